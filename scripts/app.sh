@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds the program and starts it.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VT_BUILD_DIR:-$here/build}"
+
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh"
+
+app="$(find "$build" -type f -name 'VURO TORVELLA' -perm -u+x 2>/dev/null | head -n 1)"
+if [ -z "$app" ]; then
+  echo "Built everything there is; the application itself is not part of this build yet."
+  exit 0
+fi
+exec "$app"

@@ -1,0 +1,60 @@
+#include "params/KnobRanges.h"
+
+#include <cmath>
+
+namespace vuro
+{
+namespace
+{
+// ln 0.5 as single precision carries it: the skews of the tables are defined with it.
+constexpr float kLnHalf = -0.6931472f;
+} // namespace
+
+float knobSkewFor (const ParamRow& row) noexcept
+{
+    if (row.kind != ParamRow::continuous)
+        return 1.0f;
+
+    if (! (row.min < row.centre && row.centre < row.max))
+        return 1.0f;
+
+    const float proportion = (row.centre - row.min) / (row.max - row.min);
+    return kLnHalf / std::log (proportion);
+}
+
+const juce::NormalisableRange<float>& KnobRanges::range (int index) const noexcept
+{
+    return ranges[(size_t) juce::jlimit (0, (int) ranges.size() - 1, index)];
+}
+
+float KnobRanges::toKnob (int index, float value) const noexcept
+{
+    const auto& r = range (index);
+
+    // A NaN passes the clamps unchanged; callers replace non-finite values first.
+    if (value < r.start)
+        value = r.start;
+    else if (value > r.end)
+        value = r.end;
+
+    float p = (value - r.start) / (r.end - r.start);
+    p = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
+
+    return r.skew == 1.0f ? p : std::pow (p, r.skew);
+}
+
+float KnobRanges::fromKnob (int index, float knob) const noexcept
+{
+    const auto& r = range (index);
+
+    if (knob < 0.0f)
+        knob = 0.0f;
+    else if (knob > 1.0f)
+        knob = 1.0f;
+
+    if (knob > 0.0f && r.skew != 1.0f)
+        knob = std::exp (std::log (knob) / r.skew);
+
+    return r.start + (r.end - r.start) * knob;
+}
+} // namespace vuro

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "params/ParamSpec.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace vuro
+{
+/** The skew that puts a row's centre at knob position 0.5, computed in single precision;
+    1 (linear) for every row that is not continuous or whose centre is not strictly inside
+    its range. A centre of 0 is treated like any other centre, so a range straddling 0 is
+    centred there: exactly linear when symmetric, skewed when not. */
+float knobSkewFor (const ParamRow& row) noexcept;
+
+/** One knob mapping per row of a table, built once; the per-call conversions are a clamp,
+    a lookup and at most one powf or one logf/expf pair, with no allocation and no lock. */
+class KnobRanges
+{
+public:
+    template <typename RowAt>
+    KnobRanges (int numRows, RowAt&& rowAt)
+    {
+        ranges.reserve ((size_t) numRows);
+        for (int i = 0; i < numRows; ++i)
+        {
+            const ParamRow& row = rowAt (i);
+            juce::NormalisableRange<float> range (row.min, row.max);
+            range.skew = knobSkewFor (row);
+            ranges.push_back (range);
+        }
+    }
+
+    float toKnob (int index, float value) const noexcept;
+    float fromKnob (int index, float knob) const noexcept;
+    const juce::NormalisableRange<float>& range (int index) const noexcept;
+    int size() const noexcept { return (int) ranges.size(); }
+
+private:
+    std::vector<juce::NormalisableRange<float>> ranges;
+};
+} // namespace vuro

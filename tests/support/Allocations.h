@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+
+namespace vt::test
+{
+/** Counts heap allocations made by the current thread while it lives. The test binaries that
+    link the support library replace the global operator new to make this possible. */
+class AllocationCounter
+{
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+
+    size_t count() const;
+
+private:
+    size_t start = 0;
+};
+} // namespace vt::test
