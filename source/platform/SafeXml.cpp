@@ -1,0 +1,123 @@
+#include "platform/SafeXml.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vuro::xml
+{
+namespace
+{
+// Same magic number as juce::AudioProcessor's binary XML, so hosts' stored blocks stay valid.
+constexpr juce::uint32 kBinaryMagic = 0x21324356;
+
+bool declaresDtd (const juce::String& text)
+{
+    return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, size_t maxBytes)
+{
+    if (text.getNumBytesAsUTF8() > maxBytes || declaresDtd (text))
+        return nullptr;
+
+    juce::XmlDocument document (text);
+    document.setEmptyTextElementsIgnored (true);
+    auto element = document.getDocumentElement();
+    if (element == nullptr || document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return element;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error) && ! error;
+}
+
+bool readBytes (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out)
+{
+    if (! isRegularFile (file) || (juce::uint64) file.getSize() > (juce::uint64) maxBytes)
+        return false;
+
+    juce::FileInputStream stream (file);
+    if (stream.failedToOpen())
+        return false;
+
+    juce::MemoryBlock block;
+    // Read one byte past the cap so a file that grew after the size check is still refused.
+    const auto got = stream.readIntoMemoryBlock (block, (juce::pointer_sized_int) maxBytes + 1);
+    if ((size_t) got > maxBytes)
+        return false;
+
+    out = std::move (block);
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, size_t maxBytes)
+{
+    juce::MemoryBlock bytes;
+    if (! readBytes (file, maxBytes, bytes))
+        return nullptr;
+
+    return parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()), maxBytes);
+}
+
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, size_t maxBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    if (juce::ByteOrder::littleEndianInt (data) != kBinaryMagic)
+        return nullptr;
+
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const size_t available = sizeInBytes - 8;
+    // A length beyond the block means the block was cut short: refuse it rather than parse
+    // whatever half of a tree is there.
+    if (length == 0 || length > maxBytes || length > available)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    return parse (juce::String::fromUTF8 (text, (int) length), maxBytes);
+}
+
+void toBinary (const juce::XmlElement& xml, juce::MemoryBlock& out)
+{
+    // The same layout as juce::AudioProcessor::copyXmlToBinary: magic, text length, the text
+    // on one line, a terminating zero.
+    out.reset();
+    {
+        juce::MemoryOutputStream stream (out, false);
+        stream.writeInt ((int) kBinaryMagic);
+        stream.writeInt (0);
+        xml.writeTo (stream, juce::XmlElement::TextFormat().singleLine());
+        stream.writeByte (0);
+    }
+    static_cast<juce::uint32*> (out.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) out.getSize() - 9);
+}
+
+bool writeTextAtomically (const juce::File& file, const juce::String& text)
+{
+    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream (temp.getFile());
+        if (stream.failedToOpen())
+            return false;
+        if (! stream.writeText (text, false, false, nullptr))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+bool writeFile (const juce::File& file, const juce::XmlElement& xml)
+{
+    return writeTextAtomically (file, xml.toString());
+}
+} // namespace vuro::xml

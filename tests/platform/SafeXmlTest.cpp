@@ -1,0 +1,108 @@
+#include "platform/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+struct TempFolder
+{
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vt-xml", {}, false);
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+};
+
+TEST (SafeXml, ParsesOrdinaryXml)
+{
+    auto xml = vuro::xml::parse ("<?xml version=\"1.0\"?><ROOT a=\"1 &amp; 2\"><CHILD/></ROOT>");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("ROOT"));
+    EXPECT_EQ (xml->getStringAttribute ("a"), "1 & 2");
+    EXPECT_NE (xml->getChildByName ("CHILD"), nullptr);
+}
+
+TEST (SafeXml, RefusesHostileOrBrokenTexts)
+{
+    const juce::String bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+                              "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+                              "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]><ROOT a=\"&lol3;\"/>";
+    const juce::String cases[] = {
+        bomb,
+        "<!DOCTYPE ROOT SYSTEM \"/dev/zero\"><ROOT/>",
+        "<!doctype root><ROOT/>",
+        "<ROOT><!ENTITY x \"y\"></ROOT>",
+        "<ROOT>",
+        "",
+        "\x01\x02\x03 not xml at all",
+    };
+    for (const auto& text : cases)
+        EXPECT_EQ (vuro::xml::parse (text), nullptr) << text;
+
+    EXPECT_EQ (vuro::xml::parse ("<ROOT>" + juce::String::repeatedString ("x", 2000) + "</ROOT>", 1000), nullptr);
+}
+
+TEST (SafeXml, ReadsOnlyRegularFilesWithinTheCap)
+{
+    TempFolder temp;
+    const auto good = temp.dir.getChildFile ("good.xml");
+    ASSERT_TRUE (good.replaceWithText ("<ROOT v=\"3\"/>"));
+    auto xml = vuro::xml::readFile (good);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("v"), 3);
+
+    EXPECT_EQ (vuro::xml::readFile (good, 5), nullptr);   // over the cap
+    EXPECT_EQ (vuro::xml::readFile (temp.dir), nullptr);  // a folder
+    EXPECT_EQ (vuro::xml::readFile (temp.dir.getChildFile ("missing.xml")), nullptr);
+
+    // A FIFO must be refused without opening it (opening would block).
+    const auto fifo = temp.dir.getChildFile ("fifo.xml");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (vuro::xml::isRegularFile (fifo));
+    EXPECT_EQ (vuro::xml::readFile (fifo), nullptr);
+}
+
+TEST (SafeXml, BinaryWrapperRoundTripsAndChecksItsLength)
+{
+    juce::XmlElement root ("VURO_TORVELLA");
+    root.setAttribute ("version", "0.2.3");
+    root.createNewChildElement ("RACK")->setAttribute ("x", 1.5);
+
+    juce::MemoryBlock block;
+    vuro::xml::toBinary (root, block);
+    auto back = vuro::xml::parseBinary (block.getData(), block.getSize());
+    ASSERT_NE (back, nullptr);
+    EXPECT_TRUE (back->isEquivalentTo (&root, false));
+
+    // Truncated, wrong magic, absurd length: nothing, and no read past the block.
+    EXPECT_EQ (vuro::xml::parseBinary (block.getData(), 8), nullptr);
+    EXPECT_EQ (vuro::xml::parseBinary (block.getData(), block.getSize() / 2), nullptr);
+    juce::MemoryBlock bad (block);
+    static_cast<char*> (bad.getData())[0] ^= 1;
+    EXPECT_EQ (vuro::xml::parseBinary (bad.getData(), bad.getSize()), nullptr);
+    juce::MemoryBlock huge (block);
+    static_cast<juce::uint32*> (huge.getData())[1] = 0xffffffffu;
+    EXPECT_EQ (vuro::xml::parseBinary (huge.getData(), huge.getSize()), nullptr);
+}
+
+TEST (SafeXml, AtomicWriteReplacesOnlyWhenComplete)
+{
+    TempFolder temp;
+    const auto file = temp.dir.getChildFile ("sub").getChildFile ("map.xml");
+    juce::XmlElement root ("MIDI_MAP");
+    ASSERT_TRUE (vuro::xml::writeFile (file, root));
+    ASSERT_NE (vuro::xml::readFile (file), nullptr);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+
+    // A folder standing where the file should go: the write fails and says so.
+    const auto blocked = temp.dir.getChildFile ("blocked.xml");
+    ASSERT_TRUE (blocked.createDirectory());
+    EXPECT_FALSE (vuro::xml::writeFile (blocked, root));
+    EXPECT_TRUE (blocked.isDirectory());
+
+    // A parent that cannot be created.
+    const auto plain = temp.dir.getChildFile ("plain");
+    ASSERT_TRUE (plain.replaceWithText ("x"));
+    EXPECT_FALSE (vuro::xml::writeFile (plain.getChildFile ("inside.xml"), root));
+}
+} // namespace
