@@ -4,6 +4,12 @@
 
 namespace vuro::tolvane
 {
+/** The layer block holds 48 rows for each of the four winds (wind L at L x 48), then the
+    rows the winds share. */
+inline constexpr int kNumWinds = 4;
+inline constexpr int kRowsPerWind = 48;
+inline constexpr int kFirstSharedRow = kNumWinds * kRowsPerWind;
+
 /** Layer row `index`, the index clamped to 0..226. The first call anywhere builds the table. */
 const ParamSpec& getParamSpec (int index);
 
