@@ -10,6 +10,9 @@ inline constexpr int kNumWinds = 4;
 inline constexpr int kRowsPerWind = 48;
 inline constexpr int kFirstSharedRow = kNumWinds * kRowsPerWind;
 
+/** The winds by layer index; their rows' names begin with these. */
+inline constexpr std::array<const char*, kNumWinds> kWindNames { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
+
 /** Layer row `index`, the index clamped to 0..226. The first call anywhere builds the table. */
 const ParamSpec& getParamSpec (int index);
 

@@ -3,6 +3,10 @@
 #include "params/ModuleBindings.h"
 #include "params/NoteValues.h"
 #include "params/TableBuilders.h"
+#include "rack/ModuleCatalogue.h"
+#include "rack/RackModel.h"
+
+#include <algorithm>
 
 // The layer table: 48 front-panel rows for each wind, then the 35 rows the winds share. The
 // ids are the names the values are saved under, so neither they nor the order may change.
@@ -12,7 +16,8 @@ namespace
 {
 using Kind = ParamSpec::Kind;
 
-/** What a row is, apart from its id and name. A choice row's max follows its word list. */
+/** What a row is, apart from its id and name. A choice row's max follows its word list. A
+    row bound to a role module says nothing itself: the module says it (see bindRow). */
 struct RowData
 {
     Kind kind = ParamSpec::continuous;
@@ -22,6 +27,7 @@ struct RowData
     float centre = 0.0f;
     const char* unit = nullptr;
     WordList words {};
+    bool fromModule = false;
 };
 
 struct WindRow
@@ -44,17 +50,17 @@ constexpr RowData choiceRow (WordList words, int def)
 {
     return { ParamSpec::choice, 0.0f, (float) words.size() - 1.0f, (float) def, 0.0f, nullptr, words };
 }
-
-// Words of the rows bound to a choice of a role module, as the module offers them.
-constexpr std::array<const char*, 4> kOscModeWords { "ANALOG", "TABLE", "SAMPLE", "FM" };
-constexpr std::array<const char*, 6> kFilterTypeWords { "LP 12", "LP 24", "LADDER", "BP", "HP", "NOTCH" };
-constexpr std::array<const char*, 7> kModLfoWaveWords { "SINE", "TRIANGLE", "SAW", "RAMP", "SQUARE", "S&H", "DRIFT" };
-constexpr std::array<const char*, 12> kModLfoSyncWords {
-    "FREE", "4 BAR", "2 BAR", "1 BAR", "1/2", "1/4", "1/8", "1/16", "1/32", "1/4T", "1/8T", "1/16T"
-};
+constexpr RowData moduleRow()
+{
+    RowData data;
+    data.fromModule = true;
+    return data;
+}
 
 // Row k of every wind. The ON row's default is that of SUR, ORIENTE and PONIENTE; NORTE
-// starts on.
+// starts on. The rows bound to a role module take their range, kind, unit and words from the
+// module catalogue and their default from the default patch, so the front knob and the
+// module's knob can never disagree.
 constexpr std::array<WindRow, kRowsPerWind> kWindRows { {
     { "On", "ON", toggleRow (false) },
     { "Level", "LEVEL", realRow (0.0f, 1.0f, 0.8f) },
@@ -68,43 +74,50 @@ constexpr std::array<WindRow, kRowsPerWind> kWindRows { {
     { "UniDetune", "UNISON DETUNE", realRow (0.0f, 1.0f, 0.25f) },
     { "Glide", "GLIDE", realRow (0.0f, 2000.0f, 0.0f, 250.0f, "ms") },
     { "Bend", "BEND", integerRow (0, 24, 2, "st") },
-    { "OscMode", "OSC MODE", choiceRow (kOscModeWords, 0) },
-    { "OscWave", "OSC WAVE", integerRow (0, 7, 0) },
-    { "OscPitch", "OSC PITCH", realRow (-36.0f, 36.0f, 0.0f, 0.0f, "st") },
-    { "OscFine", "OSC FINE", realRow (-100.0f, 100.0f, 0.0f, 0.0f, "ct") },
-    { "OscShape", "OSC SHAPE", realRow (0.0f, 1.0f, 0.5f) },
-    { "OscDetune", "OSC DETUNE", realRow (0.0f, 1.0f, 0.0f) },
-    { "OscMod", "OSC MOD", realRow (0.0f, 1.0f, 0.0f) },
-    { "OscLevel", "OSC LEVEL", realRow (0.0f, 1.0f, 0.8f) },
-    { "NoiseColour", "NOISE COLOUR", realRow (0.0f, 1.0f, 0.3f) },
-    { "NoiseLevel", "NOISE", realRow (0.0f, 1.0f, 0.0f) },
-    { "FltType", "FILTER TYPE", choiceRow (kFilterTypeWords, 1) },
-    { "Cutoff", "CUTOFF", realRow (20.0f, 20000.0f, 2400.0f, 900.0f, "Hz") },
-    { "Res", "RESONANCE", realRow (0.0f, 1.0f, 0.2f) },
-    { "FltDrive", "FILTER DRIVE", realRow (0.0f, 1.0f, 0.0f) },
-    { "FltEnv", "FILTER ENV", realRow (-1.0f, 1.0f, 0.3f) },
-    { "FltKey", "FILTER KEY", realRow (0.0f, 1.0f, 0.5f) },
-    { "FltVel", "FILTER VEL", realRow (0.0f, 1.0f, 0.2f) },
-    { "FA", "FILTER ATTACK", realRow (0.5f, 20000.0f, 2.0f, 300.0f, "ms") },
-    { "FD", "FILTER DECAY", realRow (1.0f, 20000.0f, 500.0f, 600.0f, "ms") },
-    { "FS", "FILTER SUSTAIN", realRow (0.0f, 1.0f, 0.3f) },
-    { "FR", "FILTER RELEASE", realRow (1.0f, 20000.0f, 400.0f, 700.0f, "ms") },
-    { "AA", "AMP ATTACK", realRow (0.5f, 20000.0f, 3.0f, 300.0f, "ms") },
-    { "AD", "AMP DECAY", realRow (1.0f, 20000.0f, 600.0f, 600.0f, "ms") },
-    { "AS", "AMP SUSTAIN", realRow (0.0f, 1.0f, 0.8f) },
-    { "AR", "AMP RELEASE", realRow (1.0f, 20000.0f, 350.0f, 700.0f, "ms") },
-    { "AVel", "AMP VEL", realRow (0.0f, 1.0f, 0.4f) },
-    { "LfoWave", "LFO WAVE", choiceRow (kModLfoWaveWords, 0) },
-    { "LfoRate", "LFO RATE", realRow (0.02f, 50.0f, 2.0f, 2.0f, "Hz") },
-    { "LfoSync", "LFO SYNC", choiceRow (kModLfoSyncWords, 0) },
+    { "OscMode", "OSC MODE", moduleRow() },
+    { "OscWave", "OSC WAVE", moduleRow() },
+    { "OscPitch", "OSC PITCH", moduleRow() },
+    { "OscFine", "OSC FINE", moduleRow() },
+    { "OscShape", "OSC SHAPE", moduleRow() },
+    { "OscDetune", "OSC DETUNE", moduleRow() },
+    { "OscMod", "OSC MOD", moduleRow() },
+    { "OscLevel", "OSC LEVEL", moduleRow() },
+    { "NoiseColour", "NOISE COLOUR", moduleRow() },
+    { "NoiseLevel", "NOISE", moduleRow() },
+    { "FltType", "FILTER TYPE", moduleRow() },
+    { "Cutoff", "CUTOFF", moduleRow() },
+    { "Res", "RESONANCE", moduleRow() },
+    { "FltDrive", "FILTER DRIVE", moduleRow() },
+    { "FltEnv", "FILTER ENV", moduleRow() },
+    { "FltKey", "FILTER KEY", moduleRow() },
+    { "FltVel", "FILTER VEL", moduleRow() },
+    { "FA", "FILTER ATTACK", moduleRow() },
+    { "FD", "FILTER DECAY", moduleRow() },
+    { "FS", "FILTER SUSTAIN", moduleRow() },
+    { "FR", "FILTER RELEASE", moduleRow() },
+    { "AA", "AMP ATTACK", moduleRow() },
+    { "AD", "AMP DECAY", moduleRow() },
+    { "AS", "AMP SUSTAIN", moduleRow() },
+    { "AR", "AMP RELEASE", moduleRow() },
+    { "AVel", "AMP VEL", moduleRow() },
+    { "LfoWave", "LFO WAVE", moduleRow() },
+    { "LfoRate", "LFO RATE", moduleRow() },
+    { "LfoSync", "LFO SYNC", moduleRow() },
     { "LfoDest", "LFO DEST", choiceRow (kWindLfoDestWords, 1) },
-    { "LfoAmount", "LFO AMOUNT", realRow (0.0f, 1.0f, 0.0f) },
+    { "LfoAmount", "LFO AMOUNT", moduleRow() },
     { "ArpOn", "ARP", toggleRow (false) },
     { "ArpMode", "ARP MODE", choiceRow (kArpModeWords, 0) },
     { "ArpRate", "ARP RATE", choiceRow (kArpRateWords, 3) },
     { "ArpOct", "ARP OCTAVES", integerRow (1, 4, 1) },
     { "ArpGate", "ARP GATE", realRow (0.05f, 1.0f, 0.5f) },
 } };
+
+static_assert ([] {
+    for (size_t k = 0; k < kWindRows.size(); ++k)
+        if (kWindRows[k].data.fromModule != (kBindings[k].role >= 0))
+            return false;
+    return true;
+}(), "the rows that say nothing themselves are exactly the bound ones");
 
 struct SharedRow
 {
@@ -145,8 +158,6 @@ constexpr std::array<SharedRow, kNumParams - 202> kSharedRows { {
     { "balundaPadY", "PAD Y", realRow (0.0f, 1.0f, 0.0f) },
 } };
 
-constexpr std::array<const char*, kNumWinds> kWindNames { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
-
 ParamSpec makeRow (const juce::String& id, const juce::String& name, const RowData& data)
 {
     ParamSpec row;
@@ -161,11 +172,55 @@ ParamSpec makeRow (const juce::String& id, const juce::String& name, const RowDa
     row.choices = makeChoices (data.words);
     return row;
 }
+
+/** A row's kind from its module parameter's kind, whose numbers differ: the catalogue's 1 is
+    a choice and 3 an integer. */
+int rowKindOf (int moduleKind)
+{
+    switch (moduleKind)
+    {
+        case ModuleParam::choice:  return ParamSpec::choice;
+        case ModuleParam::toggle:  return ParamSpec::toggle;
+        case ModuleParam::integer: return ParamSpec::integer;
+        default:                   return ParamSpec::continuous;
+    }
+}
+
+/** Fills a bound row from parameter `binding.param` of the patch's module with role
+    `binding.role`: range, centre, kind, unit and words as the catalogue gives them, the
+    default as the patch holds it. */
+void bindRow (ParamSpec& row, const Binding& binding, const Patch& patch)
+{
+    const auto module = std::find_if (patch.modules.begin(), patch.modules.end(),
+                                      [&] (const Module& m) { return m.role == binding.role; });
+
+    // The default patch holds every role; without the module the row keeps the blank values.
+    if (module == patch.modules.end())
+    {
+        jassertfalse;
+        return;
+    }
+
+    const auto param = (size_t) juce::jlimit (0, kMaxModuleParams - 1, binding.param);
+    const auto& spec = getModuleSpec (module->type).params[param];
+
+    row.min = spec.min;
+    row.max = spec.max;
+    row.centre = spec.centre;
+    row.unit = spec.unit;
+    row.def = module->p[param];
+    row.kind = rowKindOf (spec.kind);
+    if (row.kind == ParamSpec::choice)
+        row.choices = getChoices (module->type, (int) param);
+}
 } // namespace
 
 std::array<ParamSpec, kNumParams> buildTable()
 {
     std::array<ParamSpec, kNumParams> rows;
+
+    // One default patch serves all four winds: it is where the bound rows' defaults come from.
+    const Patch patch = makeDefaultPatch();
 
     for (int wind = 0; wind < kNumWinds; ++wind)
     {
@@ -176,6 +231,8 @@ std::array<ParamSpec, kNumParams> buildTable()
         {
             const auto& w = kWindRows[(size_t) k];
             auto row = makeRow (prefix + w.key, windName + w.label, w.data);
+            if (kBindings[(size_t) k].role >= 0)
+                bindRow (row, kBindings[(size_t) k], patch);
             if (k == 0)
                 row.def = wind == 0 ? 1.0f : 0.0f;
             rows[(size_t) (wind * kRowsPerWind + k)] = std::move (row);

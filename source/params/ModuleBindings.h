@@ -1,16 +1,16 @@
 #pragma once
 
 #include "params/LayerParams.h"
+#include "rack/ModuleCatalogue.h"
 
 #include <array>
 
 namespace vuro::tolvane
 {
-/** The module parameter that one of a wind's 48 front rows drives: the role of the module
-    (a `Role`: 1 OSC, 2 NOISE, 3 FILTER, 4 FILTER ENV, 5 AMP ENV, 7 LFO) and the parameter
-    slot of that module; both -1 for a row that drives no module. While a wind plays, a bound
-    row's value takes the place of the module parameter, so the front knob and the module's
-    knob in the rack are one control. */
+/** The module parameter that one of a wind's 48 front rows drives: the `Role` of the module
+    and the parameter slot of that module; both -1 for a row that drives no module. While a
+    wind plays, a bound row's value takes the place of the module parameter, so the front knob
+    and the module's knob in the rack are one control. */
 struct Binding
 {
     int role = -1;
@@ -23,22 +23,24 @@ inline constexpr std::array<Binding, kRowsPerWind> kBindings { {
     // GLIDE, BEND belong to the wind itself.
     { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 },
     { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 },
-    // 12..19: OSC MODE, WAVE, PITCH, FINE, SHAPE, DETUNE, MOD, LEVEL
-    { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 1, 4 }, { 1, 5 }, { 1, 6 }, { 1, 7 },
-    // 20..21: NOISE COLOUR, LEVEL
-    { 2, 0 }, { 2, 1 },
-    // 22..28: FILTER TYPE, CUTOFF, RES, DRIVE, ENV, KEY, VEL
-    { 3, 0 }, { 3, 1 }, { 3, 2 }, { 3, 3 }, { 3, 4 }, { 3, 5 }, { 3, 6 },
-    // 29..32: FILTER ENV ATTACK, DECAY, SUSTAIN, RELEASE (its VEL has no front row)
-    { 4, 0 }, { 4, 1 }, { 4, 2 }, { 4, 3 },
-    // 33..37: AMP ENV ATTACK, DECAY, SUSTAIN, RELEASE, VEL
-    { 5, 0 }, { 5, 1 }, { 5, 2 }, { 5, 3 }, { 5, 4 },
-    // 38..40: LFO WAVE, RATE, SYNC
-    { 7, 0 }, { 7, 1 }, { 7, 2 },
-    // 41: LFO DEST picks the front cable, it is no module parameter
+    // 12..19: MODE, WAVE, PITCH, FINE, SHAPE, DETUNE, MOD, LEVEL
+    { roleOsc, 0 }, { roleOsc, 1 }, { roleOsc, 2 }, { roleOsc, 3 },
+    { roleOsc, 4 }, { roleOsc, 5 }, { roleOsc, 6 }, { roleOsc, 7 },
+    // 20..21: COLOUR, LEVEL
+    { roleNoise, 0 }, { roleNoise, 1 },
+    // 22..28: TYPE, CUTOFF, RES, DRIVE, ENV, KEY, VEL
+    { roleFilter, 0 }, { roleFilter, 1 }, { roleFilter, 2 }, { roleFilter, 3 },
+    { roleFilter, 4 }, { roleFilter, 5 }, { roleFilter, 6 },
+    // 29..32: ATTACK, DECAY, SUSTAIN, RELEASE (the filter envelope's VEL has no front row)
+    { roleFilterEnv, 0 }, { roleFilterEnv, 1 }, { roleFilterEnv, 2 }, { roleFilterEnv, 3 },
+    // 33..37: ATTACK, DECAY, SUSTAIN, RELEASE, VEL
+    { roleAmpEnv, 0 }, { roleAmpEnv, 1 }, { roleAmpEnv, 2 }, { roleAmpEnv, 3 }, { roleAmpEnv, 4 },
+    // 38..40: WAVE, RATE, SYNC
+    { roleLfo, 0 }, { roleLfo, 1 }, { roleLfo, 2 },
+    // 41: LFO DEST picks the front cable; it is no module parameter
     { -1, -1 },
-    // 42: LFO AMOUNT
-    { 7, 3 },
+    // 42: AMOUNT
+    { roleLfo, 3 },
     // 43..47: the arpeggiator
     { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 }, { -1, -1 },
 } };

@@ -2,9 +2,13 @@
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
 #include "params/ModuleBindings.h"
+#include "rack/ModuleCatalogue.h"
+#include "rack/RackModel.h"
+#include "support/Allocations.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace vuro::tolvane;
@@ -21,8 +25,6 @@ juce::StringArray words (std::initializer_list<const char*> list)
     return a;
 }
 
-const char* const windNames[] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
-
 TEST (LayerTable, WindRowsAreTheSameInEveryWindButForOn)
 {
     for (int k = 0; k < kRowsPerWind; ++k)
@@ -37,7 +39,7 @@ TEST (LayerTable, WindRowsAreTheSameInEveryWindButForOn)
         {
             const auto& row = getParamSpec (wind * kRowsPerWind + k);
             EXPECT_EQ (row.id, "l" + juce::String (wind + 1) + key) << k;
-            EXPECT_EQ (row.name, juce::String (windNames[wind]) + " " + label) << k;
+            EXPECT_EQ (row.name, juce::String (kWindNames[(size_t) wind]) + " " + label) << k;
             EXPECT_EQ (row.kind, norte.kind) << row.id;
             EXPECT_EQ (row.min, norte.min) << row.id;
             EXPECT_EQ (row.max, norte.max) << row.id;
@@ -261,6 +263,80 @@ TEST (ModuleBindings, WayBackFromModuleToRow)
     }
 }
 
+const Module* moduleWithRole (const Patch& patch, int role)
+{
+    for (const auto& m : patch.modules)
+        if (m.role == role)
+            return &m;
+    return nullptr;
+}
+
+TEST (ModuleBindings, BoundRowsAreTheirModulesKnob)
+{
+    const auto patch = makeDefaultPatch();
+
+    for (int k = 0; k < kRowsPerWind; ++k)
+    {
+        const auto& b = kBindings[(size_t) k];
+        if (b.role < 0)
+            continue;
+
+        const auto* module = moduleWithRole (patch, b.role);
+        ASSERT_NE (module, nullptr) << k;
+        const auto& spec = getModuleSpec (module->type).params[(size_t) b.param];
+
+        for (int wind = 0; wind < kNumWinds; ++wind)
+        {
+            const auto& row = getParamSpec (wind * kRowsPerWind + k);
+            EXPECT_EQ (row.min, spec.min) << row.id;
+            EXPECT_EQ (row.max, spec.max) << row.id;
+            EXPECT_EQ (row.centre, spec.centre) << row.id;
+            EXPECT_EQ (row.unit, spec.unit) << row.id;
+            EXPECT_EQ (row.def, module->p[(size_t) b.param]) << row.id;
+            EXPECT_EQ (row.choices, getChoices (module->type, b.param)) << row.id;
+
+            const int expectedKind = spec.kind == ModuleParam::choice    ? Kind::choice
+                                   : spec.kind == ModuleParam::integer   ? Kind::integer
+                                   : spec.kind == ModuleParam::toggle    ? Kind::toggle
+                                                                         : Kind::continuous;
+            EXPECT_EQ (row.kind, expectedKind) << row.id;
+
+            // Turning the front knob and the module's knob is the same turn.
+            if (row.kind == Kind::continuous)
+            {
+                for (float p : { 0.0f, 0.1f, 0.37f, 0.5f, 0.81f, 1.0f })
+                {
+                    const float v = row.min + (row.max - row.min) * p;
+                    EXPECT_NEAR (toKnob (wind * kRowsPerWind + k, v), modToKnob (module->type, b.param, v), 1.0e-6f)
+                        << row.id << " at " << p;
+                }
+            }
+        }
+    }
+}
+
+TEST (ModuleBindings, EnvelopeRowsStartFromTheDefaultPatchNotTheCatalogue)
+{
+    const auto& env = getModuleSpec (typeEnv);
+
+    // FILTER ENV 2, 500, 0.3, 400 and AMP ENV 3, 600, 0.8, 350, 0.4, where a fresh ENV module
+    // would start at 2, 400, 0.7, 300, 0.3.
+    const struct
+    {
+        int row;
+        float def;
+    } cases[] = { { 29, 2 }, { 30, 500 }, { 31, 0.3f }, { 32, 400 }, { 33, 3 },
+                  { 34, 600 }, { 35, 0.8f }, { 36, 350 }, { 37, 0.4f } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (getParamSpec (c.row).def, c.def) << c.row;
+
+    EXPECT_NE (getParamSpec (30).def, env.params[1].def);
+    EXPECT_NE (getParamSpec (31).def, env.params[2].def);
+    EXPECT_EQ (getParamSpec (30).centre, 600.0f);
+    EXPECT_EQ (getParamSpec (34).centre, 600.0f);
+}
+
 TEST (LayerBlock, EachLayerRowReadsTheMainRowOfItsId)
 {
     using vuro::torvella::kLayerParamIndex;
@@ -335,5 +411,18 @@ TEST (LayerBlock, CopiesPlainValuesWithoutClamping)
     EXPECT_EQ (block[201], 3.0f);
     for (float v : block)
         EXPECT_NE (v, 0.123f);
+}
+
+TEST (LayerBlock, AssemblingItAllocatesNothing)
+{
+    const auto values = vuro::torvella::makeDefaultParamSet();
+    vuro::torvella::makeLayerBlock (values);   // tables built before counting
+
+    vt::test::AllocationCounter counter;
+    float sum = 0.0f;
+    for (int i = 0; i < 100; ++i)
+        sum += vuro::torvella::makeLayerBlock (values)[(size_t) (i % kNumParams)];
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_TRUE (std::isfinite (sum));
 }
 } // namespace
