@@ -335,8 +335,9 @@ TEST (WaveTables, StepsFramesHaveTheirStairCounts)
         const double limit = 0.03 * std::min (below, above);
         for (int k = 2; k <= s; ++k)
         {
-            if (k != s - 1)
-                EXPECT_LT (d.magnitude (x, k), limit) << "frame " << frame << " harmonic " << k;
+            if (k == s - 1)
+                continue;
+            EXPECT_LT (d.magnitude (x, k), limit) << "frame " << frame << " harmonic " << k;
         }
     }
 
