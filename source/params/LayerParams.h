@@ -4,6 +4,15 @@
 
 namespace vuro::tolvane
 {
+/** The layer block holds 48 rows for each of the four winds (wind L at L x 48), then the
+    rows the winds share. */
+inline constexpr int kNumWinds = 4;
+inline constexpr int kRowsPerWind = 48;
+inline constexpr int kFirstSharedRow = kNumWinds * kRowsPerWind;
+
+/** The winds by layer index; their rows' names begin with these. */
+inline constexpr std::array<const char*, kNumWinds> kWindNames { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
+
 /** Layer row `index`, the index clamped to 0..226. The first call anywhere builds the table. */
 const ParamSpec& getParamSpec (int index);
 

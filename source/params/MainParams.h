@@ -20,4 +20,7 @@ juce::String partOf (int index);
 
 /** The default sound: every row at its default. */
 ParamSet makeDefaultParamSet();
+
+/** The help line of a lane step's act (0 ON .. 7 TIE); the act is clamped to 0..7. */
+juce::String getActTip (int act);
 } // namespace vuro::torvella
