@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "params/MainParams.h"
 
 #include "support/Allocations.h"
 
@@ -254,6 +255,33 @@ TEST (VoiceAllocation, CasesOverEveryMode)
         EXPECT_EQ (view.gatedVoices, rig.gatedVoices());
         EXPECT_EQ (view.noteOnCount, (std::uint64_t) rig.presses);
     }
+}
+
+// The default sound (POLY 32, lane 1 on CUTOFF) read from the real parameter table.
+TEST (VoiceAllocation, DefaultSoundPlaysPolyThirtyTwo)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->prepare (8000.0, 64);
+    const auto values = makeDefaultParamSet();
+    engine->params = &values;
+    engine->blockStartChecks();
+    EXPECT_EQ (engine->lastVoiceMode, Engine::poly32);
+    EXPECT_EQ (engine->lastUnison, 1);
+    EXPECT_FALSE (engine->holdSeen);
+
+    engine->recLane = 0;
+    for (int note : { 60, 64, 67 })
+        engine->noteOn (note, 0.9f);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (engine->voices[(size_t) i].gate);
+        EXPECT_EQ (engine->voices[(size_t) i].groupSize, 1);
+    }
+    EXPECT_FALSE (engine->voices[3].active);
+    EXPECT_EQ (engine->heldCount, 0);
+
+    Engine::RecEvent events[4];
+    EXPECT_EQ (engine->readRecorded (events, 4), 0);
 }
 
 TEST (VoiceAllocation, GroupsCarryTheirLayout)
