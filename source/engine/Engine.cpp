@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/WaveTables.h"
+#include "params/MainParams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +68,12 @@ void Engine::prepare (double newSampleRate, int newMaxBlock)
     internalRate = 2.0 * sampleRate;
     maxBlock = std::max (newMaxBlock, 16);
 
-    // Built here, on the message thread, so that the audio thread only ever reads them.
+    // Everything the audio thread reads that is built on first use is built here, on the
+    // message thread: the wave tables, and the parameter table with its knob mapping (the
+    // block road maps the movable rows to and from knob positions). The movable list is a
+    // compile-time table.
     tables();
+    fromKnob (movable()[0], toKnob (movable()[0], 0.0f));
 
     const auto combLength = (size_t) std::floor (internalRate / 15.0) + 8;
     for (auto& v : voices)

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/WaveTables.h"
+#include "params/MainParams.h"
 
 #include "support/Allocations.h"
 
@@ -179,9 +180,14 @@ TEST (Engine, PrepareSizesEveryBuffer)
         EXPECT_EQ (engine->space.sampleRate, c.expectedRate);
     }
 
-    // The wave tables now exist: reading them costs no allocation.
+    // What the audio thread reads now exists: the wave tables and the knob mapping of the
+    // movable rows cost no allocation.
     vt::test::AllocationCounter counter;
     EXPECT_NE (tables().cycle (5, 5, 5), nullptr);
+    float sum = 0.0f;
+    for (int r : Engine::movable())
+        sum += fromKnob (r, toKnob (r, 0.5f));
+    EXPECT_TRUE (std::isfinite (sum));
     EXPECT_EQ (counter.count(), 0u);
 }
 
