@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vuro::torvella;
@@ -701,6 +702,47 @@ TEST (VoiceAllocation, RecordingNeedsAPitchLaneAndRoom)
     EXPECT_EQ (rig.e().readRecorded (out.data(), 1), 1);
     EXPECT_EQ (rig.e().readRecorded (out.data() + 1, 5), 1);
     EXPECT_FLOAT_EQ (out[1].value - out[0].value, 1.0f / 12.0f);
+}
+
+// The queue between the audio thread (keys) and the message thread (the reader) loses and
+// reorders nothing while it has room.
+TEST (VoiceAllocation, RecordingQueueCrossesThreads)
+{
+    Rig rig (6, 1);
+    rig.values[5] = 1.0f;    // lane 1 DEST PITCH
+    rig.values[6] = 1.0f;    // a step value of 1 plays 24 semitones
+    rig.e().recLane = 0;
+    rig.e().noteOn (48, 0.5f);   // the first recorded key
+    rig.e().allNotesOff();
+
+    constexpr int total = 5000;
+    std::vector<Engine::RecEvent> received;
+    received.reserve (total + 1);
+
+    std::thread reader ([&] {
+        Engine::RecEvent chunk[32];
+        while ((int) received.size() < total + 1)
+        {
+            const int n = rig.e().readRecorded (chunk, 32);
+            received.insert (received.end(), chunk, chunk + n);
+            if (n == 0)
+                std::this_thread::yield();
+        }
+    });
+
+    for (int i = 0; i < total; ++i)
+    {
+        while (rig.e().recFifo.getFreeSpace() < 1)
+            std::this_thread::yield();
+        const int note = 48 + i % 25;
+        rig.e().noteOn (note, 0.5f);
+        rig.e().noteOff (note);
+    }
+    reader.join();
+
+    ASSERT_EQ (received.size(), (size_t) total + 1);
+    for (int i = 0; i < total; ++i)
+        ASSERT_FLOAT_EQ (received[(size_t) i + 1].value, (float) (i % 25) / 24.0f) << i;
 }
 
 // HOLD's own note is no key: the note counter and an armed lane do not see it.
