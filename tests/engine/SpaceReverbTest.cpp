@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 using vuro::SpaceReverb;
@@ -106,6 +107,11 @@ struct DecayCase
     float size;
     double expected;   // the decay the type can reach
 };
+
+std::ostream& operator<< (std::ostream& os, const DecayCase& c)
+{
+    return os << "type " << c.type << ", decay " << c.decay << " s, size " << c.size;
+}
 
 class SpaceDecay : public ::testing::TestWithParam<DecayCase>
 {
