@@ -305,6 +305,69 @@ void Engine::setDrive (bool on)
     set ("drive", on);
 }
 
+void Engine::pressDot()
+{
+    handOn = true;
+    beginTouch();
+    for (auto* p : axes)
+        if (p != nullptr)
+            p->beginChangeGesture();
+}
+
+void Engine::releaseDot()
+{
+    if (! handOn)
+        return;
+
+    handOn = false;
+    for (auto* p : axes)
+        if (p != nullptr)
+            p->endChangeGesture();
+
+    if (isDriveOn())
+    {
+        originX = axisValue (0);
+        originY = axisValue (1);
+        phase = 0.0;
+        driftSegment = -1;
+        endTouch();
+        return;
+    }
+
+    const bool hold = isHold();
+    if (! touching)
+        return;
+
+    touching = false;
+    for (const auto& t : touched)
+    {
+        if (auto* p = setup.params[(size_t) t.index])
+        {
+            if (! hold)
+                p->setValueNotifyingHost (t.start);
+            p->endChangeGesture();
+        }
+    }
+
+    if (! hold)
+    {
+        // The dot springs back too, unseen by the axis listener, so that the return moves no
+        // target.
+        const float back[] = { touchX, touchY };
+        for (int i = 0; i < 2; ++i)
+        {
+            ignoreAxes = true;
+            writeAxis (i, back[i]);
+            ignoreAxes = false;
+            moved[(size_t) i] = false;
+            lastValues[(size_t) i] = axisValue (i);
+        }
+    }
+
+    touched.clear();
+    ++changeCount;
+}
+
 //==============================================================================
 void Engine::timerCallback()
 {

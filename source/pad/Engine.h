@@ -104,6 +104,17 @@ public:
     void endTouch();
     void setDrive (bool on);
 
+    /** The hand takes the dot (the panel's press with the pad on): `handOn`, a touch, and a
+        change gesture on each axis. The drive pauses and the touch stays open until release. */
+    void pressDot();
+
+    /** The hand leaves the dot. With DRIVE on the drive carries on around the dot where it was
+        left (phase restarted) and the touch closes. Otherwise, with HOLD on the targets stay
+        where they are; with HOLD off every touched target and the dot's X and Y go back to
+        where they were at the press, without the timer acting on that return. Nothing happens
+        when the hand was not on the dot. */
+    void releaseDot();
+
     //==============================================================================
     // The user's template file.
 
@@ -145,6 +156,7 @@ public:
     int changeCount = 0;
 
     // Written by the audio thread every block, read by the timer: relaxed atomics.
+    static_assert (std::atomic<double>::is_always_lock_free, "the audio thread writes the tempo without a lock");
     std::atomic<double> tempo { 120.0 };
     std::atomic<double> ppq { 0.0 };
     std::atomic<bool> playing { false };

@@ -127,6 +127,79 @@ TEST_F (PadTouch, AHandOnTheDotHoldsTheTouchOpen)
     EXPECT_FALSE (engine->touching);
 }
 
+TEST_F (PadTouch, WithHoldOffTheTargetsAndTheDotSpringBackOnRelease)
+{
+    row (315).setValueNotifyingHost (0.25f);
+    const float cutoff = row (314).getValue();
+    engine->pressDot();
+    EXPECT_TRUE (engine->handOn);
+    EXPECT_TRUE (engine->touching);
+    moveAxis (0, 0.9f);
+    moveAxis (1, 0.1f);
+    tick();
+    tick (1000.0);   // no spring-back while the hand is on
+    EXPECT_FLOAT_EQ (row (314).getValue(), 0.9f);
+    EXPECT_FLOAT_EQ (row (315).getValue(), 0.1f);
+
+    const int changes = engine->changeCount;
+    engine->releaseDot();
+    EXPECT_FALSE (engine->handOn);
+    EXPECT_FALSE (engine->touching);
+    EXPECT_GT (engine->changeCount, changes);
+    EXPECT_FLOAT_EQ (row (314).getValue(), cutoff);
+    EXPECT_FLOAT_EQ (row (315).getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (axis (0).getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (axis (1).getValue(), 0.5f);
+
+    // The dot's return is not taken for a movement.
+    tick();
+    EXPECT_FALSE (engine->touching);
+    EXPECT_FLOAT_EQ (row (314).getValue(), cutoff);
+    EXPECT_EQ (std::count_if (gestures.events.begin(), gestures.events.end(), [] (int e) { return e >= 0; }),
+               std::count_if (gestures.events.begin(), gestures.events.end(), [] (int e) { return e < 0; }));
+}
+
+TEST_F (PadTouch, WithHoldOnTheTargetsStayOnRelease)
+{
+    engine->set ("hold", true);
+    engine->pressDot();
+    moveAxis (0, 0.9f);
+    tick();
+    engine->releaseDot();
+    EXPECT_FALSE (engine->touching);
+    EXPECT_FLOAT_EQ (row (314).getValue(), 0.9f);
+    EXPECT_FLOAT_EQ (axis (0).getValue(), 0.9f);
+    EXPECT_EQ (std::count_if (gestures.events.begin(), gestures.events.end(), [] (int e) { return e < 0; }), 4);
+
+    // A second release does nothing.
+    const int changes = engine->changeCount;
+    engine->releaseDot();
+    EXPECT_EQ (engine->changeCount, changes);
+}
+
+TEST_F (PadTouch, WithDriveOnReleaseHandsTheDotBackToTheDrive)
+{
+    engine->setDrive (true);
+    tick();
+    engine->pressDot();
+    moveAxis (0, 0.2f);
+    moveAxis (1, 0.3f);
+    tick (100.0);
+    EXPECT_FLOAT_EQ (axis (0).getValue(), 0.2f);   // the drive pauses under the hand
+    engine->phase = 0.6;
+
+    engine->releaseDot();
+    EXPECT_FALSE (engine->touching);
+    EXPECT_FLOAT_EQ (engine->originX, 0.2f);
+    EXPECT_FLOAT_EQ (engine->originY, 0.3f);
+    EXPECT_EQ (engine->phase, 0.0);
+    EXPECT_EQ (engine->driftSegment, -1);
+    EXPECT_FLOAT_EQ (row (314).getValue(), 0.2f);   // nothing springs back
+
+    tick (0.0);
+    EXPECT_NEAR (axis (0).getValue(), 0.2f + 0.35f, 1.0e-6f);
+}
+
 TEST_F (PadTouch, ATargetNamedByTwoAxesIsTouchedOnce)
 {
     engine->set ("t1", "cutoff");
