@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace vuro::torvella
+{
+namespace halfband_detail
+{
+// Compile-time cosine for the window: argument reduced to −π..π, then a Taylor series carried
+// far enough that the result agrees with the library's cosine to the last bit of a float.
+constexpr double pi = 3.14159265358979323846;
+
+constexpr double cosine (double x)
+{
+    while (x > pi)
+        x -= 2.0 * pi;
+    while (x < -pi)
+        x += 2.0 * pi;
+    const double x2 = x * x;
+    double term = 1.0, sum = 1.0;
+    for (int n = 1; n < 30; ++n)
+    {
+        term *= -x2 / (double) ((2 * n - 1) * (2 * n));
+        sum += term;
+    }
+    return sum;
+}
+
+/** 31 taps of a Blackman-windowed half-band sinc, normalised to unit gain at DC. The sinc
+    is taken at its exact values (0 at even distances from the centre, ±2 / (kπ) at odd
+    distances k), so the zero taps are exactly zero. */
+constexpr std::array<float, 31> makeCoefficients()
+{
+    std::array<float, 31> h {};
+    for (int i = 0; i < 31; ++i)
+    {
+        const int k = i - 15;
+        double sinc = 1.0;
+        if (k != 0)
+            sinc = (k % 2 == 0) ? 0.0 : ((((k % 4) + 4) % 4 == 1) ? 1.0 : -1.0) / ((double) k * pi * 0.5);
+        const double window = 0.42 - 0.5 * cosine (2.0 * pi * i / 30.0) + 0.08 * cosine (4.0 * pi * i / 30.0);
+        h[(std::size_t) i] = (float) (window * sinc);
+    }
+    double sum = 0.0;
+    for (auto v : h)
+        sum += (double) v;
+    for (auto& v : h)
+        v = (float) ((double) v / sum);
+    return h;
+}
+} // namespace halfband_detail
+
+/** The 2:1 decimator that brings the voices' internal rate down to the host rate: a 31-tap
+    symmetric FIR, a windowed half-band sinc with its cut at a quarter of the internal rate.
+    The history keeps every input twice (at i and i + 31) so that the 31 newest values can be
+    read as one contiguous run, without a modulo in the dot product. */
+struct HalfBand
+{
+    static constexpr int numTaps = 31;
+    static constexpr std::array<float, numTaps> coeffs = halfband_detail::makeCoefficients();
+
+    float history[2 * numTaps] {};
+    std::int32_t position = 0;   // where the next input goes, 0..30
+
+    /** Takes two consecutive internal-rate samples (a first) and returns one host-rate sample. */
+    float push (float a, float b) noexcept
+    {
+        history[position] = history[position + numTaps] = a;
+        const int p = position + 1 == numTaps ? 0 : position + 1;
+        history[p] = history[p + numTaps] = b;
+        position = p + 1 == numTaps ? 0 : p + 1;
+
+        const float* h = history + position;   // h[0] is the oldest input
+        float y = 0.0f;
+        for (int i = 0; i < numTaps; ++i)
+            y += coeffs[(std::size_t) i] * h[i];
+        return y;
+    }
+
+    /** Back to a zero history, as after construction. */
+    void reset() noexcept { *this = HalfBand {}; }
+};
+} // namespace vuro::torvella

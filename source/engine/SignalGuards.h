@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cmath>
+
+namespace vuro
+{
+/** Values closer to zero than this (−300 dB below full scale) are written as 0 into the
+    memories of recursive filters and delay lines. A decaying tail then ends in exact zeros
+    instead of wandering into subnormal numbers, whose arithmetic is very slow on most CPUs,
+    whether or not the caller has switched denormals off. */
+constexpr float tinyValue = 1.0e-15f;
+
+inline float flushTiny (float x) noexcept
+{
+    return std::abs (x) < tinyValue ? 0.0f : x;
+}
+
+/** x, or `fallback` when x is NaN or infinite. */
+inline float finiteOr (float x, float fallback) noexcept
+{
+    return std::isfinite (x) ? x : fallback;
+}
+
+inline double finiteOr (double x, double fallback) noexcept
+{
+    return std::isfinite (x) ? x : fallback;
+}
+
+/** An input sample as the effects take it: NaN and infinity count as silence, so that one
+    bad sample cannot settle in a feedback path. */
+inline float cleanInput (const float* buffer, int i) noexcept
+{
+    return buffer == nullptr ? 0.0f : flushTiny (finiteOr (buffer[i], 0.0f));
+}
+} // namespace vuro

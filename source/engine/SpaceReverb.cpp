@@ -1,0 +1,299 @@
+#include "engine/SpaceReverb.h"
+
+#include "engine/Saturation.h"
+#include "engine/SignalGuards.h"
+#include "platform/JuceAdapter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vuro
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925;
+constexpr float hadamardScale = 0.35355338f;   // 1 / sqrt (8): keeps the mixing lossless
+constexpr float springAllpassGain = 0.62f;
+
+inline double wrapPhase (double phase) noexcept
+{
+    return phase - std::floor (phase);
+}
+
+/** Linear interpolation of `line` at `offset` samples before `write`, wrapping. */
+inline float readLinear (const float* line, int len, int write, double offset) noexcept
+{
+    double p = (double) write - offset;
+    if (p < 0.0)
+        p += (double) len;
+    const double floorP = std::floor (p);
+    int i0 = (int) floorP;
+    if (i0 >= len)
+        i0 -= len;
+    const int i1 = i0 + 1 == len ? 0 : i0 + 1;
+    const float fraction = (float) (p - floorP);
+    return line[i0] + (line[i1] - line[i0]) * fraction;
+}
+
+/** y[j] = Σ (−1)^popcount(j & k) · x[k], the Sylvester-ordered Hadamard transform. */
+inline void hadamard8 (float* x) noexcept
+{
+    for (int half = 1; half < 8; half *= 2)
+        for (int start = 0; start < 8; start += 2 * half)
+            for (int k = start; k < start + half; ++k)
+            {
+                const float a = x[k], b = x[k + half];
+                x[k] = a + b;
+                x[k + half] = a - b;
+            }
+}
+
+inline void zero (std::vector<float>& v) noexcept
+{
+    std::fill (v.begin(), v.end(), 0.0f);
+}
+} // namespace
+
+void SpaceReverb::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    preLine.assign ((size_t) std::floor (0.26 * sampleRate) + 8, 0.0f);
+    for (int k = 0; k < numAllpasses; ++k)
+    {
+        allpassLength[k] = std::max (1, compat::roundHalfAway (sampleRate * allpassMs[(size_t) k] / 1000.0));
+        allpass[(size_t) k].assign ((size_t) allpassLength[k], 0.0f);
+    }
+    for (int j = 0; j < numLines; ++j)
+        lines[(size_t) j].assign ((size_t) std::floor (sampleRate * 2.2 * lineMs[(size_t) j] / 1000.0) + 64, 0.0f);
+    shimmerLine.assign ((size_t) std::floor (0.1 * sampleRate) + 8, 0.0f);
+    reset();
+}
+
+void SpaceReverb::reset() noexcept
+{
+    zero (preLine);
+    preWrite = 0;
+    for (int k = 0; k < numAllpasses; ++k)
+    {
+        zero (allpass[(size_t) k]);
+        allpassWrite[k] = 0;
+    }
+    for (int j = 0; j < numLines; ++j)
+    {
+        zero (lines[(size_t) j]);
+        lineWrite[j] = 0;
+        damp[j] = 0.0f;
+    }
+    modPhase = 0.0;
+    std::fill (std::begin (springX), std::end (springX), 0.0f);
+    std::fill (std::begin (springY), std::end (springY), 0.0f);
+    springLow = springHigh = 0.0f;
+    zero (shimmerLine);
+    shimmerWrite = 0;
+    shimmerPhase = 0.0;
+    shimmerIn = shimmerLow = shimmerOut = 0.0f;
+}
+
+void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params) noexcept
+{
+    if (preLine.size() < 2 || shimmerLine.size() < 8 || lines[0].empty() || outL == nullptr || outR == nullptr || numSamples <= 0)
+        return;
+
+    const int type = std::clamp ((int) params.type, 0, 5);
+    if (type != lastType)
+    {
+        lastType = type;
+        reset();   // the old type's tail stops at once
+    }
+
+    const auto& shape = shapes[(size_t) type];
+    const double sr = sampleRate;
+    const bool freeze = params.freeze;
+    const float decay = std::clamp (finiteOr (params.decay, 2.0f), 0.2f, shape.maxDecay);
+    const float damping = std::clamp (finiteOr (params.damping, 0.0f), 0.0f, 1.0f);
+    const float dampCoeff = freeze ? 1.0f : 1.0f - 0.85f * std::clamp (damping * shape.dampScale, 0.0f, 1.0f);
+    const float g = shape.diffusion;
+    const int preLength = (int) preLine.size();
+    const int preDelay = std::clamp ((int) (std::clamp (finiteOr (params.preDelay, 0.0f), 0.0f, 250.0f) * sr / 1000.0), 0, preLength - 2);
+    const double modStep = (type == cloud ? 0.17 : 0.31) / sr;
+    const float sizeTarget = std::clamp (finiteOr (params.size, sizeNow), 0.0f, 1.0f);
+    const float level = finiteOr (params.level, 0.0f);
+
+    const float sizeCoeff = (float) std::exp (-twoPi * 2.0 / sr);
+    const float springLowCoeff = (float) std::exp (-twoPi * 4200.0 / sr);
+    const float springHighCoeff = (float) std::exp (-twoPi * 180.0 / sr);
+    const float shimmerCoeff = (float) std::exp (-twoPi * 300.0 / sr);
+
+    // The decay gain of a line of d samples is 10^(−3 d / (sr T)) = exp (d · gainPerSample).
+    const double gainPerSample = -3.0 * std::log (10.0) / (sr * (double) decay);
+    const double msToSamples = sr / 1000.0;
+
+    const double shimmerWindow = 0.045 * sr;
+    const int shimmerLength = (int) shimmerLine.size();
+
+    int lineLength[numLines];
+    float* lineData[numLines];
+    for (int j = 0; j < numLines; ++j)
+    {
+        lineLength[j] = (int) lines[(size_t) j].size();
+        lineData[j] = lines[(size_t) j].data();
+    }
+
+    // The unmodulated lines' delays and gains change only while the size glides.
+    double baseDelay[numLines] {};
+    float baseGain[numLines] {};
+    double lastScale = -1.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        sizeNow += (sizeTarget - sizeNow) * (1.0f - sizeCoeff);
+        const double scale = std::min ((double) sizeNow * shape.sizeScale + shape.sizeBase, 2.2);
+        if (scale != lastScale)
+        {
+            lastScale = scale;
+            for (int j = 0; j < numLines; ++j)
+            {
+                baseDelay[j] = lineMs[(size_t) j] * scale * msToSamples;
+                baseGain[j] = (float) std::exp (std::clamp (baseDelay[j], 2.0, (double) lineLength[j] - 4.0) * gainPerSample);
+            }
+        }
+
+        float x = freeze ? 0.0f : (cleanInput (inL, i) + cleanInput (inR, i)) * 0.5f;
+
+        // Input stage.
+        if (! freeze && type == spring)
+        {
+            // Twelve first-order allpasses smear a transient into a chirp.
+            for (int k = 0; k < numSpringStages; ++k)
+            {
+                const float y = flushTiny (-springAllpassGain * x + springX[k] + springAllpassGain * springY[k]);
+                springX[k] = x;
+                springY[k] = y;
+                x = y;
+            }
+            shimmerOut = 0.0f;
+        }
+        else if (! freeze && type == shimmer)
+        {
+            // Two read heads whose delay shrinks by one sample per sample play the reverb's
+            // own output an octave up; triangle windows hide the jumps of each head.
+            shimmerLine[(size_t) shimmerWrite] = shimmerIn;
+            float sum = 0.0f;
+            for (double phase : { shimmerPhase, shimmerPhase + 0.5 })
+            {
+                const double q = wrapPhase (phase);
+                const float window = (float) (1.0 - std::abs (2.0 * q - 1.0));
+                sum += window * readLinear (shimmerLine.data(), shimmerLength, shimmerWrite, (1.0 - q) * shimmerWindow + 2.0);
+            }
+            if (++shimmerWrite == shimmerLength)
+                shimmerWrite = 0;
+            shimmerPhase = wrapPhase (shimmerPhase + 1.0 / shimmerWindow);
+            shimmerLow = flushTiny (shimmerLow + (sum - shimmerLow) * (1.0f - shimmerCoeff));
+            shimmerOut = flushTiny (sum - shimmerLow);
+            x += sat (2.0f * shimmerOut);
+        }
+        else
+        {
+            shimmerOut = 0.0f;
+        }
+
+        // Pre-delay: with no delay the sample just written is read back.
+        preLine[(size_t) preWrite] = x;
+        int readAt = preWrite - preDelay;
+        if (readAt < 0)
+            readAt += preLength;
+        float p = preLine[(size_t) readAt];
+        if (++preWrite == preLength)
+            preWrite = 0;
+
+        // Diffusion.
+        for (int k = 0; k < numAllpasses; ++k)
+        {
+            float* buf = allpass[(size_t) k].data();
+            int& pos = allpassWrite[k];
+            const float v = -g * p + buf[pos];
+            buf[pos] = flushTiny (p + g * v);
+            if (++pos == allpassLength[k])
+                pos = 0;
+            p = v;
+        }
+        const float injected = 0.35f * p;
+
+        // Line modulation.
+        const double s1 = std::sin (twoPi * modPhase);
+        const double s2 = std::sin (twoPi * modPhase * 1.53 + 1.1);
+        modPhase = wrapPhase (modPhase + modStep);
+
+        float e[numLines];
+        for (int j = 0; j < numLines; ++j)
+        {
+            double d = baseDelay[j];
+            bool modulated = true;
+            if (type == cloud)
+                d += (0.6 + 0.08 * j) * ((j & 1) != 0 ? s1 : s2) * shape.modDepth;
+            else if (j == 0)
+                d += s1 * shape.modDepth;
+            else if (j == 5)
+                d += s2 * shape.modDepth;
+            else
+                modulated = false;
+            d = std::clamp (d, 2.0, (double) lineLength[j] - 4.0);
+
+            const float r = readLinear (lineData[j], lineLength[j], lineWrite[j], d);
+            damp[j] = flushTiny (damp[j] + (r - damp[j]) * dampCoeff);
+            float gain = 1.0f;
+            if (! freeze)
+                gain = modulated ? (float) std::exp (d * gainPerSample) : baseGain[j];
+            e[j] = damp[j] * gain;
+        }
+
+        // Mixing back: the even lines take the diffused input, the odd lines its inverse.
+        float mixed[numLines];
+        std::copy (e, e + numLines, mixed);
+        hadamard8 (mixed);
+        for (int j = 0; j < numLines; ++j)
+        {
+            const float in = (j & 1) == 0 ? injected : -injected;
+            lineData[j][lineWrite[j]] = flushTiny (hadamardScale * mixed[j] + in);
+            if (++lineWrite[j] == lineLength[j])
+                lineWrite[j] = 0;
+        }
+
+        float oL = 0.3f * (e[0] + e[2] + e[4] + e[6]);
+        float oR = 0.3f * (e[1] + e[3] + e[5] + e[7]);
+
+        if (type == spring)
+        {
+            // The mid part band-limited to 180..4200 Hz, plus half of the side part.
+            const float mid = (oL + oR) * 0.5f;
+            springLow = flushTiny (springLow + (mid - springLow) * (1.0f - springLowCoeff));
+            springHigh = flushTiny (springHigh + (springLow - springHigh) * (1.0f - springHighCoeff));
+            const float band = 1.4f * (springLow - springHigh);
+            const float side = (oL - oR) * 0.5f;
+            oL = band + side * 0.5f;
+            oR = band - side * 0.5f;
+        }
+
+        shimmerIn = flushTiny ((oL + oR) * 0.5f);
+        if (type == shimmer)
+        {
+            oL += 0.7f * shimmerOut;
+            oR += 0.7f * shimmerOut;
+        }
+
+        outL[i] += level * oL;
+        outR[i] += level * oR;
+    }
+
+    // Inputs are cleaned, so only a finite input of absurd size could overflow the network;
+    // should that ever happen, the reverb starts afresh rather than ringing with NaN for good.
+    bool healthy = std::isfinite (springLow) && std::isfinite (springHigh) && std::isfinite (shimmerIn)
+                && std::isfinite (shimmerLow) && std::isfinite (shimmerOut);
+    for (int j = 0; j < numLines; ++j)
+        healthy = healthy && std::isfinite (damp[j]);
+    for (int k = 0; k < numSpringStages; ++k)
+        healthy = healthy && std::isfinite (springY[k]);
+    if (! healthy)
+        reset();
+}
+} // namespace vuro
