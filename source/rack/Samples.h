@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+// The mono samples that a wind's OSC plays in SAMPLE mode: files read from disk and the
+// built-in loop "SNOW (BUILT IN)". A sample never changes once made; it is shared read-only
+// by the processor's cache, the compiled layers and the editor.
+namespace vuro::tolvane
+{
+struct SampleData
+{
+    std::vector<float> data;       // the mono samples
+    double sampleRate = 48000.0;   // the rate the samples were recorded at, in Hz
+    float root = 60.0f;            // the MIDI note that plays the sample at its own rate
+    juce::String name;             // the file name without extension, or "SNOW (BUILT IN)"
+};
+
+/** Limits of what the loader accepts. Sample files come from outside, so every figure their
+    headers claim is checked before it sizes anything. */
+struct SampleLimits
+{
+    static constexpr int minFrames = 16;
+    static constexpr double maxSeconds = 60.0;
+    static constexpr double maxRate = 768000.0;
+    static constexpr int maxChannels = 64;
+    /** No codec we read packs more decoded frames than this into one byte of file, so a
+        compressed file cannot claim more than its size times this. */
+    static constexpr juce::int64 maxFramesPerCompressedByte = 8192;
+};
+
+/** Reads an audio file (WAV/BWF, AIFF, FLAC, Ogg Vorbis, and whatever the operating system's
+    own reader knows) as a mono sample: channels averaged, at most 60 seconds, scaled down only
+    when its peak exceeds 1. Returns null when the path is not a regular file, when no format
+    reads it, when its header is implausible, or when fewer than 16 frames can be read. Runs
+    on the message thread; never throws. */
+std::shared_ptr<const SampleData> loadSample (const juce::File& file);
+
+/** The built-in two-second loop "SNOW (BUILT IN)": the same object on every call, made on the
+    first one. */
+std::shared_ptr<const SampleData> getBuiltInSnow();
+} // namespace vuro::tolvane
