@@ -122,7 +122,9 @@ public:
         int unisonIndex = 0;
         int unisonCount = 1;
         float velocity = 0.0f;
-        float glidePitch = 60.0f;       // current pitch as a note number
+        // The current pitch as a note number. Held in double: a slow glide moves it by less
+        // than a single-precision step near its target and would stop short of the note.
+        double glidePitch = 60.0;
         float glideCoef = 1.0f;         // per-sample glide step factor
         float random = 0.0f;            // uniform 0..1, drawn at every start
         float panOffset = 0.0f;         // unison spread: 0.8 · s · UNISON DETUNE

@@ -162,11 +162,11 @@ void Engine::startVoice (Voice& voice, int layer, int note, float velocity, int 
             std::fill (line.begin(), line.end(), 0.0f);
         voice.delayWrite[0] = voice.delayWrite[1] = 0;
         voice.fresh = true;
-        voice.glidePitch = glide ? layers[(size_t) layer].lastNote : (float) note;
+        voice.glidePitch = glide ? (double) layers[(size_t) layer].lastNote : (double) note;
     }
 
     if (! glide)
-        voice.glidePitch = (float) note;
+        voice.glidePitch = (double) note;
 
     voice.active = true;
     voice.gate = true;

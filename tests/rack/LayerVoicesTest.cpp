@@ -302,11 +302,11 @@ TEST (LayerVoices, GlideStartsNewVoicesFromTheLastNote)
 
         w.engine->layerNoteOn (0, 48, 1.0f);
         auto& v = w.engine->voices[0];
-        EXPECT_FLOAT_EQ (v.glidePitch, glide > 0 ? 60.0f : 48.0f) << "a new voice glides from the wind's last note (60 at first)";
+        EXPECT_EQ (v.glidePitch, glide > 0 ? 60.0 : 48.0) << "a new voice glides from the wind's last note (60 at first)";
 
-        v.glidePitch = 50.0f;   // part-way, as rendering would leave it
+        v.glidePitch = 50.0;   // part-way, as rendering would leave it
         w.engine->layerNoteOn (0, 55, 1.0f);
-        EXPECT_FLOAT_EQ (v.glidePitch, glide > 0 ? 50.0f : 55.0f) << "a restart in place glides on from where it is";
+        EXPECT_EQ (v.glidePitch, glide > 0 ? 50.0 : 55.0) << "a restart in place glides on from where it is";
         EXPECT_EQ (v.note, 55);
 
         w.engine->noteOff (55);
