@@ -1,17 +1,15 @@
-#include "processor/VuroTorvellaProcessor.h"
+#include "processor/ParameterLayout.h"
 
 #include "pad/Letters.h"
 #include "params/KnobRanges.h"
 #include "params/MainParams.h"
 #include "processor/ValueTexts.h"
+#include "processor/VuroTorvellaProcessor.h"
 
-namespace
+namespace vuro::torvella
 {
-using vuro::ParamRow;
-
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
+std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const ParamSpec& row, int index)
 {
-    const auto& row = vuro::torvella::getParamSpec (index);
     const juce::ParameterID id (row.id, 1);
 
     switch (row.kind)
@@ -33,23 +31,23 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
     // Continuous: skewed so that the middle of the knob shows the row's centre, the same
     // mapping the knob positions of the rest of the program use.
     juce::NormalisableRange<float> range (row.min, row.max);
-    range.skew = vuro::knobSkewFor (row);
+    range.skew = knobSkewFor (row);
 
-    auto text = [&row, index] (float value, int /*maximumLength*/) { return vuro::torvella::paramValueText (row, index, value); };
+    auto text = [&row, index] (float value, int /*maximumLength*/) { return paramValueText (row, index, value); };
 
     return std::make_unique<juce::AudioParameterFloat> (id, row.name, range, row.def,
                                                         juce::AudioParameterFloatAttributes()
                                                             .withLabel (row.unit)
                                                             .withStringFromValueFunction (std::move (text)));
 }
-} // namespace
+} // namespace vuro::torvella
 
 juce::AudioProcessorValueTreeState::ParameterLayout VuroTorvellaProcessor::createLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     for (int i = 0; i < numParams; ++i)
-        layout.add (makeParameter (i));
+        layout.add (vuro::torvella::makeHostParameter (vuro::torvella::getParamSpec (i), i));
 
     // The pad's axes: X and Y start in the middle of the pad, Z and W at rest.
     constexpr float axisDefaults[numPadAxes] = { 0.5f, 0.5f, 0.0f, 0.0f };
