@@ -35,23 +35,23 @@ public:
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         for (const int row : rows)
         {
-            const auto& spec = vuro::torvella::getParamSpec (row);
-            const juce::ParameterID pid (spec.id, 1);
-            switch (spec.kind)
+            const auto& entry = vuro::torvella::getParamSpec (row);
+            const juce::ParameterID pid (entry.id, 1);
+            switch (entry.kind)
             {
                 case vuro::ParamRow::integer:
-                    layout.add (std::make_unique<juce::AudioParameterInt> (pid, spec.name, (int) spec.min, (int) spec.max, (int) spec.def,
-                                                                           juce::AudioParameterIntAttributes().withLabel (spec.unit)));
+                    layout.add (std::make_unique<juce::AudioParameterInt> (pid, entry.name, (int) entry.min, (int) entry.max, (int) entry.def,
+                                                                           juce::AudioParameterIntAttributes().withLabel (entry.unit)));
                     break;
                 case vuro::ParamRow::toggle:
-                    layout.add (std::make_unique<juce::AudioParameterBool> (pid, spec.name, spec.def >= 0.5f));
+                    layout.add (std::make_unique<juce::AudioParameterBool> (pid, entry.name, entry.def >= 0.5f));
                     break;
                 case vuro::ParamRow::choice:
-                    layout.add (std::make_unique<juce::AudioParameterChoice> (pid, spec.name, spec.choices, (int) spec.def));
+                    layout.add (std::make_unique<juce::AudioParameterChoice> (pid, entry.name, entry.choices, (int) entry.def));
                     break;
                 default:
-                    layout.add (std::make_unique<juce::AudioParameterFloat> (pid, spec.name, juce::NormalisableRange<float> (spec.min, spec.max),
-                                                                             spec.def, juce::AudioParameterFloatAttributes().withLabel (spec.unit)));
+                    layout.add (std::make_unique<juce::AudioParameterFloat> (pid, entry.name, juce::NormalisableRange<float> (entry.min, entry.max),
+                                                                             entry.def, juce::AudioParameterFloatAttributes().withLabel (entry.unit)));
                     break;
             }
         }
