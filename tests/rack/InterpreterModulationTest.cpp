@@ -236,7 +236,9 @@ TEST (InterpreterModulation, LfoWavesRatesAndAmount)
         }
         // PHASE 0.1 of a wave shared by every voice: the start is the wave at a tenth of a cycle.
         if (c.wave == 0)
+        {
             EXPECT_NEAR (out[0], c.amount * std::sin (2.0 * pi * 0.1), 0.01);
+        }
     }
 
     // AMOUNT 0: both outputs stay at 0.
