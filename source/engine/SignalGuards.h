@@ -15,6 +15,15 @@ inline float flushTiny (float x) noexcept
     return std::abs (x) < tinyValue ? 0.0f : x;
 }
 
+/** For the low-pass memory of a high-pass (output = input − memory): the memory is cleared only
+    once its input is silent too. Clearing it while a tiny input still flows would let that
+    input through unfiltered, and in a feedback loop such a leak of DC can keep a tail alive
+    at the edge of the threshold for ever. */
+inline float flushTinyWhenSilent (float memory, float input) noexcept
+{
+    return input == 0.0f && std::abs (memory) < tinyValue ? 0.0f : memory;
+}
+
 /** x, or `fallback` when x is NaN or infinite. */
 inline float finiteOr (float x, float fallback) noexcept
 {

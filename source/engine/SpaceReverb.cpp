@@ -188,7 +188,7 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
             if (++shimmerWrite == shimmerLength)
                 shimmerWrite = 0;
             shimmerPhase = wrapPhase (shimmerPhase + 1.0 / shimmerWindow);
-            shimmerLow = flushTiny (shimmerLow + (sum - shimmerLow) * (1.0f - shimmerCoeff));
+            shimmerLow = flushTinyWhenSilent (shimmerLow + (sum - shimmerLow) * (1.0f - shimmerCoeff), sum);
             shimmerOut = flushTiny (sum - shimmerLow);
             x += sat (2.0f * shimmerOut);
         }
@@ -267,7 +267,7 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
             // The mid part band-limited to 180..4200 Hz, plus half of the side part.
             const float mid = (oL + oR) * 0.5f;
             springLow = flushTiny (springLow + (mid - springLow) * (1.0f - springLowCoeff));
-            springHigh = flushTiny (springHigh + (springLow - springHigh) * (1.0f - springHighCoeff));
+            springHigh = flushTinyWhenSilent (springHigh + (springLow - springHigh) * (1.0f - springHighCoeff), springLow);
             const float band = 1.4f * (springLow - springHigh);
             const float side = (oL - oR) * 0.5f;
             oL = band + side * 0.5f;

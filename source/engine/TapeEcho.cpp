@@ -171,8 +171,8 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
             xL = tone2L;
             xR = tone2R;
         }
-        lowL = flushTiny (lowL + (xL - lowL) * (1.0f - h));
-        lowR = flushTiny (lowR + (xR - lowR) * (1.0f - h));
+        lowL = flushTinyWhenSilent (lowL + (xL - lowL) * (1.0f - h), xL);
+        lowR = flushTinyWhenSilent (lowR + (xR - lowR) * (1.0f - h), xR);
         const float hpL = xL - lowL;
         const float hpR = xR - lowR;
 

@@ -1,0 +1,315 @@
+#pragma once
+
+#include "engine/HalfBand.h"
+#include "engine/SpaceReverb.h"
+#include "engine/TapeEcho.h"
+#include "params/Destinations.h"
+#include "params/ParamSpec.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace vuro::torvella
+{
+/** The song position and tempo the processor hands to every `Engine::process` call. */
+struct Transport
+{
+    bool playing = false;
+    bool positionValid = false;   // `ppq` holds a real song position
+    double bpm = 120.0;           // 1 or less means 120
+    double ppq = 0.0;             // quarter notes at the start of the block
+    int beatsPerBar = 4;          // values below 1 count as 1
+};
+
+/** What the editor draws of the engine, copied by `Engine::copyView` without a lock. */
+struct View
+{
+    float scope[1024] {};          // from a rising zero crossing
+    int step[4] {};                // each lane's position
+    int length[4] {};              // each lane's LENGTH as last processed
+    float mutation[4][32] {};      // each lane's MUTATE offsets
+    float value[4] {};             // each lane's raw output
+    float flash[4] {};             // each lane's strike flash
+    float scopePeak = 0.0f;
+    float glow = 0.0f;
+    float level = 0.0f;
+    int activeVoices = 0;          // voices rendered in the latest slice
+    int gatedVoices = 0;           // voices sounding with their key (or the hold) down
+    bool clockRunning = false;
+    bool hold = false;
+    std::uint64_t noteOnCount = 0;
+};
+
+/** THE TORVELLA's synthesis engine: 32 voices, the keyboard, the four lanes, the voices'
+    internal-rate buffers with their decimators, the effect chain with its own ECHO and SPACE,
+    a scope ring and the lane-recording queue.
+
+    Everything runs on the audio thread except `prepare` (message thread, no block running),
+    `copyView`, `readRecorded` and the recording switches `recLane` / `recFirstNote`. Nothing
+    allocates after `prepare`. The data are public: the processor reads and writes some of them
+    directly (wind inputs, row deltas, the clock, the keyboard when it seeds its crossfade
+    engine). */
+class Engine
+{
+public:
+    using HalfBand = vuro::torvella::HalfBand;
+
+    static constexpr int numVoices = 32;
+    static constexpr int numLanes = 4;
+    static constexpr int numSteps = 32;
+    static constexpr int maxHeld = 32;
+    static constexpr int scopeSize = 4096;
+    static constexpr int sliceLength = 16;     // host samples per slice
+    static constexpr int recQueueSize = 64;
+    static constexpr std::int64_t noCounter = std::numeric_limits<std::int64_t>::min();
+
+    /** Envelope stages. */
+    enum Stage : int
+    {
+        idle = 0,
+        attack = 1,
+        decay = 2,
+        sustainStage = 3,
+        release = 4
+    };
+
+    /** VOICES, by value of row 347. */
+    enum VoiceMode : int
+    {
+        mono = 0,
+        legato = 1,
+        poly2 = 2,
+        poly4 = 3,
+        poly8 = 4,
+        poly16 = 5,
+        poly32 = 6,
+        unisonMode = 7
+    };
+
+    struct Voice
+    {
+        bool active = false;
+        bool gate = false;
+        int note = 60;
+        int group = 0;         // POLY: the group; MONO, LEGATO, UNISON: 0
+        int index = 0;         // place inside the group
+        int groupSize = 1;
+        float velocity = 0.8f;
+        float pitch = 60.0f;   // semitones; glides toward `note`
+        std::uint64_t age = 0; // `startCounter` when the voice last took a note
+        double phase[4] {};    // OSC 1, OSC 2, WAVE 3, WAVE 4, in cycles
+        float drift[4] {};
+        float driftTarget[4] {};
+        int driftCounter = 0;
+        float slopPitch = 0.0f, slopCutoff = 0.0f;   // −1..1, drawn at each start
+        int env1Stage = idle;
+        float env1Level = 0.0f;
+        int env2Stage = idle;
+        float env2Level = 0.0f;
+        int env3Stage = idle;
+        float env3Level = 0.0f;
+        float ladderL[4] {}, ladderSatL[4] {}, svfL[2] {};
+        float ladderR[4] {}, ladderSatR[4] {}, svfR[2] {};
+        std::vector<float> combL, combR;
+        int combWrite = 0;
+        float combDampL = 0.0f, combDampR = 0.0f;
+        float noiseState = 0.0f;
+        juce::Random rng;
+    };
+
+    struct Lane
+    {
+        std::int64_t lastCounter = noCounter;   // step counter now playing; `noCounter` = none
+        int pos = 0;
+        int prevPos = -1;
+        float value = 0.0f;
+        float slideFrom = 0.0f, slideTo = 0.0f;
+        bool slide = false;
+        int strikes = 1;
+        int strikeIndex = 0;
+        float out = 0.0f;       // raw output 0..1
+        float smooth = 0.0f;    // smoothed output: what modulates
+        float flash = 0.0f;
+        float mutation[numSteps] {};
+        juce::Random rng;
+        std::int64_t mutateEpoch = 0;
+    };
+
+    /** One key recorded into a lane: the lane, the step it landed on and the step value that
+        plays its pitch back. */
+    struct RecEvent
+    {
+        int lane = 0;
+        int step = 0;
+        float value = 0.0f;
+    };
+
+    Engine();
+    ~Engine() = default;
+
+    Engine (const Engine&) = delete;
+    Engine& operator= (const Engine&) = delete;
+
+    /** Sizes every buffer for this host rate (at least 8000 Hz) and largest block (at least
+        16), builds the wave tables, prepares ECHO and SPACE, then `reset`s. Message thread,
+        never while a block runs. */
+    void prepare (double newSampleRate, int newMaxBlock);
+
+    /** Silences the engine: voices, keyboard stack, lane steps, clock, filter and effect
+        memories, scope. Keeps the controllers, the mode caches, the counters and the recording
+        members. */
+    void reset();
+
+    /** True once `prepare` has sized the buffers; before that `process` only outputs silence. */
+    bool isPrepared() const noexcept { return ! mixL.empty(); }
+
+    /** Renders one block into `buffer` (overwritten) from the block's parameter set, MIDI and
+        transport. Audio thread. */
+    void process (const ParamSet& values, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                  const Transport& transport);
+
+    /** Fills the editor's snapshot. Message thread, no lock: a snapshot may mix two slices. */
+    void copyView (View& view) const;
+
+    //==============================================================================
+    // Keys and voices
+
+    /** A key goes down (note clamped to 0..127, velocity to 0..1; 0 or less is a key-up). */
+    void noteOn (int note, float velocity);
+
+    /** A key comes up (note clamped to 0..127). */
+    void noteOff (int note);
+
+    /** Moves the group-0 voices of MONO, LEGATO and UNISON to `note`; without `retrigger`
+        LEGATO leaves their envelopes undisturbed. */
+    void monoTo (int note, float velocity, bool retrigger);
+
+    /** Starts a voice on a note, or strikes it again if it already sounds. */
+    void startVoice (Voice& voice, int note, float velocity, int group, int index, int groupSize, bool glide);
+
+    /** Gate off; every envelope that is not idle goes to its release. */
+    static void releaseVoice (Voice& voice) noexcept;
+
+    /** Envelopes back to attack; ENV 1 and ENV 3 from 0, ENV 2 from where it stands. */
+    static void restrikeVoice (Voice& voice) noexcept;
+
+    /** A lane's strike: re-strikes every voice that is sounding with its key down. */
+    void strikeGatedVoices() noexcept;
+
+    /** Controller 64. Lifting the pedal (63 or less) with HOLD off lets go of every key that
+        is up. */
+    void sustainPedal (int value);
+
+    /** Controllers 120 and 123: empties the held stack, marks every key up and releases every
+        sounding voice. */
+    void allNotesOff() noexcept;
+
+    /** The checks at the start of every block, on the set `params` points to (nothing without
+        one): a changed VOICES or UNISON releases everything once; HOLD turning on with nothing
+        held plays note 36, turning off (pedal up) lets go of the keys that are up. `process`
+        calls it after pointing `params` at the block's set. */
+    void blockStartChecks();
+
+    /** Acts on one MIDI message as the engine reads MIDI: note-on and note-off, mod wheel,
+        pitch bend, sustain, all notes off; anything else is ignored. */
+    void handleMidi (const std::uint8_t* data, int numBytes);
+
+    /** Voice groups of each VOICES mode (clamped to 0..7): 1, 1, 2, 4, 8, 16, 32, 1. */
+    static constexpr int voicesFor (int voiceMode) noexcept
+    {
+        constexpr int groups[8] = { 1, 1, 2, 4, 8, 16, 32, 1 };
+        return groups[voiceMode < 0 ? 0 : (voiceMode > 7 ? 7 : voiceMode)];
+    }
+
+    /** VOICES of a set: row 347 truncated, clamped to 0..7 (NaN reads as MONO). */
+    static int readVoiceMode (const ParamSet& values) noexcept;
+
+    /** UNISON of a set: row 348 truncated, clamped to 0..32 (NaN reads as 0). */
+    static int readUnison (const ParamSet& values) noexcept;
+
+    /** Where a voice sits in its group's spread, −1..1: 0 for a single voice, otherwise the
+        group's voices lie evenly from −1 (index 0) to +1 (the last). */
+    static float unisonPosition (int index, int groupSize) noexcept;
+
+    /** The main rows that modulation moves in knob space, in a fixed order: every
+        destination row of `kDests` in list order, then TAP 2 and TAP 3 (360, 361), then the
+        four lane AMOUNT rows. Computed at compile time. */
+    static constexpr int numMovable = 56;
+    static const std::array<int, numMovable>& movable() noexcept;
+
+    /** Takes up to `maxEvents` recorded keys from the queue, oldest first; returns how many.
+        Message thread (the single reader). */
+    int readRecorded (RecEvent* dest, int maxEvents) noexcept;
+
+    //==============================================================================
+    // State, in declaration order.
+
+    double sampleRate = 48000.0;
+    double internalRate = 96000.0;     // always twice the host rate: voices render here
+    int maxBlock = 512;
+    std::array<Voice, numVoices> voices;
+    int activeVoices = 0;              // voices rendered in the most recent slice
+    std::uint64_t startCounter = 0;    // counts voice starts, re-strikes and legato moves
+    int held[maxHeld] {};              // held keys of MONO, LEGATO and UNISON, oldest first
+    int heldCount = 0;
+    bool keyDown[128] {};
+    float keyVelocity[128] {};
+    bool sustain = false;
+    bool holdSeen = false;             // HOLD as the previous block saw it
+    float bend = 0.0f;                 // −1 .. 8191/8192
+    float wheel = 0.0f;                // 0..1
+    int lastVoiceMode = -1, lastUnison = -1;
+    std::atomic<std::uint64_t> noteOnCount { 0 };
+    const ParamSet* params = nullptr;  // the set of the current block
+    float lastNote = 60.0f;            // a gliding voice starts here
+    std::array<Lane, numLanes> lanes;
+    double freeClock = 0.0;            // the engine's own song position in beats
+    double lastBeat = -1.0;
+    bool clockRunning = false;
+    std::atomic<int> recLane { -1 };       // lane recorded from the keyboard, −1 none
+    std::atomic<int> recFirstNote { -1 };  // first recorded key, −1 none yet
+    juce::AbstractFifo recFifo { recQueueSize };   // one slot always stays free: 63 can wait
+    std::array<RecEvent, recQueueSize> recEvents {};
+    std::vector<float> mixL, mixR;     // one slice at the internal rate
+    HalfBand halfBandL, halfBandR;
+    float highPassL[2] {}, highPassR[2] {};
+    float heatToneL[2] {}, heatToneR[2] {};
+    float dcInL = 0.0f, dcInR = 0.0f, dcOutL = 0.0f, dcOutR = 0.0f;
+    float escoriaCount = 0.0f, escoriaHeldL = 0.0f, escoriaHeldR = 0.0f;
+    std::vector<float> tapsL, tapsR;
+    int tapsWrite = 0;
+    float tapDelay[3] {};
+    float tapsFeedbackL = 0.0f, tapsFeedbackR = 0.0f;
+    vuro::TapeEcho echo;
+    vuro::SpaceReverb space;
+    std::array<std::vector<float>, 4> scratch;   // mono slice (0, 1); the chain's dry copies (2, 3)
+    float scope[scopeSize] {};
+    int scopeWrite = 0;
+    float scopePeak = 0.0f;
+    float glow = 0.0f;
+    int laneLength[numLanes] { 16, 16, 16, 16 };
+    bool holdShown = false;
+    float levelMeter = 0.0f;
+    float heatDrive = 0.0f;
+    float outGain = 1.0f;
+    float levelGain = -1.0f;           // −1: the next block jumps straight to its target
+    const float* windInL = nullptr;    // the winds' mix of the current sub-block, or null
+    const float* windInR = nullptr;
+    int sliceOffset = 0;
+    float rowDelta[kNumParams] {};     // knob-space modulation of the wind rows 413..614
+
+private:
+    void playNote (int note, float velocity, bool fromKey);
+    void recordKey (int note);
+    void releaseUpKeys();
+    bool anyGated() const noexcept;
+    float row (int index) const noexcept;
+    bool rowOn (int index) const noexcept;
+};
+} // namespace vuro::torvella

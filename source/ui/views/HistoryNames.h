@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vuro::torvella::ui
+{
+/** The undo step name: a label, the unit separator U+001F and the time of the step in
+    milliseconds since 1970. Every transaction of the undo manager is opened with such a name,
+    so the HISTORY list can show when each change was made. Header-only, so that the processor
+    and the pad can name their steps without depending on any panel; the HISTORY panel class
+    inherits these two operations. */
+struct HistoryNames
+{
+    static constexpr juce::juce_wchar separator = 0x1f;
+
+    /** label + U+001F + the current time in ms since 1970, read now. */
+    static juce::String name (const juce::String& label)
+    {
+        return label + juce::String::charToString (separator) + juce::String (juce::Time::currentTimeMillis());
+    }
+
+    /** The text before the first U+001F (the whole name when there is none); "CHANGE" when
+        that text is empty. */
+    static juce::String labelOf (const juce::String& stepName)
+    {
+        const int at = stepName.indexOfChar (separator);
+        const auto label = at < 0 ? stepName : stepName.substring (0, at);
+        return label.isEmpty() ? juce::String ("CHANGE") : label;
+    }
+
+    /** The time part of a step name in ms since 1970; 0 when the name carries none. */
+    static juce::int64 timeOf (const juce::String& stepName)
+    {
+        const int at = stepName.indexOfChar (separator);
+        return at < 0 ? 0 : stepName.substring (at + 1).getLargeIntValue();
+    }
+};
+
+/** Until the HISTORY panel exists as a component, its name helpers stand under its own name. */
+struct HistoryPanel : HistoryNames
+{
+};
+} // namespace vuro::torvella::ui

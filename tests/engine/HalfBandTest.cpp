@@ -1,0 +1,140 @@
+#include "engine/HalfBand.h"
+
+#include "support/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using vuro::torvella::HalfBand;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+/** The host-rate output of a cosine at `cycles` (frequency / internal rate) with the given
+    phase, pushed through a fresh decimator; the filter's start-up is skipped. */
+std::vector<float> decimateTone (double cycles, double phase, int hostSamples)
+{
+    HalfBand filter;
+    std::vector<float> out;
+    const int skip = 32;
+    for (int m = 0; m < hostSamples + skip; ++m)
+    {
+        const auto a = (float) std::cos (2.0 * pi * cycles * (2 * m) + phase);
+        const auto b = (float) std::cos (2.0 * pi * cycles * (2 * m + 1) + phase);
+        const float y = filter.push (a, b);
+        if (m >= skip)
+            out.push_back (y);
+    }
+    return out;
+}
+
+/** The gain of the decimator for a tone, measured from the rms of its (possibly aliased)
+    host-rate output; an input cosine of amplitude 1 has an rms of 1/sqrt(2). */
+double toneGainDb (double cycles)
+{
+    const auto out = decimateTone (cycles, 0.3, 8192);
+    return vt::test::toDb (vt::test::rms (out.data(), out.size()) * std::sqrt (2.0));
+}
+
+TEST (HalfBand, CoefficientsAreAUnitGainHalfBandSinc)
+{
+    const auto& c = HalfBand::coeffs;
+    double sum = 0.0;
+    for (int i = 0; i < HalfBand::numTaps; ++i)
+    {
+        sum += c[(size_t) i];
+        EXPECT_EQ (c[(size_t) i], c[(size_t) (30 - i)]) << i;
+        const int distance = std::abs (i - 15);
+        if ((distance != 0 && distance % 2 == 0) || distance == 15)
+        {
+            EXPECT_LT (std::abs (c[(size_t) i]), 1.0e-16) << i;
+        }
+    }
+    EXPECT_NEAR (sum, 1.0, 1.0e-6);
+
+    // The centre tap and the taps at odd distance 1, 3, ... 13, to seven digits.
+    const double expected[] = { 0.5000046, 0.3126333, -0.0901069, 0.0401074, -0.0179170, 0.0071009, -0.0022303, 0.0004103 };
+    EXPECT_NEAR (c[15], expected[0], 1.0e-7);
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_NEAR (c[(size_t) (15 + 2 * k - 1)], expected[k], 1.0e-7) << "distance " << 2 * k - 1;
+}
+
+TEST (HalfBand, CoefficientsAgreeWithTheLibraryTrigonometry)
+{
+    // The same design evaluated at run time with the C library's sine and cosine.
+    double h[31], sum = 0.0;
+    for (int i = 0; i < 31; ++i)
+    {
+        const double x = (i - 15) * pi / 2.0;
+        const double sinc = i == 15 ? 1.0 : std::sin (x) / x;
+        const double window = 0.42 - 0.5 * std::cos (2.0 * pi * i / 30.0) + 0.08 * std::cos (4.0 * pi * i / 30.0);
+        h[i] = (float) (window * sinc);
+        sum += h[i];
+    }
+    for (int i = 0; i < 31; ++i)
+        EXPECT_NEAR (HalfBand::coeffs[(size_t) i], (float) (h[i] / sum), 1.0e-9) << i;
+}
+
+TEST (HalfBand, ConstantInputComesOutUnchangedOnceTheHistoryIsFull)
+{
+    HalfBand filter;
+    for (int push = 1; push <= 40; ++push)
+    {
+        const float y = filter.push (0.75f, 0.75f);
+        if (push >= 16)
+        {
+            EXPECT_NEAR (y, 0.75f, 1.0e-6f) << "push " << push;
+        }
+    }
+}
+
+TEST (HalfBand, PassBandIsFlat)
+{
+    for (double cycles : { 0.01, 0.05, 0.1, 0.15 })
+        EXPECT_NEAR (toneGainDb (cycles), 0.0, 0.01) << cycles;
+    EXPECT_NEAR (toneGainDb (0.2), 0.0, 0.5);
+}
+
+TEST (HalfBand, HostNyquistIsHalfTheAmplitude)
+{
+    // At a quarter of the internal rate the output alternates in sign; cosine and sine inputs
+    // give the two quadrature parts of its amplitude.
+    const auto c = decimateTone (0.25, 0.0, 64);
+    const auto s = decimateTone (0.25, -pi / 2.0, 64);
+    for (size_t m = 0; m < c.size(); ++m)
+    {
+        const double amplitude = std::hypot (c[m], s[m]);
+        EXPECT_NEAR (vt::test::toDb (amplitude), -6.02, 0.01) << m;
+    }
+}
+
+TEST (HalfBand, StopBandIsFarDown)
+{
+    // Everything from 0.35 of the internal rate up folds into the host band; the Blackman
+    // window's sidelobes keep it at least 75.5 dB down (the worst, about 75.9 dB, lies near
+    // 0.384), and the band's edge itself is near 78.8 dB down.
+    double worst = -1000.0;
+    for (int k = 0; k <= 150; ++k)
+    {
+        const double cycles = 0.35 + 0.001 * k;
+        const double gain = toneGainDb (cycles);
+        worst = std::max (worst, gain);
+        EXPECT_LT (gain, -75.5) << cycles;
+    }
+    EXPECT_LT (toneGainDb (0.35), -78.0);
+    RecordProperty ("worstStopBandDb", std::to_string (worst));
+}
+
+TEST (HalfBand, ResetReturnsToSilence)
+{
+    HalfBand filter;
+    for (int i = 0; i < 20; ++i)
+        filter.push (1.0f, -1.0f);
+    filter.reset();
+    EXPECT_EQ (filter.position, 0);
+    EXPECT_EQ (filter.push (0.0f, 0.0f), 0.0f);
+}
+} // namespace
