@@ -32,7 +32,7 @@ inline constexpr int kScopeLength = 4096;
 inline constexpr int kDisplayScopeLength = 1024;
 
 /** Rows of a wind, at kRowsPerWind × wind + the row. */
-enum WindRow : int
+enum WindRowIndex : int
 {
     rowOn = 0,
     rowLevel = 1,
@@ -55,7 +55,7 @@ enum WindRow : int
 };
 
 /** Rows that the four winds share. */
-enum SharedRow : int
+enum SharedRowIndex : int
 {
     rowMacro1 = 192,
     rowMacro2 = 193,

@@ -108,6 +108,8 @@ void Engine::releaseWind (int layer) noexcept
 
 Engine::Voice* Engine::findFreeVoice (int layer)
 {
+    layer = std::clamp (layer, 0, kNumLayers - 1);
+
     // The product of the two rows as they stand, each bounded so that it cannot overflow.
     const int limit = std::clamp (truncated (windRow (layer, rowVoices), 0, kNumVoices)
                                       * truncated (windRow (layer, rowUnison), 0, kNumVoices),
@@ -146,6 +148,7 @@ Engine::Voice* Engine::findFreeVoice (int layer)
 
 void Engine::startVoice (Voice& voice, int layer, int note, float velocity, int unisonIndex, int unisonCount)
 {
+    layer = std::clamp (layer, 0, kNumLayers - 1);
     const bool glide = glides (layer);
 
     if (voice.active && voice.layer == layer && ! voice.killed)

@@ -1,5 +1,6 @@
 #include "rack/ModuleInterpreter.h"
 
+#include "engine/SignalGuards.h"
 #include "rack/AnalogWaves.h"
 
 #include <algorithm>
@@ -409,7 +410,7 @@ void runEnv (ModuleContext& m) noexcept
                 st.stage = stageSustain;
             break;
         case stageSustain:
-            level += (sustain - level) * st.c[1];
+            level = flushTiny (level + (sustain - level) * st.c[1]);
             break;
         case stageRelease:
             level += (0.0f - level) * st.c[2];
@@ -565,7 +566,7 @@ void runSampleHold (ModuleContext& m) noexcept
 /** Follows x, at c[0] on the way up and c[1] on the way down. */
 void slewToward (Engine::ModState& st, float x) noexcept
 {
-    st.s[0] += (x - st.s[0]) * (st.s[0] < x ? st.c[0] : st.c[1]);
+    st.s[0] = flushTiny (st.s[0] + (x - st.s[0]) * (st.s[0] < x ? st.c[0] : st.c[1]));
     st.out[0] = st.s[0];
 }
 

@@ -314,8 +314,12 @@ TEST (InterpreterSources, SampleLoopModes)
     run = playRamp (2, 0.0f, 0.0f, 3000);
     EXPECT_NEAR (run.out[0], 0.997, 1.0e-5);
     for (size_t k = 1; k < run.out.size(); ++k)
+    {
         if (run.out[k] < run.out[k - 1] + 0.5f)
+        {
             ASSERT_NEAR (run.out[k], run.out[k - 1] - 0.001f, 1.0e-5) << k;
+        }
+    }
 
     // PENDULUM: up to the end, then down to the start, and up again.
     run = playRamp (3, 0.0f, 0.0f, 3000);
