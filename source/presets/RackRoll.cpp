@@ -6,6 +6,8 @@ namespace vuro::tolvane
 {
 namespace
 {
+constexpr int kOscMode = 0;   // the OSC module's first parameter
+
 void rollModule (Module& module, float a, Dice& dice)
 {
     const float jitter = 0.5f * a + 0.08f;
@@ -22,7 +24,18 @@ void rollModule (Module& module, float a, Dice& dice)
             // Stepped settings change rarely: a new wave or mode changes a sound more than
             // any turn of a knob.
             if (redraw > dice.nextFloat())
-                value = (float) dice.nextInt (juce::jmax (1, roll::truncated (param.max) + 1));
+            {
+                // An added OSC is never rolled into FM, nor out of it, as a wind's own is not.
+                if (module.type == typeOsc && i == kOscMode)
+                {
+                    if (roll::truncated (value) != roll::kOscModeFm)
+                        value = (float) dice.nextInt (roll::kOscModeFm);
+                }
+                else
+                {
+                    value = (float) dice.nextInt (juce::jmax (1, roll::truncated (param.max) + 1));
+                }
+            }
         }
         else
         {

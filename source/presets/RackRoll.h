@@ -15,8 +15,9 @@ namespace vuro::tolvane
     `layer` < 0, else that wind alone), in order, each module of its patch without a role, in
     patch order, each of its type's parameters in order: a choice or switch takes one draw r
     and, when 0.2 x amount > r, one more that picks any of its values; every other parameter
-    takes one draw r and moves by (2r - 1) x (0.5 x amount + 0.08) in knob space. The amount is
-    clamped to 0..1. */
+    takes one draw r and moves by (2r - 1) x (0.5 x amount + 0.08) in knob space. An OSC's
+    MODE is redrawn among ANALOG, TABLE and SAMPLE, and not at all while it is FM. The amount
+    is clamped to 0..1. */
 void rollModuleKnobs (Rack& rack, const ParamSet& block, float amount, juce::Random& random, int layer);
 
 /** The same roll drawing from `dice`. */

@@ -25,7 +25,7 @@ inline constexpr std::array<std::string_view, 23> kGoodDests {
     "LEVEL 3", "RING", "LANE 1 AMOUNT", "TAPS LEVEL", "ESCORIA"
 };
 
-/** The lane lengths a roll picks from; 16 twice, the other lengths odd or uneven on purpose. */
+/** The lane lengths a roll picks from, by position: 16 stands twice, so it comes up most. */
 inline constexpr std::array<int, 15> kLengths { 16, 16, 8, 32, 12, 7, 5, 6, 3, 9, 11, 13, 4, 24, 15 };
 
 /** OSC 2 PITCH intervals in semitones: unisons most often, then octaves and fifths. */

@@ -40,6 +40,11 @@ private:
 
 namespace roll
 {
+/** The OSC's MODE that no roll ever picks (ANALOG, TABLE, SAMPLE, FM): an FM voice swings
+    from tone to clang with small moves, and RANDOM tells the user it never goes there. An
+    oscillator already in FM keeps it. */
+inline constexpr int kOscModeFm = 3;
+
 /** The amount a roll works with: clamped to 0..1, NaN read as 0. */
 inline float clampAmount (float amount) noexcept
 {

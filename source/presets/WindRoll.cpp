@@ -53,7 +53,6 @@ enum WindRow : int
     arpGate = 47
 };
 
-constexpr int kFmMode = 3;       // OSC MODE: ANALOG, TABLE, SAMPLE, FM
 constexpr int kPitchDest = 1;    // LFO DEST: OFF, PITCH, CUTOFF, SHAPE, AMP, PAN
 
 // One wind's roll: its rows, the amount and the dice. Each category function takes exactly
@@ -93,7 +92,7 @@ struct WindRollOf
     void osc()
     {
         // FM stays FM, and nothing else ever becomes it.
-        if (roll::truncated (at (oscMode)) != kFmMode && chance (0.35f * a))
+        if (roll::truncated (at (oscMode)) != roll::kOscModeFm && chance (0.35f * a))
             at (oscMode) = (float) dice.nextInt (3);
 
         if (chance (0.25f + 0.5f * a))
