@@ -339,7 +339,7 @@ TEST (RandomRoll, AmountOneReachesAcrossTheRanges)
     }
 
     EXPECT_EQ (seen["tap1Time"], (std::set<int> { 5, 6, 7, 8, 9, 10, 11 }));
-    EXPECT_EQ (seen["unison"], (std::set<int> { 1, 2, 3 }));            // never 4 (nor the default 1 left alone)
+    EXPECT_EQ (seen["unison"], (std::set<int> { 1, 2, 3 }));            // never 4
     EXPECT_EQ (*seen["lfo1Target"].rbegin(), findLfoTarget ("SPREAD") - 1);
     EXPECT_EQ (seen["lane3Length"], (std::set<int> (kLengths.begin(), kLengths.end())));
     EXPECT_EQ (seen["l2a7"], (std::set<int> { 0, 1, 2, 3, 4, 6, 7 }));  // never x4
