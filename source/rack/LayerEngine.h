@@ -1,0 +1,282 @@
+#pragma once
+
+#include "params/LayerParams.h"
+#include "rack/RackModel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// The layer engine: one pool of 64 voices shared by the four winds, the notes and
+// arpeggiators that start and stop them, and the module interpreter that makes each voice's
+// sound from its wind's compiled patch. Everything here runs on the audio thread, works on
+// fixed-size storage and allocates nothing once prepared.
+namespace vuro::tolvane
+{
+struct CompiledRack;
+struct CompiledLayer;
+
+inline constexpr int kNumVoices = 64;
+inline constexpr int kMaxUnison = 4;
+inline constexpr int kMaxHeldNotes = 32;
+inline constexpr int kMaxArpNotes = 32;
+inline constexpr int kNumArpRates = 6;
+inline constexpr int kDelayLines = 2;
+inline constexpr int kDelayLength = 4096;
+inline constexpr int kSliceLength = 16;
+inline constexpr int kScopeLength = 4096;
+inline constexpr int kDisplayScopeLength = 1024;
+
+/** Rows of a wind, at kRowsPerWind × wind + the row. */
+enum WindRowIndex : int
+{
+    rowOn = 0,
+    rowLevel = 1,
+    rowPan = 2,
+    rowOctave = 3,
+    rowKeyLow = 4,
+    rowKeyHigh = 5,
+    rowVoiceMode = 6,
+    rowVoices = 7,
+    rowUnison = 8,
+    rowUnisonDetune = 9,
+    rowGlide = 10,
+    rowBend = 11,
+    rowLfoDest = 41,
+    rowArp = 43,
+    rowArpMode = 44,
+    rowArpRate = 45,
+    rowArpOctaves = 46,
+    rowArpGate = 47
+};
+
+/** Rows that the four winds share. */
+enum SharedRowIndex : int
+{
+    rowMacro1 = 192,
+    rowMacro2 = 193,
+    rowMorphSource = 194,   // eight rows, one per MORPH group
+    rowHold = 202
+};
+
+enum VoiceMode : int
+{
+    voicePoly = 0,
+    voiceMono = 1,
+    voiceLegato = 2
+};
+
+enum ArpMode : int
+{
+    arpUp = 0,
+    arpDown = 1,
+    arpUpDown = 2,
+    arpRandom = 3,
+    arpAsPlayed = 4
+};
+
+/** The step of ARP RATE `rate` (clamped to 0..5) in beats: 1/4, 1/8, 1/8T, 1/16, 1/16T, 1/32. */
+constexpr double getArpRateBeats (int rate) noexcept
+{
+    constexpr double beats[kNumArpRates] = { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
+    return beats[rate < 0 ? 0 : (rate > kNumArpRates - 1 ? kNumArpRates - 1 : rate)];
+}
+
+/** The layer engine's view of the host's transport for one sub-block. */
+struct Transport
+{
+    bool playing = false;
+    bool positionValid = false;
+    double bpm = 120.0;   // 1 or less means 120
+    double ppq = 0.0;     // song position in quarter notes at the sub-block's start
+};
+
+class Engine
+{
+public:
+    /** The running state of one compiled module in one voice. What each field holds depends
+        on the module's type; a new voice starts with all of it zero. */
+    struct ModState
+    {
+        float out[kMaxPorts] {};        // outputs, read by the modules it feeds
+        float s[12] {};                 // memories: levels, filter states, held values, sub-phases
+        float c[12] {};                 // coefficients and caches
+        double phase[3] {};             // oscillator and LFO phases, sample read positions
+        int stage = 0;                  // envelope stage, step index, gate count, sample ended
+        int tick = 0;                   // countdown to the next coefficient update
+        bool high = false;              // last level of the gate or trigger input
+        bool high2 = false;             // a second edge flag, or SAMPLE's started flag
+    };
+
+    struct Voice
+    {
+        bool active = false;            // sounding and rendered
+        bool gate = false;              // the key or arpeggiator step that started it is held
+        bool fresh = false;             // started anew (or given a new patch) and not yet rendered
+        int layer = 0;
+        int note = 60;
+        int unisonIndex = 0;
+        int unisonCount = 1;
+        float velocity = 0.0f;
+        // The current pitch as a note number. Held in double: a slow glide moves it by less
+        // than a single-precision step near its target and would stop short of the note.
+        double glidePitch = 60.0;
+        float glideCoef = 1.0f;         // per-sample glide step factor
+        float random = 0.0f;            // uniform 0..1, drawn at every start
+        float panOffset = 0.0f;         // unison spread: 0.8 · s · UNISON DETUNE
+        float detune = 0.0f;            // unison spread in semitones: 0.5 · s · UNISON DETUNE
+        float fade = 1.0f;              // gain of the 20 ms fade of a killed voice
+        bool killed = false;
+        int silentSamples = 0;          // released samples below the silence threshold
+        std::int64_t startOrder = 0;    // the engine's start counter at the last start
+        double startBeat = 0.0;         // song position at the last start
+        std::array<ModState, kMaxModules> mods {};
+        float moduleValues[kMaxModules][kMaxModuleParams] {};
+        float morph[kNumMorphGroups] {};
+        std::array<std::vector<float>, kDelayLines> delay;
+        int delayWrite[kDelayLines] {};
+        juce::Random rng;
+    };
+
+    struct LayerState
+    {
+        int heldNotes[kMaxHeldNotes] {};   // mono modes' held keys, oldest first
+        int heldCount = 0;
+        float lastNote = 60.0f;            // where a gliding new voice starts from
+        int arpNotes[kMaxArpNotes] {};     // in the order they were added
+        float arpVelocities[kMaxArpNotes] {};
+        int arpCount = 0;
+        int arpStep = 0;                   // steps since the arpeggiator started
+        int arpNote = -1;                  // the arp note sounding, -1 for none
+        double nextStep = 0.0;             // song position of the next step
+        double noteOffAt = 0.0;            // song position where the arp note ends
+        bool arpRunning = false;
+        juce::Random arpRng;
+        float base[kMaxModules][kMaxModuleParams] {};   // module values of the current block
+        float front[kNumFrontAmounts] {};               // front LFO amount per destination
+        float gain = 0.0f;
+        float peak = 0.0f;
+        int voiceKey = -1;                 // VOICE × 8 + UNISON of the last block
+    };
+
+    /** What the editor shows of the winds, copied under displayLock. */
+    struct Display
+    {
+        float scope[kDisplayScopeLength] {};
+        int voices[kNumLayers] {};
+        int keys[kNumLayers] {};
+        float peaks[kNumLayers] {};
+        float morph[kNumMorphGroups] {};
+        int moduleIds[kNumLayers][kMaxModules] {};
+        float moduleLevels[kNumLayers][kMaxModules] {};
+        int moduleCounts[kNumLayers] {};
+        float peak = 0.0f;
+        bool hold = false;
+        double bpm = 120.0;
+        std::int64_t noteCount = 0;
+    };
+
+    Engine();
+
+    Engine (const Engine&) = delete;
+    Engine& operator= (const Engine&) = delete;
+
+    // Block processing. Called by the processor: prepare and reset never while process runs.
+    void prepare (double newSampleRate);
+    void reset();
+    void process (const ParamSet& block, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                  const Transport& transport);
+
+    // Notes and voices.
+
+    /** The voice for a new voice of wind `layer`: a free one while the wind is below its
+        VOICES × UNISON limit, else the oldest of, in turn, the wind's released voices, the
+        wind's voices, any released voice, any voice. Never null. */
+    Voice* findFreeVoice (int layer);
+
+    /** Starts `voice`: in place (its modules run on) when it is this wind's and not killed,
+        else anew with its module states and delay lines cleared. */
+    void startVoice (Voice& voice, int layer, int note, float velocity, int unisonIndex, int unisonCount);
+
+    /** One note-on for one wind, from a key or an arpeggiator step, under its VOICE mode. */
+    void layerNoteOn (int layer, int note, float velocity);
+
+    /** One note-off for one wind, from a key or an arpeggiator step. */
+    void layerNoteOff (int layer, int note);
+
+    /** The note-off of a key: held back while the pedal or HOLD is down, else taken out of
+        every wind's arp list and passed to every wind. */
+    void noteOff (int note);
+
+    /** Adds a key's note to the wind's arp list (when not there yet and the list has room)
+        and starts the arpeggiator in the current slice if it was idle. */
+    void addArpNote (int layer, int note, float velocity);
+
+    /** Steps the wind's arpeggiator at the start of a slice of `numSamples` samples. */
+    void runArp (int layer, int numSamples);
+
+    // The module interpreter.
+
+    /** Sets the coefficients of the voice's modules from its current module values. Called
+        before each render, after the morphs. */
+    void refreshCoefficients (Voice& voice, const CompiledLayer& layer) noexcept;
+
+    /** Renders `numSamples` samples of an active voice and adds them into left and right;
+        `beat` is the song position at the first sample. May end the voice or start its fade. */
+    void renderVoice (Voice& voice, const CompiledLayer& layer, float* left, float* right, int numSamples,
+                      double beat) noexcept;
+
+    // Reading the layer block (the block's defaults while none has been given yet).
+
+    /** Row `row` (0..47) of wind `layer` (clamped to 0..3). */
+    float windRow (int layer, int row) const noexcept;
+
+    /** Row `index` (clamped to 0..226) of the layer block. */
+    float blockRow (int index) const noexcept;
+
+    bool holdDown() const noexcept { return blockRow (rowHold) >= 0.5f; }
+
+    // State, in declaration order.
+    double sampleRate = 48000.0;
+    int maxBlock = 512;
+
+    std::array<Voice, kNumVoices> voices;
+    std::int64_t startCounter = 0;
+    std::array<LayerState, kNumLayers> layers;
+    std::array<bool, 128> keyDown {};
+    std::array<bool, 128> sustained {};
+    bool pedal = false;
+
+    bool holdSeen = false;
+    float bend = 0.0f;
+    float wheel = 0.0f;
+    float pressure = 0.0f;
+    float expression = 1.0f;
+    std::atomic<std::int64_t> noteOnCount { 0 };
+    const ParamSet* params = nullptr;
+    double beat = 0.0;
+    double sliceBeat = 0.0;
+    double beatsPerSample = 0.0;
+    double seconds = 0.0;
+    juce::SpinLock rackLock;
+    const CompiledRack* pendingRack = nullptr;
+    const CompiledRack* liveRack = nullptr;
+    std::vector<float> mixL, mixR;
+    float dcInL = 0.0f, dcInR = 0.0f, dcOutL = 0.0f, dcOutR = 0.0f;
+    juce::SpinLock displayLock;
+    std::array<float, kScopeLength> scope {};
+    int scopeWrite = 0;
+    float scopePeak = 0.0f;
+    Display display;
+
+private:
+    int voiceModeOf (int layer) const noexcept;
+    int unisonOf (int layer) const noexcept;
+    bool glides (int layer) const noexcept;
+    void releaseWind (int layer) noexcept;
+};
+} // namespace vuro::tolvane

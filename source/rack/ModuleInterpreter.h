@@ -1,0 +1,126 @@
+#pragma once
+
+#include "rack/CompiledRack.h"
+#include "rack/LayerEngine.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+// What the module types share inside the interpreter: the view one module has of its voice
+// on one sample, its input sums and edge detection, the stateless hash, and the song-locked
+// step lengths. Each module type is one function of a ModuleContext.
+namespace vuro::tolvane
+{
+/** Module outputs are limited to this, either way. */
+inline constexpr float kOutputLimit = 64.0f;
+
+/** Beats in one LFO cycle for each SYNC setting (clamped to 0..11); FREE (0) has none. A bar
+    counts four beats here, whatever the song's metre. */
+constexpr double getLfoSyncBeats (int sync) noexcept
+{
+    constexpr double beats[] = { 0.0, 16.0, 8.0, 4.0, 2.0, 1.0, 0.5, 0.25, 0.125, 2.0 / 3.0, 1.0 / 3.0, 1.0 / 6.0 };
+    return beats[sync < 0 ? 0 : (sync > 11 ? 11 : sync)];
+}
+
+/** Beats in one step of STEPS and one tick of CLOCK for each RATE (clamped to 0..9):
+    1 BAR, 1/2, 1/4, 1/8, 1/16, 1/32, 1/4T, 1/8T, 1/16T, 1/32T. */
+constexpr double getDivBeats (int rate) noexcept
+{
+    constexpr double beats[] = { 4.0, 2.0, 1.0, 0.5, 0.25, 0.125, 2.0 / 3.0, 1.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0 };
+    return beats[rate < 0 ? 0 : (rate > 9 ? 9 : rate)];
+}
+
+/** The stateless hash behind the random LFO shapes and the RANDOM module: a number in 0..1
+    (24 bits) for a seed and a cycle number; the same pair always gives the same number. */
+inline float hashUnit (std::uint32_t seed, std::int64_t cycle) noexcept
+{
+    const auto s = (std::uint64_t) (std::int64_t) (std::int32_t) (seed + 1u);
+    std::uint64_t z = s * 0xBF58476D1CE4E5B9ull + (std::uint64_t) cycle * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 31)) * 0x94D049BB133111EBull;
+    return (float) (z >> 40) * (1.0f / 16777216.0f);
+}
+
+/** The whole cycle that a running position is in: floor, held within the 64-bit range (a
+    position that is not a number is in cycle 0). */
+inline std::int64_t cycleOf (double x) noexcept
+{
+    const double f = std::floor (x);
+    if (! (f > -9.0e18))
+        return f < 0.0 ? (std::int64_t) -9.0e18 : 0;
+    return f < 9.0e18 ? (std::int64_t) f : (std::int64_t) 9.0e18;
+}
+
+/** From a to b along a smooth step at fraction f (0..1). */
+inline float smoothStep (float a, float b, float f) noexcept
+{
+    return a + (b - a) * (3.0f - 2.0f * f) * f * f;
+}
+
+/** The number of outputs each module type writes and that are made safe after it runs: the
+    catalogue's output count, and 3 for OUT (left, right and pan, read by the voice). */
+const std::array<int, kNumModuleTypes>& getOutsOf();
+
+/** One module of one voice on one sample. */
+struct ModuleContext
+{
+    Engine& engine;
+    Engine::Voice& voice;
+    const CompiledLayer& layer;
+    const float* front;        // the wind's front LFO amount per destination
+    int wind = 0;
+    double sampleRate = 48000.0;
+    float macro1 = 0.0f, macro2 = 0.0f;
+
+    // This sample.
+    float pitch = 0.0f;        // the voice pitch in octaves from middle C
+    double beat = 0.0;         // song position in beats
+    double time = 0.0;         // the engine's running time in seconds
+
+    // This module.
+    int index = 0;             // compiled index
+    const CompiledModule* module = nullptr;
+    Engine::ModState* state = nullptr;
+    const float* p = nullptr;  // the voice's current values of the module's parameters
+
+    /** The input sum of `port`: each cable's source output times its amount, front cables
+        weighted by the wind's amount for their destination. A sum that overflows reads 0. */
+    float in (int port) const noexcept
+    {
+        const int first = module->inputStart[(size_t) port];
+        const int last = first + module->inputCount[(size_t) port];
+        float sum = 0.0f;
+
+        for (int j = first; j < last; ++j)
+        {
+            const auto& input = layer.inputs[(size_t) j];
+            float weight = 1.0f;
+            if (input.front >= 0)
+            {
+                weight = isFrontDest (input.front) ? front[input.front] : 0.0f;
+                if (weight == 0.0f)
+                    continue;
+            }
+            sum += voice.mods[(size_t) input.module].out[input.port & (kMaxPorts - 1)] * input.amount * weight;
+        }
+
+        return std::isfinite (sum) ? sum : 0.0f;
+    }
+
+    /** An ordinary cable reaches the port (front cables alone do not count). */
+    bool patched (int port) const noexcept { return module->patched[(size_t) port]; }
+
+    /** Any cable at all reaches the port. */
+    bool hasInputs (int port) const noexcept { return module->inputCount[(size_t) port] > 0; }
+
+    /** Whether `port` rose above 0.5 on this sample, remembering its level in `flag`. */
+    bool risingEdge (int port, bool& flag) const noexcept { return rising (in (port) > 0.5f, flag); }
+
+    static bool rising (bool high, bool& flag) noexcept
+    {
+        const bool edge = high && ! flag;
+        flag = high;
+        return edge;
+    }
+};
+} // namespace vuro::tolvane
