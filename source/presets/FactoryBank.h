@@ -20,7 +20,8 @@ struct Preset
     bool fromWind = false;   // converted from the winds' own bank
 };
 
-/** The main voice's sounds (INIT first), then the winds' sounds converted. */
+/** "INIT" and THE TORVELLA's own sounds: factory indices 0..111. The winds' sounds,
+    converted, follow from here on. */
 inline constexpr int kNumMainSounds = 112;
 
 /** The factory bank: "INIT", THE TORVELLA's sounds, then the winds' sounds converted. A

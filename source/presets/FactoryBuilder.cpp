@@ -2,10 +2,9 @@
 
 #include "params/Destinations.h"
 #include "params/MainParams.h"
+#include "presets/RowIds.h"
 
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace vuro::torvella
 {
@@ -25,6 +24,13 @@ bool playsMono (std::string_view category) noexcept
 {
     return category == "BASS" || category == "LEAD" || category == "SEQUENCE" || category == "PERC";
 }
+
+/** The main row whose id is exactly `id`, or -1. */
+int findMainRow (const char* id)
+{
+    static const RowIds rows (kNumParams, getParamSpec);
+    return rows.find (id);
+}
 } // namespace
 
 void silenceLaneOne (ParamSet& values) noexcept
@@ -33,22 +39,6 @@ void silenceLaneOne (ParamSet& values) noexcept
     values[kLaneOneAmount] = 0.5f;
     for (int s = 0; s < kStepsPerLane; ++s)
         values[(size_t) (kLaneOneFirstStep + s)] = 0.0f;
-}
-
-int findMainRow (const char* id)
-{
-    // Built once from the table; ids are unique there.
-    static const std::unordered_map<std::string, int> rows = []
-    {
-        std::unordered_map<std::string, int> map;
-        map.reserve ((size_t) kNumParams);
-        for (int k = 0; k < kNumParams; ++k)
-            map.emplace (getParamSpec (k).id.toStdString(), k);
-        return map;
-    }();
-
-    const auto found = rows.find (id != nullptr ? std::string (id) : std::string());
-    return found != rows.end() ? found->second : -1;
 }
 
 B::B (const char* presetName, const char* presetCategory)

@@ -30,7 +30,4 @@ struct B : Preset
 
 /** Lane 1 as every sound but INIT starts it: DEST OFF, AMOUNT 0.5, all 32 steps at 0. */
 void silenceLaneOne (ParamSet& values) noexcept;
-
-/** The main row whose id is exactly `id`, or -1. */
-int findMainRow (const char* id);
 } // namespace vuro::torvella

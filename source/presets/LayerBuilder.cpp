@@ -1,28 +1,21 @@
 #include "presets/LayerBuilder.h"
 
 #include "params/LayerParams.h"
+#include "presets/RowIds.h"
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
 
 namespace vuro::tolvane
 {
+namespace
+{
+/** The layer row whose id is exactly `id`, or -1. */
 int findLayerRow (const char* id)
 {
-    // Built once from the table; ids are unique there.
-    static const std::unordered_map<std::string, int> rows = []
-    {
-        std::unordered_map<std::string, int> map;
-        map.reserve ((size_t) kNumParams);
-        for (int k = 0; k < kNumParams; ++k)
-            map.emplace (getParamSpec (k).id.toStdString(), k);
-        return map;
-    }();
-
-    const auto found = rows.find (id != nullptr ? std::string (id) : std::string());
-    return found != rows.end() ? found->second : -1;
+    static const RowIds rows (kNumParams, getParamSpec);
+    return rows.find (id);
 }
+} // namespace
 
 B::B (const char* presetName, const char* presetCategory)
 {

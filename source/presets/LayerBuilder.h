@@ -41,7 +41,4 @@ struct B : Preset
 private:
     Patch& patch();
 };
-
-/** The layer row whose id is exactly `id`, or -1. */
-int findLayerRow (const char* id);
 } // namespace vuro::tolvane
