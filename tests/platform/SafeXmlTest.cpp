@@ -1,5 +1,7 @@
 #include "platform/SafeXml.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,9 +10,8 @@ namespace
 {
 struct TempFolder
 {
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vt-xml", {}, false);
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
+    vt::test::TempFolder temp { "vt-xml" };
+    const juce::File& dir = temp.folder();
 };
 
 TEST (SafeXml, ParsesOrdinaryXml)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,18 +29,10 @@ namespace
 class TempFolder
 {
 public:
-    TempFolder()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vt-samples", {}, false);
-        folder.createDirectory();
-    }
-
-    ~TempFolder() { folder.deleteRecursively(); }
-
-    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
+    juce::File operator/ (const juce::String& name) const { return temp.child (name); }
 
 private:
-    juce::File folder;
+    vt::test::TempFolder temp { "vt-samples" };
 };
 
 enum class Format { wav, aiff, flac, ogg };

@@ -6,16 +6,12 @@ namespace vt::test
 {
 TempHome::TempHome()
 {
-    home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("vt-home", {}, false);
-    home.createDirectory();
-
     if (const char* old = std::getenv ("HOME"))
     {
         hadHome = true;
         oldHome = old;
     }
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("HOME", temp.folder().getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
     unsetenv ("XDG_MUSIC_DIR");
 }
@@ -26,6 +22,5 @@ TempHome::~TempHome()
         setenv ("HOME", oldHome.toRawUTF8(), 1);
     else
         unsetenv ("HOME");
-    home.deleteRecursively();
 }
 } // namespace vt::test

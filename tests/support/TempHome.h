@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <juce_core/juce_core.h>
 
 namespace vt::test
@@ -12,10 +14,10 @@ public:
     TempHome();
     ~TempHome();
 
-    juce::File folder() const { return home; }
+    juce::File folder() const { return temp.folder(); }
 
 private:
-    juce::File home;
+    TempFolder temp { "vt-home" };
     juce::String oldHome;
     bool hadHome = false;
 };

@@ -1,0 +1,439 @@
+#include "params/LayerParams.h"
+#include "presets/LayerBank.h"
+#include "presets/LayerBuilder.h"
+#include "presets/LayerSounds.h"
+#include "rack/RackChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace tl = vuro::tolvane;
+
+namespace
+{
+struct Entry
+{
+    const char* name;
+    const char* category;
+};
+
+const Entry kExpected[] = {
+    { "INIT", "INIT" },
+    { "Nieve Sobre Volcan", "PAD" },
+    { "Cuarto Frio", "PAD" },
+    { "Ventisca Lenta", "PAD" },
+    { "Hielo Negro", "PAD" },
+    { "Alba Gris", "PAD" },
+    { "Cave Bass", "BASS" },
+    { "Subsuelo", "BASS" },
+    { "Motor Bajo", "BASS" },
+    { "Hoover Bajo", "BASS" },
+    { "Pulso Bajo Di Razur", "BASS" },
+    { "Linterna", "LEAD" },
+    { "Grito Lejano", "LEAD" },
+    { "Hilo De Cobre", "LEAD" },
+    { "Piano De Escarcha", "KEYS" },
+    { "Teclas De Ceniza", "KEYS" },
+    { "Organo Hueco", "KEYS" },
+    { "Escalera Fria", "ARP" },
+    { "Copos", "ARP" },
+    { "Molino", "ARP" },
+    { "Respiracion", "TEXTURE" },
+    { "Estatica Blanca", "TEXTURE" },
+    { "Granizo", "TEXTURE" },
+    { "Volcan Dormido", "DRONE" },
+    { "Zumbido Ddi Razur", "DRONE" },
+    { "Golpe De Hielo", "PERC" },
+    { "Hielo Partido", "PERC" },
+    { "Seis Pasos", "PATCH" },
+    { "Doblez", "PATCH" },
+    { "Voz Del Viento", "PATCH" },
+    { "Bits Viejos", "PATCH" },
+    { "Rueda", "PATCH" },
+    { "Eco Corto", "PATCH" },
+    { "Logica", "PATCH" },
+    { "Cada Nota Su Viento", "PATCH" },
+    { "Dos Vientos", "WINDS" },
+    { "Cuatro Vientos", "WINDS" },
+    { "Norte Y Sur", "WINDS" },
+    { "Mano Que Abre", "MORPH" },
+    { "Presion", "MORPH" },
+    { "FM Bajo Seco", "FM" },
+    { "FM Hierro", "FM" },
+};
+
+struct Row
+{
+    int row;
+    const char* id;
+    float value;
+};
+
+/** The layer table's defaults with the listed rows written, each row's id checked on the way. */
+tl::ParamSet listing (std::initializer_list<Row> rows)
+{
+    auto params = tl::makeDefaultParamSet();
+    for (const auto& r : rows)
+    {
+        EXPECT_EQ (tl::getParamSpec (r.row).id, juce::String (r.id)) << "row " << r.row;
+        params[(size_t) r.row] = r.value;
+    }
+    return params;
+}
+
+void expectSameParams (const tl::ParamSet& actual, const tl::ParamSet& expected, const std::string& where)
+{
+    for (int k = 0; k < tl::kNumParams; ++k)
+        EXPECT_FLOAT_EQ (actual[(size_t) k], expected[(size_t) k])
+            << where << ", row " << k << " (" << tl::getParamSpec (k).id << ")";
+}
+
+const tl::Preset& presetAt (int index)
+{
+    return tl::getFactoryPresets()[(size_t) index];
+}
+
+tl::Cable cable (int a, int ap, int b, int bp, float amount, int front = tl::frontNone)
+{
+    tl::Cable c;
+    c.a = a;
+    c.ap = ap;
+    c.b = b;
+    c.bp = bp;
+    c.amount = amount;
+    c.front = front;
+    return c;
+}
+
+bool sameCable (const tl::Cable& l, const tl::Cable& r)
+{
+    return l.a == r.a && l.ap == r.ap && l.b == r.b && l.bp == r.bp && l.amount == r.amount && l.muted == r.muted
+        && l.front == r.front;
+}
+
+//==============================================================================
+TEST (LayerBank, OrderNamesAndCategories)
+{
+    const auto& bank = tl::getFactoryPresets();
+    ASSERT_EQ (bank.size(), std::size (kExpected));
+    EXPECT_EQ (bank.size(), 42u);
+
+    std::set<juce::String> names;
+    for (size_t i = 0; i < bank.size(); ++i)
+    {
+        EXPECT_EQ (bank[i].name, juce::String (kExpected[i].name)) << "index " << i;
+        EXPECT_EQ (bank[i].category, juce::String (kExpected[i].category)) << kExpected[i].name;
+        EXPECT_TRUE (names.insert (bank[i].name).second) << bank[i].name;
+    }
+    EXPECT_EQ (&tl::getFactoryPresets(), &bank);
+}
+
+TEST (LayerBank, InitIsTheTableAtRest)
+{
+    const auto& init = presetAt (0);
+    ASSERT_EQ (init.name, "INIT");
+    expectSameParams (init.params, tl::makeDefaultParamSet(), "INIT");
+    EXPECT_EQ (init.rack, tl::makeDefaultRack());
+    for (int l = 0; l < tl::kNumLayers; ++l)
+        EXPECT_EQ (init.rack.patches[(size_t) l].next, 10);
+
+    // NORTE on, the other winds off.
+    EXPECT_EQ (init.params[0], 1.0f);
+    EXPECT_EQ (init.params[48], 0.0f);
+    EXPECT_EQ (init.params[96], 0.0f);
+    EXPECT_EQ (init.params[144], 0.0f);
+}
+
+TEST (LayerBank, DoblezRowByRow)
+{
+    const auto expected = listing ({
+        { 12, "l1OscMode", 0.0f }, { 13, "l1OscWave", 3.0f }, { 14, "l1OscPitch", 0.0f }, { 16, "l1OscShape", 0.5f },
+        { 17, "l1OscDetune", 0.0f }, { 18, "l1OscMod", 0.0f }, { 22, "l1FltType", 1.0f }, { 23, "l1Cutoff", 2400.0f },
+        { 24, "l1Res", 0.2f }, { 25, "l1FltDrive", 0.0f }, { 26, "l1FltEnv", 0.2f }, { 27, "l1FltKey", 0.5f },
+        { 33, "l1AA", 10.0f }, { 34, "l1AD", 900.0f }, { 35, "l1AS", 0.8f }, { 36, "l1AR", 700.0f },
+        { 37, "l1AVel", 0.4f }, { 38, "l1LfoWave", 1.0f }, { 39, "l1LfoRate", 0.25f }, { 40, "l1LfoSync", 0.0f },
+        { 41, "l1LfoDest", 0.0f }, { 42, "l1LfoAmount", 0.6f }, { 209, "spaceOn", 1.0f }, { 210, "spaceType", 2.0f },
+        { 211, "spaceSize", 0.5f }, { 212, "spaceDecay", 2.5f }, { 213, "spaceLevel", 0.2f },
+    });
+
+    // A FOLD between OSC and FILTER, its second input fed by the LFO, its FOLD on MORPH 1.
+    auto rack = tl::makeDefaultRack();
+    auto& norte = rack.patches[0];
+    auto fold = tl::makeModule (norte, tl::typeFold, 2.0f, 2.0f, tl::roleNone);
+    ASSERT_EQ (fold.id, 10);
+    fold.p[0] = 3.0f;
+    fold.p[1] = 0.1f;
+    norte.modules.push_back (fold);
+    ASSERT_TRUE (sameCable (norte.cables[1], cable (3, 0, 6, 0, 1.0f)));
+    norte.cables.erase (norte.cables.begin() + 1);
+    norte.cables.push_back (cable (3, 0, 10, 0, 1.0f));
+    norte.cables.push_back (cable (10, 0, 6, 0, 1.0f));
+    norte.cables.push_back (cable (2, 0, 10, 1, 0.8f));
+    rack.morphs.push_back ({ 0, 10, 0, 0, 0.4f });
+
+    const auto& p = presetAt (28);
+    ASSERT_EQ (p.name, "Doblez");
+    EXPECT_EQ (p.category, "PATCH");
+    expectSameParams (p.params, expected, "Doblez");
+    EXPECT_EQ (p.rack, rack);
+
+    const auto& built = p.rack.patches[0];
+    EXPECT_EQ (built.modules.size(), 10u);
+    EXPECT_EQ (built.next, 11);
+    EXPECT_EQ (built.cables.size(), 14u);
+    for (const auto& c : built.cables)
+        EXPECT_FALSE (c.a == 3 && c.b == 6 && c.front < 0) << "OSC still wired into FILTER";
+    for (int l = 1; l < tl::kNumLayers; ++l)
+        EXPECT_EQ (p.rack.patches[(size_t) l], tl::makeDefaultPatch());
+}
+
+TEST (LayerBank, CaveBassRowByRow)
+{
+    const auto expected = listing ({
+        { 1, "l1Level", 0.85f }, { 2, "l1Pan", 0.0f }, { 3, "l1Octave", -1.0f }, { 6, "l1VoiceMode", 1.0f },
+        { 7, "l1Voices", 1.0f }, { 8, "l1Unison", 1.0f }, { 9, "l1UniDetune", 0.2f }, { 10, "l1Glide", 40.0f },
+        { 12, "l1OscMode", 0.0f }, { 13, "l1OscWave", 0.0f }, { 14, "l1OscPitch", 0.0f }, { 16, "l1OscShape", 0.5f },
+        { 17, "l1OscDetune", 0.15f }, { 18, "l1OscMod", 0.0f }, { 22, "l1FltType", 2.0f }, { 23, "l1Cutoff", 180.0f },
+        { 24, "l1Res", 0.35f }, { 25, "l1FltDrive", 0.5f }, { 26, "l1FltEnv", 0.45f }, { 27, "l1FltKey", 0.3f },
+        { 29, "l1FA", 2.0f }, { 30, "l1FD", 260.0f }, { 31, "l1FS", 0.15f }, { 32, "l1FR", 220.0f },
+        { 33, "l1AA", 2.0f }, { 34, "l1AD", 500.0f }, { 35, "l1AS", 0.85f }, { 36, "l1AR", 180.0f },
+        { 37, "l1AVel", 0.3f }, { 38, "l1LfoWave", 0.0f }, { 39, "l1LfoRate", 5.0f }, { 40, "l1LfoSync", 0.0f },
+        { 41, "l1LfoDest", 0.0f }, { 42, "l1LfoAmount", 0.0f }, { 209, "spaceOn", 0.0f },
+    });
+
+    auto rack = tl::makeDefaultRack();
+    ASSERT_EQ (rack.patches[0].modules[5].role, tl::roleFilter);
+    ASSERT_EQ (rack.patches[0].modules[5].id, 6);
+    rack.morphs.push_back ({ 0, 6, 4, 1, 0.2f });
+
+    const auto& p = presetAt (6);
+    ASSERT_EQ (p.name, "Cave Bass");
+    EXPECT_EQ (p.category, "BASS");
+    expectSameParams (p.params, expected, "Cave Bass");
+    EXPECT_EQ (p.rack, rack);
+}
+
+//==============================================================================
+TEST (LayerBank, BuilderStart)
+{
+    const tl::B b ("Name", "KEYS");
+    EXPECT_EQ (b.name, "Name");
+    EXPECT_EQ (b.category, "KEYS");
+    expectSameParams (b.params, tl::makeDefaultParamSet(), "start");
+    EXPECT_EQ (b.rack, tl::makeDefaultRack());
+    EXPECT_EQ (b.layer, 0);
+    EXPECT_EQ (b.misses, 0);
+}
+
+TEST (LayerBank, BuilderIdsCountPerWind)
+{
+    tl::B b ("x", "PATCH");
+    EXPECT_EQ (b.add (tl::typeRing, 1, 1), 10);
+    EXPECT_EQ (b.add (tl::typeDelay, 2, 1), 11);
+    b.layer = 1;
+    EXPECT_EQ (b.add (tl::typeComb, 3, 3), 10);
+
+    const auto& sur = b.rack.patches[1];
+    ASSERT_EQ (sur.modules.size(), 10u);
+    const auto& comb = sur.modules.back();
+    EXPECT_EQ (comb.type, tl::typeComb);
+    EXPECT_EQ (comb.role, tl::roleNone);
+    EXPECT_EQ (comb.x, 3.0f);
+    EXPECT_EQ (comb.y, 3.0f);
+    const auto& spec = tl::getModuleSpec (tl::typeComb);
+    for (int k = 0; k < spec.numParams; ++k)
+        EXPECT_EQ (comb.p[(size_t) k], spec.params[(size_t) k].def);
+    EXPECT_EQ (sur.next, 11);
+    EXPECT_EQ (b.rack.patches[0].next, 12);
+    EXPECT_EQ (b.rack.patches[2].next, 10);
+}
+
+TEST (LayerBank, BuilderWiresWithoutChecking)
+{
+    tl::B b ("x", "PATCH");
+    b.layer = 3;
+    b.wire (99, 7, 1, 9, -2.5f);   // no such module or ports: laid all the same
+    const auto& cables = b.rack.patches[3].cables;
+    ASSERT_EQ (cables.size(), 13u);
+    EXPECT_TRUE (sameCable (cables.back(), cable (99, 7, 1, 9, -2.5f)));
+    EXPECT_FALSE (cables.back().muted);
+    EXPECT_EQ (b.rack.patches[0], tl::makeDefaultPatch());
+}
+
+TEST (LayerBank, BuilderUnwiresOnlyOrdinaryCables)
+{
+    tl::B b ("x", "PATCH");
+    // The LFO already reaches OSC input 0 through the PITCH front cable; add an ordinary one
+    // between the same ports, twice, around another cable.
+    b.wire (2, 0, 3, 0, 0.5f).wire (5, 0, 8, 2, 1.0f).wire (2, 0, 3, 0, 0.25f);
+    b.unwire (2, 0, 3, 0);
+
+    auto expected = tl::makeDefaultPatch();
+    expected.cables.push_back (cable (5, 0, 8, 2, 1.0f));
+    EXPECT_EQ (b.rack.patches[0], expected);
+    EXPECT_TRUE (sameCable (b.rack.patches[0].cables[7], cable (2, 0, 3, 0, 1.0f, tl::frontPitch)));
+
+    // A pair that matches nothing changes nothing; a port must match too.
+    b.unwire (3, 0, 6, 1).unwire (1, 0, 3, 1);
+    EXPECT_EQ (b.rack.patches[0], expected);
+    EXPECT_EQ (b.misses, 0);
+}
+
+TEST (LayerBank, BuilderSetsModuleParameters)
+{
+    tl::B b ("x", "PATCH");
+    b.setParam (9, 0, 0.0f);
+    EXPECT_EQ (b.rack.patches[0].modules[8].p[0], 0.0f);
+
+    const auto held = b.rack;
+    b.setParam (42, 0, 1.0f);   // no module 42
+    b.setParam (9, 12, 1.0f);   // no parameter 12
+    b.setParam (9, -1, 1.0f);
+    EXPECT_EQ (b.rack, held);
+    EXPECT_EQ (b.misses, 3);
+}
+
+TEST (LayerBank, BuilderMorphTargets)
+{
+    tl::B b ("x", "MORPH");
+    b.layer = 2;
+    b.morphM (7, 55, 11, -1.0f);   // not checked
+    b.morphRole (tl::roleAmpEnv, 3, 2, 0.5f);
+    ASSERT_EQ (b.rack.morphs.size(), 2u);
+    EXPECT_EQ (b.rack.morphs[0], (tl::MorphTarget { 2, 55, 11, 7, -1.0f }));
+    EXPECT_EQ (b.rack.morphs[1], (tl::MorphTarget { 2, 7, 2, 3, 0.5f }));
+    EXPECT_EQ (b.misses, 0);
+
+    // A wind without the role gets no target.
+    b.layer = 1;
+    auto& modules = b.rack.patches[1].modules;
+    for (auto& m : modules)
+        if (m.role == tl::roleLfo)
+            m.role = tl::roleNone;
+    b.morphRole (tl::roleLfo, 0, 1, 0.3f);
+    EXPECT_EQ (b.rack.morphs.size(), 2u);
+    EXPECT_EQ (b.misses, 1);
+}
+
+TEST (LayerBank, BuilderWritesRowsById)
+{
+    tl::B b ("x", "PAD");
+    b.set ("l2Cutoff", 500.0f).set ("echoLevel", 0.1f);
+    EXPECT_EQ (b.params[48 + 23], 500.0f);
+    EXPECT_EQ (b.params[208], 0.1f);
+
+    const auto held = b.params;
+    b.set ("l5Cutoff", 1.0f).set ("cutoff", 1.0f);   // the main table's ids are not layer rows
+    expectSameParams (b.params, held, "unknown ids");
+    EXPECT_EQ (b.misses, 2);
+}
+
+//==============================================================================
+const std::set<juce::String> kRackEdits { "Granizo", "Zumbido Ddi Razur", "Hielo Partido", "Seis Pasos", "Doblez",
+                                          "Voz Del Viento", "Bits Viejos", "Rueda", "Eco Corto", "Logica",
+                                          "Cada Nota Su Viento" };
+const std::set<juce::String> kMorphs { "Nieve Sobre Volcan", "Cave Bass", "Linterna", "Grito Lejano", "Doblez",
+                                       "Voz Del Viento", "Bits Viejos", "Rueda", "Cuatro Vientos", "Mano Que Abre",
+                                       "Presion" };
+const std::set<juce::String> kSur { "Nieve Sobre Volcan", "Ventisca Lenta", "Volcan Dormido", "Dos Vientos",
+                                    "Norte Y Sur", "Cuatro Vientos" };
+
+bool sameModuleButKnobs (const tl::Module& a, const tl::Module& b)
+{
+    return a.id == b.id && a.type == b.type && a.x == b.x && a.y == b.y && a.role == b.role;
+}
+
+TEST (LayerBank, EverySoundResolvesEveryStep)
+{
+    for (const auto& sound : tl::getLayerSounds())
+    {
+        tl::B b (sound.name, sound.category);
+        sound.voice (b);
+        EXPECT_EQ (b.misses, 0) << sound.name;
+    }
+}
+
+TEST (LayerBank, EveryRackIsSound)
+{
+    // Every cable joins ports its modules have; knobs, ids, roles and morph targets are valid.
+    for (const auto& p : tl::getFactoryPresets())
+    {
+        vt::test::expectValidRack (p.rack, p.name.toStdString());
+        for (const auto& patch : p.rack.patches)
+        {
+            EXPECT_LE (patch.modules.size(), 14u) << p.name;
+            EXPECT_TRUE (patch.sample.isEmpty()) << p.name;
+        }
+    }
+}
+
+TEST (LayerBank, SoundsWriteOnlyWhatTheirKindAllows)
+{
+    const auto defaults = tl::makeDefaultParamSet();
+    const auto defaultPatch = tl::makeDefaultPatch();
+
+    for (const auto& p : tl::getFactoryPresets())
+    {
+        const std::string where = p.name.toStdString();
+        const bool isInit = p.category == "INIT";
+
+        for (int k = 0; k < tl::kNumParams; ++k)
+        {
+            if (p.params[(size_t) k] == defaults[(size_t) k])
+                continue;
+
+            bool allowed = false;
+            if (k >= 1 && k < 48)
+                allowed = ! isInit;                              // NORTE, ON left as it starts
+            else if (k >= 48 && k < 96)
+                allowed = kSur.count (p.name) == 1;              // SUR
+            else if (k >= 96 && k < 192)
+                allowed = p.name == "Cuatro Vientos";            // ORIENTE, PONIENTE
+            else if (k == 202)
+                allowed = p.name == "Granizo";                   // HOLD
+            else if (k >= 204 && k <= 213)
+                allowed = ! isInit;                              // ECHO, SPACE
+            EXPECT_TRUE (allowed) << where << " writes " << tl::getParamSpec (k).id;
+        }
+
+        for (int l = 0; l < tl::kNumLayers; ++l)
+        {
+            const auto& patch = p.rack.patches[(size_t) l];
+            const std::string in = where + ", wind " + std::to_string (l);
+
+            // FM only in the FM sounds, whether from the front row or an added oscillator.
+            if (p.category != "FM")
+            {
+                EXPECT_NE ((int) p.params[(size_t) (48 * l + 12)], 3) << in;
+                for (const auto& m : patch.modules)
+                    EXPECT_FALSE (m.type == tl::typeOsc && (int) m.p[0] == 3) << in << ", module " << m.id;
+            }
+
+            if (kRackEdits.count (p.name) == 0)
+            {
+                ASSERT_EQ (patch.modules.size(), defaultPatch.modules.size()) << in;
+                for (size_t i = 0; i < patch.modules.size(); ++i)
+                {
+                    EXPECT_TRUE (sameModuleButKnobs (patch.modules[i], defaultPatch.modules[i])) << in;
+                    if (p.name != "Cuatro Vientos")
+                    {
+                        EXPECT_EQ (patch.modules[i].p, defaultPatch.modules[i].p) << in << ", module " << i + 1;
+                    }
+                }
+                tl::Patch cablesOnly, defaultCables;
+                cablesOnly.cables = patch.cables;
+                defaultCables.cables = defaultPatch.cables;
+                EXPECT_EQ (cablesOnly, defaultCables) << in;
+            }
+        }
+
+        if (kMorphs.count (p.name) == 0)
+        {
+            EXPECT_TRUE (p.rack.morphs.empty()) << where;
+        }
+    }
+}
+} // namespace
