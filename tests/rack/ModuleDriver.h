@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <complex>
-#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,15 +25,16 @@ struct ModuleDriver
     Engine::Voice* voice = nullptr;
 
     /** The module `type` with `params`, its ports `fed` (in order) each patched from a CONSTANT. */
-    ModuleDriver (ModuleType type, std::initializer_list<std::pair<int, float>> params, std::initializer_list<int> fed,
+    ModuleDriver (ModuleType type, const std::vector<std::pair<int, float>>& params, const std::vector<int>& fed,
                   double rate = 48000.0)
     {
-        std::vector<int> ports (fed);
-        for (size_t i = 0; i < ports.size(); ++i)
+        for (size_t i = 0; i < fed.size(); ++i)
             sources.push_back (build.add (typeConstant));
-        module = build.add (type, params);
-        for (size_t i = 0; i < ports.size(); ++i)
-            build.cable (sources[i], 0, module, ports[i]);
+        module = build.add (type);
+        for (const auto& [index, value] : params)
+            build.patch.modules.back().p[(size_t) index] = value;
+        for (size_t i = 0; i < fed.size(); ++i)
+            build.cable (sources[i], 0, module, fed[i]);
 
         rig = std::make_unique<VoiceRig> (build.patch, nullptr, rate);
     }
@@ -56,11 +56,10 @@ struct ModuleDriver
     Engine::ModState& state() { return voice->mods[(size_t) rig->indexOf (module)]; }
 
     /** One sample with these values at the fed ports; returns the module's output `port`. */
-    float step (std::initializer_list<float> inputs, int port = 0)
+    float step (const std::vector<float>& inputs, int port = 0)
     {
-        size_t i = 0;
-        for (float x : inputs)
-            voice->moduleValues[rig->indexOf (sources[i++])][0] = x;
+        for (size_t i = 0; i < inputs.size() && i < sources.size(); ++i)
+            voice->moduleValues[rig->indexOf (sources[i])][0] = inputs[i];
 
         auto& engine = *rig->engine;
         float left = 0.0f, right = 0.0f;
