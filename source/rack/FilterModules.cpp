@@ -47,7 +47,7 @@ struct SvfOut
 
 /** One trapezoidal state-variable step with coefficient g and damping k on the memories
     (m1, m2). k times the band pass peaks at 1 at the tuned frequency. */
-SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
+inline SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
 {
     const float band = ((x - m2) * g + m1) / ((g + k) * g + 1.0f);
     const float low = g * band + m2;
