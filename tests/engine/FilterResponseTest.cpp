@@ -1,5 +1,6 @@
 #include "VoiceRig.h"
 
+#include "engine/VoiceFilter.h"
 #include "support/Signal.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +242,56 @@ TEST (FilterResponse, FeedbackCombResonatesAtTheHarmonicsOfTheTunedNote)
             EXPECT_GT (10.0 * std::log10 (band (k * comb) / band ((k + 0.5) * comb)), 10.0)
                 << "FB TUNE " << tune << ", harmonic " << k;
     }
+}
+
+TEST (FilterResponse, SettingsStayInsideTheirLimits)
+{
+    // The per-call settings at the edges: cutoffs between 20 Hz and 0.3 of the internal rate
+    // (the state-variable coefficient stopping at 0.24), POLES other than 1 meaning 2 POLE,
+    // the comb between a quarter of the internal rate and 16 Hz, drive and compensation gains.
+    using vuro::torvella::makeFilterSetup;
+    const double rate = 96000.0;
+    const int line = (int) std::floor (rate / 15.0) + 8;
+    auto values = filterSet (1000.0f, 1);
+    values[rows::fbOn] = 1.0f;
+
+    auto setup = makeFilterSetup (values, 60, 60.0f, 0.0f, 1.0f, 0.0f, rate, line);
+    EXPECT_NEAR (setup.cutoff[0], 1000.0f, 0.1f);
+    EXPECT_TRUE (setup.fourPole);
+    EXPECT_FLOAT_EQ (setup.driveGain, 0.55f);
+    EXPECT_FLOAT_EQ (setup.outputGain, 1.0f);
+
+    values[rows::drive] = 1.0f;
+    values[rows::resonance] = 1.0f;
+    setup = makeFilterSetup (values, 60, 60.0f, 0.0f, 1.0f, 0.0f, rate, line);
+    EXPECT_FLOAT_EQ (setup.driveGain, 3.3f);
+    EXPECT_NEAR (setup.outputGain, 1.9f / (0.45f * std::sqrt (6.0f) + 0.55f), 1.0e-5f);
+
+    values[rows::cutoff] = 16000.0f;
+    values[rows::envAmount] = 1.0f;
+    setup = makeFilterSetup (values, 127, 200.0f, 1.0f, 1.0f, 0.0f, rate, line);
+    EXPECT_FLOAT_EQ (setup.cutoff[0], 0.3f * 96000.0f);
+    EXPECT_FLOAT_EQ (setup.combDelay, 4.0f) << "the comb stops at a quarter of the internal rate";
+
+    values[rows::cutoff] = 5.0f;
+    values[rows::envAmount] = -1.0f;
+    values[rows::fbTune] = -24.0f;
+    setup = makeFilterSetup (values, 0, -30.0f, 1.0f, 1.0f, -1.0f, rate, line);
+    EXPECT_FLOAT_EQ (setup.cutoff[0], 20.0f);
+    EXPECT_FLOAT_EQ (setup.combDelay, 6000.0f) << "the comb stops at 16 Hz, which fits the line";
+
+    for (float poles : { 0.0f, 0.99f, 2.0f, -1.0f })
+    {
+        values[rows::poles] = poles;
+        values[rows::cutoff] = 16000.0f;
+        values[rows::envAmount] = 1.0f;
+        setup = makeFilterSetup (values, 60, 60.0f, 1.0f, 1.0f, 0.0f, rate, line);
+        EXPECT_FALSE (setup.fourPole) << poles;
+        EXPECT_NEAR (setup.g[0], std::tan (0.24f * 3.14159265f), 1.0e-4f) << poles;
+    }
+
+    values[rows::fbOn] = 0.0f;
+    EXPECT_FALSE (makeFilterSetup (values, 60, 60.0f, 1.0f, 1.0f, 0.0f, rate, line).feedbackOn);
+    values[rows::fbOn] = 1.0f;
+    EXPECT_FALSE (makeFilterSetup (values, 60, 60.0f, 1.0f, 1.0f, 0.0f, rate, 0).feedbackOn) << "no lines before prepare";
 }
