@@ -295,3 +295,22 @@ TEST (FilterResponse, SettingsStayInsideTheirLimits)
     values[rows::fbOn] = 1.0f;
     EXPECT_FALSE (makeFilterSetup (values, 60, 60.0f, 1.0f, 1.0f, 0.0f, rate, 0).feedbackOn) << "no lines before prepare";
 }
+
+TEST (FilterResponse, CombWritesInsideLinesSizedAnewForALowerRate)
+{
+    // The write position outlives a prepare at a lower rate, whose lines are shorter: the
+    // next call starts it again inside them.
+    VoiceRig rig (96000.0);
+    rig.values[rows::fbOn] = 1.0f;
+    rig.noteOn (40);
+    rig.render (0.1);
+    ASSERT_GT (rig.voice().combWrite, 2000);
+
+    rig.e().prepare (8000.0, 64);   // lines of 1074 samples
+    rig.hostRate = 8000.0;
+    rig.noteOn (40);
+    const auto out = rig.render (0.1);
+    EXPECT_LT (rig.voice().combWrite, (int) rig.voice().combL.size());
+    EXPECT_FALSE (hasBadSamples (out.left.data(), out.size()));
+    EXPECT_GT (rms (out.left.data(), out.size()), 0.0);
+}
