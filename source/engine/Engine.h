@@ -202,6 +202,18 @@ public:
     /** A lane's strike: re-strikes every voice that is sounding with its key down. */
     void strikeGatedVoices() noexcept;
 
+    /** Renders `n` samples of one voice at the internal rate (twice the slice's host samples)
+        and adds them into `mixL` and `mixR`: oscillators, noise, envelopes, comb and filters,
+        amplifier and pan, all set from `values` once per call. `pitchOffsets` are four
+        semitone offsets of OSC 1, OSC 2, WAVE 3 and WAVE 4, `gain` scales the amplitude and
+        `pan` moves the voice's pan position. Ends the voice once its key is up and ENV 2 idle. */
+    void renderVoice (Voice& voice, const ParamSet& values, const float* pitchOffsets, float gain, float pan,
+                      int n) noexcept;
+
+    /** One sample of the analog oscillator at `phase` (cycles) and `increment` (cycles per
+        sample): saw, triangle, pulse and saw + pulse as `wave` goes 0..3, PolyBLEP corners. */
+    static float analog (double phase, double increment, float wave, float pw) noexcept;
+
     /** Controller 64. Lifting the pedal (63 or less) with HOLD off lets go of every key that
         is up. */
     void sustainPedal (int value);
