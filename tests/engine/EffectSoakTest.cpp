@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct SoakCase
     int type;
     double rate;
 };
+
+std::ostream& operator<< (std::ostream& os, const SoakCase& c)
+{
+    return os << (c.isEcho ? "echo" : "space") << " type " << c.type << " at " << c.rate << " Hz";
+}
 
 std::string nameOf (const ::testing::TestParamInfo<SoakCase>& info)
 {

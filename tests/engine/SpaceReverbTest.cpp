@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 using vuro::SpaceReverb;
@@ -74,16 +75,16 @@ void octaveBand (std::vector<float>& x, double centre, double rate)
 }
 
 /** Mean power in dB of the spectrum bins between lo and hi Hz. */
-double bandPowerDb (const std::vector<double>& spec, size_t fftSize, double lo, double hi, double rate)
+double bandPowerDb (const std::vector<double>& mags, size_t fftSize, double lo, double hi, double rate)
 {
     double sum = 0.0;
     int count = 0;
-    for (size_t k = 0; k < spec.size(); ++k)
+    for (size_t k = 0; k < mags.size(); ++k)
     {
         const double f = (double) k * rate / (double) fftSize;
         if (f >= lo && f < hi)
         {
-            sum += spec[k] * spec[k];
+            sum += mags[k] * mags[k];
             ++count;
         }
     }
@@ -106,6 +107,11 @@ struct DecayCase
     float size;
     double expected;   // the decay the type can reach
 };
+
+std::ostream& operator<< (std::ostream& os, const DecayCase& c)
+{
+    return os << "type " << c.type << ", decay " << c.decay << " s, size " << c.size;
+}
 
 class SpaceDecay : public ::testing::TestWithParam<DecayCase>
 {
@@ -257,10 +263,10 @@ TEST (SpaceReverb, ShimmerAddsEnergyAnOctaveUp)
             tone[i] = 0.3f * (float) std::sin (2.0 * pi * 440.0 * (double) i / sr);
         const auto out = render (reverb, settings (type, 3.0f, 0.5f), tone, tone);
         size_t fftSize = 0;
-        const auto spec = spectrum (out.left.data() + (size_t) (0.5 * sr), (size_t) sr, fftSize);
+        const auto mags = spectrum (out.left.data() + (size_t) (0.5 * sr), (size_t) sr, fftSize);
         struct Bands { double fundamental, octave, twoOctaves, between; };
-        return Bands { bandPowerDb (spec, fftSize, 420, 460, sr), bandPowerDb (spec, fftSize, 850, 920, sr),
-                       bandPowerDb (spec, fftSize, 1700, 1840, sr), bandPowerDb (spec, fftSize, 600, 720, sr) };
+        return Bands { bandPowerDb (mags, fftSize, 420, 460, sr), bandPowerDb (mags, fftSize, 850, 920, sr),
+                       bandPowerDb (mags, fftSize, 1700, 1840, sr), bandPowerDb (mags, fftSize, 600, 720, sr) };
     };
     const auto hall = bands (SpaceReverb::hall);
     const auto shimmer = bands (SpaceReverb::shimmer);
@@ -280,10 +286,10 @@ TEST (SpaceReverb, SpringMidIsBandLimited)
         const auto in = whiteNoise ((size_t) (4 * sr), 0.3f, 1);
         const auto mid = mono (render (reverb, settings (type, 2.0f, 0.5f), in, in));
         size_t fftSize = 0;
-        const auto spec = spectrum (mid.data() + (size_t) sr, 131072, fftSize);
-        const double centre = bandPowerDb (spec, fftSize, 500, 2000, sr);
-        return std::pair<double, double> { bandPowerDb (spec, fftSize, 30, 70, sr) - centre,
-                                           bandPowerDb (spec, fftSize, 12000, 18000, sr) - centre };
+        const auto mags = spectrum (mid.data() + (size_t) sr, 131072, fftSize);
+        const double centre = bandPowerDb (mags, fftSize, 500, 2000, sr);
+        return std::pair<double, double> { bandPowerDb (mags, fftSize, 30, 70, sr) - centre,
+                                           bandPowerDb (mags, fftSize, 12000, 18000, sr) - centre };
     };
     const auto hall = shape (SpaceReverb::hall);
     const auto spring = shape (SpaceReverb::spring);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 using vuro::TapeEcho;
@@ -81,6 +82,11 @@ struct ArrivalCase
     double rate;
 };
 
+std::ostream& operator<< (std::ostream& os, const ArrivalCase& c)
+{
+    return os << "type " << c.type << ", " << c.time << " samples at " << c.rate << " Hz";
+}
+
 class EchoArrival : public ::testing::TestWithParam<ArrivalCase>
 {
 };
@@ -145,6 +151,11 @@ struct LoopCase
     float tone;
     double freq;
 };
+
+std::ostream& operator<< (std::ostream& os, const LoopCase& c)
+{
+    return os << "type " << c.type << ", feedback " << c.feedback << ", tone " << c.tone << " Hz, at " << c.freq << " Hz";
+}
 
 class EchoLoop : public ::testing::TestWithParam<LoopCase>
 {
@@ -218,6 +229,11 @@ struct GlideCase
     int type;
     double timeConstant;
 };
+
+std::ostream& operator<< (std::ostream& os, const GlideCase& c)
+{
+    return os << "type " << c.type << ", time constant " << c.timeConstant << " s";
+}
 
 class EchoGlide : public ::testing::TestWithParam<GlideCase>
 {
@@ -386,6 +402,11 @@ struct WindowCase
     double time;
     size_t firstArrival;
 };
+
+std::ostream& operator<< (std::ostream& os, const WindowCase& c)
+{
+    return os << "time " << c.time << ", first arrival " << c.firstArrival;
+}
 
 class ReverseWindow : public ::testing::TestWithParam<WindowCase>
 {
