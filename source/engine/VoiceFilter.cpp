@@ -63,10 +63,18 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
     setup.driveGain = driveSquared * 0.55f;
     setup.outputGain = resonanceGain / (0.45f * std::sqrt (driveSquared) + 0.55f);
 
-    setup.ladderFeedback = resonance * 1.04f * -4.0f;
+    // The ladder's resonance: a loop gain of 4.16 against the four stages' 1/4 at the cutoff
+    // rings by itself at full RESONANCE. The sampled loop loses gain as the cutoff rises (the
+    // feedback comes a sample late and each digital stage lags less than an analog one, so
+    // the ring moves up to where the stages pass less): 1 / (1 − g) = e^(2π f / R) gives that
+    // back, so that full RESONANCE still sings up to a cutoff of about R / 16, and changes
+    // next to nothing at low cutoffs.
     setup.svfDamping = 2.0f - 1.94f * resonance;
     for (int ch = 0; ch < 2; ++ch)
+    {
+        setup.ladderFeedback[ch] = resonance * 1.04f * -4.0f / (1.0f - setup.g[ch]);
         setup.svfDivisor[ch] = 1.0f + setup.g[ch] * (setup.g[ch] + setup.svfDamping);
+    }
 
     // The comb rings at the note (bend, detune and slop included) moved by FB TUNE; its delay
     // stays inside the line, whose length holds a fifteenth of a second.

@@ -14,7 +14,7 @@ struct FilterSetup
     float cutoff[2] {};           // Hz, left and right, after SPLIT and the limits
     float g[2] {};                // per-channel coefficient (one-pole step, or the integrators' tan)
     float svfDivisor[2] {};       // 1 + g (g + k2), per channel
-    float ladderFeedback = 0.0f;  // k4 = −4.16 · RESONANCE
+    float ladderFeedback[2] {};   // per channel: −4.16 · RESONANCE, raised by 1 / (1 − g)
     float svfDamping = 2.0f;      // k2 = 2 − 1.94 · RESONANCE
     float driveGain = 0.55f;      // into the filter
     float outputGain = 1.0f;      // out of it: keeps the level steady as DRIVE and RESONANCE rise
@@ -115,8 +115,8 @@ inline void filterVoiceSample (Engine::Voice& voice, const FilterSetup& setup, f
 
     if (setup.fourPole)
     {
-        left = ladderStep (left, voice.ladderL, voice.ladderSatL, setup.g[0], setup.driveGain, setup.ladderFeedback);
-        right = ladderStep (right, voice.ladderR, voice.ladderSatR, setup.g[1], setup.driveGain, setup.ladderFeedback);
+        left = ladderStep (left, voice.ladderL, voice.ladderSatL, setup.g[0], setup.driveGain, setup.ladderFeedback[0]);
+        right = ladderStep (right, voice.ladderR, voice.ladderSatR, setup.g[1], setup.driveGain, setup.ladderFeedback[1]);
     }
     else
     {

@@ -222,3 +222,29 @@ TEST (VoicePitch, SyncRestartsAtTheSubSampleFractionOfTheWrap)
     }
     EXPECT_GT (wraps, 0);
 }
+
+TEST (VoicePitch, DriftDrawsNewTargetsEvery97thCall)
+{
+    // Calls without samples still run the per-call steps.
+    VoiceRig rig;
+    rig.noteOn (60);
+    auto& v = rig.voice();
+    for (int call = 1; call <= 96; ++call)
+        rig.e().renderVoice (v, rig.values, rig.pitchOffsets, 1.0f, 0.0f, 0);
+    EXPECT_EQ (v.driftTarget[0], 0.0f);
+
+    rig.e().renderVoice (v, rig.values, rig.pitchOffsets, 1.0f, 0.0f, 0);
+    const float first[4] = { v.driftTarget[0], v.driftTarget[1], v.driftTarget[2], v.driftTarget[3] };
+    for (float t : first)
+    {
+        EXPECT_NE (t, 0.0f);
+        EXPECT_LE (std::abs (t), 0.14f);
+    }
+    EXPECT_NEAR (v.drift[0], first[0] * 0.02f, 1.0e-7f);
+
+    for (int call = 1; call <= 96; ++call)
+        rig.e().renderVoice (v, rig.values, rig.pitchOffsets, 1.0f, 0.0f, 0);
+    EXPECT_EQ (v.driftTarget[0], first[0]);
+    rig.e().renderVoice (v, rig.values, rig.pitchOffsets, 1.0f, 0.0f, 0);
+    EXPECT_NE (v.driftTarget[0], first[0]);
+}

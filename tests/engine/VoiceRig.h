@@ -70,8 +70,9 @@ struct VoiceRig
     }
 
     /** A plain sound that measures cleanly: OSC 1's saw alone, no slop, one voice (MONO), the
-        amplifier at once at full level and held, the filter wide open (ENV 1 holds it seven
-        octaves above CUTOFF, which the limit stops at 0.3 of the internal rate), velocity
+        amplifier at once at full level and held, the filter wide open (CUTOFF at its top, and
+        ENV 1 holds it seven octaves above that, where the limit stops it at 0.3 of the
+        internal rate; it never falls below 16 kHz), velocity
         ignored, no SPREAD. */
     void plain()
     {
@@ -81,6 +82,7 @@ struct VoiceRig
         values[voiceMode] = 0.0f;
         values[unison] = 1.0f;
         values[velocity] = 0.0f;
+        values[cutoff] = 16000.0f;
         values[envAmount] = 1.0f;
         values[keyTrack] = 0.0f;
         values[resonance] = 0.0f;
