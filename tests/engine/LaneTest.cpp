@@ -269,7 +269,9 @@ TEST (Lanes, ActsPlayTheirSteps)
                 EXPECT_FLOAT_EQ (rig[0].flash, pattern[k].strikes > 0 ? 0.82f : rig[0].flash);
             }
             if (j == 32)
-                EXPECT_NEAR (rig[0].out, pattern[k].outAtMiddle, 1.0e-6f) << "step " << k;
+            {
+                    EXPECT_NEAR (rig[0].out, pattern[k].outAtMiddle, 1.0e-6f) << "step " << k;
+            }
         }
         EXPECT_EQ (rig.strikes, pattern[k].strikes) << "step " << k;
     }
@@ -328,7 +330,9 @@ TEST (Lanes, MaybeThrowsByChanceAndCounter)
                 {
                     played += ok ? 1 : 0;
                     if (ok)
-                        EXPECT_FLOAT_EQ (rig[0].out, 0.05f * (float) pos);
+                    {
+                            EXPECT_FLOAT_EQ (rig[0].out, 0.05f * (float) pos);
+                    }
                 }
             }
             rig.run (0.0);
@@ -336,11 +340,17 @@ TEST (Lanes, MaybeThrowsByChanceAndCounter)
         EXPECT_EQ (first, second);
 
         if (chance == 0.0f)
-            EXPECT_EQ (played, 0);   // every MAYBE rests: the first step's value stays
+        {
+                EXPECT_EQ (played, 0);   // every MAYBE rests: the first step's value stays
+        }
         if (chance == 1.0f)
-            EXPECT_EQ (played, 60);
+        {
+                EXPECT_EQ (played, 60);
+        }
         if (chance == 0.35f)
-            EXPECT_NEAR (played, 21, 12);
+        {
+                EXPECT_NEAR (played, 21, 12);
+        }
     }
 }
 
