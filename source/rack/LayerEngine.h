@@ -240,6 +240,10 @@ public:
 
     bool holdDown() const noexcept { return blockRow (rowHold) >= 0.5f; }
 
+    /** The value of the source that MORPH group `group` (clamped to 0..7) follows, for
+        `voice`; without a voice (null) VELOCITY and KEY give 0. */
+    float morphSource (int group, const Voice* voice) const noexcept;
+
     // State, in declaration order.
     double sampleRate = 48000.0;
     int maxBlock = 512;
@@ -278,5 +282,17 @@ private:
     int unisonOf (int layer) const noexcept;
     bool glides (int layer) const noexcept;
     void releaseWind (int layer) noexcept;
+
+    // Block processing.
+    void takePendingRack() noexcept;
+    void prepareWinds() noexcept;
+    void releaseSustained();
+    void allNotesOff() noexcept;
+    void handleMidi (const juce::uint8* data, int numBytes);
+    void keyOn (int note, float velocity);
+    void controlChange (int controller, int value);
+    void prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept;
+    void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
+    void publishDisplay (bool hold, double bpm) noexcept;
 };
 } // namespace vuro::tolvane
