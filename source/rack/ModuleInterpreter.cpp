@@ -2,6 +2,7 @@
 
 #include "engine/SignalGuards.h"
 #include "rack/AnalogWaves.h"
+#include "rack/ModuleGroups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,25 +20,6 @@ constexpr float twoPiF = 6.2831853071795865f;
 double wrap (double x) noexcept
 {
     return x - std::floor (x);
-}
-
-/** x within lo..hi; a value that is not a number gives lo. */
-template <typename T>
-T limit (T x, T lo, T hi) noexcept
-{
-    return x >= lo ? (x <= hi ? x : hi) : lo;
-}
-
-/** An integer setting: truncated toward zero within lo..hi (not a number gives lo). */
-int whole (float x, int lo, int hi) noexcept
-{
-    return x >= (float) lo ? (x < (float) hi ? (int) x : hi) : lo;
-}
-
-/** The frequency of a note number. */
-double noteHz (double note) noexcept
-{
-    return 440.0 * std::exp2 ((note - 69.0) / 12.0);
 }
 
 /** The one-pole coefficient that closes 1 - 1/e of the distance in `seconds`. */
@@ -633,7 +615,7 @@ void runOut (ModuleContext& m) noexcept
     out[2] = limit (m.in (2) + p[1], -1.0f, 1.0f);
 }
 
-/** Evaluates one module; the types of the filter, shaper and logic groups join this switch. */
+/** Evaluates one module. */
 void runModule (ModuleContext& m) noexcept
 {
     switch (m.module->type)
@@ -653,6 +635,24 @@ void runModule (ModuleContext& m) noexcept
         case typeSteps:      runSteps (m); break;
         case typeFollow:     runFollow (m); break;
         case typeOut:        runOut (m); break;
+        case typeFilter:     runFilter (m); break;
+        case typeComb:       runComb (m); break;
+        case typeVowel:      runVowel (m); break;
+        case typeDelay:      runDelay (m); break;
+        case typeVca:        runVca (m); break;
+        case typeMix:        runMix (m); break;
+        case typeXfade:      runXfade (m); break;
+        case typeRing:       runRing (m); break;
+        case typeFold:       runFold (m); break;
+        case typeDrive:      runDrive (m); break;
+        case typeBits:       runBits (m); break;
+        case typeClock:      runClock (m); break;
+        case typeScale:      runScale (m); break;
+        case typeMath:       runMath (m); break;
+        case typeQuantize:   runQuantize (m); break;
+        case typeCompare:    runCompare (m); break;
+        case typeLogic:      runLogic (m); break;
+        case typeDivide:     runDivide (m); break;
         default:             break;
     }
 }
@@ -725,8 +725,11 @@ void Engine::refreshCoefficients (Voice& voice, const CompiledLayer& layer) noex
             case typeSteps:
                 c[0] = p[10] > 0.001f ? slewCoefficient (200.0f * p[10], sampleRate) : 1.0f;
                 break;
+            case typeDrive:
+            case typeDelay:
+                c[0] = toneCoefficient (p[2], sampleRate);   // TONE
+                break;
             default:
-                // The tone coefficients of the filter and shaper types join here.
                 break;
         }
     }

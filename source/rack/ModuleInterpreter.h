@@ -15,6 +15,25 @@ namespace vuro::tolvane
 /** Module outputs are limited to this, either way. */
 inline constexpr float kOutputLimit = 64.0f;
 
+/** x within lo..hi; a value that is not a number gives lo. */
+template <typename T>
+T limit (T x, T lo, T hi) noexcept
+{
+    return x >= lo ? (x <= hi ? x : hi) : lo;
+}
+
+/** An integer setting: truncated toward zero within lo..hi (not a number gives lo). */
+inline int whole (float x, int lo, int hi) noexcept
+{
+    return x >= (float) lo ? (x < (float) hi ? (int) x : hi) : lo;
+}
+
+/** The frequency of a note number. */
+inline double noteHz (double note) noexcept
+{
+    return 440.0 * std::exp2 ((note - 69.0) / 12.0);
+}
+
 /** Beats in one LFO cycle for each SYNC setting (clamped to 0..11); FREE (0) has none. A bar
     counts four beats here, whatever the song's metre. */
 constexpr double getLfoSyncBeats (int sync) noexcept

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "rack/ModuleInterpreter.h"
+
+#include <array>
+
+// The module types that shape a voice's sound and logic once the sources have made it: the
+// filters (FILTER, COMB, VOWEL, DELAY), the shapers (VCA, MIX, XFADE, RING, FOLD, DRIVE, BITS)
+// and the logic types (CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC, DIVIDE). Each runs one
+// sample of one module of one voice; the interpreter makes their outputs safe afterwards.
+namespace vuro::tolvane
+{
+enum FilterType : int
+{
+    filterLp12 = 0,
+    filterLp24 = 1,
+    filterLadder = 2,
+    filterBandPass = 3,
+    filterHighPass = 4,
+    filterNotch = 5
+};
+
+enum DriveType : int
+{
+    driveSoft = 0,
+    driveHard = 1,
+    driveTube = 2,
+    driveFuzz = 3
+};
+
+enum MathMode : int
+{
+    mathAdd = 0,
+    mathSubtract = 1,
+    mathMultiply = 2,
+    mathMin = 3,
+    mathMax = 4,
+    mathDiff = 5
+};
+
+enum LogicMode : int
+{
+    logicAnd = 0,
+    logicOr = 1,
+    logicXor = 2,
+    logicNand = 3,
+    logicNotA = 4
+};
+
+/** The longest delay a COMB or DELAY reads back, in samples, in a line of kDelayLength. */
+inline constexpr int kMaxDelaySamples = kDelayLength - 4;
+
+/** The first three formants, in Hz, of the vowels A, E, I, O, U, in that order. */
+inline constexpr std::array<std::array<float, 3>, 5> kVowels { {
+    { 730.0f, 1090.0f, 2440.0f },
+    { 530.0f, 1840.0f, 2480.0f },
+    { 270.0f, 2290.0f, 3010.0f },
+    { 570.0f, 840.0f, 2410.0f },
+    { 300.0f, 870.0f, 2240.0f },
+} };
+
+/** The notes of one octave of a QUANTIZE scale, in semitones from its root, rising. */
+struct QuantiseScale
+{
+    int count = 0;
+    std::array<int, 12> semitones {};
+};
+
+/** QUANTIZE's scales, in the order of its SCALE words: CHROMATIC, MAJOR, MINOR, DORIAN,
+    PHRYGIAN, PENTATONIC, FIFTHS, OCTAVES. */
+inline constexpr std::array<QuantiseScale, 8> kQuantiseScales { {
+    { 12, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
+    { 7, { 0, 2, 4, 5, 7, 9, 11 } },
+    { 7, { 0, 2, 3, 5, 7, 8, 10 } },
+    { 7, { 0, 2, 3, 5, 7, 9, 10 } },
+    { 7, { 0, 1, 3, 5, 7, 8, 10 } },
+    { 5, { 0, 3, 5, 7, 10 } },
+    { 2, { 0, 7 } },
+    { 1, { 0 } },
+} };
+
+/** A pitch (octaves from middle C) pulled to the nearest note of scale `scale` (clamped to
+    0..7), rooted on C. Of two notes equally near, the one met first in the scale's order
+    wins, the note an octave up after its own. */
+float quantise (float pitch, int scale) noexcept;
+
+/** The one-pole coefficient of the tone low pass of DRIVE and DELAY at `hz` (1 Hz when it
+    is 1 or less). */
+float toneCoefficient (float hz, double sampleRate) noexcept;
+
+// Filters.
+void runFilter (ModuleContext& m) noexcept;
+void runComb (ModuleContext& m) noexcept;
+void runVowel (ModuleContext& m) noexcept;
+void runDelay (ModuleContext& m) noexcept;
+
+// Shapers.
+void runVca (ModuleContext& m) noexcept;
+void runMix (ModuleContext& m) noexcept;
+void runXfade (ModuleContext& m) noexcept;
+void runRing (ModuleContext& m) noexcept;
+void runFold (ModuleContext& m) noexcept;
+void runDrive (ModuleContext& m) noexcept;
+void runBits (ModuleContext& m) noexcept;
+
+// Logic.
+void runClock (ModuleContext& m) noexcept;
+void runScale (ModuleContext& m) noexcept;
+void runMath (ModuleContext& m) noexcept;
+void runQuantize (ModuleContext& m) noexcept;
+void runCompare (ModuleContext& m) noexcept;
+void runLogic (ModuleContext& m) noexcept;
+void runDivide (ModuleContext& m) noexcept;
+} // namespace vuro::tolvane
