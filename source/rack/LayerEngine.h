@@ -70,6 +70,19 @@ enum VoiceMode : int
     voiceLegato = 2
 };
 
+/** What a MORPH group's source row (194..201) chooses. */
+enum MorphSource : int
+{
+    morphWheel = 0,
+    morphVelocity = 1,
+    morphPressure = 2,
+    morphExpression = 3,
+    morphMacro1 = 4,
+    morphMacro2 = 5,
+    morphKey = 6,
+    morphSustain = 7
+};
+
 enum ArpMode : int
 {
     arpUp = 0,
@@ -294,5 +307,14 @@ private:
     void prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept;
     void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
     void publishDisplay (bool hold, double bpm) noexcept;
+    void readMorphSources() noexcept;
+
+    // The MORPH groups' sources as this slice reads them: per group the source chosen and,
+    // for the sources every voice shares, the value.
+    struct
+    {
+        int source[kNumMorphGroups] {};
+        float value[kNumMorphGroups] {};
+    } sliceMorph;
 };
 } // namespace vuro::tolvane

@@ -29,6 +29,33 @@ constexpr float scopeFall = 0.9995f;
 /** The winds' peaks fall by this each time the editor is given them. */
 constexpr float peakFall = 0.7f;
 
+/** The wind rows bound to one role module, with the parameter each drives, in row order. */
+struct BoundRows
+{
+    int count = 0;
+    int row[kMaxModuleParams] {};
+    int param[kMaxModuleParams] {};
+};
+
+constexpr std::array<BoundRows, kNumRoles> boundRowsByRole = [] {
+    std::array<BoundRows, kNumRoles> table {};
+    for (int k = 0; k < kRowsPerWind; ++k)
+    {
+        const auto& binding = kBindings[(size_t) k];
+        if (binding.role < 0 || binding.role >= kNumRoles || binding.param < 0 || binding.param >= kMaxModuleParams)
+            continue;
+
+        auto& rows = table[(size_t) binding.role];
+        if (rows.count < kMaxModuleParams)
+        {
+            rows.row[rows.count] = k;
+            rows.param[rows.count] = binding.param;
+            ++rows.count;
+        }
+    }
+    return table;
+}();
+
 /** A row read as a whole number: truncated toward zero and held within -1000..1000 (the
     settings read this way are small), a value that is not a number reading 0. */
 int wholeRow (float value) noexcept
@@ -49,15 +76,6 @@ float softClip (float y) noexcept
     return y < 0.0f ? -bent : bent;
 }
 
-/** The wind's voice that started last (largest start order), or null when none sounds. */
-const Engine::Voice* newestVoice (const std::array<Engine::Voice, kNumVoices>& voices, int layer) noexcept
-{
-    const Engine::Voice* newest = nullptr;
-    for (const auto& v : voices)
-        if (v.active && (layer < 0 || v.layer == layer) && (newest == nullptr || v.startOrder > newest->startOrder))
-            newest = &v;
-    return newest;
-}
 } // namespace
 
 void Engine::prepare (double newSampleRate)
@@ -187,15 +205,12 @@ void Engine::prepareWinds() noexcept
             const auto& module = layer.modules[(size_t) m];
             std::copy (module.p.begin(), module.p.end(), state.base[m]);
 
-            if (module.role < 0)
+            if (module.role < 0 || module.role >= kNumRoles)
                 continue;
 
-            for (int k = 0; k < kRowsPerWind; ++k)
-            {
-                const auto& binding = kBindings[(size_t) k];
-                if (binding.role == module.role && binding.param >= 0 && binding.param < kMaxModuleParams)
-                    state.base[m][binding.param] = windRow (w, k);
-            }
+            const auto& bound = boundRowsByRole[(size_t) module.role];
+            for (int i = 0; i < bound.count; ++i)
+                state.base[m][bound.param[i]] = windRow (w, bound.row[i]);
         }
     }
 }
@@ -337,15 +352,24 @@ float Engine::morphSource (int group, const Voice* voice) const noexcept
 {
     switch (wholeRow (blockRow (rowMorphSource + std::clamp (group, 0, kNumMorphGroups - 1))))
     {
-        case 0: return wheel;
-        case 1: return voice != nullptr ? voice->velocity : 0.0f;
-        case 2: return pressure;
-        case 3: return expression;
-        case 4: return blockRow (rowMacro1);
-        case 5: return blockRow (rowMacro2);
-        case 6: return voice != nullptr ? std::clamp ((float) (voice->note - 36) / 60.0f, 0.0f, 1.0f) : 0.0f;
-        case 7: return pedal ? 1.0f : 0.0f;
+        case morphWheel: return wheel;
+        case morphVelocity: return voice != nullptr ? voice->velocity : 0.0f;
+        case morphPressure: return pressure;
+        case morphExpression: return expression;
+        case morphMacro1: return blockRow (rowMacro1);
+        case morphMacro2: return blockRow (rowMacro2);
+        case morphKey: return voice != nullptr ? std::clamp ((float) (voice->note - 36) / 60.0f, 0.0f, 1.0f) : 0.0f;
+        case morphSustain: return pedal ? 1.0f : 0.0f;
         default: return 0.0f;
+    }
+}
+
+void Engine::readMorphSources() noexcept
+{
+    for (int g = 0; g < kNumMorphGroups; ++g)
+    {
+        sliceMorph.source[g] = wholeRow (blockRow (rowMorphSource + g));
+        sliceMorph.value[g] = morphSource (g, nullptr);
     }
 }
 
@@ -355,8 +379,13 @@ void Engine::prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept
     const auto& state = layers[(size_t) wind];
     const int count = std::clamp ((int) layer.count, 0, kMaxModules);
 
+    // The sources that are the same for every voice were read once for the slice.
+    const float key = std::clamp ((float) (voice.note - 36) / 60.0f, 0.0f, 1.0f);
     for (int g = 0; g < kNumMorphGroups; ++g)
-        voice.morph[g] = morphSource (g, &voice);
+    {
+        const int source = sliceMorph.source[g];
+        voice.morph[g] = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[g]);
+    }
 
     for (int m = 0; m < count; ++m)
         std::copy (state.base[m], state.base[m] + kMaxModuleParams, voice.moduleValues[m]);
@@ -447,21 +476,31 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
     if (! displayLock.tryEnter())
         return;
 
+    // Per wind its sounding voices and the newest of them, and the newest of all.
+    int sounding[kNumLayers] {};
+    const Voice* newestOf[kNumLayers] {};
+    const Voice* newest = nullptr;
+    for (const auto& v : voices)
+    {
+        if (! v.active || v.layer < 0 || v.layer >= kNumLayers)
+            continue;
+
+        ++sounding[v.layer];
+        if (newestOf[v.layer] == nullptr || v.startOrder > newestOf[v.layer]->startOrder)
+            newestOf[v.layer] = &v;
+        if (newest == nullptr || v.startOrder > newest->startOrder)
+            newest = &v;
+    }
+
     for (int w = 0; w < kNumLayers; ++w)
     {
-        int sounding = 0;
-        for (const auto& v : voices)
-            if (v.active && v.layer == w)
-                ++sounding;
-
         auto& state = layers[(size_t) w];
-        display.voices[w] = sounding;
+        display.voices[w] = sounding[w];
         display.keys[w] = state.heldCount + state.arpCount;
         display.peaks[w] = state.peak;
         state.peak *= peakFall;
     }
 
-    const Voice* newest = newestVoice (voices, -1);
     for (int g = 0; g < kNumMorphGroups; ++g)
         display.morph[g] = morphSource (g, newest);
 
@@ -476,7 +515,7 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
         // Modules past the count keep what they showed: the editor reads only `count` of them.
         const auto& layer = liveRack->layers[(size_t) w];
         const int count = std::clamp ((int) layer.count, 0, kMaxModules);
-        const Voice* voice = newestVoice (voices, w);
+        const Voice* voice = newestOf[w];
         display.moduleCounts[w] = count;
 
         for (int m = 0; m < count; ++m)
@@ -549,6 +588,7 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
 
         if (const auto* rack = liveRack)
         {
+            readMorphSources();
             for (auto& v : voices)
             {
                 if (! v.active)
