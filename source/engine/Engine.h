@@ -202,6 +202,18 @@ public:
     /** A lane's strike: re-strikes every voice that is sounding with its key down. */
     void strikeGatedVoices() noexcept;
 
+    /** Renders `n` samples of one voice at the internal rate (twice the slice's host samples)
+        and adds them into `mixL` and `mixR`: oscillators, noise, envelopes, comb and filters,
+        amplifier and pan, all set from `values` once per call. `pitchOffsets` are four
+        semitone offsets of OSC 1, OSC 2, WAVE 3 and WAVE 4, `gain` scales the amplitude and
+        `pan` moves the voice's pan position. Ends the voice once its key is up and ENV 2 idle. */
+    void renderVoice (Voice& voice, const ParamSet& values, const float* pitchOffsets, float gain, float pan,
+                      int n) noexcept;
+
+    /** One sample of the analog oscillator at `phase` (cycles) and `increment` (cycles per
+        sample): saw, triangle, pulse and saw + pulse as `wave` goes 0..3, PolyBLEP corners. */
+    static float analog (double phase, double increment, float wave, float pw) noexcept;
+
     /** Controller 64. Lifting the pedal (63 or less) with HOLD off lets go of every key that
         is up. */
     void sustainPedal (int value);
@@ -248,6 +260,23 @@ public:
     int readRecorded (RecEvent* dest, int maxEvents) noexcept;
 
     //==============================================================================
+    // Lanes and the effect chain
+
+    /** The step a lane plays at step counter `counter` (negative counts as 0) over `length`
+        steps (at most 32) in DIRECTION `direction` (clamped to 0..4); `lane` (0..3) keeps the
+        RANDOM and DRUNK walks of the four lanes apart. Pure. */
+    static int lanePosition (int direction, std::int64_t counter, int length, int lane) noexcept;
+
+    /** Moves the four lanes to song position `beat` (in beats): new steps, strikes, outputs.
+        A strike re-strikes the held voices when SEQ and TRIG allow it for that lane. */
+    void runLanes (const ParamSet& values, double beat, int beatsPerBar) noexcept;
+
+    /** The output chain on `n` host-rate samples of `left` and `right`, in place: HIGH PASS,
+        HEAT with ESCORIA and BITS, TAPS, the main level, the winds' mix, ECHO, SPACE, WIDTH,
+        OUT, a DC blocker and a soft clip. Does nothing before `prepare`. */
+    void effects (const ParamSet& values, float* left, float* right, int n, double bpm) noexcept;
+
+    //==============================================================================
     // State, in declaration order.
 
     double sampleRate = 48000.0;
@@ -281,6 +310,7 @@ public:
     float highPassL[2] {}, highPassR[2] {};
     float heatToneL[2] {}, heatToneR[2] {};
     float dcInL = 0.0f, dcInR = 0.0f, dcOutL = 0.0f, dcOutR = 0.0f;
+    bool chainFault = false;           // a sample came out non-finite: clear the chain's memories
     float escoriaCount = 0.0f, escoriaHeldL = 0.0f, escoriaHeldR = 0.0f;
     std::vector<float> tapsL, tapsR;
     int tapsWrite = 0;

@@ -1,15 +1,40 @@
 #include "engine/Engine.h"
 
-#include <algorithm>
+#include "engine/IntegerSetting.h"
+#include "engine/Scales.h"
+#include "engine/SignalGuards.h"
+#include "params/MainParams.h"
+#include "params/Modulation.h"
 
-// The block road: the block's settings, then slices of at most 16 host samples in which the
-// MIDI events that fall before the slice's end are played.
+#include <algorithm>
+#include <cmath>
+
+// The block road: the block's settings, then slices of at most 16 host samples. Each slice
+// plays the MIDI events that fall before its end, advances the lanes on the song clock, moves
+// the modulated rows in knob space (lanes, the wheel, ENV 3 per voice), renders the voices at
+// twice the host rate, decimates them and runs the effect chain.
 namespace vuro::torvella
 {
 namespace
 {
-constexpr int rowHold = 352;
+constexpr int rowSeqOn = 0;
+constexpr int rowScale = 2;
+constexpr int rowLaneDest = 5;     // + 7 per lane
+constexpr int rowLaneAmount = 6;   // + 7 per lane
 constexpr int rowLaneLength = 7;   // + 7 per lane
+constexpr int rowFilterDrive = 317;
+constexpr int rowFeedbackOn = 323;
+constexpr int rowFeedbackAmount = 325;
+constexpr int rowHeatOn = 327;
+constexpr int rowHeat = 328;
+constexpr int rowEnv3On = 340;
+constexpr int rowEnv3Dest = 345;
+constexpr int rowEnv3Amount = 346;
+constexpr int rowHold = 352;
+constexpr int rowWheelDest = 353;
+constexpr int rowWheelAmount = 354;
+
+constexpr int firstWindRow = 413;   // rows from here on belong to the winds: their deltas are kept
 } // namespace
 
 void Engine::handleMidi (const std::uint8_t* data, int numBytes)
@@ -55,8 +80,6 @@ void Engine::handleMidi (const std::uint8_t* data, int numBytes)
 void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                       const Transport& transport)
 {
-    juce::ignoreUnused (transport);
-
     params = &values;
     buffer.clear();
 
@@ -68,7 +91,54 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     if (! isPrepared())
         return;
 
+    const juce::ScopedNoDenormals noDenormals;
+
     blockStartChecks();
+
+    const auto row = [&values] (int index) { return values[(size_t) index]; };
+
+    // The song clock: the host's position while it plays, else the engine's own.
+    const bool running = transport.playing && transport.positionValid && std::isfinite (transport.ppq);
+    const double tempo = transport.bpm > 1.0 && transport.bpm < 1.0e6 ? transport.bpm : 120.0;
+    const double beatsPerSample = tempo / 60.0 / sampleRate;
+    const int beatsPerBar = std::max (transport.beatsPerBar, 1);
+
+    // Knob positions of the movable rows, once per block; per slice the modulations are added
+    // to a copy and only those rows are mapped back.
+    const auto& movableRows = movable();
+    float knob[kNumParams] {};
+    float moved[kNumParams] {};
+    for (int r : movableRows)
+        knob[r] = toKnob (r, values[(size_t) r]);
+
+    ParamSet sliceValues = values;
+
+    const bool seq = row (rowSeqOn) > 0.5f;
+    const int scale = readInteger (row (rowScale), 0, kScaleFree);
+    int laneDest[numLanes];
+    for (int n = 0; n < numLanes; ++n)
+        laneDest[n] = readDest (row (rowLaneDest + 7 * n));
+    const int wheelDest = readDest (row (rowWheelDest));
+    const float wheelAmount = row (rowWheelAmount);
+    const int env3Dest = readDest (row (rowEnv3Dest));
+    const float env3Amount = row (rowEnv3Amount);
+    const bool perVoice = row (rowEnv3On) > 0.5f && kDests[(size_t) env3Dest].kind != destOff;
+
+    // The rows an ENV 3 destination moves (none, one, or TAPS LEVEL's three).
+    int env3Rows[3] {};
+    int numEnv3Rows = 0;
+    if (kDests[(size_t) env3Dest].kind == destRow)
+    {
+        env3Rows[numEnv3Rows++] = kDests[(size_t) env3Dest].index;
+        if (env3Rows[0] == kTapsLevelRow)
+        {
+            env3Rows[numEnv3Rows++] = kTapsLevelRow + 1;
+            env3Rows[numEnv3Rows++] = kTapsLevelRow + 2;
+        }
+    }
+
+    float* const left = buffer.getWritePointer (0);
+    float* const right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
 
     auto event = midi.begin();
     const auto lastEvent = midi.end();
@@ -77,19 +147,165 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     {
         const int length = std::min (numSamples - offset, sliceLength);
 
+        // 1. The events up to the slice's end.
         for (; event != lastEvent && (*event).samplePosition < offset + length; ++event)
         {
             const auto meta = *event;
             handleMidi (meta.data, meta.numBytes);
         }
+
+        // 2. and 3. The song clock and the lanes. Without a host the engine keeps its own clock
+        // while anything sounds; in silence the lanes stand still.
+        if (running)
+        {
+            clockRunning = true;
+            runLanes (values, transport.ppq + (double) offset * beatsPerSample, beatsPerBar);
+        }
+        else if (anyGated() || activeVoices > 0)
+        {
+            clockRunning = true;
+            const double beat = freeClock;
+            freeClock += (double) length * beatsPerSample;
+            runLanes (values, beat, beatsPerBar);
+        }
+        else
+        {
+            clockRunning = false;
+        }
+
+        // 4. to 7. Modulation in knob space: the lanes (SEQ on), their pitch pulled to SCALE,
+        // then the wheel.
+        for (int r : movableRows)
+            moved[r] = knob[r];
+
+        ModSink sink;
+        sink.knob = moved;
+
+        if (seq)
+        {
+            float amounts[numLanes], signals[numLanes];
+            for (int n = 0; n < numLanes; ++n)
+            {
+                amounts[n] = row (rowLaneAmount + 7 * n);
+                signals[n] = lanes[(size_t) n].smooth;
+            }
+            settleLaneAmounts (laneDest, signals, amounts);
+
+            for (int n = 0; n < numLanes; ++n)
+                applyDest (laneDest[n], signals[n], amounts[n], sink);
+        }
+
+        for (float& p : sink.pitch)
+            p = quantise (p, scale);
+
+        applyDest (wheelDest, wheel, wheelAmount, sink);
+
+        // 8. The moved rows back to values; the winds' rows keep their deltas for the processor.
+        for (int r : movableRows)
+        {
+            sliceValues[(size_t) r] = fromKnob (r, moved[r]);
+            if (r >= firstWindRow)
+                rowDelta[r] = moved[r] - knob[r];
+        }
+
+        // 9. The voices, at the internal rate. Under ENV 3 each voice moves its own copy of the
+        // destination by its own envelope; the shared rows are put back after each voice.
+        const int internalLength = 2 * length;
+        std::fill_n (mixL.data(), internalLength, 0.0f);
+        std::fill_n (mixR.data(), internalLength, 0.0f);
+
+        int rendered = 0;
+        for (auto& voice : voices)
+        {
+            if (! voice.active)
+                continue;
+
+            ++rendered;
+
+            if (! perVoice)
+            {
+                renderVoice (voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
+                continue;
+            }
+
+            float savedKnob[3], savedValue[3];
+            for (int i = 0; i < numEnv3Rows; ++i)
+            {
+                savedKnob[i] = moved[env3Rows[i]];
+                savedValue[i] = sliceValues[(size_t) env3Rows[i]];
+            }
+
+            ModSink own = sink;
+            applyDest (env3Dest, voice.env3Level, env3Amount, own);
+            for (int i = 0; i < numEnv3Rows; ++i)
+                sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
+
+            renderVoice (voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
+
+            for (int i = 0; i < numEnv3Rows; ++i)
+            {
+                moved[env3Rows[i]] = savedKnob[i];
+                sliceValues[(size_t) env3Rows[i]] = savedValue[i];
+            }
+        }
+        activeVoices = rendered;
+
+        // 10. Down to the host rate.
+        float* const outL = left + offset;
+        float* const outR = right != nullptr ? right + offset : nullptr;
+        for (int j = 0; j < length; ++j)
+        {
+            const float l = halfBandL.push (mixL[(size_t) (2 * j)], mixL[(size_t) (2 * j + 1)]);
+            const float r = halfBandR.push (mixR[(size_t) (2 * j)], mixR[(size_t) (2 * j + 1)]);
+            if (outR != nullptr)
+            {
+                outL[j] = l;
+                outR[j] = r;
+            }
+            else
+            {
+                outL[j] = (l + r) * 0.5f;
+            }
+        }
+
+        // 11. The effect chain, on both sides even for a mono buffer, whose slice is the mean.
+        sliceOffset = offset;
+        if (outR != nullptr)
+        {
+            effects (sliceValues, outL, outR, length, tempo);
+        }
+        else
+        {
+            float* const a = scratch[0].data();
+            float* const b = scratch[1].data();
+            std::copy_n (outL, length, a);
+            std::copy_n (outL, length, b);
+            effects (sliceValues, a, b, length, tempo);
+            for (int j = 0; j < length; ++j)
+                outL[j] = (a[j] + b[j]) * 0.5f;
+        }
+
+        // 12. The scope.
+        float largest = 0.0f;
+        for (int j = 0; j < length; ++j)
+        {
+            const float s = outR != nullptr ? (outL[j] + outR[j]) * 0.5f : outL[j];
+            scope[scopeWrite] = s;
+            scopeWrite = (scopeWrite + 1) & (scopeSize - 1);
+            largest = std::max (largest, std::abs (s));
+        }
+        scopePeak = flushTiny (std::max (scopePeak * 0.995f, largest));
     }
+
+    // The page's glow follows the block's own (unmodulated) heat, drive and feedback.
+    const float glowTarget = std::clamp (0.6f * (row (rowHeatOn) > 0.5f ? row (rowHeat) : 0.0f) + 0.25f * row (rowFilterDrive)
+                                             + (row (rowFeedbackOn) > 0.5f ? 0.4f * row (rowFeedbackAmount) : 0.0f),
+                                         0.0f, 1.0f);
+    glow = flushTiny (glow + (finiteOr (glowTarget, 0.0f) - glow) * 0.2f);
 
     for (int n = 0; n < numLanes; ++n)
-    {
-        const float length = values[(size_t) (rowLaneLength + 7 * n)];
-        laneLength[n] = length >= 32.0f ? 32 : (length >= 1.0f ? (int) length : 1);
-    }
+        laneLength[n] = readInteger (row (rowLaneLength + 7 * n), 1, numSteps);
 
-    holdShown = values[rowHold] > 0.5f;
+    holdShown = row (rowHold) > 0.5f;
 }
 } // namespace vuro::torvella

@@ -1,5 +1,7 @@
 #include "presets/FactoryBank.h"
 
+#include "engine/Engine.h"
+
 #include "presets/FactorySounds.h"
 #include "presets/LayerBank.h"
 #include "presets/WindConversion.h"
@@ -20,7 +22,6 @@ constexpr int kMaxVoices = 32;
 constexpr int kPoly8 = 4;
 constexpr int kPoly16 = 5;
 constexpr int kUnisonMode = 7;
-constexpr std::array<int, 8> kVoiceGroups { 1, 1, 2, 4, 8, 16, 32, 1 };
 
 struct LevelTrim
 {
@@ -122,7 +123,7 @@ void applyVoiceBudget (ParamSet& values) noexcept
     if (mode < 2 || mode == kUnisonMode)
         return;
 
-    const int groups = kVoiceGroups[(size_t) std::min (mode, kUnisonMode)];
+    const int groups = Engine::voicesFor (mode);
     if ((long long) unison * groups > kMaxVoices)
         values[kVoiceMode] = (float) (unison < 3 ? kPoly16 : kPoly8);
 }

@@ -47,7 +47,7 @@ struct SvfOut
 
 /** One trapezoidal state-variable step with coefficient g and damping k on the memories
     (m1, m2). k times the band pass peaks at 1 at the tuned frequency. */
-SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
+inline SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
 {
     const float band = ((x - m2) * g + m1) / ((g + k) * g + 1.0f);
     const float low = g * band + m2;
@@ -74,16 +74,18 @@ float* delayLineOf (const ModuleContext& m, int*& write) noexcept
 }
 
 /** The line read `delay` samples (1..kMaxDelaySamples) behind the write position, between
-    samples by a straight line. */
+    samples by a straight line. The read position is a double: in single precision its
+    fraction would wobble by up to 10^-4 from sample to sample near the end of the line. */
 float readDelay (const float* line, int write, float delay) noexcept
 {
-    float r = (float) write - delay;
-    if (r < 0.0f)
-        r += (float) kDelayLength;
+    double r = (double) write - (double) delay;
+    if (r < 0.0)
+        r += (double) kDelayLength;
 
-    const int i = (int) r & (kDelayLength - 1);
+    const int whole = (int) r;
+    const int i = whole & (kDelayLength - 1);
     const float a = line[i];
-    return a + (line[(i + 1) & (kDelayLength - 1)] - a) * (r - (float) (int) r);
+    return a + (line[(i + 1) & (kDelayLength - 1)] - a) * (float) (r - (double) whole);
 }
 
 /** Writes the saturated feedback sum and moves the write position on. */

@@ -1,0 +1,502 @@
+#include "engine/Engine.h"
+#include "params/Destinations.h"
+#include "params/MainParams.h"
+
+#include "support/Allocations.h"
+#include "support/Signal.h"
+#include "VoiceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace vuro::torvella;
+
+namespace
+{
+enum Row : int
+{
+    seqOn = 0,
+    trig = 1,
+    scaleRow = 2,
+    keyReset = 3,
+    lane1Dest = 5,
+    lane1Amount = 6,
+    lane1Length = 7,
+    lane1Rate = 8,
+    lane1Mutate = 10,
+    stepValues = 33,
+    stepActs = 161,
+    env3On = 340,
+    env3Attack = 341,
+    env3Sustain = 343,
+    env3Dest = 345,
+    env3Amount = 346,
+    wheelDest = 353,
+    wheelAmount = 354,
+    echoOn = 364,
+    spaceOn = 369,
+    tapsOn = 355
+};
+
+constexpr int minorScale = 1, freeScale = 8;
+
+/** The whole block road of one engine: MIDI at absolute sample positions, cut into blocks of
+    any size, with the host transport running or stopped. */
+struct BlockRig
+{
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    ParamSet values = makeDefaultParamSet();
+    double rate;
+    bool hostPlaying = false;
+    double bpm = 120.0;
+    double startBeat = 0.0;
+    std::vector<std::pair<int, juce::MidiMessage>> events;
+    long long position = 0;   // samples rendered so far
+
+    explicit BlockRig (double sampleRate = 48000.0, int maxBlock = 512) : rate (sampleRate)
+    {
+        engine->prepare (sampleRate, maxBlock);
+    }
+
+    /** A sound whose pitch measures cleanly: OSC 1's saw alone, one voice, envelopes open and
+        held, the lanes off. */
+    void plain()
+    {
+        using namespace vt::test::rows;
+        values[osc2Level] = 0.0f;
+        values[slop] = 0.0f;
+        values[voiceMode] = 0.0f;
+        values[unison] = 1.0f;
+        values[velocity] = 0.0f;
+        values[envAmount] = 1.0f;
+        values[keyTrack] = 0.0f;
+        values[resonance] = 0.0f;
+        values[drive] = 0.0f;
+        values[env1Attack] = 0.0f;
+        values[env1Sustain] = 1.0f;
+        values[env2Attack] = 0.0f;
+        values[env2Sustain] = 1.0f;
+        values[spread] = 0.0f;
+        values[seqOn] = 0.0f;
+        values[trig] = 0.0f;
+    }
+
+    void at (double seconds, const juce::MidiMessage& m) { events.push_back ({ (int) std::lround (seconds * rate), m }); }
+    void noteOn (double seconds, int note) { at (seconds, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)); }
+    void noteOff (double seconds, int note) { at (seconds, juce::MidiMessage::noteOff (1, note)); }
+
+    /** Every lane step of lane n to one value and act. */
+    void fillLane (int n, float value, int act = 0)
+    {
+        for (int k = 0; k < 32; ++k)
+        {
+            values[(size_t) (stepValues + 32 * n + k)] = value;
+            values[(size_t) (stepActs + 32 * n + k)] = (float) act;
+        }
+    }
+
+    vt::test::VoiceOutput render (double seconds, int blockSize = 64, int channels = 2)
+    {
+        const auto total = (int) std::lround (seconds * rate);
+        vt::test::VoiceOutput out;
+        out.left.resize ((size_t) total);
+        out.right.resize ((size_t) total);
+
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::MidiBuffer midi;
+        for (int done = 0; done < total; done += blockSize)
+        {
+            const int n = std::min (blockSize, total - done);
+            buffer.setSize (channels, n, false, false, true);
+            midi.clear();
+            for (const auto& [at, m] : events)
+                if (at >= position && at < position + n)
+                    midi.addEvent (m, (int) (at - position));
+
+            Transport transport;
+            transport.playing = hostPlaying;
+            transport.positionValid = hostPlaying;
+            transport.bpm = bpm;
+            transport.ppq = startBeat + (double) position * bpm / 60.0 / rate;
+            engine->process (values, buffer, midi, transport);
+
+            for (int i = 0; i < n; ++i)
+            {
+                out.left[(size_t) (done + i)] = buffer.getSample (0, i);
+                out.right[(size_t) (done + i)] = buffer.getSample (channels > 1 ? 1 : 0, i);
+            }
+            position += n;
+        }
+        return out;
+    }
+};
+
+double pitchOf (const vt::test::VoiceOutput& out, double rate, double from, double length)
+{
+    const auto w = vt::test::window (out.mono(), rate, from, length);
+    return vt::test::estimatePitch (w.data(), w.size(), rate, 50.0, 3000.0);
+}
+
+double noteHz (double note)
+{
+    return 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+}
+
+//==============================================================================
+// A chord, a release and a later note through the full default chain with ECHO and SPACE,
+// at three rates and five block sizes.
+TEST (BlockProcess, RendersAtEveryRateAndBlockSize)
+{
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        vt::test::VoiceOutput reference;
+        for (int blockSize : { 16, 1, 64, 100, 512 })
+        {
+            BlockRig rig (sampleRate, blockSize);
+            rig.values[echoOn] = 1.0f;
+            rig.values[spaceOn] = 1.0f;
+            for (int note : { 48, 55, 60, 64 })
+                rig.noteOn (0.01, note);
+            for (int note : { 48, 55, 60, 64 })
+                rig.noteOff (0.45, note);
+            rig.noteOn (0.5, 72);
+            rig.noteOff (0.7, 72);
+            const auto out = rig.render (1.0, blockSize);
+
+            for (const auto* side : { &out.left, &out.right })
+            {
+                EXPECT_FALSE (vt::test::hasBadSamples (side->data(), side->size())) << sampleRate << " / " << blockSize;
+                EXPECT_LE (vt::test::peak (side->data(), side->size()), 1.0);
+            }
+            EXPECT_GT (vt::test::rms (out.left.data(), out.size()), 0.01);
+
+            if (blockSize == 16)
+            {
+                reference = out;
+                continue;
+            }
+
+            if (blockSize % 16 == 0)
+            {
+                // The slices start at the same places: the very same samples.
+                EXPECT_EQ (out.left, reference.left) << sampleRate << " / " << blockSize;
+                EXPECT_EQ (out.right, reference.right) << sampleRate << " / " << blockSize;
+            }
+            else
+            {
+                // Other slice starts, so slightly different coefficient updates, but no clicks at
+                // the block edges: no step larger than the reference's largest.
+                const double steps = vt::test::largestStep (out.left.data(), out.size());
+                EXPECT_LE (steps, 1.25 * vt::test::largestStep (reference.left.data(), reference.size()) + 1.0e-3)
+                    << sampleRate << " / " << blockSize;
+                EXPECT_NEAR (vt::test::rms (out.left.data(), out.size()), vt::test::rms (reference.left.data(), reference.size()),
+                             0.1 * vt::test::rms (reference.left.data(), reference.size()));
+            }
+        }
+    }
+}
+
+TEST (BlockProcess, HostTempoStepsTheLanes)
+{
+    // At 120 BPM a "1/16" lane steps every 0.125 s, with or without notes.
+    BlockRig rig;
+    rig.hostPlaying = true;
+    rig.values[lane1Rate] = 4.0f;
+    rig.values[lane1Length] = 32.0f;
+
+    std::vector<long long> changes;
+    std::int64_t counter = Engine::noCounter;
+    for (int block = 0; block < 3000; ++block)
+    {
+        rig.render (16.0 / rig.rate, 16);
+        if (rig.engine->lanes[0].lastCounter != counter)
+            changes.push_back (rig.position - 16);
+        counter = rig.engine->lanes[0].lastCounter;
+        EXPECT_TRUE (rig.engine->clockRunning);
+    }
+    ASSERT_GE (changes.size(), 7u);
+    for (size_t k = 0; k < changes.size(); ++k)
+        EXPECT_EQ (changes[k], (long long) k * 6000) << k;
+    EXPECT_EQ (rig.engine->lanes[0].pos, 7);
+
+    // A jump back restarts every lane at the step of the new position and clears MUTATE.
+    rig.values[lane1Mutate] = 1.0f;
+    rig.render (4.0, 64);   // two more passes: the offsets drift
+    EXPECT_NE (rig.engine->lanes[0].mutation[0], 0.0f);
+    rig.position = 0;
+    rig.startBeat = 1.0;    // song position 1 beat: step 5 of "1/16"
+    rig.render (16.0 / rig.rate, 16);
+    for (float x : rig.engine->lanes[0].mutation)
+        EXPECT_EQ (x, 0.0f);
+    EXPECT_EQ (rig.engine->lanes[0].pos, 4);
+    EXPECT_EQ (rig.engine->lanes[0].lastCounter, 4);
+}
+
+TEST (BlockProcess, FreeClockRunsWhileAnythingSounds)
+{
+    BlockRig rig;
+    rig.values[keyReset] = 1.0f;
+    rig.values[vt::test::rows::env2Release] = 50.0f;
+
+    // Stopped host, nothing sounding: the lanes stand still.
+    rig.render (0.1);
+    EXPECT_FALSE (rig.engine->clockRunning);
+    EXPECT_EQ (rig.engine->freeClock, 0.0);
+    EXPECT_EQ (rig.engine->lanes[0].lastCounter, Engine::noCounter);
+
+    // A key starts the engine's own clock at 120 BPM ...
+    rig.noteOn (0.1, 60);
+    rig.noteOff (0.6, 60);
+    rig.render (0.5);
+    EXPECT_TRUE (rig.engine->clockRunning);
+    EXPECT_NEAR (rig.engine->freeClock, 1.0, 0.01);
+    EXPECT_EQ (rig.engine->lanes[0].pos, 3);
+
+    // ... which runs through the release tail and stops when the last voice falls silent.
+    rig.render (0.02);
+    EXPECT_TRUE (rig.engine->clockRunning);
+    rig.render (1.0);
+    EXPECT_FALSE (rig.engine->clockRunning);
+    const double stoppedAt = rig.engine->freeClock;
+    rig.render (0.2);
+    EXPECT_EQ (rig.engine->freeClock, stoppedAt);
+
+    // KEY RESET: the next first key starts the lanes again from their first step.
+    rig.noteOn (rig.position / rig.rate + 0.001, 62);
+    rig.render (0.05);
+    EXPECT_LT (rig.engine->freeClock, 0.2);
+    EXPECT_EQ (rig.engine->lanes[0].pos, 0);
+}
+
+struct PitchCase
+{
+    const char* what;
+    std::function<void (BlockRig&)> set;
+    double semitones;   // heard above note 57
+};
+
+// Modulation heard as pitch: lanes in knob space and through SCALE, lanes moving each other's
+// AMOUNT, the wheel after the scale, ENV 3 per voice.
+TEST (BlockProcess, ModulationMovesThePitch)
+{
+    const PitchCase cases[] = {
+        { "lane PITCH at 0.5 in MINOR", [] (BlockRig& r) {
+              r.values[seqOn] = 1.0f;
+              r.values[lane1Dest] = (float) findDest ("PITCH");
+              r.values[lane1Amount] = 1.0f;
+              r.values[scaleRow] = (float) minorScale;
+              r.fillLane (0, 0.5f);
+          }, 12.0 },
+        { "lane PITCH at 0.05 pulled to the scale", [] (BlockRig& r) {
+              r.values[seqOn] = 1.0f;
+              r.values[lane1Dest] = (float) findDest ("OSC 1 PITCH");
+              r.values[lane1Amount] = 1.0f;
+              r.values[scaleRow] = (float) minorScale;
+              r.fillLane (0, 0.05f);
+          }, 2.0 },
+        { "lane PITCH at 0.05 FREE", [] (BlockRig& r) {
+              r.values[seqOn] = 1.0f;
+              r.values[lane1Dest] = (float) findDest ("PITCH");
+              r.values[lane1Amount] = 1.0f;
+              r.values[scaleRow] = (float) freeScale;
+              r.fillLane (0, 0.05f);
+          }, 1.2 },
+        { "lane on another oscillator", [] (BlockRig& r) {
+              r.values[seqOn] = 1.0f;
+              r.values[lane1Dest] = (float) findDest ("OSC 2 PITCH");
+              r.values[lane1Amount] = 1.0f;
+              r.fillLane (0, 0.5f);
+          }, 0.0 },
+        { "SEQ off", [] (BlockRig& r) {
+              r.values[lane1Dest] = (float) findDest ("PITCH");
+              r.values[lane1Amount] = 1.0f;
+              r.fillLane (0, 0.5f);
+          }, 0.0 },
+        { "lane 1 raises lane 2's AMOUNT", [] (BlockRig& r) {
+              r.values[seqOn] = 1.0f;
+              r.values[lane1Dest] = (float) findDest ("LANE 2 AMOUNT");
+              r.values[lane1Amount] = 1.0f;
+              r.fillLane (0, 1.0f);
+              r.values[lane1Dest + 7] = (float) findDest ("PITCH");
+              r.values[lane1Amount + 7] = 0.2f;   // 0.2 + 1, held at 1
+              r.fillLane (1, 0.5f);
+          }, 12.0 },
+        { "wheel after the scale", [] (BlockRig& r) {
+              r.values[scaleRow] = (float) minorScale;
+              r.values[wheelDest] = (float) findDest ("PITCH");
+              r.values[wheelAmount] = 0.3f;
+              r.at (0.0, juce::MidiMessage::controllerEvent (1, 1, 127));
+          }, 7.2 },
+        { "ENV 3 on each voice", [] (BlockRig& r) {
+              r.values[env3On] = 1.0f;
+              r.values[env3Attack] = 0.5f;
+              r.values[env3Sustain] = 1.0f;
+              r.values[env3Dest] = (float) findDest ("PITCH");
+              r.values[env3Amount] = 0.25f;
+          }, 6.0 },
+        { "ENV 3 on with DEST OFF", [] (BlockRig& r) {
+              r.values[env3On] = 1.0f;
+              r.values[env3Dest] = 0.0f;
+          }, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        BlockRig rig;
+        rig.plain();
+        c.set (rig);
+        rig.noteOn (0.0, 57);
+        const auto out = rig.render (0.6);
+        const double heard = vt::test::semitones (pitchOf (out, rig.rate, 0.3, 0.25), noteHz (57.0));
+        EXPECT_NEAR (heard, c.semitones, 0.08) << c.what;
+    }
+}
+
+TEST (BlockProcess, AmpAndPan)
+{
+    auto level = [] (float amount, float step, const char* dest = "AMP")
+    {
+        BlockRig rig;
+        rig.plain();
+        rig.values[seqOn] = 1.0f;
+        rig.values[lane1Dest] = (float) findDest (dest);
+        rig.values[lane1Amount] = amount;
+        rig.fillLane (0, step);
+        rig.noteOn (0.0, 57);
+        const auto out = rig.render (0.4);
+        const auto l = vt::test::window (out.left, rig.rate, 0.2, 0.2);
+        const auto r = vt::test::window (out.right, rig.rate, 0.2, 0.2);
+        return std::pair { vt::test::rms (l.data(), l.size()), vt::test::rms (r.data(), r.size()) };
+    };
+
+    const double full = level (0.0f, 0.0f).first;
+    EXPECT_GT (full, 0.05);
+    EXPECT_LT (level (1.0f, 0.0f).first, 1.0e-4 * full);     // AMP +1 at output 0: muted
+    EXPECT_LT (level (-1.0f, 1.0f).first, 1.0e-4 * full);    // AMP −1 at output 1: muted
+    EXPECT_NEAR (level (1.0f, 1.0f).first, full, 0.01 * full);
+    EXPECT_NEAR (level (0.5f, 0.0f).first, 0.5 * full, 0.02 * full);
+
+    // PAN: a lane at 1 with AMOUNT 1 moves the voice hard right.
+    const auto [l, r] = level (1.0f, 1.0f, "PAN");
+    EXPECT_LT (l, 0.01 * r);
+}
+
+TEST (BlockProcess, WindRowDeltas)
+{
+    BlockRig rig;
+    rig.values[seqOn] = 1.0f;
+    rig.values[lane1Dest] = (float) findDest ("NORTE LEVEL");
+    rig.values[lane1Amount] = 0.5f;
+    rig.fillLane (0, 1.0f);
+    rig.values[wheelDest] = (float) findDest ("SUR PAN");
+    rig.values[wheelAmount] = -0.4f;
+    rig.values[env3On] = 1.0f;
+    rig.values[env3Dest] = (float) findDest ("ORIENTE CUTOFF");
+    rig.at (0.0, juce::MidiMessage::controllerEvent (1, 1, 127));
+    rig.noteOn (0.0, 60);
+    rig.hostPlaying = true;
+    rig.render (0.2);
+
+    EXPECT_FLOAT_EQ (rig.engine->rowDelta[414], 0.5f);
+    EXPECT_FLOAT_EQ (rig.engine->rowDelta[463], -0.4f);
+    EXPECT_EQ (rig.engine->rowDelta[532], 0.0f);   // ENV 3 moves voices only, never the winds
+    EXPECT_EQ (rig.engine->rowDelta[436], 0.0f);
+}
+
+TEST (BlockProcess, MonoBufferIsTheMeanOfBothSides)
+{
+    BlockRig stereo, mono;
+    for (auto* rig : { &stereo, &mono })
+    {
+        rig->values[vt::test::rows::spread] = 1.0f;
+        rig->noteOn (0.0, 60);
+        rig->noteOn (0.0, 67);
+    }
+    const auto a = stereo.render (0.3, 64, 2);
+    const auto b = mono.render (0.3, 64, 1);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR (b.left[i], 0.5f * (a.left[i] + a.right[i]), 1.0e-5f) << i;
+    EXPECT_GT (vt::test::rms (b.left.data(), b.size()), 0.01);
+
+    // A buffer with more channels: the third stays silent.
+    BlockRig three;
+    three.noteOn (0.0, 60);
+    juce::AudioBuffer<float> buffer (3, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    three.engine->process (three.values, buffer, midi, Transport {});
+    EXPECT_GT (buffer.getMagnitude (0, 0, 256), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (2, 0, 256), 0.0f);
+}
+
+TEST (BlockProcess, ScopeGlowAndView)
+{
+    BlockRig rig;
+    rig.values[vt::test::rows::drive] = 0.8f;
+    rig.noteOn (0.0, 57);
+    const auto out = rig.render (0.2);
+
+    View view;
+    rig.engine->copyView (view);
+    EXPECT_GT (vt::test::peak (view.scope, 1024), 0.01);
+    EXPECT_GT (view.scopePeak, 0.01f);
+    EXPECT_EQ (view.activeVoices, 1);
+    EXPECT_NEAR (view.glow, 0.2f, 0.01f);   // 0.25 × DRIVE, approached by a fifth per block
+    EXPECT_GT (view.level, 0.01f);
+
+    // The scope holds the mean of both sides, newest last.
+    const int newest = (rig.engine->scopeWrite + Engine::scopeSize - 1) % Engine::scopeSize;
+    EXPECT_FLOAT_EQ (rig.engine->scope[newest], 0.5f * (out.left.back() + out.right.back()));
+}
+
+TEST (BlockProcess, RecoversFromANonFiniteWindSample)
+{
+    BlockRig rig;
+    rig.values[echoOn] = rig.values[spaceOn] = rig.values[tapsOn] = 1.0f;
+    rig.noteOn (0.0, 60);
+    std::vector<float> wind (64, 0.0f);
+    wind[10] = std::nanf ("");
+    rig.engine->windInL = rig.engine->windInR = wind.data();
+    rig.render (64.0 / rig.rate);
+    wind[10] = 0.0f;
+    const auto out = rig.render (0.3);
+    EXPECT_FALSE (vt::test::hasBadSamples (out.left.data(), out.size()));
+    EXPECT_GT (vt::test::rms (out.left.data() + out.size() / 2, out.size() / 2), 0.01);
+}
+
+// The road runs with no allocation (and so no lock that could allocate) on a busy block: every
+// effect, lanes striking, ENV 3 per voice, the wheel and all 32 voices.
+TEST (BlockProcess, AllocatesNothing)
+{
+    BlockRig rig (48000.0, 256);
+    for (int r : { (int) echoOn, (int) spaceOn, (int) tapsOn, 327, (int) env3On })
+        rig.values[(size_t) r] = 1.0f;
+    rig.values[trig] = 2.0f;
+    rig.values[env3Dest] = (float) findDest ("TAPS LEVEL");
+    for (int n = 0; n < 4; ++n)
+        rig.values[(size_t) (9 + 7 * n)] = (float) n + 1.0f;   // every direction but FORWARD
+    for (int note = 40; note < 72; ++note)
+        rig.noteOn (0.0, note);
+    rig.at (0.001, juce::MidiMessage::controllerEvent (1, 1, 100));
+    rig.render (0.05, 256);   // JUCE's MIDI buffer grows in the rig, not in the engine
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 80, (juce::uint8) 100), 3);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 10000), 40);
+    Transport transport;
+    transport.playing = transport.positionValid = true;
+
+    vt::test::AllocationCounter counter;
+    for (int block = 0; block < 50; ++block)
+    {
+        transport.ppq = block * 0.01;
+        rig.engine->process (rig.values, buffer, midi, transport);
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (rig.engine->activeVoices, 32);
+}
+} // namespace
