@@ -190,6 +190,7 @@ public:
     std::atomic<bool> midiProgramChange { true };
     std::atomic<bool> midiThru { false };
     juce::MidiBuffer midiScratch;                            // audio
+    juce::MidiBuffer midiCarry;                              // audio: MIDI of empty blocks, played by the next
 
     std::unique_ptr<vuro::pad::Engine> pad;
     bool rollRequested = false;
