@@ -387,8 +387,8 @@ void Engine::prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept
         voice.morph[g] = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[g]);
     }
 
-    for (int m = 0; m < count; ++m)
-        std::copy (state.base[m], state.base[m] + kMaxModuleParams, voice.moduleValues[m]);
+    // Both are [32][12] and contiguous: the first `count` modules' values in one copy.
+    std::copy (&state.base[0][0], &state.base[0][0] + count * kMaxModuleParams, &voice.moduleValues[0][0]);
 
     // Morphs move in knob space, so that a range means the same share of every knob's travel
     // whatever its units and skew; several on one parameter add up, each clamped by the mapping.
