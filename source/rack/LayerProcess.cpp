@@ -61,7 +61,7 @@ constexpr std::array<BoundRows, kNumRoles> boundRowsByRole = [] {
 int wholeRow (float value) noexcept
 {
     if (! (value > -1000.0f))
-        return value != value ? 0 : -1000;
+        return std::isnan (value) ? 0 : -1000;
     return value < 1000.0f ? (int) value : 1000;
 }
 
@@ -75,7 +75,6 @@ float softClip (float y) noexcept
     const float bent = 0.9f + 0.1f * std::tanh (10.0f * (size - 0.9f));
     return y < 0.0f ? -bent : bent;
 }
-
 } // namespace
 
 void Engine::prepare (double newSampleRate)
