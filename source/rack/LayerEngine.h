@@ -199,8 +199,19 @@ public:
     Engine& operator= (const Engine&) = delete;
 
     // Block processing. Called by the processor: prepare and reset never while process runs.
+
+    /** Sizes every buffer, builds what the audio thread reads (wave tables, the built-in
+        sample, the catalogue) and resets. The rate is held at 8000 or more. */
     void prepare (double newSampleRate);
+
+    /** Silences every voice and forgets keys, controllers, clock, DC and scope; keeps the
+        voice-mode keys, counters, generators, racks and the display. */
     void reset();
+
+    /** Renders the four winds into the buffer's samples (overwriting them): takes a newly
+        published rack if its lock is free, then works in slices of 16 samples, applying the
+        MIDI due and the arpeggiators at each slice's start. Allocates nothing and never waits.
+        `block` must stay valid until the next call. */
     void process (const ParamSet& block, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                   const Transport& transport);
 

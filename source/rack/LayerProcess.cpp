@@ -61,7 +61,7 @@ constexpr std::array<BoundRows, kNumRoles> boundRowsByRole = [] {
 int wholeRow (float value) noexcept
 {
     if (! (value > -1000.0f))
-        return value != value ? 0 : -1000;
+        return std::isnan (value) ? 0 : -1000;
     return value < 1000.0f ? (int) value : 1000;
 }
 
@@ -75,7 +75,6 @@ float softClip (float y) noexcept
     const float bent = 0.9f + 0.1f * std::tanh (10.0f * (size - 0.9f));
     return y < 0.0f ? -bent : bent;
 }
-
 } // namespace
 
 void Engine::prepare (double newSampleRate)
@@ -387,8 +386,8 @@ void Engine::prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept
         voice.morph[g] = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[g]);
     }
 
-    for (int m = 0; m < count; ++m)
-        std::copy (state.base[m], state.base[m] + kMaxModuleParams, voice.moduleValues[m]);
+    // Both are [32][12] and contiguous: the first `count` modules' values in one copy.
+    std::copy (&state.base[0][0], &state.base[0][0] + count * kMaxModuleParams, &voice.moduleValues[0][0]);
 
     // Morphs move in knob space, so that a range means the same share of every knob's travel
     // whatever its units and skew; several on one parameter add up, each clamped by the mapping.
