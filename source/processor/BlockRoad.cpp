@@ -31,10 +31,6 @@ constexpr int kEventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::ui
 constexpr int kFirstWindRow = 413;
 constexpr int kLastWindRow = 614;
 
-constexpr int rowFerryOn = 378;
-constexpr int rowFerryPos = 379;
-constexpr int rowFerryPadX = 386;
-constexpr int rowFerryPadY = 387;
 constexpr int rowTempo = 388;
 constexpr int rowFirstLfo = 389;            // LFO n: on, WAVE, RATE, TARGET, DEPTH from 389 + 5n
 constexpr int lfoRowStride = 5;
@@ -149,19 +145,14 @@ void runMidiStage (Processor&, juce::MidiBuffer&)
 {
 }
 
-/** The ferry stage. Returns whether the second engine crossfades in this block. While the
-    ferry is off its shown position and puck follow their rows; the shores' blend and the
-    second engine's start come with the ferry itself, and until then the block plays the
-    knobs' values and the second engine stays stopped. */
-bool runFerryStage (Processor& p, const juce::AudioBuffer<float>&)
+/** The ferry stage: while the ferry is on, the shores' blend over the block's values and
+    the second engine's set in `fadeValues`; while it is off, its shown position and puck follow
+    their rows. Returns whether the second engine crossfades in this block. Until the second
+    engine is started with the main engine's notes it stays stopped, and the main engine plays
+    the blend alone, as in a block too large to crossfade. */
+bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock)
 {
-    const auto& values = p.blockValues;
-    if (! (values[(size_t) rowFerryOn] >= 0.5f))
-    {
-        p.ferry.shownPos.store (values[(size_t) rowFerryPos], std::memory_order_relaxed);
-        p.ferry.shownPuckX.store (values[(size_t) rowFerryPadX], std::memory_order_relaxed);
-        p.ferry.shownPuckY.store (values[(size_t) rowFerryPadY], std::memory_order_relaxed);
-    }
+    vuro::balunda::crossBlock (p.ferry, p.params, clock, p.blockValues, p.fadeValues, p.knobsNorm, p.ferryMain, p.ferryAlt);
 
     p.fadeSynced = false;
     p.fadeMix = 0.0f;
@@ -309,7 +300,15 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     // 5. The ferry.
-    const bool crossfading = runFerryStage (*this, buffer);
+    vuro::balunda::BlockClock ferryClock;
+    ferryClock.samples = numSamples;
+    ferryClock.sampleRate = sampleRate;
+    ferryClock.bpm = bpm;
+    ferryClock.songPosition = host.ppq;
+    ferryClock.hasPosition = host.hasPosition;
+    ferryClock.playing = host.playing;
+    ferryClock.standalone = standalone;
+    const bool crossfading = runFerryStage (*this, ferryClock);
 
     // 6. The block's set-up: what every sub-block starts again from.
     bool anyLfo = false;

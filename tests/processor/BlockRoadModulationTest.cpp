@@ -246,10 +246,12 @@ TEST_F (BlockRoadModulation, TheLayerBlockLeavesEffectsToTHETORVELLA)
         if (k == 204 || k == 209 || k == 214 || k == 215 || k == 217)
             continue;
         const int row = vuro::torvella::kLayerParamIndex[(size_t) k];
-        ASSERT_EQ (layer[(size_t) k], processor->raw[(size_t) row]->load()) << "layer entry " << k;
+        ASSERT_EQ (layer[(size_t) k], processor->blockValues[(size_t) row]) << "layer entry " << k;
     }
 
-    // What is shown of THE TORVELLA's rows is what it plays.
+    // The ferry, on here, leaves these rows alone; what is shown is what THE TORVELLA plays.
+    EXPECT_EQ (layer[202], 1.0f);
+    EXPECT_EQ (layer[216], processor->raw[377]->load());
     EXPECT_EQ (processor->shownValues[rowEchoOn].load(), 1.0f);
     EXPECT_EQ (processor->shownValues[rowWidth].load(), processor->raw[rowWidth]->load());
 }
@@ -298,5 +300,44 @@ TEST_F (BlockRoadModulation, AnEmptyBlockStillPublishesWhatIsShown)
     EXPECT_NE (processor->shownAtMs.load(), 0u);
     EXPECT_EQ (processor->shownValues[rowCutoff].load(), processor->raw[rowCutoff]->load());
     EXPECT_TRUE (midi.isEmpty());
+}
+} // namespace
+
+namespace
+{
+using namespace vt::test::processor;
+
+TEST_F (BlockRoadModulation, TheFerrysBlendIsWhatTheBlockPlaysAndTheLfosMoveOnTopOfIt)
+{
+    auto& p = *processor;
+
+    // Shore B: the knobs, with CUTOFF at a quarter of its knob.
+    std::vector<float> shore ((size_t) VuroTorvellaProcessor::numParams);
+    for (int row = 0; row < VuroTorvellaProcessor::numParams; ++row)
+        shore[(size_t) row] = p.params[(size_t) row]->getValue();
+    shore[rowCutoff] = 0.25f;
+    vuro::balunda::offerShore (p.ferry, 1, shore);
+
+    set (rowCutoff, plainAt (rowCutoff, 0.75f));
+    set (vuro::balunda::rowCrossing, 0.0f);   // CUT: the ferry goes where its position says at once
+    set (vuro::balunda::rowPosition, 1.0f);   // at B
+    set (rowFerryOn, 1.0f);
+
+    block (64);
+    EXPECT_NEAR (knobOf (rowCutoff, p.blockValues[rowCutoff]), 0.25f, 1e-4f);
+    EXPECT_NEAR (p.ferry.shownPos.load(), 1.0f, 1e-6f);
+
+    lfo (0, true, square, rateQuarter, targetCutoff, 0.4f);
+    block (64);
+    EXPECT_NEAR (knobOf (rowCutoff, p.blockValues[rowCutoff]), 0.45f, 1e-4f) << "the LFO moves the blend";
+    EXPECT_FALSE (p.fadeSynced);
+
+    // Off again: the knobs play, and the shown position follows its row.
+    set (rowFerryOn, 0.0f);
+    set (vuro::balunda::rowPosition, 0.3f);
+    lfo (0, false, square, rateQuarter, targetCutoff, 0.0f);
+    block (64);
+    EXPECT_NEAR (knobOf (rowCutoff, p.blockValues[rowCutoff]), 0.75f, 1e-4f);
+    EXPECT_NEAR (p.ferry.shownPos.load(), 0.3f, 1e-6f);
 }
 } // namespace
