@@ -267,6 +267,14 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // 1. Denormals flushed for the whole block; the previous mode comes back at the end.
     const juce::ScopedNoDenormals noDenormals;
 
+    // A host must prepare before it plays; until then there is nothing sized to play with.
+    if (windBuffer.getNumChannels() < 2 || windBuffer.getNumSamples() < kSubBlock)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
     // A buffer without channels plays nothing: its MIDI waits for the next block like that of
     // an empty block.
     const int numChannels = buffer.getNumChannels();

@@ -253,6 +253,21 @@ TEST_F (BlockRoadRouting, ABlockWithoutChannelsKeepsItsMidiToo)
     EXPECT_EQ (torvellaVoicesOn (60), 1);
 }
 
+TEST_F (BlockRoadRouting, ABlockBeforePrepareIsSilent)
+{
+    processor = std::make_unique<VuroTorvellaProcessor>();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 3, 1.0f);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    processor->processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+}
+
 TEST_F (BlockRoadRouting, AMonoOutputGetsTheSound)
 {
     windsOn ({ 0 });
