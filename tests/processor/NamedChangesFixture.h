@@ -108,6 +108,20 @@ protected:
         processor->removeListener (&events);
     }
 
+    /** A new processor in place of the old one, listened to the same way, its parameter tree
+        written once (as it is long after construction) and its counters cleared. */
+    void freshProcessor()
+    {
+        processor->onRackChanged = nullptr;
+        processor->removeListener (&events);
+        processor = std::make_unique<VuroTorvellaProcessor>();
+        processor->addListener (&events);
+        processor->onRackChanged = [this] { ++hookCalls; };
+        parameterTimerTick();
+        events.clear();
+        hookCalls = 0;
+    }
+
     static int rowOf (const juce::String& id)
     {
         for (int i = 0; i < VuroTorvellaProcessor::numParams; ++i)

@@ -281,11 +281,7 @@ TEST_F (NamedChangesFixture, TwoStepsInOneTimerTickEachHoldTheirOwnChanges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        processor->onRackChanged = nullptr;
-        processor->removeListener (&events);
-        processor = std::make_unique<VuroTorvellaProcessor>();
-        processor->onRackChanged = [this] { ++hookCalls; };
-        parameterTimerTick();   // the tree starts written, as it is long after construction
+        freshProcessor();
 
         const auto start = sound();
         c.first();
