@@ -250,6 +250,8 @@ TEST_F (MidiMapFile, HostileFilesAreReadSafelyAndLeaveTheMapAsItWas)
         { "external entity", textOf ("<!DOCTYPE MIDI_MAP SYSTEM \"/etc/passwd\"><MIDI_MAP/>") },
         { "another root", textOf ("<VURO_TORVELLA><LINK channel=\"1\" cc=\"1\" param=\"cutoff\"/></VURO_TORVELLA>") },
         { "random bytes", junk },
+        { "nested past the stack", textOf ("<MIDI_MAP>" + juce::String::repeatedString ("<a>", 300000)) },
+        { "nested and closed", textOf ("<MIDI_MAP>" + juce::String::repeatedString ("<LINK>", 50000) + juce::String::repeatedString ("</LINK>", 50000) + "</MIDI_MAP>") },
         { "too large", textOf ("<MIDI_MAP>" + juce::String::repeatedString (linkLine, 30000) + "</MIDI_MAP>") },
     };
 
