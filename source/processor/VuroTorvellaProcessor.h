@@ -121,6 +121,13 @@ public:
     /** Drains the keys recorded into a lane. Nothing to do while no lane records. */
     void recordTick();
 
+    /** How a MIDI target is named in notices and menus: a row's name in capitals, "WXYZ X" ..
+        "WXYZ W" for the pad's axes, an action's name; empty for any other id. */
+    juce::String describeMidiTarget (int target) const;
+
+    /** The name of MIDI action n (0 RANDOM .. 6 PREVIOUS VARIATION); empty for any other n. */
+    static juce::String getMidiActionName (int n);
+
     //==============================================================================
     // Named changes: every operation below runs on the message thread. Each one that sets
     // parameters inside a named undo step leaves the parameter state's tree written before it
