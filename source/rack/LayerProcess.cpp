@@ -1,3 +1,4 @@
+#include "engine/Saturation.h"
 #include "params/ModuleBindings.h"
 #include "rack/AnalogWaves.h"
 #include "rack/CompiledRack.h"
@@ -65,16 +66,6 @@ int wholeRow (float value) noexcept
     return value < 1000.0f ? (int) value : 1000;
 }
 
-/** Above 0.9 the level bends softly toward 1, which it never passes. */
-float softClip (float y) noexcept
-{
-    const float size = std::abs (y);
-    if (size <= 0.9f)
-        return y;
-
-    const float bent = 0.9f + 0.1f * std::tanh (10.0f * (size - 0.9f));
-    return y < 0.0f ? -bent : bent;
-}
 } // namespace
 
 void Engine::prepare (double newSampleRate)
