@@ -1,6 +1,6 @@
 #include "processor/VuroTorvellaProcessor.h"
 
-#include "engine/IntegerSetting.h"
+#include "params/IntegerSetting.h"
 #include "engine/Lfo.h"
 #include "params/Destinations.h"
 #include "params/LayerBlock.h"

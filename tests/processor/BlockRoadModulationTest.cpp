@@ -183,7 +183,9 @@ TEST_F (BlockRoadModulation, TheSongClockReachesThePadAndTheEngines)
         // The winds' clock follows a playing host sub-block by sub-block: after two sub-blocks
         // it stands 128 samples past the block's position.
         if (c.padPlaying)
+        {
             EXPECT_NEAR (processor->layers.beat, c.ppq + 128.0 * c.padTempo / 60.0 / 48000.0, 1e-9);
+        }
         EXPECT_EQ (processor->layers.display.bpm, c.padTempo);
     }
 }
