@@ -90,9 +90,16 @@ TEST_F (RackHandoverStress, RacksPublishedWhileBlocksPlayAreTakenAndFreedSafely)
     int published = 0;
     int sawNewestPlayed = 0;
     bool invariant = true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+    // Three seconds at least, and until both sides have done enough work even in a slow
+    // (sanitizer) build; never beyond half a minute.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed > std::chrono::seconds (30)
+               || (elapsed > std::chrono::seconds (3) && published >= 100 && blocksPlayed.load() >= 100);
+    };
 
-    while (std::chrono::steady_clock::now() < end)
+    while (! enough())
     {
         auto& patch = p.rack.patches[(size_t) random.nextInt (4)];
         if (patch.modules.size() < 20 && random.nextInt (4) == 0)
@@ -127,8 +134,8 @@ TEST_F (RackHandoverStress, RacksPublishedWhileBlocksPlayAreTakenAndFreedSafely)
 
     EXPECT_TRUE (invariant) << "the played and the offered rack must always be owned, and nothing else kept";
     EXPECT_TRUE (clean.load());
-    EXPECT_GT (published, 100);
-    EXPECT_GT (blocksPlayed.load(), 100);
+    EXPECT_GE (published, 100);
+    EXPECT_GE (blocksPlayed.load(), 100);
     EXPECT_GT (sawNewestPlayed, 0) << "the audio thread must take the racks offered";
     EXPECT_EQ (p.samples.size(), 1u) << "the unreadable sample is tried once";
 
