@@ -162,7 +162,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("voiceMode", unisonMode).set ("unison", 4).set ("detune", 0.12f);
         osc (b, 1, 0, 0, 1.0f);
         osc (b, 2, 0, -12, 1.0f);
-        wave (b, 4, tUndertone, 0.2f, -12, 0.9f);
+        wave (b, 4, tUndertone, 0.2f, -12, 1.0f);
         filter (b, 170, 0.25f, 0.3f, 0.85f);
         env (b, 1, 4, 600, 0.3f, 250);
         env (b, 2, 3, 900, 0.9f, 220);
@@ -171,8 +171,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Basalt", "BASS", [] (B& b)
       {
         // Hard and square-edged: saw plus pulse into the open, buzzy 2 POLE filter and some HEAT.
-        osc (b, 1, 3, 0, 0.9f, 0.4f);
-        osc (b, 2, 2, -12, 0.9f, 0.3f);
+        osc (b, 1, 3, 0, 0.42f, 0.4f);
+        osc (b, 2, 2, -12, 0.42f, 0.3f);
         b.set ("poles", twoPole);
         filter (b, 260, 0.3f, 0.45f, 0.6f);
         env (b, 1, 1, 260, 0.3f, 150);
@@ -183,8 +183,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // The detuned, hollow hoover: saw plus narrow pulse in UNISON, a falling PW and a slow glide.
         b.set ("voiceMode", unisonMode).set ("unison", 3).set ("detune", 0.55f);
-        osc (b, 1, 3, 0, 0.7f, 0.25f);
-        osc (b, 2, 0, -12, 0.8f);
+        osc (b, 1, 3, 0, 0.46f, 0.25f);
+        osc (b, 2, 0, -12, 0.53f);
         filter (b, 1100, 0.1f, 0.25f, 0.4f);
         env (b, 1, 30, 800, 0.6f, 400);
         env (b, 2, 8, 900, 1.0f, 350);
@@ -194,19 +194,19 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Sub Pressure", "BASS", [] (B& b)
       {
         // Almost a sine an octave below: pressure more than pitch.
-        osc (b, 1, 1, -12, 0.9f);
-        osc (b, 2, 1, 0, 0.15f);
+        osc (b, 1, 1, 0, 0.87f);
+        osc (b, 2, 1, -12, 0.87f);
         b.set ("osc2Fine", 0);
-        filter (b, 140, 0.0f, 0.12f, 0.2f);
+        filter (b, 180, 0.0f, 0.12f, 0.2f);
         env (b, 1, 2, 300, 0.6f, 150);
         env (b, 2, 4, 600, 1.0f, 160);
-        b.set ("slop", 0.1f).set ("keyTrack", 0.8f);
+        b.set ("slop", 0.1f).set ("keyTrack", 0);
       } },
     { "Black Rubber", "BASS", [] (B& b)
       {
         // A bouncy, resonant pulse: the filter snaps shut after every key.
-        osc (b, 1, 2, 0, 0.9f, 0.35f);
-        osc (b, 2, 1, -12, 0.5f);
+        osc (b, 1, 2, 0, 1.0f, 0.35f);
+        osc (b, 2, 1, -12, 0.73f);
         filter (b, 130, 0.58f, 0.55f, 0.45f);
         env (b, 1, 1, 220, 0.0f, 120);
         env (b, 2, 1, 420, 0.7f, 120);
@@ -227,8 +227,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Concrete Floor", "BASS", [] (B& b)
       {
         // A short, hard punch: square an octave down, the filter envelope closing fast.
-        osc (b, 1, 2, -12, 0.9f);
-        osc (b, 2, 0, 0, 0.45f);
+        osc (b, 1, 2, -12, 0.6f);
+        osc (b, 2, 0, 0, 0.31f);
         filter (b, 150, 0.15f, 0.6f, 0.7f);
         env (b, 1, 1, 120, 0.08f, 90);
         env (b, 2, 1, 320, 0.55f, 90);
@@ -238,7 +238,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // An acid line: one saw, a resonant ladder and a short filter envelope, with a quick glide.
         osc (b, 1, 0, 0, 1.0f);
         b.set ("osc2Level", 0);
-        filter (b, 190, 0.72f, 0.5f, 0.6f);
+        filter (b, 260, 0.72f, 0.5f, 0.85f);
         env (b, 1, 1, 180, 0.05f, 100);
         env (b, 2, 1, 400, 0.8f, 100);
         b.set ("glide", 40).set ("velocity", 0.7f);
@@ -254,8 +254,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         acts (b, 1, { on, on, on, rest, on, on, on, on, on, on, on, rest, on, on, on, on });
         lane (b, 2, "CUTOFF", 0.3f, 7, n1_16);
         steps (b, 2, { 0.2f, 0.6f, 0.1f, 0.9f, 0.3f, 0.5f, 0.0f });
-        osc (b, 1, 0, 0, 0.8f);
-        osc (b, 2, 2, -12, 0.5f, 0.4f);
+        osc (b, 1, 0, 0, 0.93f);
+        osc (b, 2, 2, -12, 0.58f, 0.4f);
         filter (b, 420, 0.45f, 0.45f, 0.45f);
         env (b, 1, 1, 150, 0.0f, 80);
         env (b, 2, 1, 200, 0.25f, 90);
@@ -269,8 +269,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         acts (b, 1, { slide, slide, slide, on, slide, slide, on, on });
         lane (b, 2, "FB DAMP", 0.5f, 12, n1_16);
         steps (b, 2, { 0.0f, 0.5f, 1.0f, 0.5f, 0.2f, 0.8f, 0.0f, 0.6f, 0.9f, 0.3f, 0.7f, 0.1f });
-        osc (b, 1, 3, -12, 0.7f, 0.3f);
-        osc (b, 2, 0, 0, 0.5f);
+        osc (b, 1, 3, -12, 0.87f, 0.3f);
+        osc (b, 2, 0, 0, 0.62f);
         filter (b, 350, 0.4f, 0.3f, 0.5f);
         feedback (b, 12, 0.55f, 0.3f);
         env (b, 1, 1, 200, 0.2f, 100);
@@ -284,8 +284,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 0.0f, 0.8f, 0.3f, 0.6f, 0.1f, 0.9f, 0.4f, 0.7f, 0.2f, 1.0f, 0.5f, 0.3f, 0.0f, 0.6f, 0.8f, 0.4f });
         lane (b, 2, "PITCH", 0.5f, 4, n1_8);
         notes (b, 2, 0.5f, { 0, 12, 0, 0 });
-        osc (b, 1, 2, 0, 0.9f, 0.2f);
-        osc (b, 2, 2, -12, 0.4f, 0.5f);
+        osc (b, 1, 2, 0, 0.88f, 0.2f);
+        osc (b, 2, 2, -12, 0.39f, 0.5f);
         filter (b, 900, 0.3f, 0.4f, 0.35f);
         env (b, 1, 1, 140, 0.0f, 80);
         env (b, 2, 1, 170, 0.1f, 90);
@@ -298,8 +298,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "PITCH", 0.5f, 8, n1_8);
         notes (b, 1, 0.5f, { 0, 0, 1, 0, 7, 0, 3, 1 });
         acts (b, 1, { on, x3, on, x2, on, x4, rest, x2 });
-        osc (b, 1, 3, 0, 1.0f, 0.35f);
-        osc (b, 2, 0, -12, 0.9f);
+        osc (b, 1, 3, 0, 0.84f, 0.35f);
+        osc (b, 2, 0, -12, 0.75f);
         filter (b, 500, 0.5f, 0.5f, 0.8f);
         env (b, 1, 1, 90, 0.0f, 60);
         env (b, 2, 1, 110, 0.0f, 70);
@@ -311,9 +311,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("trig", trigLaneOne).set ("scale", pentatonic);
         lane (b, 1, "PITCH", 1.0f, 12, n1_16);
         notes (b, 1, 1.0f, { 0, 7, 12, 15, 12, 7, 19, 12, 10, 7, 3, 12 });
-        osc (b, 1, 1, 0, 0.35f);
+        osc (b, 1, 1, 0, 0.74f);
         b.set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.1f, 12, 0.35f);
+        wave (b, 3, tHarmonic, 0.1f, 12, 0.74f);
         b.set ("wave4Level", 0);
         filter (b, 1800, 0.15f, 0.3f, 0.2f);
         env (b, 1, 1, 200, 0.0f, 150);
@@ -328,10 +328,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         notes (b, 1, 0.5f, { 0, 3, 7, 10, 12, 10, 7, 5, 2 });
         lane (b, 2, "CUTOFF", 0.4f, 16, n1_16);
         steps (b, 2, { 0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.1f });
-        osc (b, 1, 0, 0, 0.7f);
-        osc (b, 2, 0, 0, 0.5f);
+        osc (b, 1, 0, 0, 0.84f);
+        osc (b, 2, 0, 0, 0.84f);
         b.set ("osc2Fine", 0.12f);
-        filter (b, 300, 0.35f, 0.4f, 0.4f);
+        filter (b, 450, 0.35f, 0.4f, 0.6f);
         env (b, 1, 1, 160, 0.1f, 80);
         env (b, 2, 1, 200, 0.2f, 100);
         echo (b, tape, n1_8D, 0.35f, 0.25f);
@@ -350,8 +350,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("lane2Chance", 0.4f);
         lane (b, 3, "ESCORIA", 0.5f, 6, n1_8, randomSteps);
         steps (b, 3, { 0.0f, 0.6f, 0.2f, 1.0f, 0.0f, 0.4f });
-        osc (b, 1, 2, 0, 0.85f, 0.3f);
-        osc (b, 2, 0, 12, 0.4f);
+        osc (b, 1, 2, 0, 0.68f, 0.3f);
+        osc (b, 2, 0, 12, 0.32f);
         filter (b, 1200, 0.3f, 0.35f, 0.4f);
         env (b, 1, 1, 120, 0.1f, 60);
         env (b, 2, 1, 150, 0.2f, 80);
@@ -365,12 +365,12 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 0.0f, 0.5f, 1.0f, 0.3f, 0.8f, 0.1f, 0.6f, 0.9f });
         lane (b, 2, "PITCH", 0.5f, 4, n1_4);
         notes (b, 2, 0.5f, { 0, 3, 7, 10 });
-        b.set ("osc1Level", 0.3f).set ("osc2Level", 0);
-        wave (b, 3, tThroat, 0.2f, 0, 0.7f);
-        wave (b, 4, tThroat, 0.6f, 12, 0.35f);
+        b.set ("osc1Level", 0.61f).set ("osc2Level", 0);
+        wave (b, 3, tThroat, 0.2f, 0, 0.85f);
+        wave (b, 4, tThroat, 0.6f, 12, 0.71f);
         filter (b, 2400, 0.2f, 0.2f, 0.3f);
-        env (b, 1, 10, 300, 0.4f, 200);
-        env (b, 2, 15, 300, 0.4f, 200);
+        env (b, 1, 10, 300, 0.6f, 200);
+        env (b, 2, 15, 300, 0.6f, 200);
       } },
     { "Low Orbit", "SEQUENCE", [] (B& b)
       {
@@ -381,8 +381,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 2, "CUTOFF", 0.3f, 4, n1_2);
         steps (b, 2, { 0.0f, 0.5f, 1.0f, 0.5f });
         acts (b, 2, { slide, slide, slide, slide });
-        osc (b, 1, 1, -12, 0.8f);
-        osc (b, 2, 0, -12, 0.5f);
+        osc (b, 1, 1, -12, 1.0f);
+        osc (b, 2, 0, -12, 0.74f);
         filter (b, 350, 0.4f, 0.35f, 0.4f);
         env (b, 1, 1, 300, 0.1f, 150);
         env (b, 2, 1, 350, 0.3f, 200);
@@ -399,8 +399,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         osc (b, 1, 0, 0, 1.0f);
         osc (b, 2, 0, -12, 1.0f);
         b.set ("osc2Fine", 0.12f);
-        wave (b, 3, tHarmonic, 1.0f, 0, 0.8f);
-        wave (b, 4, tUndertone, 0.6f, -12, 0.9f);
+        wave (b, 3, tHarmonic, 1.0f, 0, 1.0f);
+        wave (b, 4, tUndertone, 0.6f, -12, 1.0f);
         filter (b, 600, 0.3f, 0.45f, 0.9f);
         env (b, 1, 1, 100, 0.1f, 60);
         env (b, 2, 1, 140, 0.35f, 80);
@@ -414,8 +414,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         notes (b, 1, 0.5f, { 0, 0, 11, 12, 7, 8, 3, 2 });
         lane (b, 2, "HEAT", 0.6f, 16, n1_16);
         steps (b, 2, { 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.8f, 0.6f, 0.0f, 0.3f, 0.6f, 0.9f, 0.6f, 0.3f, 0.1f, 0.0f });
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 3, -12, 0.8f, 0.3f);
+        osc (b, 1, 0, 0, 0.38f);
+        osc (b, 2, 3, -12, 0.3f, 0.3f);
         filter (b, 650, 0.35f, 0.4f, 0.7f);
         env (b, 1, 1, 130, 0.1f, 60);
         env (b, 2, 1, 170, 0.3f, 80);
@@ -427,15 +427,15 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("trig", trigLaneOne).set ("scale", fifths);
         lane (b, 1, "PITCH", 1.0f, 12, n1_8, randomSteps);
         notes (b, 1, 1.0f, { 0, 19, 12, 7, 24, 0, 12, 19, 7, 0, 24, 12 });
-        acts (b, 1, { on, rest, on, rest, rest, on, rest, on, rest, on, rest, rest });
-        osc (b, 1, 1, 12, 0.5f);
-        osc (b, 2, 2, 0, 0.25f, 0.15f);
-        b.set ("noise", 0.05f);
-        filter (b, 2200, 0.4f, 0.2f, 0.3f);
+        acts (b, 1, { on, rest, on, on, rest, on, rest, on, on, on, rest, on });
+        osc (b, 1, 1, 12, 0.91f);
+        osc (b, 2, 2, 0, 0.91f, 0.15f);
+        b.set ("noise", 0.91f);
+        filter (b, 2200, 0.4f, 0.2f, 0.6f);
         feedback (b, 7, 0.4f, 0.4f);
         env (b, 1, 1, 200, 0.0f, 300);
-        env (b, 2, 1, 240, 0.0f, 400);
-        space (b, hall, 0.85f, 5.0f, 0.4f);
+        env (b, 2, 1, 450, 0.0f, 450);
+        space (b, hall, 0.85f, 5.0f, 0.5f);
       } },
 
     // EVOLVE (22..28)
@@ -445,8 +445,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.3f, 4, nBar);
         steps (b, 1, { 0.0f, 0.6f, 0.3f, 1.0f });
         acts (b, 1, { slide, slide, slide, slide });
-        osc (b, 1, 0, 0, 0.6f);
-        osc (b, 2, 3, -12, 0.5f, 0.3f);
+        osc (b, 1, 0, 0, 0.19f);
+        osc (b, 2, 3, -12, 0.16f, 0.3f);
         b.set ("osc2Fine", 0.12f);
         filter (b, 500, 0.35f, 0.15f, 0.5f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
@@ -460,8 +460,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A vein of ore in two tables: SCAN 3 and SCAN 4 move through ASH and RESO over many bars.
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tAsh, 0.2f, 0, 0.3f);
-        wave (b, 4, tReso, 0.3f, -12, 0.3f);
+        wave (b, 3, tAsh, 0.2f, 0, 1.0f);
+        wave (b, 4, tReso, 0.3f, -12, 1.0f);
         filter (b, 2600, 0.2f, 0.1f, 0.3f);
         env (b, 1, 2000, 3000, 0.7f, 3000);
         env (b, 2, 1200, 2500, 1.0f, 3000);
@@ -473,22 +473,22 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Slow Crucible", "EVOLVE", [] (B& b)
       {
         // Slowly heating: the ladder's resonance rises and falls over sixteen bars, the comb's damping over eight.
-        osc (b, 1, 0, 0, 0.6f);
-        osc (b, 2, 0, 12, 0.3f);
+        osc (b, 1, 0, 0, 0.84f);
+        osc (b, 2, 0, 12, 0.42f);
         b.set ("osc2Fine", 0.1f);
         filter (b, 700, 0.45f, 0.2f, 0.45f);
         feedback (b, 7, 0.35f, 0.5f);
         env (b, 1, 2500, 4000, 0.5f, 3000);
-        env (b, 2, 1500, 3000, 1.0f, 3000);
+        env (b, 2, 1000, 3000, 1.0f, 3000);
         b.lfo (0, triangle, l16Bars, "RESONANCE", 0.5f);
         b.lfo (1, sine, l8Bars, "FB DAMP", 0.6f);
       } },
     { "Escoria", "EVOLVE", [] (B& b)
       {
         // Slag: the sound's rate falls and recovers as an LFO works the ESCORIA.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 3, -12, 0.9f, 0.3f);
-        wave (b, 3, tHarmonic, 0.8f, 12, 0.6f);
+        osc (b, 1, 0, 0, 0.34f);
+        osc (b, 2, 3, -12, 0.31f, 0.3f);
+        wave (b, 3, tHarmonic, 0.8f, 12, 0.21f);
         b.set ("wave4Level", 0);
         filter (b, 1800, 0.3f, 0.2f, 0.6f);
         env (b, 1, 800, 2500, 0.6f, 2000);
@@ -500,15 +500,17 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Tidal Iron", "EVOLVE", [] (B& b)
       {
         // Metal in a slow tide: the filter and its SPLIT swell and ebb on long sines, the comb rings.
-        osc (b, 1, 3, 0, 0.7f, 0.4f);
-        osc (b, 2, 0, -12, 0.5f);
-        filter (b, 900, 0.35f, 0.15f, 0.4f);
+        osc (b, 1, 3, 0, 0.76f, 0.4f);
+        osc (b, 2, 0, -12, 0.76f);
+        filter (b, 1300, 0.35f, 0.15f, 0.7f);
         feedback (b, 12, 0.45f, 0.35f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
         env (b, 2, 1200, 2500, 1.0f, 2800);
         space (b, plate, 0.6f, 4.0f, 0.25f);
         b.lfo (0, sine, l4Bars, "CUTOFF", 0.3f);
         b.lfo (1, sine, l8Bars, "SPLIT", 0.6f);
+        wave (b, 3, tHollow, 0.6f, 0, 0.63f);
+        b.set ("wave4Level", 0);
       } },
     { "Monolith Shift", "EVOLVE", [] (B& b)
       {
@@ -528,9 +530,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ore Drift", "EVOLVE", [] (B& b)
       {
         // Two saws drifting apart and back, the pulse widening, ENV 3 opening the table over seconds.
-        osc (b, 1, 0, 0, 0.55f);
-        osc (b, 2, 2.3f, 0, 0.5f, 0.3f);
-        wave (b, 3, tHarmonic, 0.0f, -12, 0.35f);
+        osc (b, 1, 0, 0, 0.67f);
+        osc (b, 2, 2.3f, 0, 0.61f, 0.3f);
+        wave (b, 3, tHarmonic, 0.0f, -12, 0.43f);
         b.set ("wave4Level", 0);
         b.set ("env3On", 1).dest ("env3Dest", "SCAN 3").set ("env3Amount", 0.8f);
         env (b, 3, 4000, 5000, 0.6f, 3000);
@@ -545,24 +547,25 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Cave Hum", "DRONE", [] (B& b)
       {
         // A dark hum in a big, wet cave: triangles under a low filter that drifts, a long hall behind.
-        osc (b, 1, 1, 0, 0.8f);
-        osc (b, 2, 0.6f, -12, 0.6f);
+        osc (b, 1, 1, 0, 1.0f);
+        osc (b, 2, 0.6f, -12, 1.0f);
         filter (b, 220, 0.3f, 0.1f, 0.4f);
         env (b, 1, 2000, 3000, 0.6f, 3000);
-        env (b, 2, 1500, 3000, 1.0f, 3500);
+        env (b, 2, 1000, 3000, 1.0f, 3500);
         space (b, hall, 0.9f, 9.0f, 0.35f);
         b.lfo (0, drift, l4Bars, "CUTOFF", 0.2f);
       } },
     { "Mercury Floor", "DRONE", [] (B& b)
       {
         // A floor of liquid metal: the RESO table under a comb whose damping runs like mercury.
-        b.set ("osc1Level", 0.35f).set ("osc2Level", 0);
-        wave (b, 3, tReso, 0.5f, 0, 0.5f);
-        wave (b, 4, tReso, 0.2f, -12, 0.5f);
-        filter (b, 1500, 0.25f, 0.1f, 0.3f);
-        feedback (b, 19, 0.5f, 0.3f);
+        b.set ("osc1Level", 0.79f);
+        osc (b, 2, 1, 12, 0.61f);
+        wave (b, 3, tReso, 0.5f, 0, 0.79f);
+        wave (b, 4, tReso, 0.2f, -12, 0.79f);
+        filter (b, 2500, 0.25f, 0.1f, 0.6f);
+        feedback (b, 19, 0.65f, 0.3f);
         env (b, 1, 2000, 3000, 0.6f, 3000);
-        env (b, 2, 1500, 3000, 1.0f, 3500);
+        env (b, 2, 1000, 3000, 1.0f, 3500);
         space (b, plate, 0.7f, 6.0f, 0.3f);
         b.lfo (0, drift, l2Bars, "FB DAMP", 0.6f);
         b.lfo (1, sine, l4Bars, "SCAN 3", 0.4f);
@@ -571,11 +574,11 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A wall of sound between cliffs: four detuned voices on every key, saws under a long hall.
         b.set ("unison", 4).set ("detune", 0.5f);
-        osc (b, 1, 0, 0, 0.6f);
-        osc (b, 2, 0, -12, 0.55f);
+        osc (b, 1, 0, 0, 1.0f);
+        osc (b, 2, 0, -12, 1.0f);
         filter (b, 900, 0.2f, 0.1f, 0.35f);
         env (b, 1, 2500, 3000, 0.6f, 3000);
-        env (b, 2, 2000, 3000, 1.0f, 4000);
+        env (b, 2, 1200, 3000, 1.0f, 4000);
         space (b, hall, 1.0f, 12.0f, 0.35f);
         b.lfo (0, triangle, l8Bars, "DETUNE", 0.4f);
         b.lfo (1, drift, l4Bars, "CUTOFF", 0.2f);
@@ -583,13 +586,13 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Deep Sea Green", "DRONE", [] (B& b)
       {
         // Far down and muffled: soft triangles and the HOLLOW table under a low, slowly breathing filter.
-        osc (b, 1, 1, 0, 0.3f);
+        osc (b, 1, 1, 0, 0.33f);
         b.set ("osc2Level", 0);
-        wave (b, 4, tHollow, 0.2f, -12, 0.3f);
+        wave (b, 4, tHollow, 0.2f, -12, 0.33f);
         b.set ("wave3Level", 0);
         filter (b, 320, 0.35f, 0.05f, 0.2f);
         env (b, 1, 3000, 3000, 0.6f, 3000);
-        env (b, 2, 2500, 3000, 1.0f, 4000);
+        env (b, 2, 1200, 3000, 1.0f, 4000);
         space (b, cloud, 0.8f, 10.0f, 0.4f);
         b.lfo (0, sine, l8Bars, "CUTOFF", 0.25f);
         b.lfo (1, drift, l4Bars, "RESONANCE", 0.3f);
@@ -597,20 +600,22 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Shaft", "DRONE", [] (B& b)
       {
         // Wind howling down a mine shaft: noise and saws into a near-whistling ladder and a comb.
-        osc (b, 1, 0, 0, 0.8f);
-        osc (b, 2, 0, -12, 0.6f);
-        b.set ("noise", 0.6f);
-        filter (b, 600, 0.82f, 0.1f, 0.6f);
-        feedback (b, 12, 0.55f, 0.5f);
+        osc (b, 1, 0, 0, 1.0f);
+        osc (b, 2, 0, -12, 1.0f);
+        b.set ("noise", 1.0f);
+        b.set ("poles", twoPole);
+        filter (b, 900, 0.6f, 0.1f, 0.9f);
+        feedback (b, 7, 0.8f, 0.4f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
         env (b, 2, 1200, 3000, 1.0f, 3500);
         b.lfo (0, drift, l2Bars, "CUTOFF", 0.25f);
+        b.set ("voiceMode", mono);
       } },
     { "Low Generator", "DRONE", [] (B& b)
       {
         // A generator in the basement: a hot, narrow pulse and its harmonics, the width slowly wandering.
-        osc (b, 1, 2, 0, 1.0f, 0.15f);
-        osc (b, 2, 3, -12, 1.0f, 0.3f);
+        osc (b, 1, 2, 0, 0.33f, 0.15f);
+        osc (b, 2, 3, -12, 0.33f, 0.3f);
         filter (b, 700, 0.3f, 0.1f, 0.8f);
         heat (b, 0.6f, 0, 0, 2500);
         env (b, 1, 800, 3000, 0.6f, 2500);
@@ -623,8 +628,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ceniza Poly", "PAD", [] (B& b)
       {
         // Ash-grey poly: two detuned saws, a slow attack and a filter drifting over bars.
-        osc (b, 1, 0, 0, 0.45f);
-        osc (b, 2, 0, 0, 0.45f);
+        osc (b, 1, 0, 0, 0.49f);
+        osc (b, 2, 0, 0, 0.49f);
         b.set ("osc2Fine", 0.16f);
         filter (b, 1100, 0.2f, 0.2f, 0.3f);
         env (b, 1, 600, 2000, 0.5f, 1500);
@@ -635,8 +640,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Frozen Ladder", "PAD", [] (B& b)
       {
         // The ladder filter almost singing under cold triangles; its cutoff climbs slowly, rung by rung.
-        osc (b, 1, 1, 0, 0.6f);
-        osc (b, 2, 1, 12, 0.35f);
+        osc (b, 1, 1, 0, 0.87f);
+        osc (b, 2, 1, 12, 0.51f);
         filter (b, 900, 0.68f, 0.15f, 0.3f);
         env (b, 1, 900, 2500, 0.5f, 1800);
         env (b, 2, 700, 2000, 0.9f, 1800);
@@ -647,9 +652,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // The HOLLOW table with a fall of noise, soft and wide under a plate.
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tHollow, 0.5f, 0, 0.35f);
-        wave (b, 4, tHollow, 0.8f, 12, 0.2f);
-        b.set ("wave4Fine", 0.1f).set ("noise", 0.06f);
+        wave (b, 3, tHollow, 0.5f, 0, 0.4f);
+        wave (b, 4, tHollow, 0.8f, 12, 0.23f);
+        b.set ("wave4Fine", 0.1f).set ("noise", 0.07f);
         filter (b, 2500, 0.15f, 0.1f, 0.2f);
         env (b, 1, 800, 2000, 0.6f, 2000);
         env (b, 2, 700, 2000, 0.9f, 2200);
@@ -658,9 +663,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Choir of Rust", "PAD", [] (B& b)
       {
         // A choir from the THROAT table, its vowel moving on a slow LFO, worn and slightly out of tune.
-        b.set ("osc1Level", 0.1f).set ("osc2Level", 0).set ("slop", 0.7f);
-        wave (b, 3, tThroat, 0.4f, 0, 0.3f);
-        wave (b, 4, tThroat, 0.7f, 0, 0.25f);
+        b.set ("osc1Level", 0.2f).set ("osc2Level", 0).set ("slop", 0.7f);
+        wave (b, 3, tThroat, 0.4f, 0, 0.61f);
+        wave (b, 4, tThroat, 0.7f, 0, 0.5f);
         b.set ("wave4Pitch", 0).set ("wave4Fine", 0.12f);
         filter (b, 3000, 0.2f, 0.1f, 0.2f);
         env (b, 1, 900, 2000, 0.6f, 2000);
@@ -672,8 +677,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Grey Hall", "PAD", [] (B& b)
       {
         // Soft saws, low and dark, sent deep into a large hall.
-        osc (b, 1, 0.3f, 0, 0.35f);
-        osc (b, 2, 0.3f, -12, 0.3f);
+        osc (b, 1, 0.3f, 0, 0.59f);
+        osc (b, 2, 0.3f, -12, 0.51f);
         b.set ("osc2Fine", 0.1f);
         filter (b, 700, 0.15f, 0.15f, 0.2f);
         env (b, 1, 1000, 2000, 0.6f, 2000);
@@ -684,8 +689,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // The two filters a long way apart: the SPLIT opens one side dark, the other bright, and an LFO swings the horizon.
         b.set ("split", 1.6f);
-        osc (b, 1, 0, 0, 0.45f);
-        osc (b, 2, 2.5f, 0, 0.4f, 0.4f);
+        osc (b, 1, 0, 0, 0.49f);
+        osc (b, 2, 2.5f, 0, 0.44f, 0.4f);
         b.set ("osc2Fine", 0.12f);
         filter (b, 700, 0.3f, 0.15f, 0.3f);
         env (b, 1, 700, 2000, 0.6f, 1800);
@@ -696,8 +701,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Poly Cave", "PAD", [] (B& b)
       {
         // A dark poly chord in a cloud of reverb, its comb adding the cave's ring.
-        osc (b, 1, 0, 0, 0.5f);
-        osc (b, 2, 1, -12, 0.45f);
+        osc (b, 1, 0, 0, 0.43f);
+        osc (b, 2, 1, -12, 0.38f);
         filter (b, 500, 0.3f, 0.25f, 0.35f);
         feedback (b, -12, 0.3f, 0.7f);
         env (b, 1, 400, 2000, 0.5f, 1600);
@@ -710,8 +715,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("scale", minor);
         lane (b, 1, "PITCH", 0.5f, 4, n1_2);
         notes (b, 1, 0.5f, { 0, 5, 3, 7 });
-        osc (b, 1, 0, 0, 0.45f);
-        osc (b, 2, 2, 0, 0.35f, 0.35f);
+        osc (b, 1, 0, 0, 0.35f);
+        osc (b, 2, 2, 0, 0.27f, 0.35f);
         b.set ("osc2Fine", 0.1f);
         filter (b, 1200, 0.2f, 0.2f, 0.3f);
         env (b, 1, 300, 2000, 0.5f, 1500);
@@ -724,8 +729,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A tearing sync lead: OSC 2 hard-synced to OSC 1, ENV 3 sweeping its pitch down on every key.
         b.set ("sync", 1);
-        osc (b, 1, 0, 0, 0.0f);
-        osc (b, 2, 0, 12, 1.0f);
+        osc (b, 1, 0, 0, 0);
+        osc (b, 2, 0, 12, 0.63f);
         b.set ("env3On", 1).dest ("env3Dest", "OSC 2 PITCH").set ("env3Amount", 0.5f);
         env (b, 3, 1, 400, 0.25f, 300);
         filter (b, 2500, 0.25f, 0.3f, 0.7f);
@@ -737,10 +742,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Mono Steel", "LEAD", [] (B& b)
       {
         // Cold and hard: saw plus pulse, a bright resonant ladder and a short push of the filter envelope.
-        osc (b, 1, 3, 0, 0.9f, 0.3f);
-        osc (b, 2, 0, 12, 0.5f);
+        osc (b, 1, 3, 0, 1.0f, 0.3f);
+        osc (b, 2, 0, 12, 1.0f);
         b.set ("osc2Fine", 0.05f);
-        filter (b, 1600, 0.4f, 0.3f, 0.6f);
+        filter (b, 2200, 0.3f, 0.3f, 0.8f);
         env (b, 1, 1, 300, 0.4f, 200);
         env (b, 2, 1, 500, 0.9f, 200);
         b.set ("glide", 20);
@@ -748,7 +753,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Needle", "LEAD", [] (B& b)
       {
         // A very narrow pulse an octave up, thin and piercing, with a slow glide between notes.
-        osc (b, 1, 2, 12, 0.45f, 0.07f);
+        osc (b, 1, 2, 12, 0.74f, 0.07f);
         b.set ("osc2Level", 0);
         filter (b, 5000, 0.3f, 0.1f, 0.2f);
         env (b, 1, 1, 400, 0.6f, 250);
@@ -759,8 +764,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A soft, legato lead that slides between keys, echoing into the distance.
         b.set ("voiceMode", legato).set ("glide", 160);
-        osc (b, 1, 1, 0, 0.55f);
-        osc (b, 2, 0.5f, 12, 0.3f);
+        osc (b, 1, 1, 0, 0.96f);
+        osc (b, 2, 0.5f, 12, 0.52f);
         filter (b, 1800, 0.25f, 0.2f, 0.3f);
         env (b, 1, 30, 600, 0.5f, 400);
         env (b, 2, 25, 600, 0.9f, 500);
@@ -772,7 +777,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Iron Kick", "PERC", [] (B& b)
       {
         // A hard kick: a triangle dropping two octaves in forty milliseconds into a low G, driven hot.
-        osc (b, 1, 1, -17, 1.0f);
+        osc (b, 1, 1, -17, 0.26f);
         b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
         filter (b, 260, 0.2f, 0.3f, 0.85f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
@@ -784,54 +789,55 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Cave Snare", "PERC", [] (B& b)
       {
         // A snare in a cave: noise and a short tonal body, a small room ringing after it.
-        osc (b, 1, 1, 7, 0.35f);
-        b.set ("osc2Level", 0).set ("noise", 0.5f).set ("keyTrack", 0);
-        filter (b, 4500, 0.2f, 0.2f, 0.3f);
+        osc (b, 1, 1, 7, 0.76f);
+        b.set ("osc2Level", 0).set ("noise", 0.76f).set ("keyTrack", 0);
+        filter (b, 8000, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
-        env (b, 2, 0.5f, 180, 0.0f, 150);
+        env (b, 2, 0.5f, 400, 0.0f, 250);
         b.set ("env3On", 1).dest ("env3Dest", "OSC 1 PITCH").set ("env3Amount", 0.3f);
         env (b, 3, 0.5f, 30, 0.0f, 30);
-        space (b, room, 0.5f, 1.2f, 0.3f);
+        space (b, room, 0.5f, 1.2f, 0.45f);
+        b.set ("velocity", 0.2f);
       } },
     { "Hat Machine", "PERC", [] (B& b)
       {
         // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone in sixty milliseconds.
-        osc (b, 1, 2, 24, 0.2f);
-        osc (b, 2, 2, 24, 0.2f);
-        b.set ("osc2Fine", 0.43f).set ("noise", 0.3f).set ("highPass", 2000).set ("keyTrack", 0);
+        osc (b, 1, 2, 24, 0.96f);
+        osc (b, 2, 2, 24, 0.96f);
+        b.set ("osc2Fine", 0.43f).set ("noise", 1.0f).set ("highPass", 2000).set ("keyTrack", 0);
         filter (b, 12000, 0.25f, 0.0f, 0.2f);
-        env (b, 2, 0.5f, 60, 0.0f, 50);
+        env (b, 2, 0.5f, 80, 0.0f, 60);
       } },
     { "Mine Rim", "PERC", [] (B& b)
       {
         // A rim knocked in a tunnel: a high, hollow click with a ring from the comb and a short room.
-        osc (b, 1, 1, 19, 0.3f);
-        osc (b, 2, 2, 24, 0.1f, 0.3f);
-        b.set ("noise", 0.1f).set ("poles", twoPole).set ("highPass", 300).set ("keyTrack", 0);
+        osc (b, 1, 1, 19, 1.0f);
+        osc (b, 2, 2, 24, 0.07f, 0.3f);
+        b.set ("noise", 1.0f).set ("poles", twoPole).set ("highPass", 300).set ("keyTrack", 0);
         filter (b, 1800, 0.55f, 0.2f, 0.3f);
-        feedback (b, 17, 0.6f, 0.5f);
+        feedback (b, 17, 0.88f, 0.3f);
         env (b, 1, 0.5f, 40, 0.0f, 40);
-        env (b, 2, 0.5f, 45, 0.0f, 40);
+        env (b, 2, 0.5f, 140, 0.0f, 80);
         space (b, room, 0.3f, 0.8f, 0.25f);
       } },
     { "Tom Shaft", "PERC", [] (B& b)
       {
         // A low tom falling in pitch, its boom carried down a long shaft.
-        osc (b, 1, 1, -5, 0.6f);
-        b.set ("osc2Level", 0).set ("noise", 0.05f).set ("keyTrack", 0);
-        filter (b, 700, 0.2f, 0.2f, 0.3f);
+        osc (b, 1, 1, -5, 0.65f);
+        b.set ("osc2Level", 0).set ("noise", 0.18f).set ("keyTrack", 0);
+        filter (b, 900, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 100, 0.0f, 100);
-        env (b, 2, 0.5f, 420, 0.0f, 200);
+        env (b, 2, 0.5f, 750, 0.0f, 200);
         b.set ("env3On", 1).dest ("env3Dest", "PITCH").set ("env3Amount", 0.25f);
         env (b, 3, 0.5f, 140, 0.0f, 100);
-        space (b, hall, 0.8f, 3.0f, 0.3f);
+        space (b, hall, 0.8f, 3.0f, 0.4f);
       } },
 
     // TEXTURE (52..56)
     { "Static Field", "TEXTURE", [] (B& b)
       {
         // A field of static: noise and a buried tone broken up by ESCORIA and BITS, the crackle jumping at random.
-        b.set ("osc1Level", 0.2f).set ("osc2Level", 0).set ("noise", 0.6f);
+        b.set ("osc1Level", 0.22f).set ("osc2Level", 0).set ("noise", 0.68f);
         filter (b, 5000, 0.2f, 0.1f, 0.3f);
         env (b, 2, 200, 1000, 0.9f, 800);
         heat (b, 0.3f, 0.35f, 0.4f, 8000);
@@ -843,9 +849,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.25f, 7, n1_8, randomSteps);
         steps (b, 1, { 0.0f, 0.7f, 0.3f, 1.0f, 0.5f, 0.2f, 0.8f });
         acts (b, 1, { slide, slide, slide, slide, slide, slide, slide });
-        osc (b, 1, 2, 0, 0.6f, 0.3f);
-        osc (b, 2, 0, 7, 0.5f);
-        b.set ("noise", 0.45f).set ("highPass", 700).set ("poles", twoPole);
+        osc (b, 1, 2, 0, 0.24f, 0.3f);
+        osc (b, 2, 0, 7, 0.2f);
+        b.set ("noise", 0.18f).set ("highPass", 700).set ("poles", twoPole);
         filter (b, 1800, 0.6f, 0.1f, 0.6f);
         env (b, 2, 100, 1000, 0.9f, 600);
         heat (b, 0.5f, 0.2f, 0.15f, 4000);
@@ -854,7 +860,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wind in the Shaft", "TEXTURE", [] (B& b)
       {
         // Wind through a shaft: only noise, through a resonant filter that drifts like gusts, in a long hall.
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.5f).set ("keyTrack", 0.2f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.73f).set ("keyTrack", 0.2f);
         filter (b, 900, 0.7f, 0.0f, 0.3f);
         env (b, 2, 400, 1000, 0.9f, 1500);
         space (b, hall, 0.8f, 5.0f, 0.35f);
@@ -870,8 +876,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("lane1Chance", 0.5f);
         lane (b, 2, "PITCH", 1.0f, 9, n1_32, randomSteps);
         steps (b, 2, { 0.5f, 0.8f, 0.1f, 0.95f, 0.3f, 0.65f, 0.2f, 0.75f, 0.4f });
-        osc (b, 1, 2, 12, 0.3f, 0.2f);
-        b.set ("osc2Level", 0).set ("noise", 0.2f);
+        osc (b, 1, 2, 12, 1.0f, 0.2f);
+        b.set ("osc2Level", 0).set ("noise", 0.68f);
         filter (b, 3000, 0.3f, 0.1f, 0.3f);
         feedback (b, 7, 0.45f, 0.4f);
         env (b, 2, 50, 1000, 0.9f, 800);
@@ -884,9 +890,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 0.0f, 0.6f, 0.2f, 1.0f, 0.4f, 0.8f, 0.1f, 0.5f });
         lane (b, 2, "SCAN 4", 1.0f, 5, n1_8D);
         steps (b, 2, { 1.0f, 0.3f, 0.7f, 0.0f, 0.5f });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.1f);
-        wave (b, 3, tSteps, 0.0f, 0, 0.6f);
-        wave (b, 4, tAsh, 0.5f, -12, 0.6f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.08f);
+        wave (b, 3, tSteps, 0.0f, 0, 0.47f);
+        wave (b, 4, tAsh, 0.5f, -12, 0.47f);
         filter (b, 3500, 0.2f, 0.1f, 0.3f);
         env (b, 2, 100, 1000, 0.9f, 800);
         heat (b, 0.3f, 0.05f, 0.4f, 7000);
@@ -896,8 +902,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Two Cables", "BASS", [] (B& b)
       {
         // Two saws pulled apart in tune, side by side on the two filters.
-        osc (b, 1, 0, 0, 0.85f);
-        osc (b, 2, 0, -12, 0.85f);
+        osc (b, 1, 0, 0, 0.84f);
+        osc (b, 2, 0, -12, 0.84f);
         b.set ("osc2Fine", 0.22f);
         b.set ("poles", twoPole);
         filter (b, 380, 0.25f, 0.3f, 0.4f);
@@ -907,20 +913,20 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Iron Drop", "BASS", [] (B& b)
       {
         // Every key falls an octave into place, with a metallic comb ringing in the body.
-        osc (b, 1, 3, 0, 0.9f, 0.3f);
-        osc (b, 2, 0, -12, 0.9f);
-        filter (b, 420, 0.3f, 0.35f, 0.55f);
+        osc (b, 1, 3, 0, 1.0f, 0.3f);
+        osc (b, 2, 0, -12, 1.0f);
+        filter (b, 1000, 0.3f, 0.35f, 0.8f);
         env (b, 1, 1, 300, 0.2f, 150);
-        env (b, 2, 1, 600, 0.75f, 150);
+        env (b, 2, 1, 600, 0.9f, 150);
         b.set ("env3On", 1).dest ("env3Dest", "PITCH").set ("env3Amount", 0.5f);
         env (b, 3, 0.5f, 140, 0, 100);
-        feedback (b, 12, 0.35f, 0.6f);
+        feedback (b, 0, 0.45f, 0.55f);
       } },
     { "Plucked Wire", "BASS", [] (B& b)
       {
         // A plucked string of a bass: the comb rings at the note and the level falls away.
-        osc (b, 1, 2, 0, 0.7f, 0.2f);
-        osc (b, 2, 0, -12, 0.6f);
+        osc (b, 1, 2, 0, 0.93f, 0.2f);
+        osc (b, 2, 0, -12, 0.8f);
         filter (b, 500, 0.2f, 0.45f, 0.35f);
         env (b, 1, 1, 220, 0.1f, 160);
         env (b, 2, 1, 700, 0.15f, 180);
@@ -931,8 +937,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // Grit: hot drive, a little ESCORIA and noise in a 2 POLE filter.
         osc (b, 1, 0, 0, 1.0f);
         osc (b, 2, 3, -12, 1.0f, 0.3f);
-        b.set ("noise", 0.2f).set ("poles", twoPole);
-        filter (b, 330, 0.35f, 0.35f, 0.9f);
+        b.set ("noise", 0.58f).set ("poles", twoPole);
+        filter (b, 450, 0.35f, 0.35f, 0.9f);
         env (b, 1, 1, 350, 0.3f, 150);
         env (b, 2, 1, 600, 0.85f, 150);
         heat (b, 0.8f, 0.22f, 0, 5000);
@@ -940,10 +946,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Fifth Below", "BASS", [] (B& b)
       {
         // The key and a fifth below it, both saws: a wide, open root.
-        osc (b, 1, 0, 0, 0.85f);
-        osc (b, 2, 0, -7, 0.9f);
+        osc (b, 1, 0, 0, 1.0f);
+        osc (b, 2, 0, -7, 1.0f);
         b.set ("osc2Fine", 0.03f);
-        filter (b, 320, 0.25f, 0.35f, 0.5f);
+        filter (b, 500, 0.25f, 0.35f, 0.8f);
         env (b, 1, 1, 400, 0.3f, 200);
         env (b, 2, 1, 700, 0.85f, 200);
       } },
@@ -951,8 +957,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Odd harmonics only: the HOLLOW table an octave apart, round and woody.
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tHollow, 0.15f, 0, 0.85f);
-        wave (b, 4, tHollow, 0.0f, -12, 0.9f);
+        wave (b, 3, tHollow, 0.15f, 0, 0.62f);
+        wave (b, 4, tHollow, 0.0f, -12, 0.65f);
         b.set ("poles", twoPole);
         filter (b, 650, 0.15f, 0.25f, 0.3f);
         env (b, 1, 2, 400, 0.4f, 200);
@@ -961,8 +967,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wet Clay", "BASS", [] (B& b)
       {
         // A soft, slurping bass: the resonant filter opens a little late, and the keys slide.
-        osc (b, 1, 1.5f, 0, 0.9f, 0.4f);
-        osc (b, 2, 1, -12, 0.7f);
+        osc (b, 1, 1.5f, 0, 0.73f, 0.4f);
+        osc (b, 2, 1, -12, 0.57f);
         filter (b, 170, 0.55f, 0.4f, 0.35f);
         env (b, 1, 35, 320, 0.15f, 200);
         env (b, 2, 4, 600, 0.8f, 180);
@@ -983,9 +989,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Throat Lead", "LEAD", [] (B& b)
       {
         // A talking lead: ENV 3 opens the THROAT table's mouth on every note.
-        b.set ("osc1Level", 0.15f).set ("osc2Level", 0);
-        wave (b, 3, tThroat, 0.0f, 0, 0.4f);
-        wave (b, 4, tThroat, 0.3f, -12, 0.2f);
+        b.set ("osc1Level", 0.28f).set ("osc2Level", 0);
+        wave (b, 3, tThroat, 0.0f, 0, 0.75f);
+        wave (b, 4, tThroat, 0.3f, -12, 0.37f);
         b.set ("wave4Pitch", -12);
         b.set ("env3On", 1).dest ("env3Dest", "SCAN 3").set ("env3Amount", 0.9f);
         env (b, 3, 120, 500, 0.4f, 300);
@@ -997,10 +1003,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ring Lead", "LEAD", [] (B& b)
       {
         // A bell-toned lead from two tables RING-modulated a fifth apart.
-        b.set ("osc1Level", 0.3f).set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.5f, 0, 0.6f);
-        wave (b, 4, tHarmonic, 0.1f, 7, 0.2f);
-        b.set ("ring", 0.8f);
+        b.set ("osc1Level", 0.92f).set ("osc2Level", 0);
+        wave (b, 3, tHarmonic, 0.5f, 0, 1.0f);
+        wave (b, 4, tHarmonic, 0.1f, 7, 1.0f);
+        b.set ("ring", 0.7f);
         filter (b, 3000, 0.2f, 0.15f, 0.3f);
         env (b, 1, 1, 500, 0.5f, 300);
         env (b, 2, 2, 700, 0.8f, 350);
@@ -1010,8 +1016,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Three voices on every key gliding slowly between notes: a choir that slides.
         b.set ("voiceMode", unisonMode).set ("unison", 3).set ("detune", 0.3f).set ("glide", 250);
-        b.set ("osc1Level", 0.25f).set ("osc2Level", 0);
-        wave (b, 3, tThroat, 0.55f, 0, 0.45f);
+        b.set ("osc1Level", 0.55f).set ("osc2Level", 0);
+        wave (b, 3, tThroat, 0.55f, 0, 0.99f);
         b.set ("wave4Level", 0);
         filter (b, 2500, 0.2f, 0.1f, 0.25f);
         env (b, 1, 60, 600, 0.6f, 400);
@@ -1021,7 +1027,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Whistle", "LEAD", [] (B& b)
       {
         // A whistle an octave up crushed into a few BITS: a pure tone turned to steps.
-        osc (b, 1, 1, 12, 0.7f);
+        osc (b, 1, 1, 12, 0.52f);
         b.set ("osc2Level", 0);
         filter (b, 4000, 0.1f, 0.0f, 0.2f);
         env (b, 2, 8, 500, 0.9f, 250);
@@ -1031,8 +1037,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Feedback Scream", "LEAD", [] (B& b)
       {
         // The FEEDBACK comb pushed to screaming an octave above the key, through a hot ladder.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 3, 0, 0.8f, 0.3f);
+        osc (b, 1, 0, 0, 0.71f);
+        osc (b, 2, 3, 0, 0.57f, 0.3f);
         filter (b, 2200, 0.45f, 0.2f, 0.9f);
         feedback (b, 12, 0.92f, 0.15f);
         env (b, 1, 1, 600, 0.6f, 250);
@@ -1043,8 +1049,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Square Mono", "LEAD", [] (B& b)
       {
         // The plain square lead: a square and a square an octave down, a touch of glide.
-        osc (b, 1, 2, 0, 0.8f);
-        osc (b, 2, 2, -12, 0.45f);
+        osc (b, 1, 2, 0, 0.76f);
+        osc (b, 2, 2, -12, 0.42f);
         b.set ("osc2Fine", 0.04f);
         filter (b, 2000, 0.2f, 0.3f, 0.3f);
         env (b, 1, 1, 400, 0.5f, 200);
@@ -1056,8 +1062,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Felt Pluck", "PLUCK", [] (B& b)
       {
         // A felt hammer on a soft string: triangles under a low filter, a short fall and no sustain.
-        osc (b, 1, 1, 0, 0.3f);
-        osc (b, 2, 0.7f, 12, 0.15f);
+        osc (b, 1, 1, 0, 0.94f);
+        osc (b, 2, 0.7f, 12, 0.47f);
         filter (b, 500, 0.15f, 0.35f, 0.2f);
         env (b, 1, 1, 250, 0.0f, 250);
         env (b, 2, 2, 550, 0.0f, 400);
@@ -1065,8 +1071,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wire Pluck", "PLUCK", [] (B& b)
       {
         // A bright, ringing wire: the comb tuned to the note carries the pluck after the pulse has gone.
-        osc (b, 1, 2, 0, 0.3f, 0.2f);
-        b.set ("osc2Level", 0).set ("noise", 0.15f);
+        osc (b, 1, 2, 0, 0.23f, 0.2f);
+        b.set ("osc2Level", 0).set ("noise", 0.12f);
         filter (b, 3500, 0.15f, 0.3f, 0.2f);
         feedback (b, 0, 0.88f, 0.25f);
         env (b, 1, 1, 300, 0.0f, 250);
@@ -1076,9 +1082,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A marimba-like knock: the RESO table's low peak and a triangle, a quick hollow decay.
         b.set ("osc2Level", 0);
-        osc (b, 1, 1, 0, 0.25f);
-        wave (b, 3, tReso, 0.1f, 0, 0.3f);
-        wave (b, 4, tHollow, 0.0f, 12, 0.1f);
+        osc (b, 1, 1, 0, 0.99f);
+        wave (b, 3, tReso, 0.1f, 0, 1.0f);
+        wave (b, 4, tHollow, 0.0f, 12, 0.4f);
         filter (b, 1500, 0.2f, 0.3f, 0.2f);
         env (b, 1, 1, 150, 0.0f, 150);
         env (b, 2, 1, 320, 0.0f, 300);
@@ -1086,8 +1092,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Muted Keys", "PLUCK", [] (B& b)
       {
         // Keys damped by a palm: a dark saw that barely opens, very short.
-        osc (b, 1, 0, 0, 0.35f);
-        osc (b, 2, 0, 0, 0.3f);
+        osc (b, 1, 0, 0, 0.8f);
+        osc (b, 2, 0, 0, 0.69f);
         b.set ("osc2Fine", 0.08f);
         filter (b, 400, 0.2f, 0.3f, 0.3f);
         env (b, 1, 1, 120, 0.0f, 100);
@@ -1096,8 +1102,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Pluck Echo", "PLUCK", [] (B& b)
       {
         // A short, bright pluck thrown into a dotted-eighth tape echo.
-        osc (b, 1, 0, 0, 0.3f);
-        osc (b, 2, 2, 12, 0.15f, 0.3f);
+        osc (b, 1, 0, 0, 1.0f);
+        osc (b, 2, 2, 12, 0.94f, 0.3f);
         filter (b, 900, 0.3f, 0.45f, 0.3f);
         env (b, 1, 1, 180, 0.0f, 150);
         env (b, 2, 1, 300, 0.0f, 250);
@@ -1106,7 +1112,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Reso Pluck", "PLUCK", [] (B& b)
       {
         // A resonant ladder snapped shut by a fast filter envelope: the classic squelch.
-        osc (b, 1, 0, 0, 0.35f);
+        osc (b, 1, 0, 0, 0.82f);
         b.set ("osc2Level", 0);
         filter (b, 250, 0.78f, 0.55f, 0.3f);
         env (b, 1, 1, 200, 0.0f, 150);
@@ -1116,17 +1122,17 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A short, detuned stab: two voices on every key, saws, gone in a quarter of a second.
         b.set ("unison", 2).set ("detune", 0.35f);
-        osc (b, 1, 0, 0, 0.8f);
-        osc (b, 2, 0, 0, 0.8f);
+        osc (b, 1, 0, 0, 0.88f);
+        osc (b, 2, 0, 0, 0.88f);
         b.set ("osc2Fine", 0.15f);
-        filter (b, 1200, 0.25f, 0.4f, 0.5f);
+        filter (b, 2500, 0.25f, 0.45f, 0.8f);
         env (b, 1, 1, 180, 0.0f, 150);
-        env (b, 2, 1, 250, 0.0f, 180);
+        env (b, 2, 1, 420, 0.0f, 220);
       } },
     { "Rubber Pluck", "PLUCK", [] (B& b)
       {
         // A pluck that bounces: a pulse through a resonant 2 POLE filter, the keys bending up into place.
-        osc (b, 1, 2, 0, 0.35f, 0.3f);
+        osc (b, 1, 2, 0, 0.68f, 0.3f);
         b.set ("osc2Level", 0).set ("poles", twoPole);
         filter (b, 350, 0.6f, 0.45f, 0.3f);
         env (b, 1, 1, 160, 0.0f, 120);
@@ -1153,8 +1159,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // The ASH table's scattered harmonics, drifting through its frames.
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tAsh, 0.3f, 0, 0.25f);
-        wave (b, 4, tAsh, 0.6f, -12, 0.2f);
+        wave (b, 3, tAsh, 0.3f, 0, 0.72f);
+        wave (b, 4, tAsh, 0.6f, -12, 0.58f);
         b.set ("wave4Fine", 0.08f);
         filter (b, 2000, 0.15f, 0.1f, 0.2f);
         env (b, 1, 900, 2000, 0.6f, 2000);
@@ -1166,8 +1172,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // The RESO table's moving peak and a resonant ladder: a choir of whistling vowels.
         b.set ("osc1Level", 0.1f).set ("osc2Level", 0);
-        wave (b, 3, tReso, 0.45f, 0, 0.22f);
-        wave (b, 4, tReso, 0.25f, 0, 0.18f);
+        wave (b, 3, tReso, 0.45f, 0, 0.21f);
+        wave (b, 4, tReso, 0.25f, 0, 0.17f);
         b.set ("wave4Fine", 0.1f);
         filter (b, 1400, 0.65f, 0.1f, 0.2f);
         env (b, 1, 800, 2000, 0.6f, 2000);
@@ -1178,10 +1184,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ring Haze", "PAD", [] (B& b)
       {
         // A haze of RING modulation: two tables a major seventh apart and a breath of noise, in a cloud.
-        b.set ("osc1Level", 0.2f).set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.3f, 0, 0.35f);
-        wave (b, 4, tHollow, 0.3f, 11, 0.2f);
-        b.set ("ring", 0.55f).set ("noise", 0.04f);
+        b.set ("osc1Level", 0.26f).set ("osc2Level", 0);
+        wave (b, 3, tHarmonic, 0.3f, 0, 0.46f);
+        wave (b, 4, tHollow, 0.3f, 11, 0.26f);
+        b.set ("ring", 0.55f).set ("noise", 0.05f);
         filter (b, 2200, 0.2f, 0.1f, 0.2f);
         env (b, 1, 900, 2000, 0.6f, 2000);
         env (b, 2, 800, 2000, 0.9f, 2200);
@@ -1191,8 +1197,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Pulse Breath", "PAD", [] (B& b)
       {
         // Two pulses whose widths breathe on slow LFOs, with a little air.
-        osc (b, 1, 2, 0, 0.5f, 0.3f);
-        osc (b, 2, 2, 0, 0.45f, 0.6f);
+        osc (b, 1, 2, 0, 0.51f, 0.3f);
+        osc (b, 2, 2, 0, 0.46f, 0.6f);
         b.set ("osc2Fine", 0.12f).set ("noise", 0.08f);
         filter (b, 1500, 0.2f, 0.15f, 0.3f);
         env (b, 1, 700, 2000, 0.6f, 1600);
@@ -1204,8 +1210,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Feedback Halo", "PAD", [] (B& b)
       {
         // A halo over the chord: the FEEDBACK comb tuned an octave and a fifth up, into a shimmering space.
-        osc (b, 1, 1, 0, 0.45f);
-        osc (b, 2, 0, 0, 0.3f);
+        osc (b, 1, 1, 0, 0.72f);
+        osc (b, 2, 0, 0, 0.48f);
         filter (b, 1800, 0.2f, 0.1f, 0.25f);
         feedback (b, 19, 0.55f, 0.3f);
         env (b, 1, 800, 2000, 0.6f, 2000);
@@ -1216,9 +1222,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Thin Air", "PAD", [] (B& b)
       {
         // High and thin: a narrow pulse over a HIGH PASS, a trace of noise, far away in a hall.
-        osc (b, 1, 2, 12, 0.4f, 0.12f);
-        osc (b, 2, 1, 12, 0.3f);
-        b.set ("osc2Fine", 0.15f).set ("noise", 0.08f).set ("highPass", 450);
+        osc (b, 1, 2, 12, 0.57f, 0.12f);
+        osc (b, 2, 1, 12, 0.42f);
+        b.set ("osc2Fine", 0.15f).set ("noise", 0.11f).set ("highPass", 450);
         filter (b, 4000, 0.2f, 0.1f, 0.2f);
         env (b, 1, 900, 2000, 0.6f, 2000);
         env (b, 2, 800, 2000, 0.9f, 2400);
@@ -1229,9 +1235,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Left and right in two different fields: OSC 1 and WAVE 3 dark on one side, OSC 2 bright on the other, the SPLIT walking.
         b.set ("split", -1.4f);
-        osc (b, 1, 0, 0, 0.5f);
-        osc (b, 2, 1.6f, 7, 0.4f, 0.3f);
-        wave (b, 3, tNarrow, 0.5f, 0, 0.25f);
+        osc (b, 1, 0, 0, 0.56f);
+        osc (b, 2, 1.6f, 7, 0.45f, 0.3f);
+        wave (b, 3, tNarrow, 0.5f, 0, 0.28f);
         b.set ("wave4Level", 0);
         filter (b, 900, 0.25f, 0.15f, 0.3f);
         env (b, 1, 600, 2000, 0.6f, 1800);
@@ -1250,11 +1256,11 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         acts (b, 1, { on, x2, x3, on, x2, x4, on, x3 });
         lane (b, 2, "PAN", 1.0f, 6, n1_16);
         steps (b, 2, { 0.0f, 1.0f, 0.2f, 0.8f, 0.5f, 0.95f });
-        osc (b, 1, 2, 0, 0.8f, 0.3f);
-        osc (b, 2, 0, 12, 0.35f);
+        osc (b, 1, 2, 0, 1.0f, 0.3f);
+        osc (b, 2, 0, 12, 0.78f);
         filter (b, 900, 0.35f, 0.4f, 0.4f);
         env (b, 1, 1, 80, 0.0f, 50);
-        env (b, 2, 1, 90, 0.0f, 60);
+        env (b, 2, 1, 120, 0.0f, 80);
       } },
     { "Arp Under Ice", "SEQUENCE", [] (B& b)
       {
@@ -1262,9 +1268,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("trig", trigLaneOne).set ("scale", minor);
         lane (b, 1, "PITCH", 1.0f, 8, n1_16);
         notes (b, 1, 1.0f, { 0, 3, 7, 12, 15, 19, 24, 19 });
-        osc (b, 1, 1, 0, 0.3f);
+        osc (b, 1, 1, 0, 0.67f);
         b.set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.35f, 12, 0.25f);
+        wave (b, 3, tHarmonic, 0.35f, 12, 0.56f);
         b.set ("wave4Level", 0);
         filter (b, 2500, 0.2f, 0.3f, 0.2f);
         env (b, 1, 1, 160, 0.0f, 200);
@@ -1279,8 +1285,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         notes (b, 1, 1.0f, { 0, 3, 5, 7, 10, 12, 15, 17 });
         lane (b, 2, "CUTOFF", 0.3f, 5, n1_16, randomSteps);
         steps (b, 2, { 0.0f, 0.8f, 0.3f, 1.0f, 0.5f });
-        osc (b, 1, 1.3f, 0, 0.4f, 0.3f);
-        osc (b, 2, 0, 0, 0.2f);
+        osc (b, 1, 1.3f, 0, 0.87f, 0.3f);
+        osc (b, 2, 0, 0, 0.43f);
         filter (b, 1200, 0.3f, 0.3f, 0.3f);
         env (b, 1, 1, 180, 0.1f, 100);
         env (b, 2, 1, 200, 0.2f, 120);
@@ -1291,8 +1297,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // A held chord tone chopped by lane 1 on AMP into a sixteenth-note gate; no strikes, just the gate.
         lane (b, 1, "AMP", 1.0f, 16, n1_16);
         steps (b, 1, { 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1 });
-        osc (b, 1, 0, 0, 0.25f);
-        osc (b, 2, 0, 7, 0.2f);
+        osc (b, 1, 0, 0, 0.23f);
+        osc (b, 2, 0, 7, 0.18f);
         b.set ("osc2Fine", 0.05f);
         filter (b, 1600, 0.25f, 0.1f, 0.3f);
         env (b, 2, 5, 600, 1.0f, 200);
@@ -1306,8 +1312,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 2, "SCAN 4", 1.0f, 6, n1_8);
         steps (b, 2, { 1.0f, 0.0f, 0.5f, 0.8f, 0.2f, 0.6f });
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tNarrow, 0.0f, 0, 0.25f);
-        wave (b, 4, tAsh, 0.5f, -12, 0.2f);
+        wave (b, 3, tNarrow, 0.0f, 0, 0.6f);
+        wave (b, 4, tAsh, 0.5f, -12, 0.48f);
         filter (b, 3000, 0.2f, 0.2f, 0.2f);
         env (b, 1, 1, 200, 0.2f, 100);
         env (b, 2, 1, 220, 0.3f, 120);
@@ -1321,10 +1327,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 2, "CUTOFF", 0.35f, 4, n1_16);
         steps (b, 2, { 1.0f, 0.0f, 0.4f, 0.2f });
         osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 2, -12, 0.8f, 0.4f);
+        osc (b, 2, 2, -12, 1.0f, 0.4f);
         filter (b, 700, 0.45f, 0.35f, 0.6f);
         env (b, 1, 1, 110, 0.0f, 60);
-        env (b, 2, 1, 130, 0.1f, 60);
+        env (b, 2, 1, 170, 0.2f, 80);
       } },
     { "Sync Sequence", "SEQUENCE", [] (B& b)
       {
@@ -1332,8 +1338,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("trig", trigLaneOne).set ("sync", 1).set ("scale", freeScale);
         lane (b, 1, "OSC 2 PITCH", 1.0f, 8, n1_16);
         steps (b, 1, { 0.1f, 0.5f, 0.3f, 0.8f, 0.2f, 1.0f, 0.4f, 0.65f });
-        osc (b, 1, 0, 0, 0.0f);
-        osc (b, 2, 0, 5, 0.6f);
+        osc (b, 1, 0, 0, 0);
+        osc (b, 2, 0, 5, 1.0f);
         filter (b, 1500, 0.25f, 0.35f, 0.4f);
         env (b, 1, 1, 150, 0.1f, 80);
         env (b, 2, 1, 180, 0.2f, 100);
@@ -1354,9 +1360,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 4, "SCAN 3", 0.2f, 7, n1_2);
         steps (b, 4, { 0.0f, 0.4f, 0.9f, 0.2f, 1.0f, 0.6f, 0.3f });
         acts (b, 4, { slide, slide, slide, slide, slide, slide, slide });
-        osc (b, 1, 0, 0, 0.5f);
-        b.set ("osc2Level", 0.3f);
-        wave (b, 3, tThroat, 0.3f, 0, 0.4f);
+        osc (b, 1, 0, 0, 0.79f);
+        b.set ("osc2Level", 0.48f);
+        wave (b, 3, tThroat, 0.3f, 0, 0.64f);
         b.set ("wave4Level", 0);
         filter (b, 800, 0.3f, 0.15f, 0.35f);
         env (b, 1, 1000, 3000, 0.6f, 2500);
@@ -1373,20 +1379,20 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 2, { 0.1f, 0.9f, 0.4f, 0.6f, 0.2f });
         acts (b, 2, { slide, slide, slide, slide, slide });
         b.set ("lane2Mutate", 0.7f);
-        osc (b, 1, 1, 0, 0.3f);
+        osc (b, 1, 1, 0, 0.61f);
         b.set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.4f, 0, 0.2f);
-        wave (b, 4, tAsh, 0.5f, 12, 0.15f);
+        wave (b, 3, tHarmonic, 0.4f, 0, 0.4f);
+        wave (b, 4, tAsh, 0.5f, 12, 0.3f);
         filter (b, 900, 0.25f, 0.1f, 0.25f);
         env (b, 1, 2000, 3000, 0.7f, 3000);
-        env (b, 2, 1500, 2500, 1.0f, 3000);
+        env (b, 2, 1000, 2500, 1.0f, 3000);
         space (b, cloud, 0.7f, 7.0f, 0.35f);
       } },
     { "Iron Bloom", "EVOLVE", [] (B& b)
       {
         // Each chord blooms: ENV 3 opens the filter over four seconds while the comb's FEEDBACK swells and falls.
-        osc (b, 1, 3, 0, 0.55f, 0.3f);
-        osc (b, 2, 0, 0, 0.45f);
+        osc (b, 1, 3, 0, 0.69f, 0.3f);
+        osc (b, 2, 0, 0, 0.56f);
         b.set ("osc2Fine", 0.15f);
         filter (b, 300, 0.4f, 0.0f, 0.4f);
         b.set ("env3On", 1).dest ("env3Dest", "CUTOFF").set ("env3Amount", 0.45f);
@@ -1402,21 +1408,21 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "AMP", 0.5f, 2, nBar);
         steps (b, 1, { 1.0f, 0.0f });
         acts (b, 1, { slide, slide });
-        osc (b, 1, 0, 0, 0.55f);
-        osc (b, 2, 0, 0, 0.5f);
-        b.set ("noise", 0.15f);
+        osc (b, 1, 0, 0, 0.92f);
+        osc (b, 2, 0, 0, 0.84f);
+        b.set ("noise", 0.25f);
         filter (b, 1200, 0.2f, 0.1f, 0.3f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
-        env (b, 2, 1500, 2500, 1.0f, 3000);
+        env (b, 2, 1000, 2500, 1.0f, 3000);
         b.lfo (0, sine, l2Bars, "HIGH PASS", 0.35f);
       } },
     { "Tide Pool", "EVOLVE", [] (B& b)
       {
         // The sides pulled apart and back on an eight-bar sine, the detune washing with it, an echo lapping behind.
         b.set ("voiceMode", poly16).set ("unison", 2).set ("detune", 0.25f);
-        osc (b, 1, 1.4f, 0, 0.5f, 0.3f);
-        osc (b, 2, 0, 12, 0.25f);
-        wave (b, 3, tHollow, 0.4f, 0, 0.35f);
+        osc (b, 1, 1.4f, 0, 0.64f, 0.3f);
+        osc (b, 2, 0, 12, 0.32f);
+        wave (b, 3, tHollow, 0.4f, 0, 0.45f);
         b.set ("wave4Level", 0);
         filter (b, 1100, 0.3f, 0.15f, 0.3f);
         env (b, 1, 1200, 3000, 0.6f, 2500);
@@ -1433,8 +1439,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.2f, 4, nBar);
         steps (b, 1, { 0.0f, 0.7f, 0.3f, 1.0f });
         acts (b, 1, { slide, slide, slide, slide });
-        osc (b, 1, 1, -12, 0.7f);
-        osc (b, 2, 0, 0, 0.25f);
+        osc (b, 1, 1, -12, 0.88f);
+        osc (b, 2, 0, 0, 0.31f);
         b.set ("osc2Fine", 0.04f);
         filter (b, 260, 0.3f, 0.1f, 0.3f);
         env (b, 1, 1200, 3000, 0.6f, 2500);
@@ -1443,9 +1449,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ring Drone", "DRONE", [] (B& b)
       {
         // Two tables RING-modulated a fifth apart: a bell-like, inharmonic drone whose ring comes and goes.
-        b.set ("osc1Level", 0.15f).set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.4f, 0, 0.45f);
-        wave (b, 4, tHarmonic, 0.2f, 7, 0.15f);
+        b.set ("osc1Level", 0.16f).set ("osc2Level", 0);
+        wave (b, 3, tHarmonic, 0.4f, 0, 0.49f);
+        wave (b, 4, tHarmonic, 0.2f, 7, 0.16f);
         b.set ("wave4Fine", 0.1f).set ("ring", 0.75f);
         filter (b, 2500, 0.2f, 0.1f, 0.3f);
         env (b, 1, 1500, 3000, 0.7f, 3000);
@@ -1456,8 +1462,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Drone", "DRONE", [] (B& b)
       {
         // A drone ground down to a few BITS, the depth of the grinding moving slowly.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 2, -12, 1.0f, 0.4f);
+        osc (b, 1, 0, 0, 0.27f);
+        osc (b, 2, 2, -12, 0.27f, 0.4f);
         filter (b, 1200, 0.3f, 0.1f, 0.6f);
         heat (b, 0.4f, 0.12f, 0.6f, 7000);
         env (b, 1, 800, 3000, 0.6f, 2500);
@@ -1467,9 +1473,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Feedback Organ", "DRONE", [] (B& b)
       {
         // An organ built from the FEEDBACK comb an octave up on the UNDERTONE table; the damping opens and shuts the stops.
-        b.set ("osc1Level", 0.2f).set ("osc2Level", 0);
-        wave (b, 3, tUndertone, 0.7f, 0, 0.35f);
-        wave (b, 4, tUndertone, 0.3f, -12, 0.3f);
+        b.set ("osc1Level", 0.17f).set ("osc2Level", 0);
+        wave (b, 3, tUndertone, 0.7f, 0, 0.3f);
+        wave (b, 4, tUndertone, 0.3f, -12, 0.25f);
         filter (b, 3000, 0.15f, 0.1f, 0.3f);
         feedback (b, 12, 0.7f, 0.35f);
         env (b, 1, 600, 3000, 0.7f, 2500);
@@ -1487,14 +1493,14 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 1.0f, 0.3f, 0.8f, 0.2f, 0.9f, 0.4f, 0.6f, 0.1f });
         lane (b, 2, "CUTOFF", 0.2f, 3, n1_32);
         steps (b, 2, { 1.0f, 0.4f, 0.0f });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.4f).set ("highPass", 1600);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 1.0f).set ("highPass", 1200);
         filter (b, 6000, 0.2f, 0.0f, 0.2f);
-        env (b, 2, 4, 250, 0.0f, 200);
+        env (b, 2, 4, 300, 0.0f, 220);
       } },
     { "Sub Kick", "PERC", [] (B& b)
       {
         // A deep, round kick: a triangle falling an octave into the sub, long and clean.
-        osc (b, 1, 1, -19, 0.8f);
+        osc (b, 1, 1, -19, 0.85f);
         b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
         filter (b, 160, 0.1f, 0.2f, 0.3f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
@@ -1505,8 +1511,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Snare", "PERC", [] (B& b)
       {
         // A snare crushed into BITS and a falling sample rate: eight-bit noise and a short body.
-        osc (b, 1, 1, 5, 0.6f);
-        b.set ("osc2Level", 0).set ("noise", 0.8f).set ("keyTrack", 0);
+        osc (b, 1, 1, 5, 0.45f);
+        b.set ("osc2Level", 0).set ("noise", 0.6f).set ("keyTrack", 0);
         filter (b, 6000, 0.2f, 0.2f, 0.4f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
         env (b, 2, 0.5f, 150, 0.0f, 120);
@@ -1519,15 +1525,15 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.1f, 4, n1_64);
         steps (b, 1, { 1.0f, 0.0f, 0.0f, 0.0f });
         acts (b, 1, { x4, rest, rest, rest });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.5f).set ("highPass", 700).set ("keyTrack", 0);
-        filter (b, 2200, 0.35f, 0.1f, 0.3f);
-        env (b, 2, 0.5f, 40, 0.0f, 90);
-        space (b, hall, 0.6f, 2.5f, 0.35f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.88f).set ("highPass", 500).set ("keyTrack", 0);
+        filter (b, 6000, 0.2f, 0.1f, 0.8f);
+        env (b, 2, 0.5f, 140, 0.0f, 150);
+        space (b, hall, 0.6f, 2.5f, 0.9f);
       } },
     { "Low Conga", "PERC", [] (B& b)
       {
         // A low hand drum: a sine-like skin with a little bend down and a resonant slap.
-        osc (b, 1, 1, 0, 0.6f);
+        osc (b, 1, 1, 0, 0.91f);
         b.set ("osc2Level", 0).set ("keyTrack", 0.3f);
         filter (b, 500, 0.5f, 0.3f, 0.3f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
@@ -1540,15 +1546,15 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Rain on Steel", "TEXTURE", [] (B& b)
       {
         // Rain on a steel roof: noise drops grained at random on AMP, each ringing a metal comb, under a plate.
-        lane (b, 1, "AMP", 1.0f, 16, n1_64, randomSteps);
-        steps (b, 1, { 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0 });
-        acts (b, 1, { on, rest, maybe, on, maybe, rest, maybe, on, rest, on, maybe, rest, on, rest, maybe, rest });
+        lane (b, 1, "AMP", 0.5f, 16, n1_64, randomSteps);
+        steps (b, 1, { 1, 0.3f, 0.7f, 1, 0.2f, 0.8f, 0.4f, 1, 0.1f, 0.9f, 0.5f, 0.6f, 1, 0.3f, 0.7f, 0.2f });
+        acts (b, 1, { on, maybe, maybe, on, maybe, on, maybe, on, maybe, on, maybe, on, on, maybe, maybe, on });
         b.set ("lane1Chance", 0.5f);
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.5f).set ("highPass", 400);
-        filter (b, 6000, 0.2f, 0.0f, 0.2f);
-        feedback (b, 24, 0.7f, 0.2f);
-        env (b, 2, 20, 1000, 0.9f, 800);
-        space (b, plate, 0.6f, 3.0f, 0.3f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 1.0f).set ("highPass", 250);
+        filter (b, 6000, 0.2f, 0.0f, 0.7f);
+        feedback (b, 24, 0.85f, 0.15f);
+        env (b, 2, 20, 1000, 1.0f, 800);
+        space (b, plate, 0.6f, 3.0f, 0.45f);
         b.lfo (0, randomLevels, l1_8, "FB DAMP", 0.5f);
       } },
     { "Engine Room", "TEXTURE", [] (B& b)
@@ -1556,9 +1562,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // The ship's engine room: a rumble of low pulses and noise, its filter pumping with the machines.
         lane (b, 1, "CUTOFF", 0.25f, 4, n1_8);
         steps (b, 1, { 1.0f, 0.2f, 0.6f, 0.1f });
-        osc (b, 1, 2, -24, 1.0f, 0.3f);
-        osc (b, 2, 0, -12, 0.9f);
-        b.set ("osc2Fine", 0.2f).set ("noise", 0.7f);
+        osc (b, 1, 2, -24, 0.19f, 0.3f);
+        osc (b, 2, 0, -12, 0.17f);
+        b.set ("osc2Fine", 0.2f).set ("noise", 0.13f);
         filter (b, 220, 0.35f, 0.0f, 0.8f);
         env (b, 2, 200, 1000, 0.9f, 800);
         heat (b, 0.6f, 0, 0, 2000);
@@ -1574,8 +1580,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 2, { 0.0f, 1.0f, 0.0f, 0.5f, 1.0f });
         lane (b, 3, "BITS", 0.6f, 7, n1_32);
         steps (b, 3, { 1.0f, 0.0f, 0.3f, 0.0f, 0.8f, 0.0f, 0.5f });
-        osc (b, 1, 3, 0, 0.6f, 0.3f);
-        osc (b, 2, 2, 12, 0.3f, 0.2f);
+        osc (b, 1, 3, 0, 0.93f, 0.3f);
+        osc (b, 2, 2, 12, 0.46f, 0.2f);
         filter (b, 4000, 0.2f, 0.1f, 0.4f);
         env (b, 1, 1, 100, 0.3f, 80);
         env (b, 2, 1, 120, 0.4f, 100);
@@ -1584,9 +1590,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Static Choir", "TEXTURE", [] (B& b)
       {
         // Voices heard through static: the THROAT table singing under noise and a little BITS, far off in a hall.
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.25f);
-        wave (b, 3, tThroat, 0.5f, 0, 0.4f);
-        wave (b, 4, tThroat, 0.25f, 12, 0.2f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.17f);
+        wave (b, 3, tThroat, 0.5f, 0, 0.28f);
+        wave (b, 4, tThroat, 0.25f, 12, 0.14f);
         filter (b, 3000, 0.25f, 0.1f, 0.3f);
         env (b, 2, 600, 1000, 0.9f, 1500);
         heat (b, 0.2f, 0.1f, 0.35f, 7000);
