@@ -171,8 +171,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Basalt", "BASS", [] (B& b)
       {
         // Hard and square-edged: saw plus pulse into the open, buzzy 2 POLE filter and some HEAT.
-        osc (b, 1, 3, 0, 0.42f, 0.4f);
-        osc (b, 2, 2, -12, 0.42f, 0.3f);
+        osc (b, 1, 3, 0, 0.37f, 0.4f);
+        osc (b, 2, 2, -12, 0.37f, 0.3f);
         b.set ("poles", twoPole);
         filter (b, 260, 0.3f, 0.45f, 0.6f);
         env (b, 1, 1, 260, 0.3f, 150);
@@ -206,7 +206,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A bouncy, resonant pulse: the filter snaps shut after every key.
         osc (b, 1, 2, 0, 1.0f, 0.35f);
-        osc (b, 2, 1, -12, 0.73f);
+        osc (b, 2, 1, -12, 0.81f);
         filter (b, 130, 0.58f, 0.55f, 0.45f);
         env (b, 1, 1, 220, 0.0f, 120);
         env (b, 2, 1, 420, 0.7f, 120);
@@ -298,8 +298,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "PITCH", 0.5f, 8, n1_8);
         notes (b, 1, 0.5f, { 0, 0, 1, 0, 7, 0, 3, 1 });
         acts (b, 1, { on, x3, on, x2, on, x4, rest, x2 });
-        osc (b, 1, 3, 0, 0.84f, 0.35f);
-        osc (b, 2, 0, -12, 0.75f);
+        osc (b, 1, 3, 0, 0.79f, 0.35f);
+        osc (b, 2, 0, -12, 0.7f);
         filter (b, 500, 0.5f, 0.5f, 0.8f);
         env (b, 1, 1, 90, 0.0f, 60);
         env (b, 2, 1, 110, 0.0f, 70);
@@ -311,9 +311,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("trig", trigLaneOne).set ("scale", pentatonic);
         lane (b, 1, "PITCH", 1.0f, 12, n1_16);
         notes (b, 1, 1.0f, { 0, 7, 12, 15, 12, 7, 19, 12, 10, 7, 3, 12 });
-        osc (b, 1, 1, 0, 0.74f);
+        osc (b, 1, 1, 0, 0.7f);
         b.set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.1f, 12, 0.74f);
+        wave (b, 3, tHarmonic, 0.1f, 12, 0.7f);
         b.set ("wave4Level", 0);
         filter (b, 1800, 0.15f, 0.3f, 0.2f);
         env (b, 1, 1, 200, 0.0f, 150);
@@ -328,8 +328,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         notes (b, 1, 0.5f, { 0, 3, 7, 10, 12, 10, 7, 5, 2 });
         lane (b, 2, "CUTOFF", 0.4f, 16, n1_16);
         steps (b, 2, { 0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.1f });
-        osc (b, 1, 0, 0, 0.84f);
-        osc (b, 2, 0, 0, 0.84f);
+        osc (b, 1, 0, 0, 0.82f);
+        osc (b, 2, 0, 0, 0.82f);
         b.set ("osc2Fine", 0.12f);
         filter (b, 450, 0.35f, 0.4f, 0.6f);
         env (b, 1, 1, 160, 0.1f, 80);
@@ -382,7 +382,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 2, { 0.0f, 0.5f, 1.0f, 0.5f });
         acts (b, 2, { slide, slide, slide, slide });
         osc (b, 1, 1, -12, 1.0f);
-        osc (b, 2, 0, -12, 0.74f);
+        osc (b, 2, 0, -12, 0.76f);
         filter (b, 350, 0.4f, 0.35f, 0.4f);
         env (b, 1, 1, 300, 0.1f, 150);
         env (b, 2, 1, 350, 0.3f, 200);
@@ -414,8 +414,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         notes (b, 1, 0.5f, { 0, 0, 11, 12, 7, 8, 3, 2 });
         lane (b, 2, "HEAT", 0.6f, 16, n1_16);
         steps (b, 2, { 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.8f, 0.6f, 0.0f, 0.3f, 0.6f, 0.9f, 0.6f, 0.3f, 0.1f, 0.0f });
-        osc (b, 1, 0, 0, 0.38f);
-        osc (b, 2, 3, -12, 0.3f, 0.3f);
+        osc (b, 1, 0, 0, 0.37f);
+        osc (b, 2, 3, -12, 0.29f, 0.3f);
         filter (b, 650, 0.35f, 0.4f, 0.7f);
         env (b, 1, 1, 130, 0.1f, 60);
         env (b, 2, 1, 170, 0.3f, 80);
@@ -428,9 +428,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "PITCH", 1.0f, 12, n1_8, randomSteps);
         notes (b, 1, 1.0f, { 0, 19, 12, 7, 24, 0, 12, 19, 7, 0, 24, 12 });
         acts (b, 1, { on, rest, on, on, rest, on, rest, on, on, on, rest, on });
-        osc (b, 1, 1, 12, 0.91f);
-        osc (b, 2, 2, 0, 0.91f, 0.15f);
-        b.set ("noise", 0.91f);
+        osc (b, 1, 1, 12, 0.85f);
+        osc (b, 2, 2, 0, 0.85f, 0.15f);
+        b.set ("noise", 0.85f);
         filter (b, 2200, 0.4f, 0.2f, 0.6f);
         feedback (b, 7, 0.4f, 0.4f);
         env (b, 1, 1, 200, 0.0f, 300);
@@ -460,11 +460,11 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A vein of ore in two tables: SCAN 3 and SCAN 4 move through ASH and RESO over many bars.
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tAsh, 0.2f, 0, 1.0f);
-        wave (b, 4, tReso, 0.3f, -12, 1.0f);
+        wave (b, 3, tAsh, 0.2f, 0, 0.81f);
+        wave (b, 4, tReso, 0.3f, -12, 0.81f);
         filter (b, 2600, 0.2f, 0.1f, 0.3f);
         env (b, 1, 2000, 3000, 0.7f, 3000);
-        env (b, 2, 1200, 2500, 1.0f, 3000);
+        env (b, 2, 700, 2500, 1.0f, 3000);
         space (b, cloud, 0.7f, 6.0f, 0.3f);
         b.lfo (0, sine, l8Bars, "SCAN 3", 0.8f);
         b.lfo (1, triangle, l4Bars, "SCAN 4", 0.6f);
@@ -500,8 +500,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Tidal Iron", "EVOLVE", [] (B& b)
       {
         // Metal in a slow tide: the filter and its SPLIT swell and ebb on long sines, the comb rings.
-        osc (b, 1, 3, 0, 0.76f, 0.4f);
-        osc (b, 2, 0, -12, 0.76f);
+        osc (b, 1, 3, 0, 0.74f, 0.4f);
+        osc (b, 2, 0, -12, 0.74f);
         filter (b, 1300, 0.35f, 0.15f, 0.7f);
         feedback (b, 12, 0.45f, 0.35f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
@@ -509,7 +509,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         space (b, plate, 0.6f, 4.0f, 0.25f);
         b.lfo (0, sine, l4Bars, "CUTOFF", 0.3f);
         b.lfo (1, sine, l8Bars, "SPLIT", 0.6f);
-        wave (b, 3, tHollow, 0.6f, 0, 0.63f);
+        wave (b, 3, tHollow, 0.6f, 0, 0.62f);
         b.set ("wave4Level", 0);
       } },
     { "Monolith Shift", "EVOLVE", [] (B& b)
@@ -558,10 +558,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Mercury Floor", "DRONE", [] (B& b)
       {
         // A floor of liquid metal: the RESO table under a comb whose damping runs like mercury.
-        b.set ("osc1Level", 0.79f);
-        osc (b, 2, 1, 12, 0.61f);
-        wave (b, 3, tReso, 0.5f, 0, 0.79f);
-        wave (b, 4, tReso, 0.2f, -12, 0.79f);
+        b.set ("osc1Level", 0.71f);
+        osc (b, 2, 1, 12, 0.55f);
+        wave (b, 3, tReso, 0.5f, 0, 0.71f);
+        wave (b, 4, tReso, 0.2f, -12, 0.71f);
         filter (b, 2500, 0.25f, 0.1f, 0.6f);
         feedback (b, 19, 0.65f, 0.3f);
         env (b, 1, 2000, 3000, 0.6f, 3000);
@@ -604,7 +604,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         osc (b, 2, 0, -12, 1.0f);
         b.set ("noise", 1.0f);
         b.set ("poles", twoPole);
-        filter (b, 900, 0.6f, 0.1f, 0.9f);
+        filter (b, 1500, 0.6f, 0.1f, 0.9f);
         feedback (b, 7, 0.8f, 0.4f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
         env (b, 2, 1200, 3000, 1.0f, 3500);
@@ -614,8 +614,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Low Generator", "DRONE", [] (B& b)
       {
         // A generator in the basement: a hot, narrow pulse and its harmonics, the width slowly wandering.
-        osc (b, 1, 2, 0, 0.33f, 0.15f);
-        osc (b, 2, 3, -12, 0.33f, 0.3f);
+        osc (b, 1, 2, 0, 0.25f, 0.15f);
+        osc (b, 2, 3, -12, 0.25f, 0.3f);
         filter (b, 700, 0.3f, 0.1f, 0.8f);
         heat (b, 0.6f, 0, 0, 2500);
         env (b, 1, 800, 3000, 0.6f, 2500);
@@ -628,8 +628,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ceniza Poly", "PAD", [] (B& b)
       {
         // Ash-grey poly: two detuned saws, a slow attack and a filter drifting over bars.
-        osc (b, 1, 0, 0, 0.49f);
-        osc (b, 2, 0, 0, 0.49f);
+        osc (b, 1, 0, 0, 0.48f);
+        osc (b, 2, 0, 0, 0.48f);
         b.set ("osc2Fine", 0.16f);
         filter (b, 1100, 0.2f, 0.2f, 0.3f);
         env (b, 1, 600, 2000, 0.5f, 1500);
@@ -640,8 +640,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Frozen Ladder", "PAD", [] (B& b)
       {
         // The ladder filter almost singing under cold triangles; its cutoff climbs slowly, rung by rung.
-        osc (b, 1, 1, 0, 0.87f);
-        osc (b, 2, 1, 12, 0.51f);
+        osc (b, 1, 1, 0, 0.86f);
+        osc (b, 2, 1, 12, 0.5f);
         filter (b, 900, 0.68f, 0.15f, 0.3f);
         env (b, 1, 900, 2500, 0.5f, 1800);
         env (b, 2, 700, 2000, 0.9f, 1800);
@@ -730,7 +730,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // A tearing sync lead: OSC 2 hard-synced to OSC 1, ENV 3 sweeping its pitch down on every key.
         b.set ("sync", 1);
         osc (b, 1, 0, 0, 0);
-        osc (b, 2, 0, 12, 0.63f);
+        osc (b, 2, 0, 12, 0.62f);
         b.set ("env3On", 1).dest ("env3Dest", "OSC 2 PITCH").set ("env3Amount", 0.5f);
         env (b, 3, 1, 400, 0.25f, 300);
         filter (b, 2500, 0.25f, 0.3f, 0.7f);
@@ -753,7 +753,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Needle", "LEAD", [] (B& b)
       {
         // A very narrow pulse an octave up, thin and piercing, with a slow glide between notes.
-        osc (b, 1, 2, 12, 0.74f, 0.07f);
+        osc (b, 1, 2, 12, 0.64f, 0.07f);
         b.set ("osc2Level", 0);
         filter (b, 5000, 0.3f, 0.1f, 0.2f);
         env (b, 1, 1, 400, 0.6f, 250);
@@ -777,7 +777,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Iron Kick", "PERC", [] (B& b)
       {
         // A hard kick: a triangle dropping two octaves in forty milliseconds into a low G, driven hot.
-        osc (b, 1, 1, -17, 0.26f);
+        osc (b, 1, 1, -17, 0.22f);
         b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
         filter (b, 260, 0.2f, 0.3f, 0.85f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
@@ -789,8 +789,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Cave Snare", "PERC", [] (B& b)
       {
         // A snare in a cave: noise and a short tonal body, a small room ringing after it.
-        osc (b, 1, 1, 7, 0.76f);
-        b.set ("osc2Level", 0).set ("noise", 0.76f).set ("keyTrack", 0);
+        osc (b, 1, 1, 7, 0.55f);
+        b.set ("osc2Level", 0).set ("noise", 0.55f).set ("keyTrack", 0);
         filter (b, 8000, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
         env (b, 2, 0.5f, 400, 0.0f, 250);
@@ -802,29 +802,29 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Hat Machine", "PERC", [] (B& b)
       {
         // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone in sixty milliseconds.
-        osc (b, 1, 2, 24, 0.96f);
-        osc (b, 2, 2, 24, 0.96f);
-        b.set ("osc2Fine", 0.43f).set ("noise", 1.0f).set ("highPass", 2000).set ("keyTrack", 0);
+        osc (b, 1, 2, 24, 0.53f);
+        osc (b, 2, 2, 24, 0.53f);
+        b.set ("osc2Fine", 0.43f).set ("noise", 0.54f).set ("highPass", 2000).set ("keyTrack", 0);
         filter (b, 12000, 0.25f, 0.0f, 0.2f);
-        env (b, 2, 0.5f, 80, 0.0f, 60);
+        env (b, 2, 2, 80, 0.0f, 60);
       } },
     { "Mine Rim", "PERC", [] (B& b)
       {
         // A rim knocked in a tunnel: a high, hollow click with a ring from the comb and a short room.
-        osc (b, 1, 1, 19, 1.0f);
-        osc (b, 2, 2, 24, 0.07f, 0.3f);
-        b.set ("noise", 1.0f).set ("poles", twoPole).set ("highPass", 300).set ("keyTrack", 0);
+        osc (b, 1, 1, 19, 0.45f);
+        osc (b, 2, 2, 24, 0.03f, 0.3f);
+        b.set ("noise", 0.45f).set ("poles", twoPole).set ("highPass", 300).set ("keyTrack", 0);
         filter (b, 1800, 0.55f, 0.2f, 0.3f);
-        feedback (b, 17, 0.88f, 0.3f);
+        feedback (b, 17, 0.94f, 0.25f);
         env (b, 1, 0.5f, 40, 0.0f, 40);
-        env (b, 2, 0.5f, 140, 0.0f, 80);
+        env (b, 2, 1.5f, 220, 0.0f, 120);
         space (b, room, 0.3f, 0.8f, 0.25f);
       } },
     { "Tom Shaft", "PERC", [] (B& b)
       {
         // A low tom falling in pitch, its boom carried down a long shaft.
-        osc (b, 1, 1, -5, 0.65f);
-        b.set ("osc2Level", 0).set ("noise", 0.18f).set ("keyTrack", 0);
+        osc (b, 1, 1, -5, 0.55f);
+        b.set ("osc2Level", 0).set ("noise", 0.15f).set ("keyTrack", 0);
         filter (b, 900, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 100, 0.0f, 100);
         env (b, 2, 0.5f, 750, 0.0f, 200);
@@ -877,7 +877,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 2, "PITCH", 1.0f, 9, n1_32, randomSteps);
         steps (b, 2, { 0.5f, 0.8f, 0.1f, 0.95f, 0.3f, 0.65f, 0.2f, 0.75f, 0.4f });
         osc (b, 1, 2, 12, 1.0f, 0.2f);
-        b.set ("osc2Level", 0).set ("noise", 0.68f);
+        b.set ("osc2Level", 0).set ("noise", 0.75f);
         filter (b, 3000, 0.3f, 0.1f, 0.3f);
         feedback (b, 7, 0.45f, 0.4f);
         env (b, 2, 50, 1000, 0.9f, 800);
@@ -891,8 +891,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 2, "SCAN 4", 1.0f, 5, n1_8D);
         steps (b, 2, { 1.0f, 0.3f, 0.7f, 0.0f, 0.5f });
         b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.08f);
-        wave (b, 3, tSteps, 0.0f, 0, 0.47f);
-        wave (b, 4, tAsh, 0.5f, -12, 0.47f);
+        wave (b, 3, tSteps, 0.0f, 0, 0.46f);
+        wave (b, 4, tAsh, 0.5f, -12, 0.46f);
         filter (b, 3500, 0.2f, 0.1f, 0.3f);
         env (b, 2, 100, 1000, 0.9f, 800);
         heat (b, 0.3f, 0.05f, 0.4f, 7000);
@@ -925,19 +925,19 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Plucked Wire", "BASS", [] (B& b)
       {
         // A plucked string of a bass: the comb rings at the note and the level falls away.
-        osc (b, 1, 2, 0, 0.93f, 0.2f);
-        osc (b, 2, 0, -12, 0.8f);
+        osc (b, 1, 2, 0, 0.68f, 0.2f);
+        osc (b, 2, 0, -12, 0.59f);
         filter (b, 500, 0.2f, 0.45f, 0.35f);
         env (b, 1, 1, 220, 0.1f, 160);
-        env (b, 2, 1, 700, 0.15f, 180);
-        feedback (b, 0, 0.55f, 0.45f);
+        env (b, 2, 3, 500, 0.35f, 180);
+        feedback (b, 0, 0.35f, 0.45f);
       } },
     { "Gravel", "BASS", [] (B& b)
       {
         // Grit: hot drive, a little ESCORIA and noise in a 2 POLE filter.
         osc (b, 1, 0, 0, 1.0f);
         osc (b, 2, 3, -12, 1.0f, 0.3f);
-        b.set ("noise", 0.58f).set ("poles", twoPole);
+        b.set ("noise", 1.0f).set ("poles", twoPole);
         filter (b, 450, 0.35f, 0.35f, 0.9f);
         env (b, 1, 1, 350, 0.3f, 150);
         env (b, 2, 1, 600, 0.85f, 150);
@@ -1003,7 +1003,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ring Lead", "LEAD", [] (B& b)
       {
         // A bell-toned lead from two tables RING-modulated a fifth apart.
-        b.set ("osc1Level", 0.92f).set ("osc2Level", 0);
+        b.set ("osc1Level", 0.98f).set ("osc2Level", 0);
         wave (b, 3, tHarmonic, 0.5f, 0, 1.0f);
         wave (b, 4, tHarmonic, 0.1f, 7, 1.0f);
         b.set ("ring", 0.7f);
@@ -1016,8 +1016,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Three voices on every key gliding slowly between notes: a choir that slides.
         b.set ("voiceMode", unisonMode).set ("unison", 3).set ("detune", 0.3f).set ("glide", 250);
-        b.set ("osc1Level", 0.55f).set ("osc2Level", 0);
-        wave (b, 3, tThroat, 0.55f, 0, 0.99f);
+        b.set ("osc1Level", 0.44f).set ("osc2Level", 0);
+        wave (b, 3, tThroat, 0.55f, 0, 0.8f);
         b.set ("wave4Level", 0);
         filter (b, 2500, 0.2f, 0.1f, 0.25f);
         env (b, 1, 60, 600, 0.6f, 400);
@@ -1027,7 +1027,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Whistle", "LEAD", [] (B& b)
       {
         // A whistle an octave up crushed into a few BITS: a pure tone turned to steps.
-        osc (b, 1, 1, 12, 0.52f);
+        osc (b, 1, 1, 12, 0.51f);
         b.set ("osc2Level", 0);
         filter (b, 4000, 0.1f, 0.0f, 0.2f);
         env (b, 2, 8, 500, 0.9f, 250);
@@ -1037,8 +1037,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Feedback Scream", "LEAD", [] (B& b)
       {
         // The FEEDBACK comb pushed to screaming an octave above the key, through a hot ladder.
-        osc (b, 1, 0, 0, 0.71f);
-        osc (b, 2, 3, 0, 0.57f, 0.3f);
+        osc (b, 1, 0, 0, 0.44f);
+        osc (b, 2, 3, 0, 0.36f, 0.3f);
         filter (b, 2200, 0.45f, 0.2f, 0.9f);
         feedback (b, 12, 0.92f, 0.15f);
         env (b, 1, 1, 600, 0.6f, 250);
@@ -1102,12 +1102,12 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Pluck Echo", "PLUCK", [] (B& b)
       {
         // A short, bright pluck thrown into a dotted-eighth tape echo.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 2, 12, 0.94f, 0.3f);
+        osc (b, 1, 0, 0, 0.77f);
+        osc (b, 2, 2, 12, 0.72f, 0.3f);
         filter (b, 900, 0.3f, 0.45f, 0.3f);
         env (b, 1, 1, 180, 0.0f, 150);
         env (b, 2, 1, 300, 0.0f, 250);
-        echo (b, tape, n1_8D, 0.5f, 0.45f);
+        echo (b, tape, n1_8D, 0.4f, 0.35f);
       } },
     { "Reso Pluck", "PLUCK", [] (B& b)
       {
@@ -1122,8 +1122,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A short, detuned stab: two voices on every key, saws, gone in a quarter of a second.
         b.set ("unison", 2).set ("detune", 0.35f);
-        osc (b, 1, 0, 0, 0.88f);
-        osc (b, 2, 0, 0, 0.88f);
+        osc (b, 1, 0, 0, 0.85f);
+        osc (b, 2, 0, 0, 0.85f);
         b.set ("osc2Fine", 0.15f);
         filter (b, 2500, 0.25f, 0.45f, 0.8f);
         env (b, 1, 1, 180, 0.0f, 150);
@@ -1197,8 +1197,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Pulse Breath", "PAD", [] (B& b)
       {
         // Two pulses whose widths breathe on slow LFOs, with a little air.
-        osc (b, 1, 2, 0, 0.51f, 0.3f);
-        osc (b, 2, 2, 0, 0.46f, 0.6f);
+        osc (b, 1, 2, 0, 0.52f, 0.3f);
+        osc (b, 2, 2, 0, 0.47f, 0.6f);
         b.set ("osc2Fine", 0.12f).set ("noise", 0.08f);
         filter (b, 1500, 0.2f, 0.15f, 0.3f);
         env (b, 1, 700, 2000, 0.6f, 1600);
@@ -1254,10 +1254,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.25f, 8, n1_8);
         steps (b, 1, { 1.0f, 0.4f, 0.7f, 0.2f, 0.9f, 0.3f, 0.6f, 0.0f });
         acts (b, 1, { on, x2, x3, on, x2, x4, on, x3 });
-        lane (b, 2, "PAN", 1.0f, 6, n1_16);
+        lane (b, 2, "PAN", 0.7f, 6, n1_16);
         steps (b, 2, { 0.0f, 1.0f, 0.2f, 0.8f, 0.5f, 0.95f });
-        osc (b, 1, 2, 0, 1.0f, 0.3f);
-        osc (b, 2, 0, 12, 0.78f);
+        osc (b, 1, 2, 0, 0.84f, 0.3f);
+        osc (b, 2, 0, 12, 0.67f);
         filter (b, 900, 0.35f, 0.4f, 0.4f);
         env (b, 1, 1, 80, 0.0f, 50);
         env (b, 2, 1, 120, 0.0f, 80);
@@ -1379,7 +1379,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 2, { 0.1f, 0.9f, 0.4f, 0.6f, 0.2f });
         acts (b, 2, { slide, slide, slide, slide, slide });
         b.set ("lane2Mutate", 0.7f);
-        osc (b, 1, 1, 0, 0.61f);
+        osc (b, 1, 1, 0, 0.6f);
         b.set ("osc2Level", 0);
         wave (b, 3, tHarmonic, 0.4f, 0, 0.4f);
         wave (b, 4, tAsh, 0.5f, 12, 0.3f);
@@ -1408,9 +1408,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "AMP", 0.5f, 2, nBar);
         steps (b, 1, { 1.0f, 0.0f });
         acts (b, 1, { slide, slide });
-        osc (b, 1, 0, 0, 0.92f);
-        osc (b, 2, 0, 0, 0.84f);
-        b.set ("noise", 0.25f);
+        osc (b, 1, 0, 0, 0.7f);
+        osc (b, 2, 0, 0, 0.65f);
+        b.set ("noise", 0.19f);
         filter (b, 1200, 0.2f, 0.1f, 0.3f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
         env (b, 2, 1000, 2500, 1.0f, 3000);
@@ -1420,9 +1420,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // The sides pulled apart and back on an eight-bar sine, the detune washing with it, an echo lapping behind.
         b.set ("voiceMode", poly16).set ("unison", 2).set ("detune", 0.25f);
-        osc (b, 1, 1.4f, 0, 0.64f, 0.3f);
+        osc (b, 1, 1.4f, 0, 0.62f, 0.3f);
         osc (b, 2, 0, 12, 0.32f);
-        wave (b, 3, tHollow, 0.4f, 0, 0.45f);
+        wave (b, 3, tHollow, 0.4f, 0, 0.44f);
         b.set ("wave4Level", 0);
         filter (b, 1100, 0.3f, 0.15f, 0.3f);
         env (b, 1, 1200, 3000, 0.6f, 2500);
@@ -1493,14 +1493,14 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 1.0f, 0.3f, 0.8f, 0.2f, 0.9f, 0.4f, 0.6f, 0.1f });
         lane (b, 2, "CUTOFF", 0.2f, 3, n1_32);
         steps (b, 2, { 1.0f, 0.4f, 0.0f });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 1.0f).set ("highPass", 1200);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.98f).set ("highPass", 1200);
         filter (b, 6000, 0.2f, 0.0f, 0.2f);
         env (b, 2, 4, 300, 0.0f, 220);
       } },
     { "Sub Kick", "PERC", [] (B& b)
       {
         // A deep, round kick: a triangle falling an octave into the sub, long and clean.
-        osc (b, 1, 1, -19, 0.85f);
+        osc (b, 1, 1, -19, 0.76f);
         b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
         filter (b, 160, 0.1f, 0.2f, 0.3f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
@@ -1511,8 +1511,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Snare", "PERC", [] (B& b)
       {
         // A snare crushed into BITS and a falling sample rate: eight-bit noise and a short body.
-        osc (b, 1, 1, 5, 0.45f);
-        b.set ("osc2Level", 0).set ("noise", 0.6f).set ("keyTrack", 0);
+        osc (b, 1, 1, 5, 0.4f);
+        b.set ("osc2Level", 0).set ("noise", 0.53f).set ("keyTrack", 0);
         filter (b, 6000, 0.2f, 0.2f, 0.4f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
         env (b, 2, 0.5f, 150, 0.0f, 120);
@@ -1525,15 +1525,15 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.1f, 4, n1_64);
         steps (b, 1, { 1.0f, 0.0f, 0.0f, 0.0f });
         acts (b, 1, { x4, rest, rest, rest });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.88f).set ("highPass", 500).set ("keyTrack", 0);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.48f).set ("highPass", 500).set ("keyTrack", 0);
         filter (b, 6000, 0.2f, 0.1f, 0.8f);
-        env (b, 2, 0.5f, 140, 0.0f, 150);
+        env (b, 2, 2, 140, 0.0f, 150);
         space (b, hall, 0.6f, 2.5f, 0.9f);
       } },
     { "Low Conga", "PERC", [] (B& b)
       {
         // A low hand drum: a sine-like skin with a little bend down and a resonant slap.
-        osc (b, 1, 1, 0, 0.91f);
+        osc (b, 1, 1, 0, 0.81f);
         b.set ("osc2Level", 0).set ("keyTrack", 0.3f);
         filter (b, 500, 0.5f, 0.3f, 0.3f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
@@ -1562,8 +1562,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // The ship's engine room: a rumble of low pulses and noise, its filter pumping with the machines.
         lane (b, 1, "CUTOFF", 0.25f, 4, n1_8);
         steps (b, 1, { 1.0f, 0.2f, 0.6f, 0.1f });
-        osc (b, 1, 2, -24, 0.19f, 0.3f);
-        osc (b, 2, 0, -12, 0.17f);
+        osc (b, 1, 2, -24, 0.18f, 0.3f);
+        osc (b, 2, 0, -12, 0.16f);
         b.set ("osc2Fine", 0.2f).set ("noise", 0.13f);
         filter (b, 220, 0.35f, 0.0f, 0.8f);
         env (b, 2, 200, 1000, 0.9f, 800);
