@@ -659,6 +659,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         env (b, 1, 800, 2000, 0.6f, 2000);
         env (b, 2, 700, 2000, 0.9f, 2200);
         space (b, plate, 0.8f, 5.0f, 0.35f);
+        b.lfo (0, triangle, l4Bars, "SCAN 3", 0.4f);
       } },
     { "Choir of Rust", "PAD", [] (B& b)
       {
@@ -720,7 +721,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("osc2Fine", 0.1f);
         filter (b, 1200, 0.2f, 0.2f, 0.3f);
         env (b, 1, 300, 2000, 0.5f, 1500);
-        env (b, 2, 250, 1500, 0.9f, 1600);
+        env (b, 2, 400, 1500, 0.9f, 1600);
         space (b, hall, 0.5f, 3.0f, 0.25f);
       } },
 

@@ -277,8 +277,21 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
     size_t onset = 0;
     while (onset < env.size() && env[onset] < envMax * 1.0e-5)
         ++onset;
+    // The attack of the first sound: its region ends where the level (over 20 ms) first falls
+    // 10 dB below the highest it has reached, so that a later, louder key does not count.
+    std::vector<double> smooth (env.size(), 0.0);
+    for (size_t i = 0; i < env.size(); ++i)
+    {
+        const size_t last = std::min (env.size(), i + 4);
+        for (size_t k = i; k < last; ++k)
+            smooth[i] += env[k] / (double) (last - i);
+    }
+    size_t end = onset;
+    double regionMax = 0.0;
+    while (end < smooth.size() && smooth[end] >= regionMax * 0.1)
+        regionMax = std::max (regionMax, smooth[end++]);
     size_t top = onset;
-    while (top < env.size() && env[top] < envMax * 0.5)
+    while (top < end && smooth[top] < regionMax * 0.5)
         ++top;
     m.attackMs = 5.0 * (double) (top - onset);
 

@@ -45,7 +45,7 @@ struct Measures
     double peak = 0.0;          // largest |sample| of either channel
     double loudnessDb = -200.0; // RMS in dB over the sounding part (10 ms frames within 50 dB of the loudest)
     double centroidHz = 0.0;    // power-weighted spectral centroid of the whole render
-    double attackMs = 0.0;      // from the onset to the first frame within 3 dB of the loudest
+    double attackMs = 0.0;      // from the onset to within 3 dB of the first sound's loudest frame
     double decayMs = 0.0;       // from the loudest frame until 20 dB below it (the render's end if never)
     double lowShare = 0.0;      // share of the power below 150 Hz
     bool finite = true;         // no NaN or infinity
