@@ -193,7 +193,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Sub Pressure", "BASS", [] (B& b)
       {
-        // Almost a sine an octave below: pressure more than pitch.
+        // Triangles on the key and an octave below under a closed filter, nearly sines: pressure more than
+        // pitch.
         osc (b, 1, 1, 0, 0.87f);
         osc (b, 2, 1, -12, 0.87f);
         b.set ("osc2Fine", 0);
@@ -247,7 +248,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     // SEQUENCE (10..21)
     { "Hierro Line", "SEQUENCE", [] (B& b)
       {
-        // A sixteenth-note line in the minor scale, struck by lane 1, with lane 2 working the filter over seven steps.
+        // A sixteenth-note line in the minor scale, struck by lane 1, with lane 2 working the filter over
+        // seven steps.
         b.set ("trig", trigLaneOne).set ("scale", minor);
         lane (b, 1, "PITCH", 0.5f, 16, n1_16);
         notes (b, 1, 0.5f, { 0, 0, 12, 0, 7, 0, 3, 5, 0, 12, 10, 0, 7, 3, 0, 5 });
@@ -262,7 +264,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Turbine Room", "SEQUENCE", [] (B& b)
       {
-        // A turning machine: the comb whines above the key while lane 1 sweeps the filter in slides and lane 2 the comb's damping.
+        // A turning machine: the comb whines above the key while lane 1 sweeps the filter in slides and lane
+        // 2 the comb's damping.
         b.set ("trig", trigLaneOne);
         lane (b, 1, "CUTOFF", 0.35f, 8, n1_16);
         steps (b, 1, { 0.0f, 0.3f, 0.6f, 1.0f, 0.1f, 0.4f, 0.8f, 0.5f });
@@ -374,7 +377,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Low Orbit", "SEQUENCE", [] (B& b)
       {
-        // Eighths swinging there and back: a PENDULUM pitch lane an octave down, the filter rising and falling over bars.
+        // Eighths swinging there and back: a PENDULUM pitch lane an octave down, the filter rising and
+        // falling over bars.
         b.set ("trig", trigLaneOne).set ("scale", minor);
         lane (b, 1, "PITCH", 0.5f, 6, n1_8, pendulum);
         notes (b, 1, 0.5f, { 0, 3, 7, 8, 12, 7 });
@@ -441,7 +445,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     // EVOLVE (22..28)
     { "La Colada", "EVOLVE", [] (B& b)
       {
-        // Molten metal poured slowly: the filter drifts over bars, lane 1 slides it further at one step a bar, HEAT glows.
+        // Molten metal poured slowly: the filter drifts over bars, lane 1 slides it further at one step a
+        // bar, HEAT glows.
         lane (b, 1, "CUTOFF", 0.3f, 4, nBar);
         steps (b, 1, { 0.0f, 0.6f, 0.3f, 1.0f });
         acts (b, 1, { slide, slide, slide, slide });
@@ -472,7 +477,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Slow Crucible", "EVOLVE", [] (B& b)
       {
-        // Slowly heating: the ladder's resonance rises and falls over sixteen bars, the comb's damping over eight.
+        // Slowly heating: the ladder's resonance rises and falls over sixteen bars, the comb's damping over
+        // eight.
         osc (b, 1, 0, 0, 0.84f);
         osc (b, 2, 0, 12, 0.42f);
         b.set ("osc2Fine", 0.1f);
@@ -557,7 +563,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Mercury Floor", "DRONE", [] (B& b)
       {
-        // A floor of liquid metal: the RESO table under a comb whose damping runs like mercury.
+        // A floor of liquid metal: the RESO table and a triangle under a comb whose damping runs like mercury.
         b.set ("osc1Level", 0.71f);
         osc (b, 2, 1, 12, 0.55f);
         wave (b, 3, tReso, 0.5f, 0, 0.71f);
@@ -599,7 +605,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Shaft", "DRONE", [] (B& b)
       {
-        // Wind howling down a mine shaft: noise and saws into a near-whistling ladder and a comb.
+        // Wind howling down a mine shaft, one voice: noise and saws into a whistling 2 POLE filter and a
+        // comb a fifth up.
         osc (b, 1, 0, 0, 1.0f);
         osc (b, 2, 0, -12, 1.0f);
         b.set ("noise", 1.0f);
@@ -688,7 +695,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Split Horizon", "PAD", [] (B& b)
       {
-        // The two filters a long way apart: the SPLIT opens one side dark, the other bright, and an LFO swings the horizon.
+        // The two filters a long way apart: the SPLIT opens one side dark, the other bright, and an LFO
+        // swings the horizon.
         b.set ("split", 1.6f);
         osc (b, 1, 0, 0, 0.49f);
         osc (b, 2, 2.5f, 0, 0.44f, 0.4f);
@@ -802,7 +810,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Hat Machine", "PERC", [] (B& b)
       {
-        // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone in sixty milliseconds.
+        // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone in
+        // sixty milliseconds.
         osc (b, 1, 2, 24, 0.53f);
         osc (b, 2, 2, 24, 0.53f);
         b.set ("osc2Fine", 0.43f).set ("noise", 0.54f).set ("highPass", 2000).set ("keyTrack", 0);
@@ -837,7 +846,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     // TEXTURE (52..56)
     { "Static Field", "TEXTURE", [] (B& b)
       {
-        // A field of static: noise and a buried tone broken up by ESCORIA and BITS, the crackle jumping at random.
+        // A field of static: noise and a buried tone broken up by ESCORIA and BITS, the crackle jumping at
+        // random.
         b.set ("osc1Level", 0.22f).set ("osc2Level", 0).set ("noise", 0.68f);
         filter (b, 5000, 0.2f, 0.1f, 0.3f);
         env (b, 2, 200, 1000, 0.9f, 800);
@@ -846,7 +856,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Broken Radio", "TEXTURE", [] (B& b)
       {
-        // A radio between stations: a narrow band of sound, the tuning wandering by a lane, noise and a rough rate.
+        // A radio between stations: a narrow band of sound, the tuning wandering by a lane, noise and a
+        // rough rate.
         lane (b, 1, "CUTOFF", 0.25f, 7, n1_8, randomSteps);
         steps (b, 1, { 0.0f, 0.7f, 0.3f, 1.0f, 0.5f, 0.2f, 0.8f });
         acts (b, 1, { slide, slide, slide, slide, slide, slide, slide });
@@ -869,7 +880,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Ember Swarm", "TEXTURE", [] (B& b)
       {
-        // A swarm of embers: lanes in thirty-seconds grain the sound on AMP and throw the pitch at random, MAYBE steps thinning it.
+        // A swarm of embers: lanes in thirty-seconds grain the sound on AMP and throw the pitch at random,
+        // MAYBE steps thinning it.
         b.set ("scale", freeScale);
         lane (b, 1, "AMP", 1.0f, 12, n1_32);
         steps (b, 1, { 1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 0, 1 });
@@ -886,7 +898,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Steps of Ash", "TEXTURE", [] (B& b)
       {
-        // The STEPS and ASH tables stepped by the lanes: SCAN 3 in eighths, SCAN 4 in dotted eighths, grit from BITS.
+        // The STEPS and ASH tables stepped by the lanes: SCAN 3 in eighths, SCAN 4 in dotted eighths, grit
+        // from BITS.
         lane (b, 1, "SCAN 3", 1.0f, 8, n1_8);
         steps (b, 1, { 0.0f, 0.6f, 0.2f, 1.0f, 0.4f, 0.8f, 0.1f, 0.5f });
         lane (b, 2, "SCAN 4", 1.0f, 5, n1_8D);
@@ -913,7 +926,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Iron Drop", "BASS", [] (B& b)
       {
-        // Every key falls an octave into place, with a metallic comb ringing in the body.
+        // Every key falls an octave into place, a comb on the note ringing metallic in the body.
         osc (b, 1, 3, 0, 1.0f, 0.3f);
         osc (b, 2, 0, -12, 1.0f);
         filter (b, 1000, 0.3f, 0.35f, 0.8f);
@@ -1234,7 +1247,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Split Field", "PAD", [] (B& b)
       {
-        // Left and right in two different fields: OSC 1 and WAVE 3 dark on one side, OSC 2 bright on the other, the SPLIT walking.
+        // Left and right in two different fields: OSC 1 and WAVE 3 dark on one side, OSC 2 bright on the
+        // other, the SPLIT walking.
         b.set ("split", -1.4f);
         osc (b, 1, 0, 0, 0.56f);
         osc (b, 2, 1.6f, 7, 0.45f, 0.3f);
@@ -1335,7 +1349,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Sync Sequence", "SEQUENCE", [] (B& b)
       {
-        // OSC 2 hard-synced to OSC 1, its pitch stepped by lane 1: the sync tearing in a new shape on every step.
+        // OSC 2 hard-synced to OSC 1, its pitch stepped by lane 1: the sync tearing in a new shape on every
+        // step.
         b.set ("trig", trigLaneOne).set ("sync", 1).set ("scale", freeScale);
         lane (b, 1, "OSC 2 PITCH", 1.0f, 8, n1_16);
         steps (b, 1, { 0.1f, 0.5f, 0.3f, 0.8f, 0.2f, 1.0f, 0.4f, 0.65f });
@@ -1349,7 +1364,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     // EVOLVE (94..98)
     { "Lane Chain", "EVOLVE", [] (B& b)
       {
-        // Lanes working on lanes: lane 1 sets how far lane 2 moves the filter, lane 3 how far lane 4 moves SCAN 3, all at bar rates.
+        // Lanes working on lanes: lane 1 sets how far lane 2 moves the filter, lane 3 how far lane 4 moves
+        // SCAN 3, all at bar rates.
         lane (b, 1, "LANE 2 AMOUNT", 0.6f, 3, nBar);
         steps (b, 1, { 0.0f, 0.5f, 1.0f });
         acts (b, 1, { slide, slide, slide });
@@ -1391,7 +1407,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Iron Bloom", "EVOLVE", [] (B& b)
       {
-        // Each chord blooms: ENV 3 opens the filter over four seconds while the comb's FEEDBACK swells and falls.
+        // Each chord blooms: ENV 3 opens the filter over four seconds while the comb's FEEDBACK swells and
+        // falls.
         osc (b, 1, 3, 0, 0.69f, 0.3f);
         osc (b, 2, 0, 0, 0.56f);
         b.set ("osc2Fine", 0.15f);
@@ -1404,7 +1421,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Breathing Wall", "EVOLVE", [] (B& b)
       {
-        // A wall of detuned voices that breathes: lane 1 swells and hollows the level a bar at a time, noise in its breath.
+        // A wall of detuned voices that breathes: lane 1 swells and hollows the level a bar at a time, noise
+        // in its breath.
         b.set ("voiceMode", poly8).set ("unison", 3).set ("detune", 0.45f);
         lane (b, 1, "AMP", 0.5f, 2, nBar);
         steps (b, 1, { 1.0f, 0.0f });
@@ -1419,7 +1437,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Tide Pool", "EVOLVE", [] (B& b)
       {
-        // The sides pulled apart and back on an eight-bar sine, the detune washing with it, an echo lapping behind.
+        // The sides pulled apart and back on an eight-bar sine, the detune washing with it, an echo lapping
+        // behind.
         b.set ("voiceMode", poly16).set ("unison", 2).set ("detune", 0.25f);
         osc (b, 1, 1.4f, 0, 0.62f, 0.3f);
         osc (b, 2, 0, 12, 0.32f);
@@ -1473,7 +1492,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Feedback Organ", "DRONE", [] (B& b)
       {
-        // An organ built from the FEEDBACK comb an octave up on the UNDERTONE table; the damping opens and shuts the stops.
+        // An organ built from the FEEDBACK comb an octave up on the UNDERTONE table; the damping opens and
+        // shuts the stops.
         b.set ("osc1Level", 0.17f).set ("osc2Level", 0);
         wave (b, 3, tUndertone, 0.7f, 0, 0.3f);
         wave (b, 4, tUndertone, 0.3f, -12, 0.25f);
@@ -1489,7 +1509,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     // PERC (103..107)
     { "Shaker Lanes", "PERC", [] (B& b)
       {
-        // A shaker played by the lanes: lane 1 grains the noise on AMP in thirty-seconds, lane 2 tilts the tone.
+        // A shaker played by the lanes: lane 1 grains the noise on AMP in thirty-seconds, lane 2 tilts the
+        // tone.
         lane (b, 1, "AMP", 1.0f, 8, n1_32);
         steps (b, 1, { 1.0f, 0.3f, 0.8f, 0.2f, 0.9f, 0.4f, 0.6f, 0.1f });
         lane (b, 2, "CUTOFF", 0.2f, 3, n1_32);
@@ -1521,7 +1542,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Clap Shaft", "PERC", [] (B& b)
       {
-        // A clap: lane 1 strikes the noise four times in a thirty-two-millisecond step, a long shaft of reverb after it.
+        // A clap: lane 1 strikes the noise four times in a thirty-two-millisecond step, a long shaft of
+        // reverb after it.
         b.set ("trig", trigLaneOne);
         lane (b, 1, "CUTOFF", 0.1f, 4, n1_64);
         steps (b, 1, { 1.0f, 0.0f, 0.0f, 0.0f });
@@ -1590,7 +1612,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Static Choir", "TEXTURE", [] (B& b)
       {
-        // Voices heard through static: the THROAT table singing under noise and a little BITS, far off in a hall.
+        // Voices heard through static: the THROAT table singing under noise and a little BITS, far off in a
+        // hall.
         b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.17f);
         wave (b, 3, tThroat, 0.5f, 0, 0.28f);
         wave (b, 4, tThroat, 0.25f, 12, 0.14f);
