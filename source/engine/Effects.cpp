@@ -1,6 +1,6 @@
 #include "engine/Engine.h"
 
-#include "engine/IntegerSetting.h"
+#include "params/IntegerSetting.h"
 #include "engine/Saturation.h"
 #include "engine/SignalGuards.h"
 #include "params/NoteValues.h"
@@ -85,15 +85,6 @@ void highPass (float* x, int n, float g, float* ic) noexcept
     }
     ic[0] = flushTiny (ic[0]);
     ic[1] = flushTiny (ic[1]);
-}
-
-/** The section soft clip: untouched up to 0.9, then bent so that it never reaches 1. */
-inline float softClip (float y) noexcept
-{
-    const float a = std::abs (y);
-    if (a > 0.9f)
-        return std::copysign (0.9f + 0.1f * std::tanh ((a - 0.9f) * 10.0f), y);
-    return y;
 }
 
 /** After a sample came out as NaN or infinity: every memory that may hold one is cleared, so

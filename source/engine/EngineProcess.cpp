@@ -1,6 +1,6 @@
 #include "engine/Engine.h"
 
-#include "engine/IntegerSetting.h"
+#include "params/IntegerSetting.h"
 #include "engine/Scales.h"
 #include "engine/SignalGuards.h"
 #include "params/MainParams.h"

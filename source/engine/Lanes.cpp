@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/Hash01.h"
-#include "engine/IntegerSetting.h"
+#include "params/IntegerSetting.h"
 #include "engine/SignalGuards.h"
 #include "params/NoteValues.h"
 

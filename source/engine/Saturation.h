@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace vuro
 {
 /** The one soft-saturation curve of THE TORVELLA's filters, comb and TAPS and of the winds'
@@ -10,5 +12,15 @@ inline float sat (float x) noexcept
     x = x < -3.0f ? -3.0f : (x > 3.0f ? 3.0f : x);
     const float x2 = x * x;
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
+
+/** The output soft clip of both engines: untouched up to 0.9 in size, then bent so that it
+    approaches 1 and never passes it. */
+inline float softClip (float y) noexcept
+{
+    const float size = std::abs (y);
+    if (size <= 0.9f)
+        return y;
+    return std::copysign (0.9f + 0.1f * std::tanh ((size - 0.9f) * 10.0f), y);
 }
 } // namespace vuro

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "params/IntegerSetting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +23,6 @@ constexpr int rowHold = 352;
 constexpr int holdNote = 36;
 constexpr float holdVelocity = 0.8f;
 
-/** An integer setting read from its float: truncated toward zero, clamped; NaN reads as lo. */
-int truncClamp (float value, int lo, int hi) noexcept
-{
-    if (! (value > (float) lo))
-        return lo;
-    if (value >= (float) hi)
-        return hi;
-    return (int) value;
-}
-
 bool isPoly (int mode) noexcept
 {
     return mode >= Engine::poly2 && mode <= Engine::poly32;
@@ -46,12 +37,12 @@ bool isPitchKind (int kind) noexcept
 //==============================================================================
 int Engine::readVoiceMode (const ParamSet& values) noexcept
 {
-    return truncClamp (values[rowVoiceMode], mono, unisonMode);
+    return readInteger (values[rowVoiceMode], mono, unisonMode);
 }
 
 int Engine::readUnison (const ParamSet& values) noexcept
 {
-    return truncClamp (values[rowUnison], 0, numVoices);
+    return readInteger (values[rowUnison], 0, numVoices);
 }
 
 float Engine::unisonPosition (int index, int groupSize) noexcept

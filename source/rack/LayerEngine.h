@@ -70,6 +70,19 @@ enum VoiceMode : int
     voiceLegato = 2
 };
 
+/** What a MORPH group's source row (194..201) chooses. */
+enum MorphSource : int
+{
+    morphWheel = 0,
+    morphVelocity = 1,
+    morphPressure = 2,
+    morphExpression = 3,
+    morphMacro1 = 4,
+    morphMacro2 = 5,
+    morphKey = 6,
+    morphSustain = 7
+};
+
 enum ArpMode : int
 {
     arpUp = 0,
@@ -186,8 +199,19 @@ public:
     Engine& operator= (const Engine&) = delete;
 
     // Block processing. Called by the processor: prepare and reset never while process runs.
+
+    /** Sizes every buffer, builds what the audio thread reads (wave tables, the built-in
+        sample, the catalogue) and resets. The rate is held at 8000 or more. */
     void prepare (double newSampleRate);
+
+    /** Silences every voice and forgets keys, controllers, clock, DC and scope; keeps the
+        voice-mode keys, counters, generators, racks and the display. */
     void reset();
+
+    /** Renders the four winds into the buffer's samples (overwriting them): takes a newly
+        published rack if its lock is free, then works in slices of 16 samples, applying the
+        MIDI due and the arpeggiators at each slice's start. Allocates nothing and never waits.
+        `block` must stay valid until the next call. */
     void process (const ParamSet& block, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                   const Transport& transport);
 
@@ -240,6 +264,10 @@ public:
 
     bool holdDown() const noexcept { return blockRow (rowHold) >= 0.5f; }
 
+    /** The value of the source that MORPH group `group` (clamped to 0..7) follows, for
+        `voice`; without a voice (null) VELOCITY and KEY give 0. */
+    float morphSource (int group, const Voice* voice) const noexcept;
+
     // State, in declaration order.
     double sampleRate = 48000.0;
     int maxBlock = 512;
@@ -278,5 +306,26 @@ private:
     int unisonOf (int layer) const noexcept;
     bool glides (int layer) const noexcept;
     void releaseWind (int layer) noexcept;
+
+    // Block processing.
+    void takePendingRack() noexcept;
+    void prepareWinds() noexcept;
+    void releaseSustained();
+    void allNotesOff() noexcept;
+    void handleMidi (const juce::uint8* data, int numBytes);
+    void keyOn (int note, float velocity);
+    void controlChange (int controller, int value);
+    void prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept;
+    void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
+    void publishDisplay (bool hold, double bpm) noexcept;
+    void readMorphSources() noexcept;
+
+    // The MORPH groups' sources as this slice reads them: per group the source chosen and,
+    // for the sources every voice shares, the value.
+    struct
+    {
+        int source[kNumMorphGroups] {};
+        float value[kNumMorphGroups] {};
+    } sliceMorph;
 };
 } // namespace vuro::tolvane

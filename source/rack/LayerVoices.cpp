@@ -1,5 +1,7 @@
 #include "rack/LayerEngine.h"
 
+#include "params/IntegerSetting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,17 +12,6 @@ namespace vuro::tolvane
 {
 namespace
 {
-/** An integer setting read from its row: truncated toward zero, then clamped. A value that is
-    not a number reads as the lowest setting. */
-int truncated (float value, int lo, int hi) noexcept
-{
-    if (! (value >= (float) lo))
-        return lo;
-    if (value >= (float) hi)
-        return hi;
-    return (int) value;
-}
-
 /** The layer block read while no block has been given yet. */
 const ParamSet& defaultBlock()
 {
@@ -91,7 +82,7 @@ int Engine::voiceModeOf (int layer) const noexcept
 
 int Engine::unisonOf (int layer) const noexcept
 {
-    return truncated (windRow (layer, rowUnison), 1, kMaxUnison);
+    return readInteger (windRow (layer, rowUnison), 1, kMaxUnison);
 }
 
 bool Engine::glides (int layer) const noexcept
@@ -111,8 +102,8 @@ Engine::Voice* Engine::findFreeVoice (int layer)
     layer = std::clamp (layer, 0, kNumLayers - 1);
 
     // The product of the two rows as they stand, each bounded so that it cannot overflow.
-    const int limit = std::clamp (truncated (windRow (layer, rowVoices), 0, kNumVoices)
-                                      * truncated (windRow (layer, rowUnison), 0, kNumVoices),
+    const int limit = std::clamp (readInteger (windRow (layer, rowVoices), 0, kNumVoices)
+                                      * readInteger (windRow (layer, rowUnison), 0, kNumVoices),
                                   1, kNumVoices);
 
     int count = 0;
@@ -366,7 +357,7 @@ void Engine::runArp (int layer, int numSamples)
         return;
     }
 
-    const double step = getArpRateBeats (truncated (windRow (layer, rowArpRate), 0, kNumArpRates - 1));
+    const double step = getArpRateBeats (readInteger (windRow (layer, rowArpRate), 0, kNumArpRates - 1));
     const double pos = sliceBeat;
 
     // After a jump of the song position, carry on from where the song now is.
@@ -384,14 +375,14 @@ void Engine::runArp (int layer, int numSamples)
         return;
 
     const int n = state.arpCount;
-    const int octaves = truncated (windRow (layer, rowArpOctaves), 1, 4);
+    const int octaves = readInteger (windRow (layer, rowArpOctaves), 1, 4);
     const int total = octaves * n;
     const int s = state.arpStep;
 
     int notes[kMaxArpNotes];
     std::copy (state.arpNotes, state.arpNotes + n, notes);
 
-    const int mode = truncated (windRow (layer, rowArpMode), -1, arpAsPlayed + 1);
+    const int mode = readInteger (windRow (layer, rowArpMode), -1, arpAsPlayed + 1);
     int i = 0;
 
     if (mode == arpAsPlayed)

@@ -1,0 +1,267 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "pad/Engine.h"
+#include "params/ParamSpec.h"
+#include "processor/Ferry.h"
+#include "rack/CompiledRack.h"
+#include "rack/LayerEngine.h"
+#include "rack/RackModel.h"
+#include "rack/Samples.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vuro
+{
+class MidiMap;
+}
+
+/** The program's one audio processor. It owns everything that is heard or saved: the parameter
+    tree with its undo manager, THE TORVELLA's engine and a second one for crossfades, the layer
+    engine of the four winds, the current rack and its compiled forms, the sample cache, the
+    variations, the ferry and its shores, the held sound, the RANDOM dock's snapshots, the MIDI
+    map and settings, and the XYZW pad.
+
+    Threads: the audio thread runs `processBlock` only and touches the members marked "audio";
+    everything else (construction, destruction, the timer, the editor, menus, undo) runs on the
+    message thread. The audio thread only ever tries the locks it shares, never waits on them. */
+class VuroTorvellaProcessor : public juce::AudioProcessor,
+                              public juce::Timer
+{
+public:
+    static constexpr int numParams = vuro::torvella::kNumParams;
+    static constexpr int numLayerParams = vuro::tolvane::kNumParams;
+    static constexpr int numPadAxes = 4;
+    static constexpr int numVariations = 8;
+    static constexpr int numShores = vuro::balunda::Ferry::numShores;
+    static constexpr int timerIntervalMs = 33;
+
+    using Values = std::array<float, numParams>;
+
+    /** A variation slot: a whole sound of the winds and THE TORVELLA. */
+    struct Variation
+    {
+        Values values {};
+        vuro::tolvane::Rack rack;
+    };
+
+    /** A stored shore of the ferry: its label and the plain value of every main row. */
+    struct Shore
+    {
+        juce::String name;
+        Values values {};
+    };
+
+    /** The sound shown to the user: its name and its factory index (the host's program). */
+    struct Held
+    {
+        juce::String presetName { "INIT" };
+        int factory = 0;
+    };
+
+    VuroTorvellaProcessor();
+    ~VuroTorvellaProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;   // single precision only: the double form stays the base's
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Every 33 ms on the message thread: the MIDI map's messages, lane recording, then the
+        freeing of compiled racks the audio thread has left. A tick on any other thread, or
+        while no message manager exists, does nothing at all. */
+    void timerCallback() override;
+
+    //==============================================================================
+    /** Music / Vellmor / VURO TORVELLA / Presets in the user's music folder. Only builds the
+        path: it neither looks whether the folder exists nor creates it. */
+    static juce::File getUserPresetFolder();
+
+    /** The parameter layout: the 615 main rows in table order, then the pad axes "padX",
+        "padY", "padZ", "padW". */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    /** Compiles the current rack and offers it to the audio thread; frees, under the rack lock,
+        every compiled rack that is neither played nor the new one. Sample files named by the
+        rack are read at most once per path. Message thread. Does not call `onRackChanged`. */
+    void publish();
+
+    /** Frees the compiled racks that are neither played nor the newest. Takes no lock while at
+        most one exists. Message thread. */
+    void pruneCompiled();
+
+    /** The message-thread side of the MIDI map: notices, learned links, queued actions and
+        program changes. Nothing to do while the map is empty. */
+    void runMidi();
+
+    /** Drains the keys recorded into a lane. Nothing to do while no lane records. */
+    void recordTick();
+
+    //==============================================================================
+    // Named changes: every operation below runs on the message thread. Each one that sets
+    // parameters inside a named undo step leaves the parameter state's tree written before it
+    // returns, so that the step holds its own parameter changes and no one else's.
+
+    /** Makes the main parameters equal to `values` as one undo transaction named `name`
+        (opened first, even when nothing changes). Only rows that differ from their current
+        plain value by more than 1e-6 are set, each inside its own change gesture; a non-finite
+        value never counts as a change. The pad axes are never touched. */
+    void setValues (const Values& values, const juce::String& name);
+
+    /** Sets main row `index` (0..614, not checked) to the plain `value` inside one change
+        gesture, even when it already has that value; a non-finite value changes nothing.
+        Opens no transaction: the change joins the one the caller opened. */
+    void setParameterPlain (int index, float value);
+
+    /** Records the change of `held` from `before` to its present value as one action of the
+        open undo transaction (made even when the two are equal). Set `held` first. */
+    void addHeldStep (const Held& before);
+
+    /** Flips HOLD as one undo step, "HOLD  ON" or "HOLD  OFF". */
+    void toggleHold();
+
+    /** Replaces the rack as one undo step named after `label`, publishes it, calls
+        `onRackChanged` and drops the RANDOM dock's memory. Nothing at all for a rack that is
+        the same as the current one (the next-id counters are not compared). */
+    void changeRack (const vuro::tolvane::Rack& newRack, const juce::String& label);
+
+    /** Replaces the rack now, without undo, during a drag; publishes and calls the hook. */
+    void setRackLive (const vuro::tolvane::Rack& newRack);
+
+    /** Records the change from `before` (the rack at the start of a drag) to the current rack
+        as one undo step named after `label`; none when the drag came back to its start. */
+    void commitRack (const vuro::tolvane::Rack& before, const juce::String& label);
+
+    /** Adds the rack change from `before` to `after` (the current rack already) to the open
+        undo transaction; undo and redo replace, publish and call the hook. */
+    void addRackStep (const vuro::tolvane::Rack& before, const vuro::tolvane::Rack& after);
+
+    /** The wind front row (413..604) bound to knob `knob` of module `moduleId` of wind
+        `layer`, or -1. */
+    int boundParameter (int layer, int moduleId, int knob) const;
+
+    /** The value a module knob stands at: the live front parameter when the knob is bound to
+        one, else the stored knob (index limited to 0..11); 0 for a missing layer or module. */
+    float getModuleValue (int layer, int moduleId, int knob) const;
+
+    /** Sets the morph reach (limited to -1..1) of a module knob in morph slot `slot`, live and
+        without undo: the target moves to the end of the list, or goes when the reach is
+        0.005 or less in size. */
+    void setMorphRangeLive (int layer, int moduleId, int knob, int slot, float amount);
+
+    /** The morph reach of wind front row `param` in morph slot `slot`; 0 when none. */
+    float getParamMorph (int param, int slot) const;
+
+    //==============================================================================
+    // Members, in the order they are built.
+
+    // Hooks the editor installs and clears; called only when set, never from the audio thread.
+    std::function<void (int)> onShowLane;
+    std::function<void()> onRackChanged;
+    std::function<void (const juce::String&)> onNotice;
+
+    juce::UndoManager undoManager { 30000, 50 };
+    juce::AudioProcessorValueTreeState apvts;
+
+    std::array<juce::RangedAudioParameter*, numParams> params {};
+    std::array<std::atomic<float>*, numParams> raw {};
+    vuro::torvella::ParamSet blockValues {};                 // audio
+    std::array<std::atomic<float>, numParams> shownValues {};
+    std::array<std::atomic<float>, 4> lfoValues {};
+    std::atomic<juce::uint32> shownAtMs { 0 };
+    double beatPosition = 0.0;                               // audio
+
+    vuro::torvella::Engine engine;
+    vuro::tolvane::Engine layers;
+    vuro::tolvane::ParamSet layerValues {};                  // audio
+    juce::AudioBuffer<float> windBuffer;                     // audio
+    juce::MidiBuffer windMidi;                               // audio
+    std::vector<int> windDestRows;
+
+    vuro::tolvane::Rack rack = vuro::tolvane::makeDefaultRack();
+    std::vector<std::unique_ptr<vuro::tolvane::CompiledRack>> compiled;
+    std::map<juce::String, std::shared_ptr<const vuro::tolvane::SampleData>> samples;
+    int focusLayer = 0;
+    int shownPage = -1;
+    std::array<std::optional<Variation>, numVariations> variations;
+    int currentVariation = 0;
+
+    vuro::torvella::Engine fadeEngine;
+    juce::AudioBuffer<float> fadeBuffer;                     // audio
+    Values fadeValues {};                                    // audio
+    Values ferryAlt {};                                      // audio
+    bool fadeSynced = false;                                 // audio
+    float fadeMix = 0.0f;                                    // audio
+    juce::MidiBuffer fadeMidi;                               // audio
+    double sampleRate = 48000.0;
+
+    int recLane = -1;
+    int recParam = -1;
+    int recLastStep = -1;
+    float recStartKnob = 0.0f;
+
+    vuro::balunda::Ferry ferry;
+    std::array<std::optional<Shore>, numShores> shores;
+    Values knobsNorm {};                                     // audio
+    Values ferryMain {};                                     // audio
+
+    Held held;
+    std::optional<Values> preRollValues;
+    std::optional<Held> preRollHeld;
+    std::optional<vuro::tolvane::Rack> preRollRack;
+    vuro::tolvane::Rack rollRack;
+    Values rollValues {};
+    Held rollHeld;
+    bool showingPreRoll = false;
+    juce::Random random;
+
+    std::unique_ptr<vuro::MidiMap> midiMap;
+    std::atomic<int> midiChannel { 0 };
+    std::atomic<int> midiOutChannel { 1 };
+    std::atomic<bool> midiProgramChange { true };
+    std::atomic<bool> midiThru { false };
+    juce::MidiBuffer midiScratch;                            // audio
+
+    std::unique_ptr<vuro::pad::Engine> pad;
+    bool rollRequested = false;
+
+private:
+    /** The plain value main row `index` stands at, from its parameter's 0..1 value. */
+    float plainValue (int index) const;
+
+    /** Writes the parameter changes still pending into the tree, so into the transaction they
+        belong to, then opens a new transaction named `name`. */
+    void beginNamedStep (const juce::String& name);
+
+    /** Writes the parameter changes still pending into the tree (and the open transaction). */
+    void flushParameterChanges();
+
+    /** The current rack := `newRack`; publish; then the editor's hook when installed. */
+    void replaceRack (const vuro::tolvane::Rack& newRack);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuroTorvellaProcessor)
+};

@@ -1,0 +1,606 @@
+#include "engine/Saturation.h"
+#include "params/ModuleBindings.h"
+#include "rack/AnalogWaves.h"
+#include "rack/CompiledRack.h"
+#include "rack/LayerEngine.h"
+#include "rack/ModuleInterpreter.h"
+#include "rack/Samples.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+// The layer engine's block: the hand-over of compiled racks, the clock, the winds' per-block
+// settings, MIDI and the arpeggiators at slice starts, every sounding voice prepared and
+// rendered, the output stage, and the snapshot the editor shows.
+namespace vuro::tolvane
+{
+namespace
+{
+/** The front amount of each LFO DEST (OFF, PITCH, CUTOFF, SHAPE, AMP, PAN): only the front
+    cable of the chosen destination passes, weighted by this. */
+constexpr float scales[kNumFrontAmounts] { 0.0f, 0.25f, 4.0f, 0.6f, 1.0f, 1.0f };
+
+/** The DC blocker's pole: a high pass near 4 Hz at 48 kHz. */
+constexpr float dcPole = 0.9995f;
+
+/** The scope's peak falls by this each sample. */
+constexpr float scopeFall = 0.9995f;
+
+/** The winds' peaks fall by this each time the editor is given them. */
+constexpr float peakFall = 0.7f;
+
+/** The wind rows bound to one role module, with the parameter each drives, in row order. */
+struct BoundRows
+{
+    int count = 0;
+    int row[kMaxModuleParams] {};
+    int param[kMaxModuleParams] {};
+};
+
+constexpr std::array<BoundRows, kNumRoles> boundRowsByRole = [] {
+    std::array<BoundRows, kNumRoles> table {};
+    for (int k = 0; k < kRowsPerWind; ++k)
+    {
+        const auto& binding = kBindings[(size_t) k];
+        if (binding.role < 0 || binding.role >= kNumRoles || binding.param < 0 || binding.param >= kMaxModuleParams)
+            continue;
+
+        auto& rows = table[(size_t) binding.role];
+        if (rows.count < kMaxModuleParams)
+        {
+            rows.row[rows.count] = k;
+            rows.param[rows.count] = binding.param;
+            ++rows.count;
+        }
+    }
+    return table;
+}();
+
+/** A row read as a whole number: truncated toward zero and held within -1000..1000 (the
+    settings read this way are small), a value that is not a number reading 0. */
+int wholeRow (float value) noexcept
+{
+    if (! (value > -1000.0f))
+        return std::isnan (value) ? 0 : -1000;
+    return value < 1000.0f ? (int) value : 1000;
+}
+
+} // namespace
+
+void Engine::prepare (double newSampleRate)
+{
+    sampleRate = std::isfinite (newSampleRate) ? std::max (newSampleRate, 8000.0) : 48000.0;
+    maxBlock = 64;
+
+    // Everything built on first use is built now, so that no audio block builds it.
+    tables();
+    getBuiltInSnow();
+    getOutsOf();
+    modToKnob (typeOsc, 0, 0.0f);
+
+    for (auto& v : voices)
+        for (auto& line : v.delay)
+            line.assign ((size_t) kDelayLength, 0.0f);
+
+    mixL.assign ((size_t) kSliceLength, 0.0f);
+    mixR.assign ((size_t) kSliceLength, 0.0f);
+
+    reset();
+}
+
+void Engine::reset()
+{
+    for (auto& v : voices)
+    {
+        v.active = false;
+        v.gate = false;
+        v.killed = false;
+    }
+
+    for (auto& state : layers)
+    {
+        state.heldCount = 0;
+        state.arpCount = 0;
+        state.arpRunning = false;
+        state.arpNote = -1;
+        state.peak = 0.0f;
+    }
+
+    keyDown.fill (false);
+    sustained.fill (false);
+    pedal = false;
+    bend = 0.0f;
+    wheel = 0.0f;
+    pressure = 0.0f;
+    expression = 1.0f;
+    beat = 0.0;
+    sliceBeat = 0.0;
+    seconds = 0.0;
+    dcInL = dcInR = dcOutL = dcOutR = 0.0f;
+    scope.fill (0.0f);
+    scopePeak = 0.0f;
+}
+
+void Engine::takePendingRack() noexcept
+{
+    // One try: while the message thread holds the lock the voices play on the rack they have.
+    if (! rackLock.tryEnter())
+        return;
+
+    if (pendingRack != liveRack)
+    {
+        liveRack = pendingRack;
+
+        // The sounding voices keep their notes and gates; their modules start over on the new
+        // patch, whose module list may be quite different.
+        for (auto& v : voices)
+        {
+            if (v.active)
+            {
+                v.mods.fill (ModState {});
+                v.fresh = true;
+            }
+        }
+    }
+
+    rackLock.exit();
+}
+
+void Engine::prepareWinds() noexcept
+{
+    for (int w = 0; w < kNumLayers; ++w)
+    {
+        auto& state = layers[(size_t) w];
+
+        // A new voice mode or unison count cannot take over the voices arranged for the old
+        // one: they fade out quickly and the held-note stack starts empty.
+        const int key = wholeRow (windRow (w, rowVoiceMode)) * 8 + wholeRow (windRow (w, rowUnison));
+        if (key != state.voiceKey)
+        {
+            if (state.voiceKey != -1)
+            {
+                for (auto& v : voices)
+                {
+                    if (v.active && v.layer == w)
+                    {
+                        v.gate = false;
+                        v.killed = true;
+                    }
+                }
+            }
+            state.heldCount = 0;
+            state.voiceKey = key;
+        }
+
+        const float level = windRow (w, rowLevel);
+        state.gain = std::isfinite (level) ? level : 0.0f;
+
+        std::fill (std::begin (state.front), std::end (state.front), 0.0f);
+        const int dest = wholeRow (windRow (w, rowLfoDest));
+        if (dest >= 0 && dest < kNumFrontAmounts)
+            state.front[dest] = scales[dest];
+        state.front[frontOff] = 0.0f;
+
+        if (liveRack == nullptr)
+            continue;
+
+        // The module values of the block: the stored ones, with the front panel's rows in
+        // place of the parameters they are bound to on the role modules.
+        const auto& layer = liveRack->layers[(size_t) w];
+        const int count = std::clamp ((int) layer.count, 0, kMaxModules);
+
+        for (int m = 0; m < count; ++m)
+        {
+            const auto& module = layer.modules[(size_t) m];
+            std::copy (module.p.begin(), module.p.end(), state.base[m]);
+
+            if (module.role < 0 || module.role >= kNumRoles)
+                continue;
+
+            const auto& bound = boundRowsByRole[(size_t) module.role];
+            for (int i = 0; i < bound.count; ++i)
+                state.base[m][bound.param[i]] = windRow (w, bound.row[i]);
+        }
+    }
+}
+
+void Engine::releaseSustained()
+{
+    for (int note = 0; note < 128; ++note)
+        if (sustained[(size_t) note] && ! keyDown[(size_t) note])
+            noteOff (note);
+}
+
+void Engine::allNotesOff() noexcept
+{
+    for (auto& state : layers)
+    {
+        state.heldCount = 0;
+        state.arpCount = 0;
+        state.arpRunning = false;
+        state.arpNote = -1;
+    }
+
+    keyDown.fill (false);
+    sustained.fill (false);
+
+    // The voices go into their release; none is cut.
+    for (auto& v : voices)
+        v.gate = false;
+}
+
+void Engine::handleMidi (const juce::uint8* data, int numBytes)
+{
+    if (data == nullptr || numBytes < 1)
+        return;
+
+    const int status = data[0] & 0xf0;
+    const int data1 = numBytes > 1 ? data[1] & 0x7f : 0;
+    const int data2 = numBytes > 2 ? data[2] & 0x7f : 0;
+
+    switch (status)
+    {
+        case 0x90:
+            if (numBytes < 3)
+                break;
+            if (data2 > 0)
+            {
+                keyOn (data1, (float) data2 / 127.0f);
+                break;
+            }
+            noteOff (data1);
+            break;
+
+        case 0x80:
+            if (numBytes >= 2)
+                noteOff (data1);
+            break;
+
+        case 0xb0:
+            if (numBytes < 3)
+                break;
+            controlChange (data1, data2);
+            break;
+
+        case 0xa0:
+            if (numBytes >= 3)
+                pressure = (float) data2 / 127.0f;
+            break;
+
+        case 0xd0:
+            if (numBytes >= 2)
+                pressure = (float) data1 / 127.0f;
+            break;
+
+        case 0xe0:
+            if (numBytes >= 3)
+                bend = std::clamp ((float) (data2 * 128 + data1 - 8192) / 8192.0f, -1.0f, 1.0f);
+            break;
+
+        default:
+            break;   // program changes and system messages
+    }
+}
+
+void Engine::keyOn (int note, float velocity)
+{
+    note = std::clamp (note, 0, 127);
+    keyDown[(size_t) note] = true;
+    sustained[(size_t) note] = false;
+    noteOnCount.fetch_add (1, std::memory_order_relaxed);
+
+    for (int w = 0; w < kNumLayers; ++w)
+    {
+        if (! (windRow (w, rowOn) >= 0.5f))
+            continue;
+        if (note < wholeRow (windRow (w, rowKeyLow)) || note > wholeRow (windRow (w, rowKeyHigh)))
+            continue;
+
+        if (windRow (w, rowArp) >= 0.5f)
+            addArpNote (w, note, velocity);
+        else
+            layerNoteOn (w, note, velocity);
+    }
+}
+
+void Engine::controlChange (int controller, int value)
+{
+    switch (controller)
+    {
+        case 1:
+            wheel = (float) value / 127.0f;
+            break;
+
+        case 11:
+            expression = (float) value / 127.0f;
+            break;
+
+        case 64:
+        {
+            const bool down = (float) value / 127.0f >= 0.5f;
+            if (pedal && ! down && ! holdDown())
+            {
+                pedal = false;   // first, so that the note-offs below are not held back again
+                releaseSustained();
+            }
+            pedal = down;
+            break;
+        }
+
+        case 120:
+        case 123:
+            allNotesOff();
+            break;
+
+        default:
+            break;
+    }
+}
+
+float Engine::morphSource (int group, const Voice* voice) const noexcept
+{
+    switch (wholeRow (blockRow (rowMorphSource + std::clamp (group, 0, kNumMorphGroups - 1))))
+    {
+        case morphWheel: return wheel;
+        case morphVelocity: return voice != nullptr ? voice->velocity : 0.0f;
+        case morphPressure: return pressure;
+        case morphExpression: return expression;
+        case morphMacro1: return blockRow (rowMacro1);
+        case morphMacro2: return blockRow (rowMacro2);
+        case morphKey: return voice != nullptr ? std::clamp ((float) (voice->note - 36) / 60.0f, 0.0f, 1.0f) : 0.0f;
+        case morphSustain: return pedal ? 1.0f : 0.0f;
+        default: return 0.0f;
+    }
+}
+
+void Engine::readMorphSources() noexcept
+{
+    for (int g = 0; g < kNumMorphGroups; ++g)
+    {
+        sliceMorph.source[g] = wholeRow (blockRow (rowMorphSource + g));
+        sliceMorph.value[g] = morphSource (g, nullptr);
+    }
+}
+
+void Engine::prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept
+{
+    const int wind = std::clamp (voice.layer, 0, kNumLayers - 1);
+    const auto& state = layers[(size_t) wind];
+    const int count = std::clamp ((int) layer.count, 0, kMaxModules);
+
+    // The sources that are the same for every voice were read once for the slice.
+    const float key = std::clamp ((float) (voice.note - 36) / 60.0f, 0.0f, 1.0f);
+    for (int g = 0; g < kNumMorphGroups; ++g)
+    {
+        const int source = sliceMorph.source[g];
+        voice.morph[g] = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[g]);
+    }
+
+    // Both are [32][12] and contiguous: the first `count` modules' values in one copy.
+    std::copy (&state.base[0][0], &state.base[0][0] + count * kMaxModuleParams, &voice.moduleValues[0][0]);
+
+    // Morphs move in knob space, so that a range means the same share of every knob's travel
+    // whatever its units and skew; several on one parameter add up, each clamped by the mapping.
+    for (const auto& morph : layer.morphs)
+    {
+        if (morph.module < 0 || morph.module >= count || morph.param < 0 || morph.param >= kMaxModuleParams
+            || morph.source < 0 || morph.source >= kNumMorphGroups)
+            continue;
+
+        const float amount = voice.morph[morph.source] * morph.range;
+        if (amount == 0.0f)
+            continue;
+
+        const int type = layer.modules[(size_t) morph.module].type;
+        float& value = voice.moduleValues[morph.module][morph.param];
+        value = modFromKnob (type, morph.param, modToKnob (type, morph.param, value) + amount);
+    }
+
+    const float glide = windRow (wind, rowGlide);
+    voice.glideCoef = glide > 0.5f ? 1.0f - std::exp (-3.0f / ((float) sampleRate * glide * 0.001f)) : 1.0f;
+
+    refreshCoefficients (voice, layer);
+}
+
+void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    float* left = channels > 0 ? buffer.getWritePointer (0, offset) : nullptr;
+    float* right = channels > 1 ? buffer.getWritePointer (1, offset) : nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The blocker keeps the unclipped value, so the clip adds no DC of its own. A value
+        // that is not finite is caught before the clip, which would turn an infinity into a
+        // plain full-scale sample and leave it in the blocker's memory.
+        const float inL = mixL[(size_t) i];
+        float yL = inL - dcInL + dcPole * dcOutL;
+        dcInL = inL;
+        dcOutL = yL;
+
+        if (std::isfinite (yL))
+        {
+            yL = softClip (yL);
+        }
+        else
+        {
+            dcInL = dcInR = dcOutL = dcOutR = 0.0f;
+            yL = 0.0f;
+        }
+
+        const float inR = mixR[(size_t) i];
+        float yR = inR - dcInR + dcPole * dcOutR;
+        dcInR = inR;
+        dcOutR = yR;
+
+        if (std::isfinite (yR))
+        {
+            yR = softClip (yR);
+        }
+        else
+        {
+            dcInL = dcInR = dcOutL = dcOutR = 0.0f;
+            yR = 0.0f;
+        }
+
+        if (right != nullptr)
+        {
+            left[i] = yL;
+            right[i] = yR;
+        }
+        else if (left != nullptr)
+        {
+            left[i] = (yL + yR) * 0.5f;
+        }
+
+        scope[(size_t) scopeWrite] = (yL + yR) * 0.5f;
+        scopeWrite = (scopeWrite + 1) & (kScopeLength - 1);
+        scopePeak = std::max (std::abs (yL), scopePeak * scopeFall);
+    }
+}
+
+void Engine::publishDisplay (bool hold, double bpm) noexcept
+{
+    // One try: while the editor copies the snapshot it keeps the one it has.
+    if (! displayLock.tryEnter())
+        return;
+
+    // Per wind its sounding voices and the newest of them, and the newest of all.
+    int sounding[kNumLayers] {};
+    const Voice* newestOf[kNumLayers] {};
+    const Voice* newest = nullptr;
+    for (const auto& v : voices)
+    {
+        if (! v.active || v.layer < 0 || v.layer >= kNumLayers)
+            continue;
+
+        ++sounding[v.layer];
+        if (newestOf[v.layer] == nullptr || v.startOrder > newestOf[v.layer]->startOrder)
+            newestOf[v.layer] = &v;
+        if (newest == nullptr || v.startOrder > newest->startOrder)
+            newest = &v;
+    }
+
+    for (int w = 0; w < kNumLayers; ++w)
+    {
+        auto& state = layers[(size_t) w];
+        display.voices[w] = sounding[w];
+        display.keys[w] = state.heldCount + state.arpCount;
+        display.peaks[w] = state.peak;
+        state.peak *= peakFall;
+    }
+
+    for (int g = 0; g < kNumMorphGroups; ++g)
+        display.morph[g] = morphSource (g, newest);
+
+    for (int w = 0; w < kNumLayers; ++w)
+    {
+        if (liveRack == nullptr)
+        {
+            display.moduleCounts[w] = 0;
+            continue;
+        }
+
+        // Modules past the count keep what they showed: the editor reads only `count` of them.
+        const auto& layer = liveRack->layers[(size_t) w];
+        const int count = std::clamp ((int) layer.count, 0, kMaxModules);
+        const Voice* voice = newestOf[w];
+        display.moduleCounts[w] = count;
+
+        for (int m = 0; m < count; ++m)
+        {
+            display.moduleIds[w][m] = layer.modules[(size_t) m].id;
+            display.moduleLevels[w][m] = voice != nullptr ? voice->mods[(size_t) m].out[0] : 0.0f;
+        }
+    }
+
+    display.peak = scopePeak;
+    display.hold = hold;
+    display.bpm = bpm;
+    display.noteCount = noteOnCount.load (std::memory_order_relaxed);
+
+    for (int k = 0; k < kDisplayScopeLength; ++k)
+        display.scope[k] = scope[(size_t) ((scopeWrite - kDisplayScopeLength + k) & (kScopeLength - 1))];
+
+    displayLock.exit();
+}
+
+void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                      const Transport& transport)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    // Prepared engines only: the slice buffers and delay lines are sized there, never here.
+    if (mixL.size() < (size_t) kSliceLength || mixR.size() < (size_t) kSliceLength)
+    {
+        buffer.clear();
+        return;
+    }
+
+    params = &block;
+    takePendingRack();
+
+    // The clock: the host's song position while it plays, else the engine's own, running on.
+    const double bpm = transport.bpm > 1.0 && std::isfinite (transport.bpm) ? transport.bpm : 120.0;
+    beatsPerSample = bpm / 60.0 / sampleRate;
+    if (transport.playing && transport.positionValid && std::isfinite (transport.ppq))
+        beat = transport.ppq;
+
+    prepareWinds();
+
+    // Letting go of HOLD lets go of the keys it held, unless the pedal still holds them.
+    const bool hold = holdDown();
+    if (holdSeen && ! hold && ! pedal)
+        releaseSustained();
+    holdSeen = hold;
+
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+
+    for (int offset = 0; offset < numSamples; offset += kSliceLength)
+    {
+        const int n = std::min (kSliceLength, numSamples - offset);
+        sliceBeat = beat;
+
+        // Events act at the start of the slice that holds them; the last slice also takes any
+        // placed past the end, which would otherwise be lost (a lost note-off hangs a note).
+        const int due = offset + n < numSamples ? offset + n : INT_MAX;
+        for (; event != end && (*event).samplePosition < due; ++event)
+            handleMidi ((*event).data, (*event).numBytes);
+
+        for (int w = 0; w < kNumLayers; ++w)
+            runArp (w, n);
+
+        std::fill (mixL.begin(), mixL.begin() + n, 0.0f);
+        std::fill (mixR.begin(), mixR.begin() + n, 0.0f);
+
+        if (const auto* rack = liveRack)
+        {
+            readMorphSources();
+            for (auto& v : voices)
+            {
+                if (! v.active)
+                    continue;
+
+                const auto& layer = rack->layers[(size_t) std::clamp (v.layer, 0, kNumLayers - 1)];
+                prepareVoice (v, layer);
+                renderVoice (v, layer, mixL.data(), mixR.data(), n, sliceBeat);
+            }
+        }
+
+        renderOutput (buffer, offset, n);
+
+        beat += n * beatsPerSample;
+        seconds += n / sampleRate;
+    }
+
+    // An empty buffer still takes its MIDI.
+    for (; event != end; ++event)
+        handleMidi ((*event).data, (*event).numBytes);
+
+    sliceBeat = beat;
+    publishDisplay (hold, bpm);
+}
+} // namespace vuro::tolvane

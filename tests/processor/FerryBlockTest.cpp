@@ -1,0 +1,488 @@
+#include "params/MainParams.h"
+#include "processor/Ferry.h"
+#include "processor/ParameterLayout.h"
+#include "support/Allocations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+namespace balunda = vuro::balunda;
+using vuro::torvella::ParamSet;
+
+constexpr int kCutoff = 314;        // continuous, skewed
+constexpr int kResonance = 315;
+constexpr int kPoles = 316;         // a choice
+constexpr int kVoiceMode = 347;
+constexpr int kUnison = 348;        // an integer, 1..4
+constexpr int kHold = 352;
+constexpr int kOutput = 376;
+constexpr int kTempo = 388;
+constexpr int kLfoDepth = 393;
+constexpr int kLevel = 410;
+constexpr int kNorteKeyLow = 417;
+constexpr int kNorteCutoff = 436;
+
+/** The ferry with the host parameters of every main row, as the processor has them, and the
+    processor's working rows. */
+struct Crossing : ::testing::Test
+{
+    Crossing()
+    {
+        for (int r = 0; r < vuro::torvella::kNumParams; ++r)
+        {
+            owned.push_back (vuro::torvella::makeHostParameter (vuro::torvella::getParamSpec (r), r));
+            params[(size_t) r] = owned.back().get();
+        }
+
+        knobs = vuro::torvella::makeDefaultParamSet();
+        knobs[balunda::rowOn] = 1.0f;
+        knobs[balunda::rowCrossing] = 0.0f;   // CUT unless a test says otherwise
+    }
+
+    /** Stores `plain` as shore `slot`, normalised the way the processor does it. */
+    void store (int slot, const ParamSet& plain)
+    {
+        std::vector<float> normalised ((size_t) plain.size());
+        for (size_t r = 0; r < plain.size(); ++r)
+            normalised[r] = params[r]->convertTo0to1 (plain[r]);
+        balunda::offerShore (ferry, slot, normalised);
+    }
+
+    /** One block of the ferry over the knobs; `values` and `fade` hold the result. */
+    balunda::Step run (int samples = 512)
+    {
+        values = knobs;
+        clock.samples = samples;
+        return balunda::crossBlock (ferry, params, clock, values, fade, norm, main, alt);
+    }
+
+    float normalisedOf (int row, float plain) const { return params[(size_t) row]->convertTo0to1 (plain); }
+    float plainOf (int row, float normalised) const { return params[(size_t) row]->convertFrom0to1 (normalised); }
+
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> owned;
+    balunda::HostParams params {};
+    balunda::Ferry ferry;
+    balunda::BlockClock clock { 512, 48000.0, 120.0, 0.0, false, false, true };
+    ParamSet knobs {}, values {}, fade {}, norm {}, main {}, alt {};
+};
+
+/** A second sound that differs from the defaults in rows of every crossing. */
+ParamSet otherSound()
+{
+    auto s = vuro::torvella::makeDefaultParamSet();
+    s[kCutoff] = 12000.0f;
+    s[kResonance] = 0.8f;
+    s[kPoles] = 1.0f - s[kPoles];
+    s[kUnison] = 3.0f;
+    s[kLevel] = 0.2f;
+    s[kNorteCutoff] = 0.9f;
+    s[kHold] = 1.0f;
+    s[kOutput] = -12.0f;
+    s[kTempo] = 77.0f;
+    s[kLfoDepth] = -0.7f;
+    s[kNorteKeyLow] = 60.0f;
+    return s;
+}
+
+TEST_F (Crossing, OffLeavesTheValuesAndFollowsTheControls)
+{
+    knobs[balunda::rowOn] = 0.0f;
+    knobs[balunda::rowPosition] = 0.7f;
+    knobs[balunda::rowPadX] = 0.25f;
+    knobs[balunda::rowPadY] = 0.75f;
+    store (1, otherSound());
+
+    const auto step = run();
+    EXPECT_FALSE (step.on);
+    EXPECT_EQ (step.share, 0.0f);
+    EXPECT_EQ (values, knobs);
+    EXPECT_EQ (ferry.shownPos.load(), 0.7f);
+    EXPECT_EQ (ferry.shownPuck().x, 0.25f);
+    EXPECT_EQ (ferry.shownPuck().y, 0.75f);
+    EXPECT_EQ (ferry.audioVersion, 0);   // the hand-over is not looked at
+    EXPECT_FALSE (ferry.audioPresent[1]);
+}
+
+TEST_F (Crossing, RouteBlendsInNormalisedSpaceAndSwitchesStepsBetweenTheEngines)
+{
+    const auto b = otherSound();
+    store (1, b);
+    knobs[balunda::rowPosition] = 0.5f;
+
+    const auto step = run();
+    ASSERT_TRUE (step.on);
+    EXPECT_NEAR (step.share, 0.5f, 1e-6f);
+
+    // Continuous rows meet half-way on the knob, not half-way in Hz: the cutoff's skew puts the
+    // blend well below the plain mean.
+    for (const int row : { kCutoff, kResonance, kLevel, kNorteCutoff })
+    {
+        const float expected = vuro::torvella::fromKnob (row, 0.5f * (vuro::torvella::toKnob (row, knobs[(size_t) row])
+                                                                    + vuro::torvella::toKnob (row, b[(size_t) row])));
+        EXPECT_NEAR (values[(size_t) row], expected, 1e-3f * std::abs (expected) + 1e-6f) << row;
+        EXPECT_EQ (fade[(size_t) row], values[(size_t) row]) << row;
+    }
+    EXPECT_LT (values[kCutoff], 0.5f * (knobs[kCutoff] + b[kCutoff]) * 0.8f);
+
+    // Stepped rows: A in the main engine, B in the second.
+    for (const int row : { kPoles, kUnison })
+    {
+        EXPECT_EQ (values[(size_t) row], knobs[(size_t) row]) << row;
+        EXPECT_EQ (fade[(size_t) row], b[(size_t) row]) << row;
+    }
+
+    // Rows the ferry never crosses keep the knobs in both sets.
+    for (const int row : { kHold, kOutput, kTempo, kLfoDepth, kNorteKeyLow, (int) balunda::rowPosition })
+    {
+        EXPECT_EQ (values[(size_t) row], knobs[(size_t) row]) << row;
+        EXPECT_EQ (fade[(size_t) row], knobs[(size_t) row]) << row;
+    }
+}
+
+TEST_F (Crossing, SwitchedRowsChangeWhereTheirEngineIsSilent)
+{
+    // Three shores with three different pole settings and unisons; the position sweeps slowly
+    // from A to C. The main engine's stepped values may change only while the second engine
+    // has the whole share, and the second engine's never change on a two-shore pair (it keeps B).
+    auto b = knobs;
+    b[kUnison] = 2.0f;
+    auto c = knobs;
+    c[kUnison] = 4.0f;
+    store (1, b);
+    store (2, c);
+    knobs[balunda::rowRoute] = 1.0f;
+
+    float lastMain = -1.0f, lastAlt = -1.0f;
+    int mainChanges = 0;
+    for (int i = 0; i <= 200; ++i)
+    {
+        knobs[balunda::rowPosition] = (float) i / 200.0f;
+        const auto step = run();
+
+        if (lastMain >= 0.0f && values[kUnison] != lastMain)
+        {
+            EXPECT_GT (step.share, 0.99f) << "step " << i;
+            ++mainChanges;
+        }
+        if (lastAlt >= 0.0f)
+        {
+            EXPECT_EQ (fade[kUnison], lastAlt) << "step " << i;
+        }
+
+        lastMain = values[kUnison];
+        lastAlt = fade[kUnison];
+    }
+
+    EXPECT_EQ (mainChanges, 1);
+    EXPECT_EQ (lastMain, 4.0f);
+    EXPECT_EQ (lastAlt, 2.0f);
+}
+
+TEST_F (Crossing, ParkedOnAStoredShoreTheCrossedKnobsAreNotHeard)
+{
+    const auto b = otherSound();
+    store (1, b);
+    knobs[balunda::rowPosition] = 1.0f;
+
+    run();
+    const auto before = values;
+    const auto beforeFade = fade;
+
+    knobs[kCutoff] = 200.0f;
+    knobs[kPoles] = 1.0f - knobs[kPoles];
+    knobs[kHold] = 1.0f;
+    knobs[kTempo] = 180.0f;
+    const auto step = run();
+
+    EXPECT_EQ (step.share, 1.0f);
+    EXPECT_EQ (values[kCutoff], before[kCutoff]);
+    EXPECT_EQ (values[kCutoff], plainOf (kCutoff, normalisedOf (kCutoff, b[kCutoff])));
+    EXPECT_EQ (fade[kPoles], beforeFade[kPoles]);   // the heard engine keeps B's poles
+    EXPECT_EQ (values[kHold], 1.0f);                // untouched rows act at once
+    EXPECT_EQ (values[kTempo], 180.0f);
+}
+
+TEST_F (Crossing, AnEmptyShoreSoundsLikeTheKnobs)
+{
+    knobs[kCutoff] = 900.0f;
+    knobs[kUnison] = 4.0f;
+    for (const float pos : { 0.0f, 0.3f, 1.0f })
+    {
+        knobs[balunda::rowPosition] = pos;
+        run();
+        for (int r = 0; r < vuro::torvella::kNumParams; ++r)
+        {
+            if (r == balunda::rowPosition)
+                continue;
+            EXPECT_NEAR (values[(size_t) r], knobs[(size_t) r], 1e-4f * (1.0f + std::abs (knobs[(size_t) r]))) << r << " at " << pos;
+            EXPECT_EQ (fade[(size_t) r], values[(size_t) r]) << r << " at " << pos;
+        }
+    }
+}
+
+TEST_F (Crossing, HandMadeMovesTakeTheCrossingTimeAndStartWhereTheControlStands)
+{
+    // Off at 0.2: the ferry stands there. On, POSITION 1 with 1 BAR over a route of three
+    // shores: 120 BPM, so one leg (0.5) in two seconds.
+    knobs[balunda::rowOn] = 0.0f;
+    knobs[balunda::rowPosition] = 0.2f;
+    run();
+
+    knobs[balunda::rowOn] = 1.0f;
+    knobs[balunda::rowPosition] = 1.0f;
+    knobs[balunda::rowRoute] = 1.0f;
+    knobs[balunda::rowCrossing] = 4.0f;
+
+    run (480);   // a hundredth of a second: 0.02 beats, 0.0025 of the route
+    EXPECT_NEAR (ferry.shownPos.load(), 0.2025f, 1e-6f);
+
+    for (int i = 1; i < 100; ++i)
+        run (480);
+    EXPECT_NEAR (ferry.shownPos.load(), 0.45f, 1e-5f);   // one second: a quarter of the route
+
+    for (int i = 0; i < 300; ++i)
+        run (480);
+    EXPECT_EQ (ferry.shownPos.load(), 1.0f);
+
+    // CUT follows at once.
+    knobs[balunda::rowCrossing] = 0.0f;
+    knobs[balunda::rowPosition] = 0.1f;
+    run (16);
+    EXPECT_EQ (ferry.shownPos.load(), 0.1f);
+}
+
+TEST_F (Crossing, TideFollowsAPlayingHostsSong)
+{
+    knobs[balunda::rowTide] = 1.0f;
+    knobs[balunda::rowTideRate] = 3.0f;   // 2 BARS: 8 beats
+    clock.standalone = false;
+    clock.hasPosition = true;
+    clock.playing = true;
+
+    struct Case
+    {
+        double ppq;
+        float pos;
+    };
+    for (const Case c : { Case { 0.0, 0.0f }, Case { 2.0, 0.5f }, Case { 4.0, 1.0f }, Case { 6.0, 0.5f }, Case { 8.0, 0.0f }, Case { 100.0, 1.0f } })
+    {
+        clock.songPosition = c.ppq;
+        run();
+        EXPECT_NEAR (ferry.shownPos.load(), c.pos, 1e-6f) << "at beat " << c.ppq;
+    }
+
+    // The same transport in the standalone application, or with the host stopped, runs free.
+    for (const bool standalone : { true, false })
+    {
+        clock.standalone = standalone;
+        clock.playing = standalone;
+        clock.songPosition = 4.0;
+        ferry.phase = 0.0;
+        run (0);
+        EXPECT_NEAR (ferry.shownPos.load(), 0.0f, 1e-6f) << standalone;
+    }
+}
+
+TEST_F (Crossing, FreeTideRatesCountInBeatsOfTheTempo)
+{
+    // RAMP runs straight from A to the last shore: after a quarter of the cycle it is at 0.25,
+    // at 120 BPM (TEMPO in the standalone application) and at 90 from a stopped host.
+    knobs[balunda::rowTide] = 1.0f;
+    knobs[balunda::rowTideShape] = (float) balunda::ramp;
+
+    for (const double bpm : { 120.0, 90.0 })
+    {
+        for (int rate = 0; rate <= 8; ++rate)
+        {
+            knobs[balunda::rowTideRate] = (float) rate;
+            clock.bpm = bpm;
+            clock.standalone = bpm == 120.0;
+            ferry.phase = 0.0;
+
+            const double quarterCycleSeconds = balunda::tideCycleBeats (rate) / 4.0 * 60.0 / bpm;
+            const int blocks = (int) std::lround (quarterCycleSeconds * clock.sampleRate / 500.0);
+            for (int i = 0; i < blocks; ++i)
+                run (500);
+
+            EXPECT_NEAR (ferry.shownPos.load(), 0.25f, 1e-5f) << "rate " << rate << " at " << bpm;
+        }
+    }
+}
+
+TEST_F (Crossing, PadBlendsTheCornersAndSharesBetweenTheSlots)
+{
+    const auto b = otherSound();
+    auto c = knobs;
+    c[kCutoff] = 3000.0f;
+    c[kUnison] = 2.0f;
+    auto d = knobs;
+    d[kCutoff] = 60.0f;
+    d[kUnison] = 4.0f;
+    store (1, b);
+    store (2, c);
+    store (3, d);
+    knobs[balunda::rowPad] = 1.0f;
+
+    const float nA = normalisedOf (kCutoff, knobs[kCutoff]), nB = normalisedOf (kCutoff, b[kCutoff]);
+    const float nC = normalisedOf (kCutoff, c[kCutoff]), nD = normalisedOf (kCutoff, d[kCutoff]);
+
+    struct Case
+    {
+        float x, y;
+        std::array<int, 2> slots;
+        float share;
+    };
+    const Case cases[] = {
+        { 0.5f, 0.5f, { 0, 1 }, 0.5f },      // all equal: A and B
+        { 0.25f, 0.75f, { 0, 2 }, 0.75f },   // C best, A second (A before D): C takes B's slot
+        { 1.0f, 1.0f, { 0, 3 }, 1.0f },      // D best, A second: D takes C's slot
+        { 0.0f, 0.0f, { 0, 1 }, 0.0f },      // A best, B second: B takes D's slot
+    };
+
+    for (const auto& k : cases)
+    {
+        knobs[balunda::rowPadX] = k.x;
+        knobs[balunda::rowPadY] = k.y;
+        const auto step = run();
+        const auto where = ::testing::Message() << k.x << ", " << k.y;
+
+        const float w[4] = { (1 - k.x) * (1 - k.y), k.x * (1 - k.y), (1 - k.x) * k.y, k.x * k.y };
+        EXPECT_NEAR (normalisedOf (kCutoff, values[kCutoff]), w[0] * nA + w[1] * nB + w[2] * nC + w[3] * nD, 1e-5f) << where;
+        EXPECT_EQ (ferry.shownPuck().x, k.x) << where;
+        EXPECT_EQ (ferry.shownPuck().y, k.y) << where;
+        EXPECT_EQ (ferry.cornerSlots[0], k.slots[0]) << where;
+        EXPECT_EQ (ferry.cornerSlots[1], k.slots[1]) << where;
+        EXPECT_NEAR (step.share, k.share, 1e-6f) << where;
+
+        const ParamSet* corner[4] = { &knobs, &b, &c, &d };
+        EXPECT_EQ (values[kUnison], (*corner[ferry.cornerSlots[0]])[kUnison]) << where;
+        EXPECT_EQ (fade[kUnison], (*corner[ferry.cornerSlots[1]])[kUnison]) << where;
+    }
+}
+
+TEST_F (Crossing, PadTideCirclesTheTargetOnTheSong)
+{
+    knobs[balunda::rowPad] = 1.0f;
+    knobs[balunda::rowTide] = 1.0f;
+    knobs[balunda::rowPadX] = 0.5f;
+    knobs[balunda::rowPadY] = 0.5f;
+    knobs[balunda::rowTideRate] = 2.0f;   // 1 BAR
+    clock = { 512, 48000.0, 120.0, 0.0, true, true, false };
+
+    run();
+    EXPECT_NEAR (ferry.shownPuck().x, 0.8f, 1e-6f);
+    EXPECT_NEAR (ferry.shownPuck().y, 0.5f, 1e-6f);
+
+    clock.songPosition = 1.0;
+    run();
+    EXPECT_NEAR (ferry.shownPuck().x, 0.5f, 1e-6f);
+    EXPECT_NEAR (ferry.shownPuck().y, 0.8f, 1e-6f);
+    EXPECT_EQ (ferry.shownPos.load(), 0.0f);   // the route's position rests while the pad moves
+}
+
+TEST_F (Crossing, HandOverIsVersionedAndNeverWaits)
+{
+    auto b = otherSound();
+    store (1, b);
+    store (0, b);          // A is the knobs: never handed over
+    store (9, b);          // no such slot
+    EXPECT_EQ (ferry.version, 1);
+    EXPECT_FALSE (ferry.shorePresent[0]);
+
+    // Several changes between two blocks: the audio side copies the latest, once.
+    b[kUnison] = 4.0f;
+    store (1, b);
+    balunda::withdrawShore (ferry, 2);
+    EXPECT_EQ (ferry.version, 3);
+    EXPECT_TRUE (balunda::takeShores (ferry));
+    EXPECT_EQ (ferry.audioVersion, 3);
+    EXPECT_TRUE (ferry.audioPresent[1]);
+    EXPECT_FALSE (ferry.audioPresent[2]);
+    EXPECT_EQ (ferry.audioValues[1][kUnison], normalisedOf (kUnison, 4.0f));
+    EXPECT_FALSE (balunda::takeShores (ferry));   // nothing new
+
+    // A busy lock: the audio side keeps what it has.
+    b[kUnison] = 2.0f;
+    store (1, b);
+    {
+        const juce::SpinLock::ScopedLockType held (ferry.lock);
+        EXPECT_FALSE (balunda::takeShores (ferry));
+    }
+    EXPECT_EQ (ferry.audioValues[1][kUnison], normalisedOf (kUnison, 4.0f));
+
+    // The block with the ferry on picks it up; withdrawing makes B the knobs again.
+    knobs[balunda::rowPosition] = 1.0f;
+    run();
+    EXPECT_EQ (fade[kUnison], 2.0f);
+    balunda::withdrawShore (ferry, 1);
+    run();
+    EXPECT_EQ (fade[kUnison], knobs[kUnison]);
+
+    // Values that are not 615 rows are not handed over.
+    const int version = ferry.version;
+    const std::vector<float> shortRow (10, 0.5f);
+    balunda::offerShore (ferry, 3, shortRow);
+    EXPECT_EQ (ferry.version, version);
+    EXPECT_FALSE (ferry.shorePresent[3]);
+}
+
+TEST_F (Crossing, BadValuesStayFinite)
+{
+    std::vector<float> wild ((size_t) vuro::torvella::kNumParams, std::numeric_limits<float>::quiet_NaN());
+    for (size_t r = 0; r < wild.size(); r += 3)
+        wild[r] = (r % 2) == 0 ? 1.0e9f : -std::numeric_limits<float>::infinity();
+    balunda::offerShore (ferry, 1, wild);
+
+    knobs[balunda::rowRoute] = std::numeric_limits<float>::quiet_NaN();
+    knobs[balunda::rowCrossing] = 1.0e12f;
+    knobs[balunda::rowPosition] = 0.6f;
+    knobs[kCutoff] = std::numeric_limits<float>::quiet_NaN();
+    knobs[kUnison] = std::numeric_limits<float>::infinity();
+
+    // Every row the ferry writes is finite and within its range; the rows it leaves alone are
+    // the block's own business.
+    for (const float pad : { 0.0f, 1.0f })
+    {
+        knobs[balunda::rowPad] = pad;
+        const auto step = run();
+        EXPECT_TRUE (std::isfinite (step.share));
+        for (int r = 0; r < vuro::torvella::kNumParams; ++r)
+        {
+            if (ferry.modes[(size_t) r] == balunda::untouched)
+                continue;
+
+            const auto& row = vuro::torvella::getParamSpec (r);
+            ASSERT_TRUE (std::isfinite (values[(size_t) r]) && std::isfinite (fade[(size_t) r])) << r;
+            EXPECT_GE (values[(size_t) r], row.min) << r;
+            EXPECT_LE (values[(size_t) r], row.max) << r;
+        }
+    }
+}
+
+TEST_F (Crossing, BlocksAllocateNothing)
+{
+    store (1, otherSound());
+    store (2, otherSound());
+    knobs[balunda::rowRoute] = 6.0f;
+    knobs[balunda::rowTide] = 1.0f;
+    clock = { 256, 44100.0, 133.0, 7.5, true, true, false };
+
+    const vt::test::AllocationCounter counter;
+    for (int i = 0; i < 8; ++i)
+    {
+        knobs[balunda::rowPad] = (float) (i % 2);
+        knobs[balunda::rowTideShape] = (float) (i % 4);
+        knobs[balunda::rowTide] = (float) ((i / 4) % 2);
+        knobs[balunda::rowCrossing] = (float) (i % 3);
+        run (256);
+    }
+    EXPECT_EQ (ferry.audioVersion, ferry.version);
+    EXPECT_EQ (counter.count(), 0u);
+}
+} // namespace

@@ -1,0 +1,80 @@
+#include "processor/VuroTorvellaProcessor.h"
+#include "support/TempHome.h"
+#include "ui/editor/VuroTorvellaEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class EditorHooks : public ::testing::Test
+{
+protected:
+    vt::test::TempHome home;
+    std::unique_ptr<VuroTorvellaProcessor> processor = std::make_unique<VuroTorvellaProcessor>();
+};
+
+TEST_F (EditorHooks, TheProcessorMakesTheEditorWhichInstallsAndClearsTheThreeHooks)
+{
+    auto& p = *processor;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> made (p.createEditor());
+        auto* editor = dynamic_cast<VuroTorvellaEditor*> (made.get());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getAudioProcessor(), &p);
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+
+        ASSERT_TRUE (p.onNotice);
+        ASSERT_TRUE (p.onRackChanged);
+        ASSERT_TRUE (p.onShowLane);
+
+        p.onShowLane (3);
+        EXPECT_EQ (editor->getShownLane(), 3);
+        p.onRackChanged();
+        p.onRackChanged();
+        EXPECT_EQ (editor->getRackChanges(), 2);
+    }
+
+    EXPECT_FALSE (p.onNotice);
+    EXPECT_FALSE (p.onRackChanged);
+    EXPECT_FALSE (p.onShowLane);
+}
+
+TEST_F (EditorHooks, TheLastNoticeIsTheStatusLine)
+{
+    auto& p = *processor;
+    VuroTorvellaEditor editor (p);
+    EXPECT_TRUE (editor.getStatus().isEmpty());
+
+    const auto before = juce::Time::getMillisecondCounter();
+    p.onNotice ("MIDI  |  HOLD  |  THE NOTES STAY");
+    p.onNotice ("REC  |  VETA 2  |  PLAY THE NOTES");
+    EXPECT_EQ (editor.getStatus(), "REC  |  VETA 2  |  PLAY THE NOTES");
+    EXPECT_GE (editor.getStatusTimeMs(), before);
+
+    // Painting it needs no window.
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    editor.paint (g);
+}
+
+TEST_F (EditorHooks, AnEditorCanComeAndGoManyTimes)
+{
+    auto& p = *processor;
+    for (int round = 0; round < 3; ++round)
+    {
+        {
+            VuroTorvellaEditor editor (p);
+            p.onNotice ("MIDI  |  ROUND " + juce::String (round));
+            EXPECT_EQ (editor.getStatus(), "MIDI  |  ROUND " + juce::String (round));
+        }
+        EXPECT_FALSE (p.onNotice);
+    }
+
+    // With no editor open the processor works the same; nothing is left to call.
+    p.timerCallback();
+    processor.reset();
+}
+} // namespace
