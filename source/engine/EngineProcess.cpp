@@ -3,6 +3,7 @@
 #include "engine/IntegerSetting.h"
 #include "engine/Scales.h"
 #include "engine/SignalGuards.h"
+#include "engine/VoiceCall.h"
 #include "params/MainParams.h"
 #include "params/Modulation.h"
 
@@ -208,11 +209,27 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
                 rowDelta[r] = moved[r] - knob[r];
         }
 
-        // 9. The voices, at the internal rate. Under ENV 3 each voice moves its own copy of the
-        // destination by its own envelope; the shared rows are put back after each voice.
+        // 9. The voices, at the internal rate: every voice's sources, envelopes and comb
+        // first, then the filters of two voices at a time, side by side, then every voice's
+        // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves
+        // its own copy of the destination by its own envelope; the shared rows are put back
+        // after each voice.
         const int internalLength = 2 * length;
         std::fill_n (mixL.data(), internalLength, 0.0f);
         std::fill_n (mixR.data(), internalLength, 0.0f);
+
+        struct Pending
+        {
+            Voice* voice;
+            VoiceCall call;
+            int group, lane;
+        };
+        Pending pending[numVoices];
+        alignas (16) FilterRun runs[numVoices][VoiceCall::maxRun];
+        alignas (16) float envelopes[numVoices][VoiceCall::maxRun];
+        int members[numVoices][2];     // by group: the pending voices in lanes 0 and 2, −1 none
+        int numGroups = 0;
+        int openGroup[2] { -1, -1 };   // a group with a free second voice, for each filter design
 
         int rendered = 0;
         for (auto& voice : voices)
@@ -220,35 +237,84 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
             if (! voice.active)
                 continue;
 
-            ++rendered;
+            auto& p = pending[rendered++];
+            p.voice = &voice;
 
             if (! perVoice)
             {
-                renderVoice (voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
-                continue;
+                p.call = startVoiceCall (*this, voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
             }
-
-            float savedKnob[3], savedValue[3];
-            for (int i = 0; i < numEnv3Rows; ++i)
+            else
             {
-                savedKnob[i] = moved[env3Rows[i]];
-                savedValue[i] = sliceValues[(size_t) env3Rows[i]];
+                float savedKnob[3], savedValue[3];
+                for (int i = 0; i < numEnv3Rows; ++i)
+                {
+                    savedKnob[i] = moved[env3Rows[i]];
+                    savedValue[i] = sliceValues[(size_t) env3Rows[i]];
+                }
+
+                ModSink own = sink;
+                applyDest (env3Dest, voice.env3Level, env3Amount, own);
+                for (int i = 0; i < numEnv3Rows; ++i)
+                    sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
+
+                p.call = startVoiceCall (*this, voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
+
+                for (int i = 0; i < numEnv3Rows; ++i)
+                {
+                    moved[env3Rows[i]] = savedKnob[i];
+                    sliceValues[(size_t) env3Rows[i]] = savedValue[i];
+                }
             }
 
-            ModSink own = sink;
-            applyDest (env3Dest, voice.env3Level, env3Amount, own);
-            for (int i = 0; i < numEnv3Rows; ++i)
-                sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
-
-            renderVoice (voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
-
-            for (int i = 0; i < numEnv3Rows; ++i)
+            // Voices of the same filter design share a group of lanes, two to a group.
+            const int design = p.call.filter.fourPole ? 1 : 0;
+            if (openGroup[design] >= 0)
             {
-                moved[env3Rows[i]] = savedKnob[i];
-                sliceValues[(size_t) env3Rows[i]] = savedValue[i];
+                p.group = openGroup[design];
+                p.lane = 2;
+                openGroup[design] = -1;
             }
+            else
+            {
+                p.group = numGroups++;
+                p.lane = 0;
+                openGroup[design] = p.group;
+                members[p.group][1] = -1;
+                std::fill_n (&runs[p.group][0][0], 4 * VoiceCall::maxRun, 0.0f);   // a lone voice's partner lanes stay silent
+            }
+            members[p.group][p.lane / 2] = rendered - 1;
+
+            renderSources (voice, p.call, runs[p.group], p.lane, envelopes[rendered - 1], p.call.count);
+            endVoiceCall (voice);
         }
         activeVoices = rendered;
+
+        for (int group = 0; group < numGroups; ++group)
+        {
+            auto& first = pending[members[group][0]];
+            Pending* const second = members[group][1] >= 0 ? &pending[members[group][1]] : nullptr;
+
+            FilterLanes filters;
+            filters.take (*first.voice, first.call.filter, 0);
+            if (second != nullptr)
+                filters.take (*second->voice, second->call.filter, 2);
+
+            if (first.call.filter.fourPole)
+                filters.runLadder (runs[group], first.call.count);
+            else
+                filters.runStateVariable (runs[group], first.call.count);
+
+            filters.giveBack (*first.voice, 0);
+            if (second != nullptr)
+                filters.giveBack (*second->voice, 2);
+        }
+
+        for (int k = 0; k < rendered; ++k)
+        {
+            const auto& p = pending[k];
+            addVoiceOutput (p.call, runs[p.group], p.lane, envelopes[k], mixL.data(), mixR.data(), p.call.count);
+        }
 
         // 10. Down to the host rate.
         float* const outL = left + offset;

@@ -1,5 +1,7 @@
 #include "engine/VoiceFilter.h"
 
+#include "engine/PackedSaturation.h"
+
 #include <cmath>
 
 namespace vuro::torvella
@@ -44,7 +46,8 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
                           + (float) (note - 60) / 12.0f * row (rowKeyTrack) + slopCutoff * 0.08f * row (rowSlop);
     const float halfSplit = row (rowSplit) * 0.5f;
     setup.cutoff[0] = limitCutoff (std::exp2 (octaves - halfSplit), 0.3f * r);
-    setup.cutoff[1] = limitCutoff (std::exp2 (octaves + halfSplit), 0.3f * r);
+    setup.cutoff[1] = halfSplit == 0.0f ? setup.cutoff[0]   // no SPLIT: the same cutoff, worked out once
+                                        : limitCutoff (std::exp2 (octaves + halfSplit), 0.3f * r);
 
     const float poles = row (rowPoles);
     setup.fourPole = poles >= 1.0f && poles < 2.0f;   // the integer part is 1
@@ -53,8 +56,11 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
     for (int ch = 0; ch < 2; ++ch)
     {
         const float f = setup.cutoff[ch];
-        setup.g[ch] = setup.fourPole ? 1.0f - std::exp (-twoPi * f / r)
-                                     : std::tan ((f < 0.24f * r ? f : 0.24f * r) * pi / r);
+        if (ch == 1 && f == setup.cutoff[0])
+            setup.g[1] = setup.g[0];
+        else
+            setup.g[ch] = setup.fourPole ? 1.0f - std::exp (-twoPi * f / r)
+                                         : std::tan ((f < 0.24f * r ? f : 0.24f * r) * pi / r);
     }
 
     const float drive = row (rowDrive);
@@ -91,5 +97,122 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
     }
 
     return setup;
+}
+
+void combRun (Engine::Voice& voice, const FilterSetup& setup, FilterRun* run, int lane, int n) noexcept
+{
+    if (! setup.feedbackOn)
+        return;
+
+    const int length = (int) voice.combL.size();
+    float* const lineL = voice.combL.data();
+    float* const lineR = voice.combR.data();
+    float dampL = voice.combDampL, dampR = voice.combDampR;
+    int write = voice.combWrite;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto tap = combTap (write, setup.combDelay, length);
+        run[i][lane] = combStep (run[i][lane], lineL, tap, write, dampL, setup.feedbackAmount, setup.dampFactor);
+        run[i][lane + 1] = combStep (run[i][lane + 1], lineR, tap, write, dampR, setup.feedbackAmount, setup.dampFactor);
+        write = write + 1 == length ? 0 : write + 1;
+    }
+
+    voice.combDampL = dampL;
+    voice.combDampR = dampR;
+    voice.combWrite = write;
+}
+
+void FilterLanes::take (const Engine::Voice& voice, const FilterSetup& setup, int lane) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        s[k][lane] = voice.ladderL[k];
+        s[k][lane + 1] = voice.ladderR[k];
+        t[k][lane] = voice.ladderSatL[k];
+        t[k][lane + 1] = voice.ladderSatR[k];
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        ic[k][lane] = voice.svfL[k];
+        ic[k][lane + 1] = voice.svfR[k];
+    }
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        g[lane + ch] = setup.g[ch];
+        feedback[lane + ch] = setup.ladderFeedback[ch];
+        drive[lane + ch] = setup.driveGain;
+        divisor[lane + ch] = setup.svfDivisor[ch];
+    }
+}
+
+void FilterLanes::giveBack (Engine::Voice& voice, int lane) const noexcept
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        voice.ladderL[k] = s[k][lane];
+        voice.ladderR[k] = s[k][lane + 1];
+        voice.ladderSatL[k] = t[k][lane];
+        voice.ladderSatR[k] = t[k][lane + 1];
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        voice.svfL[k] = ic[k][lane];
+        voice.svfR[k] = ic[k][lane + 1];
+    }
+}
+
+// Both filters are the scalar steps, lane by lane: the arithmetic below is that of one channel,
+// operation for operation, and `sat` on four lanes is bit for bit the scalar curve.
+
+void FilterLanes::runLadder (FilterRun* run, int n) noexcept
+{
+    using vuro::sat;
+    const Float4 gain = Float4::load (g), fb = Float4::load (feedback), dg = Float4::load (drive);
+    const Float4 inputShare (0.32f);
+    Float4 s0 = Float4::load (s[0]), s1 = Float4::load (s[1]), s2 = Float4::load (s[2]), s3 = Float4::load (s[3]);
+    Float4 t0 = Float4::load (t[0]), t1 = Float4::load (t[1]), t2 = Float4::load (t[2]), t3 = Float4::load (t[3]);
+
+    for (int i = 0; i < n; ++i)
+    {
+        // Four one-pole stages, each saturating its memory, with the resonance fed back from
+        // the last stage of the previous sample; the output is the last stage, unsaturated.
+        const Float4 driven = Float4::load (run[i]) * dg;
+        const Float4 u = driven + fb * (s3 - inputShare * driven);
+        s0 = s0 + (sat (u) - t0) * gain;
+        t0 = sat (s0);
+        s1 = s1 + (t0 - t1) * gain;
+        t1 = sat (s1);
+        s2 = s2 + (t1 - t2) * gain;
+        t2 = sat (s2);
+        s3 = s3 + (t2 - t3) * gain;
+        t3 = sat (s3);
+        s3.store (run[i]);
+    }
+
+    s0.store (s[0]), s1.store (s[1]), s2.store (s[2]), s3.store (s[3]);
+    t0.store (t[0]), t1.store (t[1]), t2.store (t[2]), t3.store (t[3]);
+}
+
+void FilterLanes::runStateVariable (FilterRun* run, int n) noexcept
+{
+    using vuro::sat;
+    const Float4 gain = Float4::load (g), dg = Float4::load (drive), d = Float4::load (divisor);
+    const Float4 two (2.0f), limit (1.6f);
+    Float4 ic1 = Float4::load (ic[0]), ic2 = Float4::load (ic[1]);
+
+    for (int i = 0; i < n; ++i)
+    {
+        // Trapezoidal integrators, the first one saturating softly; the output is the low-pass.
+        const Float4 w = sat (Float4::load (run[i]) * dg);
+        const Float4 band = ((w - ic2) * gain + ic1) / d;
+        const Float4 low = ic2 + gain * band;
+        ic2 = two * low - ic2;
+        ic1 = limit * sat ((two * band - ic1) / limit);
+        low.store (run[i]);
+    }
+
+    ic1.store (ic[0]);
+    ic2.store (ic[1]);
 }
 } // namespace vuro::torvella

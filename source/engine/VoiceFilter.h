@@ -36,36 +36,6 @@ struct FilterSetup
 FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, float env1Level, float velocityScale,
                              float slopCutoff, double rate, int combLength) noexcept;
 
-/** One sample of the 4 POLE ladder: four one-pole stages, each saturating its memory, with
-    the resonance fed back from the last stage of the previous sample. `s` holds the stage
-    memories and `t` their saturated values; returns the last stage, unsaturated. */
-inline float ladderStep (float x, float* s, float* t, float g, float driveGain, float feedback) noexcept
-{
-    const float driven = x * driveGain;
-    const float u = driven + feedback * (s[3] - 0.32f * driven);
-    s[0] += (sat (u) - t[0]) * g;
-    t[0] = sat (s[0]);
-    s[1] += (t[0] - t[1]) * g;
-    t[1] = sat (s[1]);
-    s[2] += (t[1] - t[2]) * g;
-    t[2] = sat (s[2]);
-    s[3] += (t[2] - t[3]) * g;
-    t[3] = sat (s[3]);
-    return s[3];
-}
-
-/** One sample of the 2 POLE state-variable low-pass (trapezoidal integrators, the first one
-    saturating softly). `ic` holds the two integrator memories; returns the low-pass output. */
-inline float svfStep (float x, float* ic, float g, float driveGain, float divisor) noexcept
-{
-    const float w = sat (x * driveGain);
-    const float band = ((w - ic[1]) * g + ic[0]) / divisor;
-    const float low = ic[1] + g * band;
-    ic[1] = 2.0f * low - ic[1];
-    ic[0] = 1.6f * sat ((2.0f * band - ic[0]) / 1.6f);
-    return low;
-}
-
 /** Where the comb reads, shared by both channels for one sample. */
 struct CombTap
 {
@@ -99,29 +69,43 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     return x;
 }
 
-/** Runs a voice's comb and filters over one pair of filter inputs, in place. */
-inline void filterVoiceSample (Engine::Voice& voice, const FilterSetup& setup, float& left, float& right) noexcept
-{
-    if (setup.feedbackOn)
-    {
-        const int length = (int) voice.combL.size();
-        const auto tap = combTap (voice.combWrite, setup.combDelay, length);
-        left = combStep (left, voice.combL.data(), tap, voice.combWrite, voice.combDampL, setup.feedbackAmount,
-                         setup.dampFactor);
-        right = combStep (right, voice.combR.data(), tap, voice.combWrite, voice.combDampR, setup.feedbackAmount,
-                          setup.dampFactor);
-        voice.combWrite = voice.combWrite + 1 == length ? 0 : voice.combWrite + 1;
-    }
+/** A run of filter samples: one group of four lanes per sample, 16-byte aligned. A voice owns
+    two neighbouring lanes, its left channel in the first, so one run carries one or two
+    voices through the filters together. */
+using FilterRun = float[4];
 
-    if (setup.fourPole)
-    {
-        left = ladderStep (left, voice.ladderL, voice.ladderSatL, setup.g[0], setup.driveGain, setup.ladderFeedback[0]);
-        right = ladderStep (right, voice.ladderR, voice.ladderSatR, setup.g[1], setup.driveGain, setup.ladderFeedback[1]);
-    }
-    else
-    {
-        left = svfStep (left, voice.svfL, setup.g[0], setup.driveGain, setup.svfDivisor[0]);
-        right = svfStep (right, voice.svfR, setup.g[1], setup.driveGain, setup.svfDivisor[1]);
-    }
-}
+/** Runs a voice's FEEDBACK comb over `n` samples of its two lanes (`lane` 0 or 2) of `run`, in
+    place. Does nothing when FEEDBACK is off. */
+void combRun (Engine::Voice& voice, const FilterSetup& setup, FilterRun* run, int lane, int n) noexcept;
+
+/** The filters of up to two voices, worked on together: lanes 0 and 1 are the first voice's
+    left and right channels, lanes 2 and 3 the second voice's (zeros, and left alone, when
+    there is none). Both voices use the same design, the ladder or the state-variable
+    filter. */
+class FilterLanes
+{
+public:
+    /** Takes a voice's filter memories and coefficients into its lanes (`lane` 0 or 2). */
+    void take (const Engine::Voice& voice, const FilterSetup& setup, int lane) noexcept;
+
+    /** Writes the lanes' filter memories back to the voice they were taken from. */
+    void giveBack (Engine::Voice& voice, int lane) const noexcept;
+
+    /** `n` samples of the 4 POLE ladder, in place. */
+    void runLadder (FilterRun* run, int n) noexcept;
+
+    /** `n` samples of the 2 POLE state-variable low-pass, in place. */
+    void runStateVariable (FilterRun* run, int n) noexcept;
+
+private:
+    // By lane. Unused lanes keep zero memories, zero input and a zero coefficient: they stay
+    // at exact zeros.
+    alignas (16) float s[4][4] {};   // the ladder's stage memories, by stage
+    alignas (16) float t[4][4] {};   // their saturated values from the previous sample
+    alignas (16) float ic[2][4] {};  // the state-variable filter's integrator memories
+    alignas (16) float g[4] {};
+    alignas (16) float feedback[4] {};
+    alignas (16) float drive[4] {};
+    alignas (16) float divisor[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+};
 } // namespace vuro::torvella

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/VoiceEnvelope.h"
+#include "engine/VoiceFilter.h"
+
+namespace vuro::torvella
+{
+/** One call of a voice (`Engine::renderVoice`), taken apart so that the block road can run the
+    filters of two voices side by side:
+
+    1. `startVoiceCall`: the per-call steps (glide, drift, pitches, table levels, envelope and
+       filter settings, gains and pan);
+    2. `renderSources`: for up to `maxRun` samples, the oscillators, noise and SPREAD mix, the
+       three envelopes and the FEEDBACK comb, leaving the filter inputs in the voice's two
+       lanes of a `FilterRun` buffer and ENV 2's levels in `envelope`;
+    3. the filters (`FilterLanes`), on one or two voices' lanes at once;
+    4. `addVoiceOutput`: the amplifier and the pan, added into `mixL` and `mixR`;
+    5. `endVoiceCall`: the voice stops once its key is up and ENV 2 idle.
+
+    Run in this order for one voice these are exactly `renderVoice`. */
+struct VoiceCall
+{
+    static constexpr int maxRun = 2 * Engine::sliceLength;   // samples rendered in one go
+
+    /** One WAVE oscillator for a call: the two neighbouring frames it reads and how far
+        between them it sits. */
+    struct WaveSource
+    {
+        const float* frameA = nullptr;
+        const float* frameB = nullptr;
+        float frameFraction = 0.0f;
+    };
+
+    int count = 0;                     // samples this call renders
+    double increment[4] {};            // OSC 1, OSC 2, WAVE 3, WAVE 4, cycles per sample
+    float wave[2] {}, pulseWidth[2] {}, level[4] {};
+    bool sync = false;
+    bool wavesOn = false;
+    WaveSource tables[2];              // WAVE 3, WAVE 4
+    float ring = 0.0f;
+    float noise = 0.0f;
+    float spreadWeight = 1.0f;
+    EnvelopeRates envelopes[3];
+    FilterSetup filter;
+    float outputScale = 0.0f;          // output compensation, velocity and voice gain
+    float leftFactor = 1.0f, rightFactor = 1.0f;
+};
+
+/** The per-call steps of `renderVoice` for `n` samples (limited to the engine's buffers):
+    moves the voice's glide and drift and works out everything its samples need. */
+VoiceCall startVoiceCall (Engine& engine, Engine::Voice& voice, const ParamSet& values, const float* pitchOffsets,
+                          float gain, float pan, int n) noexcept;
+
+/** The sources, envelopes and comb of `n` (at most `VoiceCall::maxRun`) samples: the left and
+    right filter inputs go to lanes `lane` and `lane + 1` (`lane` 0 or 2) of `run`, ENV 2's
+    level after each step to `envelope`. */
+void renderSources (Engine::Voice& voice, const VoiceCall& call, FilterRun* run, int lane, float* envelope,
+                    int n) noexcept;
+
+/** Adds `n` filtered samples of the voice's lanes of `run`, through the amplifier and the pan,
+    into `mixL` and `mixR`. */
+void addVoiceOutput (const VoiceCall& call, const FilterRun* run, int lane, const float* envelope, float* mixL,
+                     float* mixR, int n) noexcept;
+
+/** The end of a call: once the key is up and ENV 2 idle the voice is no longer active. */
+inline void endVoiceCall (Engine::Voice& voice) noexcept
+{
+    if (! voice.gate && voice.env2Stage == Engine::idle)
+        voice.active = false;
+}
+} // namespace vuro::torvella
