@@ -222,14 +222,9 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
         {
             Voice* voice;
             VoiceCall call;
-            int group, lane;
+            VoiceSamples samples;
         };
         Pending pending[numVoices];
-        alignas (16) FilterRun runs[numVoices][VoiceCall::maxRun];
-        alignas (16) float envelopes[numVoices][VoiceCall::maxRun];
-        int members[numVoices][2];     // by group: the pending voices in lanes 0 and 2, −1 none
-        int numGroups = 0;
-        int openGroup[2] { -1, -1 };   // a group with a free second voice, for each filter design
 
         int rendered = 0;
         for (auto& voice : voices)
@@ -242,7 +237,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
             if (! perVoice)
             {
-                p.call = startVoiceCall (*this, voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
+                startVoiceCall (p.call, *this, voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
             }
             else
             {
@@ -258,7 +253,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
                 for (int i = 0; i < numEnv3Rows; ++i)
                     sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
 
-                p.call = startVoiceCall (*this, voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
+                startVoiceCall (p.call, *this, voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
 
                 for (int i = 0; i < numEnv3Rows; ++i)
                 {
@@ -267,54 +262,29 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
                 }
             }
 
-            // Voices of the same filter design share a group of lanes, two to a group.
-            const int design = p.call.filter.fourPole ? 1 : 0;
-            if (openGroup[design] >= 0)
-            {
-                p.group = openGroup[design];
-                p.lane = 2;
-                openGroup[design] = -1;
-            }
-            else
-            {
-                p.group = numGroups++;
-                p.lane = 0;
-                openGroup[design] = p.group;
-                members[p.group][1] = -1;
-                std::fill_n (&runs[p.group][0][0], 4 * VoiceCall::maxRun, 0.0f);   // a lone voice's partner lanes stay silent
-            }
-            members[p.group][p.lane / 2] = rendered - 1;
-
-            renderSources (voice, p.call, runs[p.group], p.lane, envelopes[rendered - 1], p.call.count);
+            renderSources (voice, p.call, p.samples, p.call.count);
             endVoiceCall (voice);
         }
         activeVoices = rendered;
 
-        for (int group = 0; group < numGroups; ++group)
+        // Two voices of the same filter design share the four lanes of one filter run.
+        for (int k = 0; k < rendered;)
         {
-            auto& first = pending[members[group][0]];
-            Pending* const second = members[group][1] >= 0 ? &pending[members[group][1]] : nullptr;
+            auto& first = pending[k];
+            auto* second = k + 1 < rendered && pending[k + 1].call.filter.fourPole == first.call.filter.fourPole
+                               ? &pending[k + 1]
+                               : nullptr;
 
             FilterLanes filters;
-            filters.take (*first.voice, first.call.filter, 0);
+            filters.add (*first.voice, first.call.filter, first.samples.left, first.samples.right);
             if (second != nullptr)
-                filters.take (*second->voice, second->call.filter, 2);
-
-            if (first.call.filter.fourPole)
-                filters.runLadder (runs[group], first.call.count);
-            else
-                filters.runStateVariable (runs[group], first.call.count);
-
-            filters.giveBack (*first.voice, 0);
-            if (second != nullptr)
-                filters.giveBack (*second->voice, 2);
+                filters.add (*second->voice, second->call.filter, second->samples.left, second->samples.right);
+            filters.run (first.call.count);
+            k += second != nullptr ? 2 : 1;
         }
 
         for (int k = 0; k < rendered; ++k)
-        {
-            const auto& p = pending[k];
-            addVoiceOutput (p.call, runs[p.group], p.lane, envelopes[k], mixL.data(), mixR.data(), p.call.count);
-        }
+            addVoiceOutput (pending[k].call, pending[k].samples, mixL.data(), mixR.data(), pending[k].call.count);
 
         // 10. Down to the host rate.
         float* const outL = left + offset;

@@ -8,6 +8,8 @@
     #include <cmath>
 #endif
 
+#include <type_traits>
+
 namespace vuro
 {
 /** Four floats worked on side by side: the left and right channels of one or two voices go
@@ -30,6 +32,11 @@ struct alignas (16) Float4
     /** From four floats at a 16-byte aligned address. */
     static Float4 load (const float* p) noexcept { return Float4 (_mm_load_ps (p)); }
     void store (float* p) const noexcept { _mm_store_ps (p, v); }
+    static Float4 loadUnaligned (const float* p) noexcept { return Float4 (_mm_loadu_ps (p)); }
+    void storeUnaligned (float* p) const noexcept { _mm_storeu_ps (p, v); }
+
+    /** Rows to columns: afterwards a holds the first lanes of a, b, c, d, and so on. */
+    friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
 
     friend Float4 operator+ (Float4 a, Float4 b) noexcept { return Float4 (_mm_add_ps (a.v, b.v)); }
     friend Float4 operator- (Float4 a, Float4 b) noexcept { return Float4 (_mm_sub_ps (a.v, b.v)); }
@@ -60,6 +67,19 @@ struct alignas (16) Float4
     {
         for (int i = 0; i < 4; ++i)
             p[i] = v[i];
+    }
+    static Float4 loadUnaligned (const float* p) noexcept { return load (p); }
+    void storeUnaligned (float* p) const noexcept { store (p); }
+
+    friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+    {
+        Float4* rows[4] { &a, &b, &c, &d };
+        float m[4][4];
+        for (int r = 0; r < 4; ++r)
+            for (int c2 = 0; c2 < 4; ++c2)
+                m[c2][r] = rows[r]->v[c2];
+        for (int r = 0; r < 4; ++r)
+            *rows[r] = load (m[r]);
     }
 
     template <typename Op>
@@ -93,4 +113,29 @@ struct alignas (16) Float4
         return f[i & 3];
     }
 };
+
+/** Runs `body` over samples 0..n − 1: four at a time as `Float4` while four remain, then one
+    at a time as `float`. `body` is a template lambda, `[&]<typename T> (int i) { ... }`,
+    reading and writing through `get<T>` and `put`, so that both forms share one text. */
+template <typename Body>
+inline void inFours (int n, Body&& body)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        body.template operator()<Float4> (i);
+    for (; i < n; ++i)
+        body.template operator()<float> (i);
+}
+
+template <typename T>
+inline T get (const float* p) noexcept
+{
+    if constexpr (std::is_same_v<T, Float4>)
+        return Float4::loadUnaligned (p);
+    else
+        return *p;
+}
+
+inline void put (float* p, Float4 x) noexcept { x.storeUnaligned (p); }
+inline void put (float* p, float x) noexcept { *p = x; }
 } // namespace vuro

@@ -12,9 +12,9 @@ namespace vuro::torvella
     1. `startVoiceCall`: the per-call steps (glide, drift, pitches, table levels, envelope and
        filter settings, gains and pan);
     2. `renderSources`: for up to `maxRun` samples, the oscillators, noise and SPREAD mix, the
-       three envelopes and the FEEDBACK comb, leaving the filter inputs in the voice's two
-       lanes of a `FilterRun` buffer and ENV 2's levels in `envelope`;
-    3. the filters (`FilterLanes`), on one or two voices' lanes at once;
+       three envelopes and the FEEDBACK comb, leaving the two filter inputs and ENV 2's levels
+       in the voice's `VoiceSamples`;
+    3. the filters (`FilterLanes`), on one or two voices at once, in place;
     4. `addVoiceOutput`: the amplifier and the pan, added into `mixL` and `mixR`;
     5. `endVoiceCall`: the voice stops once its key is up and ENV 2 idle.
 
@@ -47,21 +47,25 @@ struct VoiceCall
     float leftFactor = 1.0f, rightFactor = 1.0f;
 };
 
+/** One voice's samples in one run: the filter inputs (then outputs) and ENV 2 after each step. */
+struct VoiceSamples
+{
+    alignas (16) float left[VoiceCall::maxRun];
+    alignas (16) float right[VoiceCall::maxRun];
+    alignas (16) float envelope[VoiceCall::maxRun];
+};
+
 /** The per-call steps of `renderVoice` for `n` samples (limited to the engine's buffers):
-    moves the voice's glide and drift and works out everything its samples need. */
-VoiceCall startVoiceCall (Engine& engine, Engine::Voice& voice, const ParamSet& values, const float* pitchOffsets,
-                          float gain, float pan, int n) noexcept;
+    moves the voice's glide and drift and works out everything its samples need into `call`. */
+void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, const ParamSet& values,
+                     const float* pitchOffsets, float gain, float pan, int n) noexcept;
 
-/** The sources, envelopes and comb of `n` (at most `VoiceCall::maxRun`) samples: the left and
-    right filter inputs go to lanes `lane` and `lane + 1` (`lane` 0 or 2) of `run`, ENV 2's
-    level after each step to `envelope`. */
-void renderSources (Engine::Voice& voice, const VoiceCall& call, FilterRun* run, int lane, float* envelope,
-                    int n) noexcept;
+/** The sources, envelopes and comb of `n` (at most `VoiceCall::maxRun`) samples into
+    `samples`. */
+void renderSources (Engine::Voice& voice, const VoiceCall& call, VoiceSamples& samples, int n) noexcept;
 
-/** Adds `n` filtered samples of the voice's lanes of `run`, through the amplifier and the pan,
-    into `mixL` and `mixR`. */
-void addVoiceOutput (const VoiceCall& call, const FilterRun* run, int lane, const float* envelope, float* mixL,
-                     float* mixR, int n) noexcept;
+/** Adds `n` filtered samples through the amplifier and the pan into `mixL` and `mixR`. */
+void addVoiceOutput (const VoiceCall& call, const VoiceSamples& samples, float* mixL, float* mixR, int n) noexcept;
 
 /** The end of a call: once the key is up and ENV 2 idle the voice is no longer active. */
 inline void endVoiceCall (Engine::Voice& voice) noexcept

@@ -99,7 +99,7 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
     return setup;
 }
 
-void combRun (Engine::Voice& voice, const FilterSetup& setup, FilterRun* run, int lane, int n) noexcept
+void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n) noexcept
 {
     if (! setup.feedbackOn)
         return;
@@ -113,8 +113,8 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, FilterRun* run, in
     for (int i = 0; i < n; ++i)
     {
         const auto tap = combTap (write, setup.combDelay, length);
-        run[i][lane] = combStep (run[i][lane], lineL, tap, write, dampL, setup.feedbackAmount, setup.dampFactor);
-        run[i][lane + 1] = combStep (run[i][lane + 1], lineR, tap, write, dampR, setup.feedbackAmount, setup.dampFactor);
+        left[i] = combStep (left[i], lineL, tap, write, dampL, setup.feedbackAmount, setup.dampFactor);
+        right[i] = combStep (right[i], lineR, tap, write, dampR, setup.feedbackAmount, setup.dampFactor);
         write = write + 1 == length ? 0 : write + 1;
     }
 
@@ -123,20 +123,17 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, FilterRun* run, in
     voice.combWrite = write;
 }
 
-void FilterLanes::take (const Engine::Voice& voice, const FilterSetup& setup, int lane) noexcept
+void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept
 {
-    for (int k = 0; k < 4; ++k)
-    {
-        s[k][lane] = voice.ladderL[k];
-        s[k][lane + 1] = voice.ladderR[k];
-        t[k][lane] = voice.ladderSatL[k];
-        t[k][lane + 1] = voice.ladderSatR[k];
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        ic[k][lane] = voice.svfL[k];
-        ic[k][lane + 1] = voice.svfR[k];
-    }
+    if (voices >= 2)
+        return;
+
+    const int lane = 2 * voices;
+    if (voices == 0)
+        fourPole = setup.fourPole;
+    voice[voices++] = &v;
+    channel[lane] = left;
+    channel[lane + 1] = right;
     for (int ch = 0; ch < 2; ++ch)
     {
         g[lane + ch] = setup.g[ch];
@@ -146,38 +143,126 @@ void FilterLanes::take (const Engine::Voice& voice, const FilterSetup& setup, in
     }
 }
 
-void FilterLanes::giveBack (Engine::Voice& voice, int lane) const noexcept
+void FilterLanes::run (int n) noexcept
 {
-    for (int k = 0; k < 4; ++k)
+    if (voices == 0)
+        return;
+
+    n = n < maxRun ? n : maxRun;
+    alignas (16) static constexpr float silence[maxRun] {};
+    const float* const in[4] { channel[0], channel[1], voices > 1 ? channel[2] : silence,
+                               voices > 1 ? channel[3] : silence };
+
+    // The channels lie one after another; the filters want the four channels of a sample side
+    // by side: four samples at a time are turned around, the rest one by one.
+    alignas (16) Lanes samples[maxRun];
+    const int whole = n & ~3;
+    for (int i = 0; i < whole; i += 4)
     {
-        voice.ladderL[k] = s[k][lane];
-        voice.ladderR[k] = s[k][lane + 1];
-        voice.ladderSatL[k] = t[k][lane];
-        voice.ladderSatR[k] = t[k][lane + 1];
+        Float4 a = Float4::loadUnaligned (in[0] + i), b = Float4::loadUnaligned (in[1] + i),
+               c = Float4::loadUnaligned (in[2] + i), d = Float4::loadUnaligned (in[3] + i);
+        transpose (a, b, c, d);
+        a.store (samples[i]), b.store (samples[i + 1]), c.store (samples[i + 2]), d.store (samples[i + 3]);
     }
-    for (int k = 0; k < 2; ++k)
+    for (int i = whole; i < n; ++i)
+        Float4 (in[0][i], in[1][i], in[2][i], in[3][i]).store (samples[i]);
+
+    if (fourPole)
+        runLadder (samples, n);
+    else
+        runStateVariable (samples, n);
+
+    const int channels = 2 * voices;
+    for (int i = 0; i < whole; i += 4)
     {
-        voice.svfL[k] = ic[k][lane];
-        voice.svfR[k] = ic[k][lane + 1];
+        Float4 a = Float4::load (samples[i]), b = Float4::load (samples[i + 1]), c = Float4::load (samples[i + 2]),
+               d = Float4::load (samples[i + 3]);
+        transpose (a, b, c, d);
+        a.storeUnaligned (channel[0] + i), b.storeUnaligned (channel[1] + i);
+        if (channels == 4)
+            c.storeUnaligned (channel[2] + i), d.storeUnaligned (channel[3] + i);
     }
+    for (int i = whole; i < n; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            channel[ch][i] = samples[i][ch];
 }
+
+namespace
+{
+/** A memory of four stages (or two integrators) of both channels of up to two voices, turned
+    to one `Float4` per stage with a lane per channel, and back. */
+template <int stages>
+struct StageMemories
+{
+    static_assert (stages == 2 || stages == 4);
+    float* rows[4];   // the voices' left and right memories, each `stages` floats
+
+    StageMemories (float* a, float* b, float* c, float* d) noexcept : rows { a, b, c, d } {}
+
+    void load (Float4 (&m)[stages]) const noexcept
+    {
+        if constexpr (stages == 4)
+        {
+            m[0] = Float4::loadUnaligned (rows[0]), m[1] = Float4::loadUnaligned (rows[1]);
+            m[2] = Float4::loadUnaligned (rows[2]), m[3] = Float4::loadUnaligned (rows[3]);
+            transpose (m[0], m[1], m[2], m[3]);
+        }
+        else
+        {
+            m[0] = Float4 (rows[0][0], rows[1][0], rows[2][0], rows[3][0]);
+            m[1] = Float4 (rows[0][1], rows[1][1], rows[2][1], rows[3][1]);
+        }
+    }
+
+    void store (const Float4 (&m)[stages]) const noexcept
+    {
+        if constexpr (stages == 4)
+        {
+            Float4 a = m[0], b = m[1], c = m[2], d = m[3];
+            transpose (a, b, c, d);
+            a.storeUnaligned (rows[0]), b.storeUnaligned (rows[1]), c.storeUnaligned (rows[2]), d.storeUnaligned (rows[3]);
+        }
+        else
+        {
+            alignas (16) float lanes[stages][4];
+            for (int k = 0; k < stages; ++k)
+                m[k].store (lanes[k]);
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < stages; ++k)
+                    rows[r][k] = lanes[k][r];
+        }
+    }
+};
+} // namespace
 
 // Both filters are the scalar steps, lane by lane: the arithmetic below is that of one channel,
 // operation for operation, and `sat` on four lanes is bit for bit the scalar curve.
 
-void FilterLanes::runLadder (FilterRun* run, int n) noexcept
+void FilterLanes::runLadder (Lanes* samples, int n) noexcept
 {
     using vuro::sat;
     const Float4 gain = Float4::load (g), fb = Float4::load (feedback), dg = Float4::load (drive);
     const Float4 inputShare (0.32f);
-    Float4 s0 = Float4::load (s[0]), s1 = Float4::load (s[1]), s2 = Float4::load (s[2]), s3 = Float4::load (s[3]);
-    Float4 t0 = Float4::load (t[0]), t1 = Float4::load (t[1]), t2 = Float4::load (t[2]), t3 = Float4::load (t[3]);
+
+    // A missing second voice works on zero memories of its own.
+    float spare[4][4] {};
+    auto& a = *voice[0];
+    auto* b = voices > 1 ? voice[1] : nullptr;
+    const StageMemories<4> stageMemories (a.ladderL, a.ladderR, b != nullptr ? b->ladderL : spare[0],
+                                          b != nullptr ? b->ladderR : spare[1]);
+    const StageMemories<4> saturatedMemories (a.ladderSatL, a.ladderSatR, b != nullptr ? b->ladderSatL : spare[2],
+                                              b != nullptr ? b->ladderSatR : spare[3]);
+    Float4 stage[4], saturated[4];
+    stageMemories.load (stage);
+    saturatedMemories.load (saturated);
+    Float4 s0 = stage[0], s1 = stage[1], s2 = stage[2], s3 = stage[3];
+    Float4 t0 = saturated[0], t1 = saturated[1], t2 = saturated[2], t3 = saturated[3];
 
     for (int i = 0; i < n; ++i)
     {
         // Four one-pole stages, each saturating its memory, with the resonance fed back from
         // the last stage of the previous sample; the output is the last stage, unsaturated.
-        const Float4 driven = Float4::load (run[i]) * dg;
+        const Float4 driven = Float4::load (samples[i]) * dg;
         const Float4 u = driven + fb * (s3 - inputShare * driven);
         s0 = s0 + (sat (u) - t0) * gain;
         t0 = sat (s0);
@@ -187,32 +272,38 @@ void FilterLanes::runLadder (FilterRun* run, int n) noexcept
         t2 = sat (s2);
         s3 = s3 + (t2 - t3) * gain;
         t3 = sat (s3);
-        s3.store (run[i]);
+        s3.store (samples[i]);
     }
 
-    s0.store (s[0]), s1.store (s[1]), s2.store (s[2]), s3.store (s[3]);
-    t0.store (t[0]), t1.store (t[1]), t2.store (t[2]), t3.store (t[3]);
+    stageMemories.store ({ s0, s1, s2, s3 });
+    saturatedMemories.store ({ t0, t1, t2, t3 });
 }
 
-void FilterLanes::runStateVariable (FilterRun* run, int n) noexcept
+void FilterLanes::runStateVariable (Lanes* samples, int n) noexcept
 {
     using vuro::sat;
     const Float4 gain = Float4::load (g), dg = Float4::load (drive), d = Float4::load (divisor);
     const Float4 two (2.0f), limit (1.6f);
-    Float4 ic1 = Float4::load (ic[0]), ic2 = Float4::load (ic[1]);
+
+    float spare[2][2] {};
+    auto& a = *voice[0];
+    auto* b = voices > 1 ? voice[1] : nullptr;
+    const StageMemories<2> memories (a.svfL, a.svfR, b != nullptr ? b->svfL : spare[0], b != nullptr ? b->svfR : spare[1]);
+    Float4 integrators[2];
+    memories.load (integrators);
+    Float4 ic1 = integrators[0], ic2 = integrators[1];
 
     for (int i = 0; i < n; ++i)
     {
         // Trapezoidal integrators, the first one saturating softly; the output is the low-pass.
-        const Float4 w = sat (Float4::load (run[i]) * dg);
+        const Float4 w = sat (Float4::load (samples[i]) * dg);
         const Float4 band = ((w - ic2) * gain + ic1) / d;
         const Float4 low = ic2 + gain * band;
         ic2 = two * low - ic2;
         ic1 = limit * sat ((two * band - ic1) / limit);
-        low.store (run[i]);
+        low.store (samples[i]);
     }
 
-    ic1.store (ic[0]);
-    ic2.store (ic[1]);
+    memories.store ({ ic1, ic2 });
 }
 } // namespace vuro::torvella

@@ -69,40 +69,40 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     return x;
 }
 
-/** A run of filter samples: one group of four lanes per sample, 16-byte aligned. A voice owns
-    two neighbouring lanes, its left channel in the first, so one run carries one or two
-    voices through the filters together. */
-using FilterRun = float[4];
+/** Runs a voice's FEEDBACK comb over `n` samples of its two filter inputs, in place. Does
+    nothing when FEEDBACK is off. */
+void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n) noexcept;
 
-/** Runs a voice's FEEDBACK comb over `n` samples of its two lanes (`lane` 0 or 2) of `run`, in
-    place. Does nothing when FEEDBACK is off. */
-void combRun (Engine::Voice& voice, const FilterSetup& setup, FilterRun* run, int lane, int n) noexcept;
-
-/** The filters of up to two voices, worked on together: lanes 0 and 1 are the first voice's
-    left and right channels, lanes 2 and 3 the second voice's (zeros, and left alone, when
-    there is none). Both voices use the same design, the ladder or the state-variable
-    filter. */
+/** The filters of up to two voices, worked on together: the first voice's left and right
+    channels and the second voice's (zeros, when there is none) go through the same
+    arithmetic side by side, one channel per lane. Both voices use the same design, the
+    ladder or the state-variable filter. */
 class FilterLanes
 {
 public:
-    /** Takes a voice's filter memories and coefficients into its lanes (`lane` 0 or 2). */
-    void take (const Engine::Voice& voice, const FilterSetup& setup, int lane) noexcept;
+    static constexpr int maxRun = 2 * Engine::sliceLength;   // samples in one `run`
 
-    /** Writes the lanes' filter memories back to the voice they were taken from. */
-    void giveBack (Engine::Voice& voice, int lane) const noexcept;
+    /** Adds a voice (at most two) with its settings and its two filter inputs, which `run`
+        replaces by the filters' outputs. */
+    void add (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right) noexcept;
 
-    /** `n` samples of the 4 POLE ladder, in place. */
-    void runLadder (FilterRun* run, int n) noexcept;
-
-    /** `n` samples of the 2 POLE state-variable low-pass, in place. */
-    void runStateVariable (FilterRun* run, int n) noexcept;
+    /** `n` samples (at most `maxRun`) of the first voice's design, the ladder or the
+        state-variable filter; the voices' filter memories move on. */
+    void run (int n) noexcept;
 
 private:
-    // By lane. Unused lanes keep zero memories, zero input and a zero coefficient: they stay
-    // at exact zeros.
-    alignas (16) float s[4][4] {};   // the ladder's stage memories, by stage
-    alignas (16) float t[4][4] {};   // their saturated values from the previous sample
-    alignas (16) float ic[2][4] {};  // the state-variable filter's integrator memories
+    using Lanes = float[4];   // one sample of the four channels, 16-byte aligned
+
+    void runLadder (Lanes* samples, int n) noexcept;
+    void runStateVariable (Lanes* samples, int n) noexcept;
+
+    int voices = 0;
+    Engine::Voice* voice[2] {};
+    bool fourPole = true;
+    float* channel[4] {};   // by lane
+
+    // Coefficients by lane; a missing second voice has zero coefficients, zero input and
+    // zero memories, which stay exact zeros.
     alignas (16) float g[4] {};
     alignas (16) float feedback[4] {};
     alignas (16) float drive[4] {};

@@ -120,15 +120,14 @@ float Engine::analog (double phase, double increment, float wave, float pw) noex
     return analog::analogSample (phase, increment, wave, pw);
 }
 
-VoiceCall startVoiceCall (Engine& engine, Engine::Voice& voice, const ParamSet& values, const float* pitchOffsets,
-                          float gain, float pan, int n) noexcept
+void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, const ParamSet& values,
+                     const float* pitchOffsets, float gain, float pan, int n) noexcept
 {
     const auto row = [&values] (int index) { return values[(size_t) index]; };
     const double rate = engine.internalRate;
     constexpr float noOffsets[4] {};
     const float* offsets = pitchOffsets != nullptr ? pitchOffsets : noOffsets;
 
-    VoiceCall call;
     call.count = std::max (0, std::min (n, (int) std::min (engine.mixL.size(), engine.mixR.size())));
 
     const int groupSize = std::max (1, voice.groupSize);
@@ -215,54 +214,58 @@ VoiceCall startVoiceCall (Engine& engine, Engine::Voice& voice, const ParamSet& 
     call.filter = makeFilterSetup (values, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff,
                                    rate, combLength);
     call.outputScale = call.filter.outputGain * velocityScale * voiceGain;
-    return call;
 }
 
-void renderSources (Engine::Voice& voice, const VoiceCall& call, FilterRun* run, int lane, float* envelope,
-                    int n) noexcept
+void renderSources (Engine::Voice& voice, const VoiceCall& call, VoiceSamples& samples, int n) noexcept
 {
-    // The two analog oscillators' phases. OSC 2 restarts at the exact sub-sample point of
-    // OSC 1's wrap when SYNC is on.
-    alignas (16) double phase1[VoiceCall::maxRun] {}, phase2[VoiceCall::maxRun] {};
-    {
-        const double inc1 = call.increment[0], inc2 = call.increment[1];
-        double p1 = voice.phase[0], p2 = voice.phase[1];
-        for (int i = 0; i < n; ++i)
-        {
-            p1 += inc1;
-            const bool wrapped = p1 >= 1.0;
-            const double sinceWrap = wrapped ? (p1 - 1.0) / std::max (inc1, 1.0e-9) : 0.0;
+    float* const left = samples.left;
+    float* const right = samples.right;
 
-            p2 += inc2;
-            if (call.sync && wrapped)
-                p2 = sinceWrap * inc2;
-
-            if (wrapped)
-                p1 -= 1.0;
-            if (p2 >= 1.0)
-                p2 -= std::floor (p2);
-
-            phase1[i] = p1;
-            phase2[i] = p2;
-        }
-        voice.phase[0] = p1;
-        voice.phase[1] = p2;
-    }
-
+    // The two analog oscillators. OSC 2 restarts at the exact sub-sample point of OSC 1's wrap
+    // when SYNC is on: OSC 1 notes that point for every sample (−1: no wrap).
     alignas (16) float a1[VoiceCall::maxRun], a2[VoiceCall::maxRun];
-    analog::analogRun (phase1, call.increment[0], call.wave[0], call.pulseWidth[0], call.level[0], a1, n);
-    analog::analogRun (phase2, call.increment[1], call.wave[1], call.pulseWidth[1], call.level[1], a2, n);
+    alignas (16) double wrapAt[VoiceCall::maxRun];
+    const double inc1 = call.increment[0], inc2 = call.increment[1];
+    const bool sync = call.sync;
+
+    double p1 = voice.phase[0];
+    analog::analogRun ([&] (int i)
+                       {
+                           p1 += inc1;
+                           const bool wrapped = p1 >= 1.0;
+                           if (sync)
+                               wrapAt[i] = wrapped ? (p1 - 1.0) / std::max (inc1, 1.0e-9) : -1.0;
+                           if (wrapped)
+                               p1 -= 1.0;
+                           return p1;
+                       },
+                       inc1, call.wave[0], call.pulseWidth[0], call.level[0], a1, n);
+    voice.phase[0] = p1;
+
+    double p2 = voice.phase[1];
+    analog::analogRun ([&] (int i)
+                       {
+                           p2 += inc2;
+                           if (sync && wrapAt[i] >= 0.0)
+                               p2 = wrapAt[i] * inc2;
+                           if (p2 >= 1.0)
+                               p2 -= std::floor (p2);
+                           return p2;
+                       },
+                       inc2, call.wave[1], call.pulseWidth[1], call.level[1], a2, n);
+    voice.phase[1] = p2;
 
     // The SPREAD mix into the two filter inputs. At SPREAD 0 both filters hear the same mix;
     // at SPREAD 1 the left one hears mostly OSC 1 and WAVE 3, the right one mostly OSC 2 and
     // WAVE 4. The terms of the WAVES and the noise are only added when they sound (adding a
     // zero changes nothing).
     const float w = call.spreadWeight;
-    for (int i = 0; i < n; ++i)
+    inFours (n, [&]<typename T> (int i)
     {
-        run[i][lane] = a1[i] + w * a2[i];
-        run[i][lane + 1] = w * a1[i] + a2[i];
-    }
+        const T o1 = get<T> (a1 + i), o2 = get<T> (a2 + i);
+        put (left + i, o1 + T (w) * o2);
+        put (right + i, T (w) * o1 + o2);
+    });
 
     if (call.wavesOn)
     {
@@ -288,11 +291,12 @@ void renderSources (Engine::Voice& voice, const VoiceCall& call, FilterRun* run,
         }
         voice.phase[2] = p3;
         voice.phase[3] = p4;
-        for (int i = 0; i < n; ++i)
+        inFours (n, [&]<typename T> (int i)
         {
-            run[i][lane] = run[i][lane] + a3[i] + w * a4[i];
-            run[i][lane + 1] = run[i][lane + 1] + w * a3[i] + a4[i];
-        }
+            const T w3 = get<T> (a3 + i), w4 = get<T> (a4 + i);
+            put (left + i, get<T> (left + i) + w3 + T (w) * w4);
+            put (right + i, get<T> (right + i) + T (w) * w3 + w4);
+        });
     }
 
     if (call.noise > 0.0f)
@@ -303,53 +307,47 @@ void renderSources (Engine::Voice& voice, const VoiceCall& call, FilterRun* run,
             const float r = voice.rng.nextFloat() * 2.0f - 1.0f;
             state += (r - state) * 0.35f;
             const float noiseSample = state * call.noise * 1.4f;
-            run[i][lane] += noiseSample;
-            run[i][lane + 1] += noiseSample;
+            left[i] += noiseSample;
+            right[i] += noiseSample;
         }
         voice.noiseState = state;
     }
 
     // ENV 1 and ENV 3 only need their levels at the end (ENV 1 sets the filter once per call,
     // ENV 3 is read by the block road); ENV 2 drives the amplifier sample by sample.
-    runEnvelopes (voice, call.envelopes, envelope, n);
+    runEnvelopes (voice, call.envelopes, samples.envelope, n);
 
-    combRun (voice, call.filter, run, lane, n);
+    combRun (voice, call.filter, left, right, n);
 }
 
-void addVoiceOutput (const VoiceCall& call, const FilterRun* run, int lane, const float* envelope, float* mixL,
-                     float* mixR, int n) noexcept
+void addVoiceOutput (const VoiceCall& call, const VoiceSamples& samples, float* mixL, float* mixR, int n) noexcept
 {
     const float scale = call.outputScale, leftFactor = call.leftFactor, rightFactor = call.rightFactor;
-    for (int i = 0; i < n; ++i)
+    inFours (n, [&]<typename T> (int i)
     {
-        const float amplitude = envelope[i] * scale;
-        mixL[i] += run[i][lane] * amplitude * leftFactor;
-        mixR[i] += run[i][lane + 1] * amplitude * rightFactor;
-    }
+        const T amplitude = get<T> (samples.envelope + i) * T (scale);
+        put (mixL + i, get<T> (mixL + i) + get<T> (samples.left + i) * amplitude * T (leftFactor));
+        put (mixR + i, get<T> (mixR + i) + get<T> (samples.right + i) * amplitude * T (rightFactor));
+    });
 }
 
 void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pitchOffsets, float gain, float pan,
                           int n) noexcept
 {
-    const auto call = startVoiceCall (*this, voice, values, pitchOffsets, gain, pan, n);
+    VoiceCall call;
+    startVoiceCall (call, *this, voice, values, pitchOffsets, gain, pan, n);
 
-    alignas (16) FilterRun run[VoiceCall::maxRun] {};   // lanes 2 and 3 stay silent
-    alignas (16) float envelope[VoiceCall::maxRun];
-
+    VoiceSamples samples;
     for (int done = 0; done < call.count; done += VoiceCall::maxRun)
     {
         const int length = std::min (call.count - done, VoiceCall::maxRun);
-        renderSources (voice, call, run, 0, envelope, length);
+        renderSources (voice, call, samples, length);
 
         FilterLanes filters;
-        filters.take (voice, call.filter, 0);
-        if (call.filter.fourPole)
-            filters.runLadder (run, length);
-        else
-            filters.runStateVariable (run, length);
-        filters.giveBack (voice, 0);
+        filters.add (voice, call.filter, samples.left, samples.right);
+        filters.run (length);
 
-        addVoiceOutput (call, run, 0, envelope, mixL.data() + done, mixR.data() + done, length);
+        addVoiceOutput (call, samples, mixL.data() + done, mixR.data() + done, length);
     }
 
     endVoiceCall (voice);
