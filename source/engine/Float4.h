@@ -1,6 +1,7 @@
 #pragma once
 
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+// VURO_FLOAT4_SCALAR forces the portable form (to check it on x86-64 too).
+#if (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)) && ! defined(VURO_FLOAT4_SCALAR)
     #include <emmintrin.h>
     #define VURO_FLOAT4_SSE2 1
 #else
