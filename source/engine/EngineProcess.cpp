@@ -114,6 +114,11 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     ParamSet sliceValues = values;
 
+    // The knob positions whose values `sliceValues` holds for the movable rows: a row whose
+    // position did not move since the previous slice keeps its value without mapping it again.
+    float mapped[kNumParams];
+    bool anyMapped = false;
+
     const bool seq = row (rowSeqOn) > 0.5f;
     const int scale = readInteger (row (rowScale), 0, kScaleFree);
     int laneDest[numLanes];
@@ -204,10 +209,15 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
         // 8. The moved rows back to values; the winds' rows keep their deltas for the processor.
         for (int r : movableRows)
         {
-            sliceValues[(size_t) r] = fromKnob (r, moved[r]);
+            if (! anyMapped || moved[r] != mapped[r])
+            {
+                sliceValues[(size_t) r] = fromKnob (r, moved[r]);
+                mapped[r] = moved[r];
+            }
             if (r >= firstWindRow)
                 rowDelta[r] = moved[r] - knob[r];
         }
+        anyMapped = true;
 
         // 9. The voices, at the internal rate: every voice's sources, envelopes and comb
         // first, then the filters of two voices at a time, side by side, then every voice's
