@@ -277,20 +277,15 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
         }
         activeVoices = rendered;
 
-        // Two voices of the same filter design share the four lanes of one filter run.
+        // Up to four neighbouring voices of the same filter design are filtered together.
         for (int k = 0; k < rendered;)
         {
-            auto& first = pending[k];
-            auto* second = k + 1 < rendered && pending[k + 1].call.filter.fourPole == first.call.filter.fourPole
-                               ? &pending[k + 1]
-                               : nullptr;
-
             FilterLanes filters;
-            filters.add (*first.voice, first.call.filter, first.samples.left, first.samples.right);
-            if (second != nullptr)
-                filters.add (*second->voice, second->call.filter, second->samples.left, second->samples.right);
-            filters.run (first.call.count);
-            k += second != nullptr ? 2 : 1;
+            const bool fourPole = pending[k].call.filter.fourPole;
+            for (int taken = 0; taken < FilterLanes::maxVoices && k < rendered && pending[k].call.filter.fourPole == fourPole;
+                 ++taken, ++k)
+                filters.add (*pending[k].voice, pending[k].call.filter, pending[k].samples.left, pending[k].samples.right);
+            filters.run (internalLength);
         }
 
         for (int k = 0; k < rendered; ++k)

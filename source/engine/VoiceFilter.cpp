@@ -125,37 +125,33 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float
 
 void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept
 {
-    if (voices >= 2)
+    if (voices >= maxVoices)
         return;
 
-    const int lane = 2 * voices;
     if (voices == 0)
         fourPole = setup.fourPole;
-    voice[voices++] = &v;
-    channel[lane] = left;
-    channel[lane + 1] = right;
+    auto& p = pair[voices / 2];
+    const int lane = 2 * (voices % 2);
+    p.voice[voices % 2] = &v;
+    p.channel[lane] = left;
+    p.channel[lane + 1] = right;
     for (int ch = 0; ch < 2; ++ch)
     {
-        g[lane + ch] = setup.g[ch];
-        feedback[lane + ch] = setup.ladderFeedback[ch];
-        drive[lane + ch] = setup.driveGain;
-        divisor[lane + ch] = setup.svfDivisor[ch];
+        p.g[lane + ch] = setup.g[ch];
+        p.feedback[lane + ch] = setup.ladderFeedback[ch];
+        p.drive[lane + ch] = setup.driveGain;
+        p.divisor[lane + ch] = setup.svfDivisor[ch];
     }
+    ++voices;
 }
 
-void FilterLanes::run (int n) noexcept
+// The channels lie one after another; the filters want the four channels of a sample side by
+// side: four samples at a time are turned around, the rest one by one.
+void FilterLanes::Pair::pack (int n) noexcept
 {
-    if (voices == 0)
-        return;
-
-    n = n < maxRun ? n : maxRun;
     alignas (16) static constexpr float silence[maxRun] {};
-    const float* const in[4] { channel[0], channel[1], voices > 1 ? channel[2] : silence,
-                               voices > 1 ? channel[3] : silence };
-
-    // The channels lie one after another; the filters want the four channels of a sample side
-    // by side: four samples at a time are turned around, the rest one by one.
-    alignas (16) Lanes samples[maxRun];
+    const float* const in[4] { channel[0], channel[1], voice[1] != nullptr ? channel[2] : silence,
+                               voice[1] != nullptr ? channel[3] : silence };
     const int whole = n & ~3;
     for (int i = 0; i < whole; i += 4)
     {
@@ -166,13 +162,12 @@ void FilterLanes::run (int n) noexcept
     }
     for (int i = whole; i < n; ++i)
         Float4 (in[0][i], in[1][i], in[2][i], in[3][i]).store (samples[i]);
+}
 
-    if (fourPole)
-        runLadder (samples, n);
-    else
-        runStateVariable (samples, n);
-
-    const int channels = 2 * voices;
+void FilterLanes::Pair::unpack (int n) const noexcept
+{
+    const int channels = voice[1] != nullptr ? 4 : 2;
+    const int whole = n & ~3;
     for (int i = 0; i < whole; i += 4)
     {
         Float4 a = Float4::load (samples[i]), b = Float4::load (samples[i + 1]), c = Float4::load (samples[i + 2]),
@@ -187,17 +182,45 @@ void FilterLanes::run (int n) noexcept
             channel[ch][i] = samples[i][ch];
 }
 
+void FilterLanes::run (int n) noexcept
+{
+    if (voices == 0)
+        return;
+
+    n = n < maxRun ? n : maxRun;
+    const int pairs = (voices + 1) / 2;
+    for (int k = 0; k < pairs; ++k)
+        pair[k].pack (n);
+
+    if (fourPole)
+        pairs == 2 ? runLadder<2> (n) : runLadder<1> (n);
+    else
+        pairs == 2 ? runStateVariable<2> (n) : runStateVariable<1> (n);
+
+    for (int k = 0; k < pairs; ++k)
+        pair[k].unpack (n);
+}
+
 namespace
 {
 /** A memory of four stages (or two integrators) of both channels of up to two voices, turned
-    to one `Float4` per stage with a lane per channel, and back. */
+    to one `Float4` per stage with a lane per channel, and back. A missing second voice works
+    on zero memories of its own. */
 template <int stages>
 struct StageMemories
 {
     static_assert (stages == 2 || stages == 4);
     float* rows[4];   // the voices' left and right memories, each `stages` floats
+    float spare[2][stages] {};
 
-    StageMemories (float* a, float* b, float* c, float* d) noexcept : rows { a, b, c, d } {}
+    template <typename Member>
+    StageMemories (Engine::Voice* const (&voice)[2], Member left, Member right) noexcept
+        : rows { voice[0]->*left, voice[0]->*right, voice[1] != nullptr ? voice[1]->*left : spare[0],
+                 voice[1] != nullptr ? voice[1]->*right : spare[1] }
+    {
+    }
+
+    StageMemories (const StageMemories&) = delete;
 
     void load (Float4 (&m)[stages]) const noexcept
     {
@@ -233,77 +256,97 @@ struct StageMemories
         }
     }
 };
-} // namespace
 
 // Both filters are the scalar steps, lane by lane: the arithmetic below is that of one channel,
 // operation for operation, and `sat` on four lanes is bit for bit the scalar curve.
 
-void FilterLanes::runLadder (Lanes* samples, int n) noexcept
+/** The 4 POLE ladder of one pair: four one-pole stages, each saturating its memory, with the
+    resonance fed back from the last stage of the previous sample; the output is the last
+    stage, unsaturated. */
+struct Ladder
 {
-    using vuro::sat;
-    const Float4 gain = Float4::load (g), fb = Float4::load (feedback), dg = Float4::load (drive);
-    const Float4 inputShare (0.32f);
+    Float4 gain, fb, dg;
+    Float4 s[4], t[4];
 
-    // A missing second voice works on zero memories of its own.
-    float spare[4][4] {};
-    auto& a = *voice[0];
-    auto* b = voices > 1 ? voice[1] : nullptr;
-    const StageMemories<4> stageMemories (a.ladderL, a.ladderR, b != nullptr ? b->ladderL : spare[0],
-                                          b != nullptr ? b->ladderR : spare[1]);
-    const StageMemories<4> saturatedMemories (a.ladderSatL, a.ladderSatR, b != nullptr ? b->ladderSatL : spare[2],
-                                              b != nullptr ? b->ladderSatR : spare[3]);
-    Float4 stage[4], saturated[4];
-    stageMemories.load (stage);
-    saturatedMemories.load (saturated);
-    Float4 s0 = stage[0], s1 = stage[1], s2 = stage[2], s3 = stage[3];
-    Float4 t0 = saturated[0], t1 = saturated[1], t2 = saturated[2], t3 = saturated[3];
-
-    for (int i = 0; i < n; ++i)
+    void step (float* sample) noexcept
     {
-        // Four one-pole stages, each saturating its memory, with the resonance fed back from
-        // the last stage of the previous sample; the output is the last stage, unsaturated.
-        const Float4 driven = Float4::load (samples[i]) * dg;
-        const Float4 u = driven + fb * (s3 - inputShare * driven);
-        s0 = s0 + (sat (u) - t0) * gain;
-        t0 = sat (s0);
-        s1 = s1 + (t0 - t1) * gain;
-        t1 = sat (s1);
-        s2 = s2 + (t1 - t2) * gain;
-        t2 = sat (s2);
-        s3 = s3 + (t2 - t3) * gain;
-        t3 = sat (s3);
-        s3.store (samples[i]);
+        using vuro::sat;
+        const Float4 driven = Float4::load (sample) * dg;
+        const Float4 u = driven + fb * (s[3] - Float4 (0.32f) * driven);
+        s[0] = s[0] + (sat (u) - t[0]) * gain;
+        t[0] = sat (s[0]);
+        s[1] = s[1] + (t[0] - t[1]) * gain;
+        t[1] = sat (s[1]);
+        s[2] = s[2] + (t[1] - t[2]) * gain;
+        t[2] = sat (s[2]);
+        s[3] = s[3] + (t[2] - t[3]) * gain;
+        t[3] = sat (s[3]);
+        s[3].store (sample);
+    }
+};
+
+/** The 2 POLE state-variable low-pass of one pair: trapezoidal integrators, the first one
+    saturating softly; the output is the low-pass. */
+struct StateVariable
+{
+    Float4 gain, dg, divisor;
+    Float4 ic[2];
+
+    void step (float* sample) noexcept
+    {
+        using vuro::sat;
+        const Float4 two (2.0f), limit (1.6f);
+        const Float4 w = sat (Float4::load (sample) * dg);
+        const Float4 band = ((w - ic[1]) * gain + ic[0]) / divisor;
+        const Float4 low = ic[1] + gain * band;
+        ic[1] = two * low - ic[1];
+        ic[0] = limit * sat ((two * band - ic[0]) / limit);
+        low.store (sample);
+    }
+};
+} // namespace
+
+template <int pairs>
+void FilterLanes::runLadder (int n) noexcept
+{
+    Ladder ladder[pairs];
+    for (int k = 0; k < pairs; ++k)
+    {
+        const auto& p = pair[k];
+        ladder[k].gain = Float4::load (p.g), ladder[k].fb = Float4::load (p.feedback), ladder[k].dg = Float4::load (p.drive);
+        StageMemories<4> (p.voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR).load (ladder[k].s);
+        StageMemories<4> (p.voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR).load (ladder[k].t);
     }
 
-    stageMemories.store ({ s0, s1, s2, s3 });
-    saturatedMemories.store ({ t0, t1, t2, t3 });
+    // The pairs' steps are independent of each other: side by side in one loop, the processor
+    // works on both chains at once.
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < pairs; ++k)
+            ladder[k].step (pair[k].samples[i]);
+
+    for (int k = 0; k < pairs; ++k)
+    {
+        StageMemories<4> (pair[k].voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR).store (ladder[k].s);
+        StageMemories<4> (pair[k].voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR).store (ladder[k].t);
+    }
 }
 
-void FilterLanes::runStateVariable (Lanes* samples, int n) noexcept
+template <int pairs>
+void FilterLanes::runStateVariable (int n) noexcept
 {
-    using vuro::sat;
-    const Float4 gain = Float4::load (g), dg = Float4::load (drive), d = Float4::load (divisor);
-    const Float4 two (2.0f), limit (1.6f);
-
-    float spare[2][2] {};
-    auto& a = *voice[0];
-    auto* b = voices > 1 ? voice[1] : nullptr;
-    const StageMemories<2> memories (a.svfL, a.svfR, b != nullptr ? b->svfL : spare[0], b != nullptr ? b->svfR : spare[1]);
-    Float4 integrators[2];
-    memories.load (integrators);
-    Float4 ic1 = integrators[0], ic2 = integrators[1];
-
-    for (int i = 0; i < n; ++i)
+    StateVariable filter[pairs];
+    for (int k = 0; k < pairs; ++k)
     {
-        // Trapezoidal integrators, the first one saturating softly; the output is the low-pass.
-        const Float4 w = sat (Float4::load (samples[i]) * dg);
-        const Float4 band = ((w - ic2) * gain + ic1) / d;
-        const Float4 low = ic2 + gain * band;
-        ic2 = two * low - ic2;
-        ic1 = limit * sat ((two * band - ic1) / limit);
-        low.store (samples[i]);
+        const auto& p = pair[k];
+        filter[k].gain = Float4::load (p.g), filter[k].dg = Float4::load (p.drive), filter[k].divisor = Float4::load (p.divisor);
+        StageMemories<2> (p.voice, &Engine::Voice::svfL, &Engine::Voice::svfR).load (filter[k].ic);
     }
 
-    memories.store ({ ic1, ic2 });
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < pairs; ++k)
+            filter[k].step (pair[k].samples[i]);
+
+    for (int k = 0; k < pairs; ++k)
+        StageMemories<2> (pair[k].voice, &Engine::Voice::svfL, &Engine::Voice::svfR).store (filter[k].ic);
 }
 } // namespace vuro::torvella

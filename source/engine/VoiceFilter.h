@@ -73,39 +73,49 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     nothing when FEEDBACK is off. */
 void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n) noexcept;
 
-/** The filters of up to two voices, worked on together: the first voice's left and right
-    channels and the second voice's (zeros, when there is none) go through the same
-    arithmetic side by side, one channel per lane. Both voices use the same design, the
-    ladder or the state-variable filter. */
+/** The filters of up to four voices, worked on together: each pair of voices shares the four
+    lanes of a `Float4`, one channel per lane (a missing partner's lanes hold zeros), and two
+    pairs run in the same loop, so that the processor overlaps their two chains of dependent
+    steps. All voices use the first one's design, the ladder or the state-variable filter. */
 class FilterLanes
 {
 public:
     static constexpr int maxRun = 2 * Engine::sliceLength;   // samples in one `run`
+    static constexpr int maxVoices = 4;
 
-    /** Adds a voice (at most two) with its settings and its two filter inputs, which `run`
-        replaces by the filters' outputs. */
+    /** Adds a voice (at most `maxVoices`) with its settings and its two filter inputs, which
+        `run` replaces by the filters' outputs. */
     void add (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right) noexcept;
 
-    /** `n` samples (at most `maxRun`) of the first voice's design, the ladder or the
-        state-variable filter; the voices' filter memories move on. */
+    /** `n` samples (at most `maxRun`) of the filters; the voices' filter memories move on. */
     void run (int n) noexcept;
 
 private:
-    using Lanes = float[4];   // one sample of the four channels, 16-byte aligned
+    using Lanes = float[4];   // one sample of a pair's four channels, 16-byte aligned
 
-    void runLadder (Lanes* samples, int n) noexcept;
-    void runStateVariable (Lanes* samples, int n) noexcept;
+    /** A pair of voices on four lanes: voices, channels and coefficients by lane. Missing
+        lanes have zero coefficients, zero input and zero memories, which stay exact zeros. */
+    struct Pair
+    {
+        Engine::Voice* voice[2] {};
+        float* channel[4] {};
+        alignas (16) float g[4] {};
+        alignas (16) float feedback[4] {};
+        alignas (16) float drive[4] {};
+        alignas (16) float divisor[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+        alignas (16) Lanes samples[maxRun];
+
+        void pack (int n) noexcept;
+        void unpack (int n) const noexcept;
+    };
+
+    template <int pairs>
+    void runLadder (int n) noexcept;
+    template <int pairs>
+    void runStateVariable (int n) noexcept;
 
     int voices = 0;
-    Engine::Voice* voice[2] {};
     bool fourPole = true;
-    float* channel[4] {};   // by lane
-
-    // Coefficients by lane; a missing second voice has zero coefficients, zero input and
-    // zero memories, which stay exact zeros.
-    alignas (16) float g[4] {};
-    alignas (16) float feedback[4] {};
-    alignas (16) float drive[4] {};
-    alignas (16) float divisor[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+    Pair pair[2];
 };
 } // namespace vuro::torvella

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 // The voice works its channels, voices and envelopes side by side in the lanes of `Float4`.
@@ -102,38 +103,46 @@ void expectSameVoices (const FilteredVoice& a, const FilteredVoice& b)
 }
 } // namespace
 
-TEST (VoiceLanes, TwoVoicesFilteredTogetherSoundAsEachAlone)
+TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
 {
+    // Two, three and four voices at once: one pair, a pair and a voice without a partner, two
+    // pairs in one loop.
     for (bool fourPole : { true, false })
-    {
-        SCOPED_TRACE (fourPole ? "4 POLE" : "2 POLE");
-        auto pairA = makeVoice (fourPole, 900.0f, 0.95f, 0.8f, 1);
-        auto pairB = makeVoice (fourPole, 5000.0f, 0.3f, 0.1f, 2);
-        auto aloneA = pairA, aloneB = pairB;
-
-        // Runs of every length up to a slice's, so that the samples turned around four at a
-        // time and those left over both count.
-        int done = 0;
-        for (int n = 1; done + n <= (int) pairA.left.size(); n = n % vuro::torvella::FilterLanes::maxRun + 1)
+        for (int count : { 2, 3, 4 })
         {
-            vuro::torvella::FilterLanes together;
-            together.add (pairA.voice, pairA.setup, pairA.left.data() + done, pairA.right.data() + done);
-            together.add (pairB.voice, pairB.setup, pairB.left.data() + done, pairB.right.data() + done);
-            together.run (n);
+            SCOPED_TRACE (std::string (fourPole ? "4 POLE, " : "2 POLE, ") + std::to_string (count) + " voices");
+            std::vector<FilteredVoice> together {
+                makeVoice (fourPole, 900.0f, 0.95f, 0.8f, 1), makeVoice (fourPole, 5000.0f, 0.3f, 0.1f, 2),
+                makeVoice (fourPole, 200.0f, 1.0f, 1.0f, 3), makeVoice (fourPole, 12000.0f, 0.6f, 0.5f, 4) };
+            together.resize ((size_t) count);
+            auto alone = together;
 
-            for (auto* v : { &aloneA, &aloneB })
+            // Runs of every length up to a slice's, so that the samples turned around four at
+            // a time and those left over both count.
+            int done = 0;
+            for (int n = 1; done + n <= (int) together[0].left.size(); n = n % vuro::torvella::FilterLanes::maxRun + 1)
             {
-                vuro::torvella::FilterLanes alone;
-                alone.add (v->voice, v->setup, v->left.data() + done, v->right.data() + done);
-                alone.run (n);
-            }
-            done += n;
-        }
+                vuro::torvella::FilterLanes filters;
+                for (auto& v : together)
+                    filters.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
+                filters.run (n);
 
-        expectSameVoices (pairA, aloneA);
-        expectSameVoices (pairB, aloneB);
-        EXPECT_GT (std::abs (pairA.voice.ladderL[3]) + std::abs (pairA.voice.svfL[1]), 0.0f) << "the filters ran";
-    }
+                for (auto& v : alone)
+                {
+                    vuro::torvella::FilterLanes one;
+                    one.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
+                    one.run (n);
+                }
+                done += n;
+            }
+
+            for (size_t k = 0; k < together.size(); ++k)
+            {
+                SCOPED_TRACE ("voice " + std::to_string (k));
+                expectSameVoices (together[k], alone[k]);
+            }
+            EXPECT_GT (std::abs (together[0].voice.ladderL[3]) + std::abs (together[0].voice.svfL[1]), 0.0f) << "the filters ran";
+        }
 }
 
 namespace
