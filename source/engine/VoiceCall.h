@@ -7,14 +7,14 @@
 namespace vuro::torvella
 {
 /** One call of a voice (`Engine::renderVoice`), taken apart so that the block road can run the
-    filters of two voices side by side:
+    filters of several voices side by side:
 
     1. `startVoiceCall`: the per-call steps (glide, drift, pitches, table levels, envelope and
        filter settings, gains and pan);
     2. `renderSources`: for up to `maxRun` samples, the oscillators, noise and SPREAD mix, the
        three envelopes and the FEEDBACK comb, leaving the two filter inputs and ENV 2's levels
        in the voice's `VoiceSamples`;
-    3. the filters (`FilterLanes`), on one or two voices at once, in place;
+    3. the filters (`FilterLanes`), on up to four voices at once, in place;
     4. `addVoiceOutput`: the amplifier and the pan, added into `mixL` and `mixR`;
     5. `endVoiceCall`: the voice stops once its key is up and ENV 2 idle.
 

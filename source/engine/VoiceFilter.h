@@ -7,7 +7,7 @@ namespace vuro::torvella
 {
 /** The settings of one voice's two low-pass filters and its FEEDBACK comb for one call of
     `renderVoice`: everything that depends on parameter values, the note and ENV 1 is worked
-    out here once, so that the per-sample steps below are plain arithmetic and saturation. */
+    out here once, so that the per-sample steps are plain arithmetic and saturation. */
 struct FilterSetup
 {
     bool fourPole = true;         // POLES 1 is the ladder; every other value the state-variable filter
