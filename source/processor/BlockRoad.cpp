@@ -1,10 +1,11 @@
 #include "processor/VuroTorvellaProcessor.h"
 
-#include "params/IntegerSetting.h"
 #include "engine/Lfo.h"
 #include "params/Destinations.h"
+#include "params/IntegerSetting.h"
 #include "params/LayerBlock.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,17 +29,10 @@ constexpr int kSubBlockMidiBytes = 4096;    // each engine's MIDI of one sub-blo
 constexpr double kFallbackRate = 48000.0;
 constexpr int kEventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));   // as a MidiBuffer stores an event
 
-constexpr int kFirstWindRow = 413;
-constexpr int kLastWindRow = 614;
+namespace row = vuro::torvella::row;
 
-constexpr int rowTempo = 388;
-constexpr int rowFirstLfo = 389;            // LFO n: on, WAVE, RATE, TARGET, DEPTH from 389 + 5n
-constexpr int lfoRowStride = 5;
-constexpr int numLfos = 4;
 constexpr int kLfoSeed = 7919;              // LFO n draws its RANDOM and DRIFT levels with seed 7919 (n + 1)
-constexpr int rowTorvellaOn = 409;
-constexpr int rowTorvellaKeyLow = 411;
-constexpr int rowTorvellaKeyHigh = 412;
+constexpr int kLastLayerRow = row::morphSource (7);   // the winds, the macros and the morph sources end here
 
 // Layer block entries the road always overwrites: the winds reach ECHO, SPACE, WIDTH and OUT
 // only once, through THE TORVELLA's effect chain, and never cross with the ferry on their own.
@@ -101,9 +95,9 @@ struct KeyGate
 KeyGate readKeyGate (const vuro::torvella::ParamSet& values)
 {
     KeyGate gate;
-    gate.on = values[(size_t) rowTorvellaOn] >= 0.5f;
-    gate.low = vuro::torvella::readInteger (values[(size_t) rowTorvellaKeyLow], -1, 128);
-    gate.high = vuro::torvella::readInteger (values[(size_t) rowTorvellaKeyHigh], -1, 128);
+    gate.on = values[(size_t) row::torvellaOn] >= 0.5f;
+    gate.low = vuro::torvella::readInteger (values[(size_t) row::torvellaKeyLow], -1, 128);
+    gate.high = vuro::torvella::readInteger (values[(size_t) row::torvellaKeyHigh], -1, 128);
     return gate;
 }
 
@@ -168,21 +162,20 @@ void applyLfos (Processor& p, const vuro::torvella::ParamSet& base, const vuro::
 {
     float offsets[vuro::torvella::kNumLfoTargets] {};
 
-    for (int n = 0; n < numLfos; ++n)
+    for (int n = 0; n < row::numLfos; ++n)
     {
-        const int first = rowFirstLfo + lfoRowStride * n;
-        const auto row = [&base, first] (int k) { return base[(size_t) (first + k)]; };
+        const auto at = [&base] (int index) { return base[(size_t) index]; };
 
-        const int rate = vuro::torvella::readInteger (row (2), 0, 11);
+        const int rate = vuro::torvella::readInteger (at (row::lfoRate (n)), 0, 11);
         const double cycle = vuro::torvella::getLfoRateBeats (rate, beatsPerBar);
-        const int wave = vuro::torvella::readInteger (row (1), 0, 6);
+        const int wave = vuro::torvella::readInteger (at (row::lfoWave (n)), 0, 6);
         const float value = vuro::torvella::lfoValue (wave, p.beatPosition / cycle, kLfoSeed * (n + 1));
         p.lfoValues[(size_t) n].store (value, std::memory_order_relaxed);
 
-        if (row (0) >= 0.5f)
+        if (at (row::lfoOn (n)) >= 0.5f)
         {
-            const int target = vuro::torvella::readInteger (row (3), 0, vuro::torvella::kNumLfoTargets - 1);
-            offsets[target] += value * 0.5f * row (4);
+            const int target = vuro::torvella::readInteger (at (row::lfoTarget (n)), 0, vuro::torvella::kNumLfoTargets - 1);
+            offsets[target] += value * 0.5f * at (row::lfoDepth (n));
         }
     }
 
@@ -196,11 +189,11 @@ void applyLfos (Processor& p, const vuro::torvella::ParamSet& base, const vuro::
         if (offsets[t] == 0.0f || ! std::isfinite (offsets[t]))
             continue;
 
-        const int row = vuro::torvella::kLfoTargets[(size_t) t].index;
-        const auto& parameter = *p.params[(size_t) row];
-        p.blockValues[(size_t) row] = move (parameter, base[(size_t) row], offsets[t]);
+        const int target = vuro::torvella::kLfoTargets[(size_t) t].index;
+        const auto& parameter = *p.params[(size_t) target];
+        p.blockValues[(size_t) target] = move (parameter, base[(size_t) target], offsets[t]);
         if (crossfading)
-            p.fadeValues[(size_t) row] = move (parameter, baseFade[(size_t) row], offsets[t]);
+            p.fadeValues[(size_t) target] = move (parameter, baseFade[(size_t) target], offsets[t]);
     }
 }
 
@@ -210,15 +203,15 @@ void applyWindDeltas (Processor& p, const vuro::tolvane::ParamSet& baseLayer)
 {
     p.layerValues = baseLayer;
 
-    for (const int row : p.windDestRows)
+    for (const int moved : p.windDestRows)
     {
-        const float delta = p.engine.rowDelta[row];
+        const float delta = p.engine.rowDelta[moved];
         if (delta == 0.0f || ! std::isfinite (delta))
             continue;
 
-        auto& entry = p.layerValues[(size_t) (row - kFirstWindRow)];
-        const float position = std::clamp (vuro::torvella::toKnob (row, entry) + delta, 0.0f, 1.0f);
-        entry = vuro::torvella::fromKnob (row, position);
+        auto& entry = p.layerValues[(size_t) (moved - row::firstWind)];
+        const float position = std::clamp (vuro::torvella::toKnob (moved, entry) + delta, 0.0f, 1.0f);
+        entry = vuro::torvella::fromKnob (moved, position);
     }
 }
 } // namespace
@@ -296,7 +289,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // 4. The play head. The standalone application has no song: its tempo is the TEMPO row.
     const bool standalone = wrapperType == wrapperType_Standalone;
     const HostClock host = readHostClock (getPlayHead());
-    const double bpm = standalone ? (double) blockValues[(size_t) rowTempo] : host.bpm;
+    const double bpm = standalone ? (double) blockValues[(size_t) row::tempo] : host.bpm;
     const double tempo = usableTempo (bpm);
     const bool hostPlays = ! standalone && host.hasPosition && host.playing;
 
@@ -320,8 +313,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // 6. The block's set-up: what every sub-block starts again from.
     bool anyLfo = false;
-    for (int n = 0; n < numLfos; ++n)
-        anyLfo = anyLfo || blockValues[(size_t) (rowFirstLfo + lfoRowStride * n)] >= 0.5f;
+    for (int n = 0; n < row::numLfos; ++n)
+        anyLfo = anyLfo || blockValues[(size_t) row::lfoOn (n)] >= 0.5f;
 
     if (hostPlays)
         beatPosition = host.ppq;
@@ -423,8 +416,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     for (int i = 0; i < numParams; ++i)
     {
-        const float shown = i >= kFirstWindRow && i <= kLastWindRow ? layerValues[(size_t) (i - kFirstWindRow)]
-                                                                    : blockValues[(size_t) i];
+        const float shown = i >= row::firstWind && i <= kLastLayerRow ? layerValues[(size_t) (i - row::firstWind)]
+                                                                     : blockValues[(size_t) i];
         shownValues[(size_t) i].store (shown, std::memory_order_relaxed);
     }
     shownAtMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);

@@ -49,16 +49,16 @@ protected:
     void everythingOn()
     {
         windsOn ({ 0, 1, 2, 3 });
-        set (rowEchoOn, 1.0f);
-        set (rowSpaceOn, 1.0f);
-        set (355, 1.0f);   // TAPS
+        set (row::echoOn, 1.0f);
+        set (row::spaceOn, 1.0f);
+        set (row::tapsOn, 1.0f);
         for (int n = 0; n < 4; ++n)
         {
-            set (rowLfo1 + 5 * n, 1.0f);
-            set (rowLfo1 + 5 * n + 1, (float) (n + 1));
-            set (rowLfo1 + 5 * n + 2, (float) n);
-            set (rowLfo1 + 5 * n + 3, (float) (n * 7));
-            set (rowLfo1 + 5 * n + 4, 0.8f);
+            set (row::lfoOn (n), 1.0f);
+            set (row::lfoWave (n), (float) (n + 1));
+            set (row::lfoRate (n), (float) n);
+            set (row::lfoTarget (n), (float) (n * 7));
+            set (row::lfoDepth (n), 0.8f);
         }
     }
 };
@@ -112,7 +112,7 @@ TEST_F (BlockRoadMatrix, BlocksThatAreMultiplesOf64GiveTheSameSamples)
         processor = std::make_unique<VuroTorvellaProcessor>();
         processor->prepareToPlay (rate, blockSize);
         everythingOn();
-        set (314, 800.0f);
+        set (row::cutoff, 800.0f);
         usePlayHead().bpm = bpm;
         return render (total, blockSize, events);
     };

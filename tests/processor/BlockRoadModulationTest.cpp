@@ -24,12 +24,11 @@ protected:
 
     void lfo (int n, bool on, int wave, int rate, int target, float depth)
     {
-        const int first = rowLfo1 + 5 * n;
-        set (first, on ? 1.0f : 0.0f);
-        set (first + 1, (float) wave);
-        set (first + 2, (float) rate);
-        set (first + 3, (float) target);
-        set (first + 4, depth);
+        set (row::lfoOn (n), on ? 1.0f : 0.0f);
+        set (row::lfoWave (n), (float) wave);
+        set (row::lfoRate (n), (float) rate);
+        set (row::lfoTarget (n), (float) target);
+        set (row::lfoDepth (n), depth);
     }
 
     float knobOf (int row, float plain) const { return processor->params[(size_t) row]->convertTo0to1 (plain); }
@@ -63,18 +62,18 @@ TEST_F (BlockRoadModulation, LfosMoveTheirTargetsKnobByHalfTheirValueTimesDepth)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        set (rowCutoff, plainAt (rowCutoff, c.base));
+        set (row::cutoff, plainAt (row::cutoff, c.base));
         lfo (0, c.on1, c.wave1, rateQuarter, targetCutoff, c.depth1);
         lfo (1, c.on2, square, rateQuarter, targetCutoff, c.depth2);
         lfo (2, false, square, rateQuarter, targetCutoff, 1.0f);
         lfo (3, false, square, rateQuarter, targetCutoff, 1.0f);
-        const float base = processor->raw[rowCutoff]->load();
+        const float base = processor->raw[row::cutoff]->load();
 
         block (128);
 
-        EXPECT_NEAR (knobOf (rowCutoff, processor->blockValues[rowCutoff]), c.moved, 1e-4f);
-        EXPECT_EQ (processor->shownValues[rowCutoff].load(), processor->blockValues[rowCutoff]);
-        EXPECT_EQ (processor->raw[rowCutoff]->load(), base) << "the parameter itself never moves";
+        EXPECT_NEAR (knobOf (row::cutoff, processor->blockValues[row::cutoff]), c.moved, 1e-4f);
+        EXPECT_EQ (processor->shownValues[row::cutoff].load(), processor->blockValues[row::cutoff]);
+        EXPECT_EQ (processor->raw[row::cutoff]->load(), base) << "the parameter itself never moves";
     }
 }
 
@@ -86,8 +85,8 @@ TEST_F (BlockRoadModulation, WithEveryLfoOffTheBlockPlaysTheKnobsExactly)
     ASSERT_EQ (shown, 1.0f);
 
     lfo (0, false, saw, rateQuarter, targetWidth, 1.0f);
-    set (rowCutoff, 1234.0f);
-    set (rowWidth, 0.37f);
+    set (row::cutoff, 1234.0f);
+    set (row::width, 0.37f);
     auto& head = usePlayHead();   // a song that runs: LFOs that were on would move
     head.ppq = 0.3;
     block (256);
@@ -199,7 +198,7 @@ TEST_F (BlockRoadModulation, TheStandaloneApplicationPlaysItsTempoRowAndItsLanes
     ASSERT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
     processor->prepareToPlay (48000.0, 512);
 
-    set (rowTempo, 90.0f);
+    set (row::tempo, 90.0f);
     lfo (0, true, saw, rateQuarter, targetCutoff, 0.0f);
     auto& head = usePlayHead();   // whatever a play head says, the application has no song
     head.bpm = 150.0;
@@ -225,14 +224,14 @@ TEST_F (BlockRoadModulation, TheStandaloneApplicationPlaysItsTempoRowAndItsLanes
 
 TEST_F (BlockRoadModulation, TheLayerBlockLeavesEffectsToTHETORVELLA)
 {
-    set (rowEchoOn, 1.0f);
-    set (rowSpaceOn, 1.0f);
-    set (rowWidth, 0.3f);
-    set (rowOutput, -6.0f);
-    set (rowFerryOn, 1.0f);
-    set (rowEchoFeedback, 0.6f);
-    set (352, 1.0f);    // HOLD
-    set (windRow (2, 23), 900.0f);
+    set (row::echoOn, 1.0f);
+    set (row::spaceOn, 1.0f);
+    set (row::width, 0.3f);
+    set (row::output, -6.0f);
+    set (row::balundaOn, 1.0f);
+    set (row::echoFeedback, 0.6f);
+    set (row::hold, 1.0f);
+    set (row::wind (2, 23), 900.0f);
 
     block (64);
 
@@ -253,18 +252,18 @@ TEST_F (BlockRoadModulation, TheLayerBlockLeavesEffectsToTHETORVELLA)
 
     // The ferry, on here, leaves these rows alone; what is shown is what THE TORVELLA plays.
     EXPECT_EQ (layer[202], 1.0f);
-    EXPECT_EQ (layer[216], processor->raw[377]->load());
-    EXPECT_EQ (processor->shownValues[rowEchoOn].load(), 1.0f);
-    EXPECT_EQ (processor->shownValues[rowWidth].load(), processor->raw[rowWidth]->load());
+    EXPECT_EQ (layer[216], processor->raw[row::mixLock]->load());
+    EXPECT_EQ (processor->shownValues[row::echoOn].load(), 1.0f);
+    EXPECT_EQ (processor->shownValues[row::width].load(), processor->raw[row::width]->load());
 }
 
 TEST_F (BlockRoadModulation, WindRowsMovedByALaneAreHeardAndShown)
 {
-    constexpr int norteCutoff = 436;
+    constexpr int norteCutoff = row::wind (0, 23);
     windsOn ({ 0 });
-    set (5, 42.0f);     // lane 1 DEST: NORTE CUTOFF
-    set (6, 1.0f);      // lane 1 AMOUNT
-    set (33, 1.0f);     // lane 1, step 1 at the top
+    set (row::laneDest (0), 42.0f);   // NORTE CUTOFF
+    set (row::laneAmount (0), 1.0f);
+    set (row::stepValue (0, 0), 1.0f);
     set (norteCutoff, processor->params[norteCutoff]->convertFrom0to1 (0.2f));
     const float knob = vuro::torvella::toKnob (norteCutoff, processor->raw[norteCutoff]->load());
 
@@ -290,9 +289,9 @@ TEST_F (BlockRoadModulation, WindRowsMovedByALaneAreHeardAndShown)
 
 TEST_F (BlockRoadModulation, AnEmptyBlockStillPublishesWhatIsShown)
 {
-    set (rowCutoff, 2222.0f);
+    set (row::cutoff, 2222.0f);
     processor->shownAtMs.store (0);
-    processor->shownValues[rowCutoff].store (0.0f);
+    processor->shownValues[row::cutoff].store (0.0f);
 
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
@@ -300,7 +299,7 @@ TEST_F (BlockRoadModulation, AnEmptyBlockStillPublishesWhatIsShown)
     processor->processBlock (empty, midi);
 
     EXPECT_NE (processor->shownAtMs.load(), 0u);
-    EXPECT_EQ (processor->shownValues[rowCutoff].load(), processor->raw[rowCutoff]->load());
+    EXPECT_EQ (processor->shownValues[row::cutoff].load(), processor->raw[row::cutoff]->load());
     EXPECT_TRUE (midi.isEmpty());
 }
 } // namespace
@@ -317,29 +316,29 @@ TEST_F (BlockRoadModulation, TheFerrysBlendIsWhatTheBlockPlaysAndTheLfosMoveOnTo
     std::vector<float> shore ((size_t) VuroTorvellaProcessor::numParams);
     for (int row = 0; row < VuroTorvellaProcessor::numParams; ++row)
         shore[(size_t) row] = p.params[(size_t) row]->getValue();
-    shore[rowCutoff] = 0.25f;
+    shore[row::cutoff] = 0.25f;
     vuro::balunda::offerShore (p.ferry, 1, shore);
 
-    set (rowCutoff, plainAt (rowCutoff, 0.75f));
+    set (row::cutoff, plainAt (row::cutoff, 0.75f));
     set (vuro::balunda::rowCrossing, 0.0f);   // CUT: the ferry goes where its position says at once
     set (vuro::balunda::rowPosition, 1.0f);   // at B
-    set (rowFerryOn, 1.0f);
+    set (row::balundaOn, 1.0f);
 
     block (64);
-    EXPECT_NEAR (knobOf (rowCutoff, p.blockValues[rowCutoff]), 0.25f, 1e-4f);
+    EXPECT_NEAR (knobOf (row::cutoff, p.blockValues[row::cutoff]), 0.25f, 1e-4f);
     EXPECT_NEAR (p.ferry.shownPos.load(), 1.0f, 1e-6f);
 
     lfo (0, true, square, rateQuarter, targetCutoff, 0.4f);
     block (64);
-    EXPECT_NEAR (knobOf (rowCutoff, p.blockValues[rowCutoff]), 0.45f, 1e-4f) << "the LFO moves the blend";
+    EXPECT_NEAR (knobOf (row::cutoff, p.blockValues[row::cutoff]), 0.45f, 1e-4f) << "the LFO moves the blend";
     EXPECT_FALSE (p.fadeSynced);
 
     // Off again: the knobs play, and the shown position follows its row.
-    set (rowFerryOn, 0.0f);
+    set (row::balundaOn, 0.0f);
     set (vuro::balunda::rowPosition, 0.3f);
     lfo (0, false, square, rateQuarter, targetCutoff, 0.0f);
     block (64);
-    EXPECT_NEAR (knobOf (rowCutoff, p.blockValues[rowCutoff]), 0.75f, 1e-4f);
+    EXPECT_NEAR (knobOf (row::cutoff, p.blockValues[row::cutoff]), 0.75f, 1e-4f);
     EXPECT_NEAR (p.ferry.shownPos.load(), 0.3f, 1e-6f);
 }
 } // namespace

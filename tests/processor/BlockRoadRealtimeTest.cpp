@@ -22,16 +22,16 @@ protected:
         // The whole instrument busy: four winds (one with its arpeggiator), LFOs on every
         // kind of target, ECHO, SPACE and TAPS, a song that plays.
         windsOn ({ 0, 1, 2, 3 });
-        set (windRow (2, 43), 1.0f);
-        set (rowEchoOn, 1.0f);
-        set (rowSpaceOn, 1.0f);
-        set (355, 1.0f);
+        set (row::wind (2, 43), 1.0f);
+        set (row::echoOn, 1.0f);
+        set (row::spaceOn, 1.0f);
+        set (row::tapsOn, 1.0f);
         for (int n = 0; n < 4; ++n)
         {
-            set (rowLfo1 + 5 * n, 1.0f);
-            set (rowLfo1 + 5 * n + 1, (float) (3 + n));
-            set (rowLfo1 + 5 * n + 3, (float) (n * 9));
-            set (rowLfo1 + 5 * n + 4, 0.7f);
+            set (row::lfoOn (n), 1.0f);
+            set (row::lfoWave (n), (float) (3 + n));
+            set (row::lfoTarget (n), (float) (n * 9));
+            set (row::lfoDepth (n), 0.7f);
         }
         usePlayHead();
     }
@@ -101,7 +101,7 @@ TEST_F (BlockRoadRealtime, BlocksRunOnWhileEveryLockTheySharesIsHeldElsewhere)
     juce::SpinLock::ScopedLockType rack (p.layers.rackLock);
     juce::SpinLock::ScopedLockType display (p.layers.displayLock);
     juce::SpinLock::ScopedLockType shores (p.ferry.lock);
-    set (rowFerryOn, 1.0f);
+    set (row::balundaOn, 1.0f);
 
     auto blocks = std::async (std::launch::async, [&p] {
         juce::AudioBuffer<float> buffer (2, 256);

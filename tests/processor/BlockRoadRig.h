@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProcessorFixture.h"
+#include "params/MainRows.h"
 #include "support/Signal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,31 +15,7 @@
 // blocks.
 namespace vt::test::processor
 {
-/** Rows the road tests move. */
-enum Row : int
-{
-    rowEchoOn = 364,
-    rowEchoType = 365,
-    rowEchoTime = 366,
-    rowEchoFeedback = 367,
-    rowEchoLevel = 368,
-    rowSpaceOn = 369,
-    rowWidth = 375,
-    rowOutput = 376,
-    rowFerryOn = 378,
-    rowTempo = 388,
-    rowLfo1 = 389,          // on, WAVE, RATE, TARGET, DEPTH; + 5 per LFO
-    rowTorvellaOn = 409,
-    rowTorvellaKeyLow = 411,
-    rowTorvellaKeyHigh = 412,
-    rowCutoff = 314,
-    rowFirstWind = 413      // wind w, row k: 413 + 48 w + k
-};
-
-inline int windRow (int wind, int k)
-{
-    return rowFirstWind + 48 * wind + k;
-}
+namespace row = vuro::torvella::row;
 
 /** A play head that says what the test tells it. */
 struct TestPlayHead : juce::AudioPlayHead
@@ -85,9 +62,9 @@ protected:
     void windsOn (std::initializer_list<int> winds)
     {
         for (int w = 0; w < 4; ++w)
-            set (windRow (w, 0), 0.0f);
+            set (row::wind (w, 0), 0.0f);
         for (const int w : winds)
-            set (windRow (w, 0), 1.0f);
+            set (row::wind (w, 0), 1.0f);
     }
 
     /** One block of `numSamples` samples with these events (positions inside the block). */

@@ -46,15 +46,15 @@ TEST_F (BlockRoadRouting, ANoteReachesTheEnginesThatItsGateAndKeyRangesAdmit)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        set (rowTorvellaOn, c.torvellaOn ? 1.0f : 0.0f);
-        set (rowTorvellaKeyLow, (float) c.torvellaLow);
-        set (rowTorvellaKeyHigh, (float) c.torvellaHigh);
-        set (windRow (0, 0), c.norteOn ? 1.0f : 0.0f);
-        set (windRow (0, 4), (float) c.norteLow);
-        set (windRow (0, 5), (float) c.norteHigh);
-        set (windRow (1, 0), c.surOn ? 1.0f : 0.0f);
-        set (windRow (1, 4), (float) c.surLow);
-        set (windRow (1, 5), (float) c.surHigh);
+        set (row::torvellaOn, c.torvellaOn ? 1.0f : 0.0f);
+        set (row::torvellaKeyLow, (float) c.torvellaLow);
+        set (row::torvellaKeyHigh, (float) c.torvellaHigh);
+        set (row::wind (0, 0), c.norteOn ? 1.0f : 0.0f);
+        set (row::wind (0, 4), (float) c.norteLow);
+        set (row::wind (0, 5), (float) c.norteHigh);
+        set (row::wind (1, 0), c.surOn ? 1.0f : 0.0f);
+        set (row::wind (1, 4), (float) c.surLow);
+        set (row::wind (1, 5), (float) c.surHigh);
         processor->prepareToPlay (48000.0, 512);   // every engine silent again
 
         const auto mainCount = processor->engine.noteOnCount.load();
@@ -76,24 +76,24 @@ TEST_F (BlockRoadRouting, ANoteOffReachesTHETORVELLAEvenAfterItsRangeMovedAway)
     ASSERT_EQ (torvellaVoicesOn (40), 1);
 
     // The range closes over the sounding key; its release must still get through.
-    set (rowTorvellaKeyLow, 48.0f);
+    set (row::torvellaKeyLow, 48.0f);
     block (64, { { 3, juce::MidiMessage::noteOff (1, 40) } });
 
     EXPECT_EQ (torvellaVoicesOn (40), 0);
     EXPECT_FALSE (processor->engine.keyDown[40]);
 
     // A note-on of velocity 0 is a release too, and passes the gate as one.
-    set (rowTorvellaKeyLow, 0.0f);
+    set (row::torvellaKeyLow, 0.0f);
     block (64, { { 0, juce::MidiMessage::noteOn (1, 41, 0.9f) } });
     ASSERT_EQ (torvellaVoicesOn (41), 1);
-    set (rowTorvellaOn, 0.0f);
+    set (row::torvellaOn, 0.0f);
     block (64, { { 0, juce::MidiMessage::noteOn (1, 41, (juce::uint8) 0) } });
     EXPECT_EQ (torvellaVoicesOn (41), 0);
 }
 
 TEST_F (BlockRoadRouting, ControllersAndBendReachTHETORVELLAWhileItsGateIsShut)
 {
-    set (rowTorvellaOn, 0.0f);
+    set (row::torvellaOn, 0.0f);
     block (64, { { 0, juce::MidiMessage::controllerEvent (1, 1, 127) }, { 5, juce::MidiMessage::pitchWheel (1, 0) } });
 
     EXPECT_FLOAT_EQ (processor->engine.wheel, 1.0f);
@@ -107,15 +107,15 @@ TEST_F (BlockRoadRouting, TheWindsAreEchoedOnceByTHETORVELLAsEcho)
     const auto play = [this] (bool echo) {
         processor->prepareToPlay (48000.0, 512);
         windsOn ({ 0 });
-        set (rowTorvellaOn, 0.0f);
-        set (windRow (0, 33), 0.0f);     // AMP ATTACK
-        set (windRow (0, 36), 10.0f);    // AMP RELEASE, ms
-        set (rowEchoOn, echo ? 1.0f : 0.0f);
-        set (rowEchoType, 1.0f);         // DIGITAL
-        set (rowEchoTime, 10.0f);        // 1/4: 0.5 s at 120 BPM
-        set (rowEchoFeedback, 0.0f);
-        set (rowEchoLevel, 1.0f);
-        set (rowSpaceOn, 0.0f);
+        set (row::torvellaOn, 0.0f);
+        set (row::wind (0, 33), 0.0f);     // AMP ATTACK
+        set (row::wind (0, 36), 10.0f);    // AMP RELEASE, ms
+        set (row::echoOn, echo ? 1.0f : 0.0f);
+        set (row::echoType, 1.0f);         // DIGITAL
+        set (row::echoTime, 10.0f);        // 1/4: 0.5 s at 120 BPM
+        set (row::echoFeedback, 0.0f);
+        set (row::echoLevel, 1.0f);
+        set (row::spaceOn, 0.0f);
         return render (80000, 512,
                        { { 0, juce::MidiMessage::noteOn (1, 57, 1.0f) }, { 2400, juce::MidiMessage::noteOff (1, 57) } });
     };
