@@ -253,6 +253,27 @@ TEST_F (BlockRoadRouting, ABlockWithoutChannelsKeepsItsMidiToo)
     EXPECT_EQ (torvellaVoicesOn (60), 1);
 }
 
+TEST_F (BlockRoadRouting, PrepareReadiesAndSilencesBothEngines)
+{
+    windsOn ({ 0 });
+    block (64, { { 0, juce::MidiMessage::noteOn (1, 60, 0.8f) } });
+    block (0, { { 0, juce::MidiMessage::noteOn (1, 62, 0.8f) } });   // kept for the next block
+    ASSERT_EQ (windVoicesOn (0, 60), 1);
+
+    processor->prepareToPlay (44100.0, 300);
+    EXPECT_EQ (processor->layers.sampleRate, 44100.0);
+    EXPECT_EQ (torvellaVoicesOn (60), 0);
+    EXPECT_EQ (windVoicesOn (0, 60), 0);
+
+    block (64);
+    EXPECT_EQ (torvellaVoicesOn (62), 0) << "MIDI kept from before a prepare is dropped with the notes it belonged to";
+    EXPECT_EQ (windVoicesOn (0, 62), 0);
+
+    // The winds never run below 8 kHz.
+    processor->prepareToPlay (4000.0, 64);
+    EXPECT_EQ (processor->layers.sampleRate, 8000.0);
+}
+
 TEST_F (BlockRoadRouting, ABlockBeforePrepareIsSilent)
 {
     processor = std::make_unique<VuroTorvellaProcessor>();
