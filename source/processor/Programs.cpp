@@ -1,5 +1,6 @@
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 #include "ui/views/HistoryNames.h"
 
@@ -17,29 +18,29 @@ enum class Keep
 
 struct KeptRow
 {
-    int row;
+    int index;
     Keep when;
 };
 
-constexpr int kMixLockRow = 377;
+namespace row = vuro::torvella::row;
 
 constexpr std::array<KeptRow, 16> kKeptRows { {
-    { 352, Keep::always },         // HOLD
-    { kMixLockRow, Keep::always }, // MIX LOCK
-    { 388, Keep::always },         // TEMPO
-    { 374, Keep::underMixLock },   // SPREAD
-    { 375, Keep::underMixLock },   // WIDTH
-    { 376, Keep::underMixLock },   // OUT
-    { 378, Keep::unlessInit },     // BALUNDA
-    { 379, Keep::unlessInit },     // BALUNDA POSITION
-    { 380, Keep::unlessInit },     // ROUTE
-    { 381, Keep::unlessInit },     // TIDE
-    { 382, Keep::unlessInit },     // TIDE RATE
-    { 383, Keep::unlessInit },     // TIDE SHAPE
-    { 384, Keep::unlessInit },     // CROSSING
-    { 385, Keep::unlessInit },     // PAD
-    { 386, Keep::unlessInit },     // PAD X
-    { 387, Keep::unlessInit },     // PAD Y
+    { row::hold, Keep::always },
+    { row::mixLock, Keep::always },
+    { row::tempo, Keep::always },
+    { row::spread, Keep::underMixLock },
+    { row::width, Keep::underMixLock },
+    { row::output, Keep::underMixLock },
+    { row::balundaOn, Keep::unlessInit },
+    { row::balundaPos, Keep::unlessInit },
+    { row::balundaRoute, Keep::unlessInit },
+    { row::balundaTide, Keep::unlessInit },
+    { row::balundaTideRate, Keep::unlessInit },
+    { row::balundaTideShape, Keep::unlessInit },
+    { row::balundaCrossing, Keep::unlessInit },
+    { row::balundaPad, Keep::unlessInit },
+    { row::balundaPadX, Keep::unlessInit },
+    { row::balundaPadY, Keep::unlessInit },
 } };
 
 bool inBank (int index)
@@ -91,7 +92,7 @@ void VuroTorvellaProcessor::loadFactoryPreset (int index)
 
     Values values = preset.values;
 
-    const bool mixLocked = plainValue (kMixLockRow) >= 0.5f;
+    const bool mixLocked = plainValue (row::mixLock) >= 0.5f;
     const bool isInit = preset.category == "INIT";
 
     for (const auto& kept : kKeptRows)
@@ -100,7 +101,7 @@ void VuroTorvellaProcessor::loadFactoryPreset (int index)
                        || (kept.when == Keep::underMixLock && mixLocked)
                        || (kept.when == Keep::unlessInit && ! isInit);
         if (keep)
-            values[(size_t) kept.row] = plainValue (kept.row);
+            values[(size_t) kept.index] = plainValue (kept.index);
     }
 
     const auto rackBefore = rack;

@@ -1,12 +1,13 @@
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "params/MainRows.h"
 #include "ui/views/HistoryNames.h"
 
 namespace
 {
 // A recall brings back these rows: the four winds, MACRO 1 and 2 and the eight MORPH
 // sources. THE TORVELLA's rows before them always stay as they are.
-constexpr int kFirstWindRow = 413;
+constexpr int kFirstWindRow = vuro::torvella::row::firstWind;
 constexpr int kLastWindRow = VuroTorvellaProcessor::numParams - 1;
 
 int slotIndex (int index)

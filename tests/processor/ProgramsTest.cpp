@@ -1,5 +1,6 @@
 #include "VariationsFixture.h"
 
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 
 #include <climits>
@@ -7,6 +8,7 @@
 
 namespace
 {
+namespace row = vuro::torvella::row;
 using vt::test::processor::sameSlots;
 using vt::test::processor::sameStoredValue;
 using vt::test::processor::sameWhole;
@@ -77,7 +79,7 @@ protected:
         for (int s = 1; s < VuroTorvellaProcessor::numVariations; ++s)
         {
             processor->selectVariation (s);
-            setRows ({ 414, 605 }, 0.1f * (float) s);
+            setRows ({ row::wind (0, 1), row::macro1 }, 0.1f * (float) s);
         }
     }
 
@@ -177,13 +179,13 @@ TEST_F (Programs, PerformanceRowsStayByMixLockAndInit)
 TEST_F (Programs, OneUndoBringsBackTheWholeSound)
 {
     processor->loadFactoryPreset (firstSound());
-    setRows ({ 314, 376, 414, 605 }, 0.3f);
+    setRows ({ row::cutoff, row::output, row::wind (0, 1), row::macro1 }, 0.3f);
     processor->changeRack (movedRack (2.0f), "EDIT RACK");
     fillSlots();
     processor->selectVariation (3);
 
     // A knob the parameter state has not written yet keeps its own step.
-    turnKnob (415, valueAt (415, 0.9f), "NORTE  PAN");
+    turnKnob (row::wind (0, 2), valueAt (row::wind (0, 2), 0.9f), "NORTE  PAN");
     hookCalls = 0;
 
     const auto before = whole();
@@ -210,7 +212,7 @@ TEST_F (Programs, OneUndoBringsBackTheWholeSound)
 
 TEST_F (Programs, AnIndexOutsideTheBankChangesNothing)
 {
-    setRows ({ 314, 414 }, 0.3f);
+    setRows ({ row::cutoff, row::wind (0, 1) }, 0.3f);
     processor->selectVariation (2);
     processor->undoManager.clearUndoHistory();
     events.clear();
@@ -247,7 +249,7 @@ TEST_F (Programs, SettingTheCurrentProgramAgainKeepsTheEdits)
     EXPECT_EQ (processor->getCurrentProgram(), index);
     ASSERT_EQ (undoLabels(), (std::vector<juce::String> { "PRESET  " + bank()[(size_t) index].name }));
 
-    setRows ({ 314, 414 }, 0.3f);
+    setRows ({ row::cutoff, row::wind (0, 1) }, 0.3f);
     const auto edited = whole();
     processor->setCurrentProgram (index);
     EXPECT_TRUE (sameWhole (whole(), edited));

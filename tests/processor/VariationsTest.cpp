@@ -1,7 +1,10 @@
 #include "VariationsFixture.h"
 
+#include "params/MainRows.h"
+
 namespace
 {
+namespace row = vuro::torvella::row;
 using vt::test::processor::sameSlots;
 using vt::test::processor::sameValues;
 using vt::test::processor::sameWhole;
@@ -11,8 +14,9 @@ using vt::test::processor::VariationsFixture;
 
 // THE TORVELLA's rows (its CUTOFF, its ON, and the last row before the winds) and rows of
 // the winds (NORTE's first, second and last, PONIENTE's last, MACRO 1, the last MORPH source).
-const std::vector<int> mainRows { 314, 409, 412 };
-const std::vector<int> windRows { 413, 414, 460, 604, 605, 614 };
+const std::vector<int> mainRows { row::cutoff, row::torvellaOn, row::torvellaKeyHigh };
+const std::vector<int> windRows { row::wind (0, 0), row::wind (0, 1), row::wind (0, 47), row::wind (3, 47), row::macro1,
+                                  row::morphSource (7) };
 
 std::vector<int> allRows()
 {
@@ -47,7 +51,7 @@ protected:
                                                     const VuroTorvellaProcessor::Values& winds)
     {
         auto values = main;
-        for (size_t i = 413; i < values.size(); ++i)
+        for (size_t i = row::firstWind; i < values.size(); ++i)
             values[i] = winds[i];
         return values;
     }
@@ -187,24 +191,24 @@ TEST_F (Variations, UndoAndRedoOfASwitchAreExact)
 
 TEST_F (Variations, AKnobTurnedJustBeforeASwitchKeepsItsOwnStep)
 {
-    const int row = 414;
-    const float was = plain (row);
-    const float turned = valueAt (row, 0.6f);
+    const int level = row::wind (0, 1);
+    const float was = plain (level);
+    const float turned = valueAt (level, 0.6f);
 
     // The parameter state has not written the turn yet when the switch comes.
-    turnKnob (row, turned, "NORTE  LEVEL");
+    turnKnob (level, turned, "NORTE  LEVEL");
     processor->selectVariation (4);
 
     ASSERT_EQ (undoLabels(), (std::vector<juce::String> { "VARIATION 5", "NORTE  LEVEL" }));
     ASSERT_TRUE (processor->variations[0].has_value());
-    EXPECT_EQ (processor->variations[0]->values[(size_t) row], storable (row, turned));
+    EXPECT_EQ (processor->variations[0]->values[(size_t) level], storable (level, turned));
 
     ASSERT_TRUE (processor->undoManager.undo());
     EXPECT_EQ (processor->currentVariation, 0);
-    EXPECT_EQ (plain (row), storable (row, turned));
+    EXPECT_EQ (plain (level), storable (level, turned));
 
     ASSERT_TRUE (processor->undoManager.undo());
-    EXPECT_EQ (plain (row), storable (row, was));
+    EXPECT_EQ (plain (level), storable (level, was));
 }
 
 TEST_F (Variations, ARecalledRackThatIsTheSameAddsNoRackChange)
@@ -223,7 +227,7 @@ TEST_F (Variations, ARecalledRackThatIsTheSameAddsNoRackChange)
     const auto* offered = offeredRack();
     processor->selectVariation (0);
 
-    EXPECT_EQ (plain (414), storable (414, valueAt (414, 0.25f)));
+    EXPECT_EQ (plain (row::wind (0, 1)), storable (row::wind (0, 1), valueAt (row::wind (0, 1), 0.25f)));
     EXPECT_EQ (offeredRack(), offered);
     EXPECT_EQ (hookCalls, 0);
     EXPECT_EQ (processor->rack.patches[2].next, rackBefore.patches[2].next);
