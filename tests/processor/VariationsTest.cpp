@@ -107,7 +107,9 @@ TEST_F (Variations, AnEmptySlotStartsAsACopyOfTheSoundBeingLeft)
         const auto& slot = processor->variations[(size_t) s];
         ASSERT_EQ (slot.has_value(), s == 0 || s == 2);
         if (slot.has_value())
+        {
             EXPECT_TRUE (sameSound ({ slot->values, slot->rack, before.held }, before));
+        }
     }
 
     // The step is the slots' change alone: no row moved, nothing compiled, nobody told.
