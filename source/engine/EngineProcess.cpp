@@ -3,6 +3,7 @@
 #include "params/IntegerSetting.h"
 #include "engine/Scales.h"
 #include "engine/SignalGuards.h"
+#include "engine/VoiceCall.h"
 #include "params/MainParams.h"
 #include "params/Modulation.h"
 
@@ -113,6 +114,11 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     ParamSet sliceValues = values;
 
+    // The knob positions whose values `sliceValues` holds for the movable rows: a row whose
+    // position did not move since the previous slice keeps its value without mapping it again.
+    float mapped[kNumParams];
+    bool anyMapped = false;
+
     const bool seq = row (rowSeqOn) > 0.5f;
     const int scale = readInteger (row (rowScale), 0, kScaleFree);
     int laneDest[numLanes];
@@ -203,16 +209,32 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
         // 8. The moved rows back to values; the winds' rows keep their deltas for the processor.
         for (int r : movableRows)
         {
-            sliceValues[(size_t) r] = fromKnob (r, moved[r]);
+            if (! anyMapped || moved[r] != mapped[r])
+            {
+                sliceValues[(size_t) r] = fromKnob (r, moved[r]);
+                mapped[r] = moved[r];
+            }
             if (r >= firstWindRow)
                 rowDelta[r] = moved[r] - knob[r];
         }
+        anyMapped = true;
 
-        // 9. The voices, at the internal rate. Under ENV 3 each voice moves its own copy of the
-        // destination by its own envelope; the shared rows are put back after each voice.
+        // 9. The voices, at the internal rate: every voice's sources, envelopes and comb
+        // first, then the filters of two voices at a time, side by side, then every voice's
+        // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves
+        // its own copy of the destination by its own envelope; the shared rows are put back
+        // after each voice.
         const int internalLength = 2 * length;
         std::fill_n (mixL.data(), internalLength, 0.0f);
         std::fill_n (mixR.data(), internalLength, 0.0f);
+
+        struct Pending
+        {
+            Voice* voice;
+            VoiceCall call;
+            VoiceSamples samples;
+        };
+        Pending pending[numVoices];
 
         int rendered = 0;
         for (auto& voice : voices)
@@ -220,35 +242,54 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
             if (! voice.active)
                 continue;
 
-            ++rendered;
+            auto& p = pending[rendered++];
+            p.voice = &voice;
 
             if (! perVoice)
             {
-                renderVoice (voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
-                continue;
+                startVoiceCall (p.call, *this, voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
             }
-
-            float savedKnob[3], savedValue[3];
-            for (int i = 0; i < numEnv3Rows; ++i)
+            else
             {
-                savedKnob[i] = moved[env3Rows[i]];
-                savedValue[i] = sliceValues[(size_t) env3Rows[i]];
+                float savedKnob[3], savedValue[3];
+                for (int i = 0; i < numEnv3Rows; ++i)
+                {
+                    savedKnob[i] = moved[env3Rows[i]];
+                    savedValue[i] = sliceValues[(size_t) env3Rows[i]];
+                }
+
+                ModSink own = sink;
+                applyDest (env3Dest, voice.env3Level, env3Amount, own);
+                for (int i = 0; i < numEnv3Rows; ++i)
+                    sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
+
+                startVoiceCall (p.call, *this, voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
+
+                for (int i = 0; i < numEnv3Rows; ++i)
+                {
+                    moved[env3Rows[i]] = savedKnob[i];
+                    sliceValues[(size_t) env3Rows[i]] = savedValue[i];
+                }
             }
 
-            ModSink own = sink;
-            applyDest (env3Dest, voice.env3Level, env3Amount, own);
-            for (int i = 0; i < numEnv3Rows; ++i)
-                sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
-
-            renderVoice (voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
-
-            for (int i = 0; i < numEnv3Rows; ++i)
-            {
-                moved[env3Rows[i]] = savedKnob[i];
-                sliceValues[(size_t) env3Rows[i]] = savedValue[i];
-            }
+            renderSources (voice, p.call, p.samples, p.call.count);
+            endVoiceCall (voice);
         }
         activeVoices = rendered;
+
+        // Up to four neighbouring voices of the same filter design are filtered together.
+        for (int k = 0; k < rendered;)
+        {
+            FilterLanes filters;
+            const bool fourPole = pending[k].call.filter.fourPole;
+            for (int taken = 0; taken < FilterLanes::maxVoices && k < rendered && pending[k].call.filter.fourPole == fourPole;
+                 ++taken, ++k)
+                filters.add (*pending[k].voice, pending[k].call.filter, pending[k].samples.left, pending[k].samples.right);
+            filters.run (internalLength);
+        }
+
+        for (int k = 0; k < rendered; ++k)
+            addVoiceOutput (pending[k].call, pending[k].samples, mixL.data(), mixR.data(), pending[k].call.count);
 
         // 10. Down to the host rate.
         float* const outL = left + offset;

@@ -43,7 +43,14 @@ VuroTorvellaProcessor::VuroTorvellaProcessor()
     // its own timer. Its template file is read only when asked for, never here.
     pad = std::make_unique<vuro::pad::Engine> (apvts, vuro::pad::makeSetup (params, getUserPresetFolder()));
 
-    // The MIDI map's slot stays empty until the map exists; nothing is read or written here.
+    // The MIDI map: the main parameters, then the pad's axes X, Y, Z, W. Its file is read here,
+    // never written.
+    {
+        std::vector<juce::RangedAudioParameter*> midiTargets (params.begin(), params.end());
+        midiTargets.insert (midiTargets.end(), pad->axes.begin(), pad->axes.end());
+        midiMap = std::make_unique<vuro::MidiMap> (std::move (midiTargets), "VURO TORVELLA");
+        midiMap->loadDefault();
+    }
 
     // The wind rows that the main voice's modulation destinations move, in destination order.
     for (const auto& dest : vuro::torvella::kDests)

@@ -466,9 +466,234 @@ TEST (FactoryBank, PassesChangeOnlyVoicesAndOut)
             changed.insert (p.name);
     }
 
-    for (const auto& name : changed)
-        EXPECT_EQ (mayChange.count (name), 1u) << name;
-    EXPECT_EQ (changed.count ("Monolith Shift"), 1u);
+    // Exactly these three: each asks for POLY 32 with more than one voice per key.
+    EXPECT_EQ (changed, mayChange);
+
+    const struct
+    {
+        const char* name;
+        float unison;
+        float voices;
+    } budgets[] = { { "Monolith Shift", 2.0f, 5.0f }, { "Poly Stab", 2.0f, 5.0f }, { "Fjord Wall", 4.0f, 4.0f } };
+
+    for (const auto& budget : budgets)
+    {
+        for (size_t i = 0; i < sounds.size(); ++i)
+        {
+            if (juce::String (sounds[i].name) != budget.name)
+                continue;
+            const auto b = rebuild (sounds[i]);
+            EXPECT_EQ (b.values[kVoiceMode], 6.0f) << budget.name << " asks for POLY 32";
+            EXPECT_EQ (b.values[kUnison], budget.unison) << budget.name;
+            EXPECT_EQ (bank[i + 1].values[kVoiceMode], budget.voices) << budget.name;
+        }
+    }
+}
+
+TEST (FactoryBank, FiftyThreeLfosAcrossTheMainSounds)
+{
+    // Every LFO that is on was set whole by B::lfo: on 1 and a whole wave, rate and target.
+    const auto& bank = tv::getFactoryPresets();
+    int lfos = 0;
+    std::set<int> targets;
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        for (int n = 0; n < 4; ++n)
+        {
+            const auto* lfo = &bank[(size_t) i].values[(size_t) (389 + 5 * n)];
+            if (lfo[0] == 0.0f)
+                continue;
+            ++lfos;
+            targets.insert ((int) lfo[3]);
+            EXPECT_NE (lfo[4], 0.0f) << bank[(size_t) i].name << ", LFO " << n + 1 << " moves nothing";
+        }
+    }
+    EXPECT_EQ (lfos, 53);
+    EXPECT_EQ (targets.size(), 15u) << "every target of the sounds' set is used somewhere";
+
+    // INIT and the winds' sounds switch no LFO on.
+    for (size_t i = 0; i < bank.size(); ++i)
+    {
+        if (i > 0 && i < (size_t) tv::kNumMainSounds)
+            continue;
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ (bank[i].values[(size_t) (389 + 5 * n)], 0.0f) << bank[i].name;
+    }
+}
+
+TEST (FactoryBank, UnusedLaneOneStaysSilent)
+{
+    // A sound that leaves lane 1 off keeps the silent start whole; a sound that uses it says
+    // how far it moves.
+    const auto& bank = tv::getFactoryPresets();
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        const auto& v = bank[(size_t) i].values;
+        const std::string where = bank[(size_t) i].name.toStdString();
+        if (v[5] == 0.0f)
+        {
+            EXPECT_EQ (v[6], 0.5f) << where;
+            for (int row = 33; row <= 64; ++row)
+                EXPECT_EQ (v[(size_t) row], 0.0f) << where << ", row " << row;
+        }
+        else
+        {
+            EXPECT_NE (v[6], 0.0f) << where;
+        }
+    }
+}
+
+//==============================================================================
+struct Promise
+{
+    const char* word;                               // in the name
+    const char* what;
+    bool (*keeps) (const tv::ParamSet& v);
+};
+
+bool lfoOn (const tv::ParamSet& v, const char* target)
+{
+    const int index = tv::getLfoTargetNames().indexOf (target);
+    for (int n = 0; n < 4; ++n)
+        if (v[(size_t) (389 + 5 * n)] == 1.0f && (int) v[(size_t) (392 + 5 * n)] == index)
+            return true;
+    return false;
+}
+
+bool anyLane (const tv::ParamSet& v)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        if (v[(size_t) (5 + 7 * lane)] != 0.0f && v[(size_t) (6 + 7 * lane)] != 0.0f)
+            return true;
+    return false;
+}
+
+bool usesTable (const tv::ParamSet& v, int table)
+{
+    return v[302] == 1.0f && ((v[305] == (float) table && v[307] > 0.0f) || (v[310] == (float) table && v[312] > 0.0f));
+}
+
+bool heatOn (const tv::ParamSet& v)
+{
+    return v[327] == 1.0f && v[328] > 0.0f;
+}
+
+TEST (FactoryBank, NamesKeepTheirPromises)
+{
+    // What a word in a name promises, checked on every main sound whose name holds it.
+    const Promise promises[] = {
+        { "Ring", "RING over WAVES", [] (const tv::ParamSet& v) { return v[302] == 1.0f && v[313] >= 0.3f; } },
+        { "Feedback", "the FEEDBACK comb", [] (const tv::ParamSet& v) { return v[323] == 1.0f && v[325] >= 0.3f; } },
+        { "Bit", "BITS in HEAT", [] (const tv::ParamSet& v) { return heatOn (v) && v[330] >= 0.3f; } },
+        { "Sync", "SYNC", [] (const tv::ParamSet& v) { return v[299] == 1.0f; } },
+        { "Split", "SPLIT", [] (const tv::ParamSet& v) { return std::abs (v[320]) >= 1.0f || lfoOn (v, "SPLIT"); } },
+        { "Reso", "resonance", [] (const tv::ParamSet& v) { return v[315] >= 0.6f || usesTable (v, 6); } },
+        { "Steps", "the lanes", anyLane },
+        { "Lane", "the lanes", anyLane },
+        { "Lanes", "the lanes", anyLane },
+        { "Sequence", "the lanes", anyLane },
+        { "Escoria", "ESCORIA", [] (const tv::ParamSet& v) { return heatOn (v) && (v[329] > 0.0f || lfoOn (v, "ESCORIA")); } },
+        { "Echo", "ECHO", [] (const tv::ParamSet& v) { return v[364] == 1.0f && v[368] > 0.0f; } },
+        { "Glide", "a slow glide", [] (const tv::ParamSet& v) { return v[350] >= 100.0f; } },
+        { "Throat", "the THROAT table", [] (const tv::ParamSet& v) { return usesTable (v, 2); } },
+        { "Choir", "a vowel table", [] (const tv::ParamSet& v) { return usesTable (v, 2) || usesTable (v, 6); } },
+        { "Hollow", "the HOLLOW table", [] (const tv::ParamSet& v) { return usesTable (v, 1); } },
+        { "Ash", "the ASH table", [] (const tv::ParamSet& v) { return usesTable (v, 5); } },
+        { "Pulse", "a pulse wave", [] (const tv::ParamSet& v) { return v[291] >= 2.0f || v[296] >= 2.0f; } },
+        { "Square", "a square wave", [] (const tv::ParamSet& v) { return v[291] == 2.0f && v[292] == 0.5f; } },
+        { "Drunk", "a DRUNK lane", [] (const tv::ParamSet& v) { return v[9] == 4.0f || v[16] == 4.0f; } },
+        { "Ratchets", "repeated strikes", [] (const tv::ParamSet& v)
+          {
+              for (int s = 0; s < 24; ++s)
+                  if (v[(size_t) (161 + s)] >= 3.0f && v[(size_t) (161 + s)] <= 5.0f)
+                      return v[1] == 1.0f;
+              return false;
+          } },
+        { "Mutation", "MUTATE", [] (const tv::ParamSet& v) { return v[10] > 0.5f || v[17] > 0.5f; } },
+        { "Poly", "a POLY mode", [] (const tv::ParamSet& v) { return v[347] >= 2.0f && v[347] <= 6.0f; } },
+        { "Mono", "MONO", [] (const tv::ParamSet& v) { return v[347] == 0.0f; } },
+        { "Gate", "a lane on AMP", [] (const tv::ParamSet& v) { return v[5] == (float) tv::findDest ("AMP"); } },
+        { "Pan", "a lane on PAN", [] (const tv::ParamSet& v)
+          { return v[5] == (float) tv::findDest ("PAN") || v[12] == (float) tv::findDest ("PAN"); } },
+    };
+
+    const auto& bank = tv::getFactoryPresets();
+    int checked = 0;
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        const auto& p = bank[(size_t) i];
+        const auto words = juce::StringArray::fromTokens (p.name, " ", "");
+        for (const auto& promise : promises)
+        {
+            if (! words.contains (promise.word))
+                continue;
+            ++checked;
+            EXPECT_TRUE (promise.keeps (p.values)) << p.name << " promises " << promise.what;
+        }
+    }
+    EXPECT_GE (checked, 45);
+}
+
+TEST (FactoryBank, CategoriesKeepTheirCharacter)
+{
+    // What each category is, as settings: the rendered sounds are checked by ear-like
+    // measures elsewhere.
+    const auto& bank = tv::getFactoryPresets();
+    const int amp = tv::findDest ("AMP");
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        const auto& p = bank[(size_t) i];
+        const auto& v = p.values;
+        const std::string where = p.name.toStdString();
+        const float mode = v[kVoiceMode];
+        const bool monophonic = mode == 0.0f || mode == 1.0f || mode == 7.0f;
+
+        if (p.category == "BASS" || p.category == "LEAD" || p.category == "PERC")
+        {
+            EXPECT_TRUE (monophonic) << where;
+        }
+
+        if (p.category == "PAD")
+        {
+            EXPECT_FALSE (monophonic) << where;
+            EXPECT_GE (v[336], 200.0f) << where << ": a soft attack";
+            EXPECT_GE (v[339], 1500.0f) << where << ": a long release";
+        }
+
+        if (p.category == "PLUCK")
+        {
+            EXPECT_LE (v[336], 5.0f) << where << ": a fast attack";
+            EXPECT_LE (v[338], 0.05f) << where << ": little sustain";
+            EXPECT_LE (v[337], 800.0f) << where;
+        }
+
+        if (p.category == "PERC")
+        {
+            EXPECT_LE (v[336], 5.0f) << where;
+            EXPECT_EQ (v[338], 0.0f) << where << ": nothing held";
+            EXPECT_LE (v[337], 800.0f) << where;
+        }
+
+        if (p.category == "SEQUENCE")
+        {
+            // The lanes drive the figure: they strike the envelopes, or gate the level.
+            EXPECT_TRUE (anyLane (v)) << where;
+            EXPECT_TRUE (v[1] >= 1.0f || v[5] == (float) amp) << where;
+        }
+
+        if (p.category == "EVOLVE" || p.category == "DRONE")
+        {
+            // Slow change: an LFO of two bars or more, a lane at half notes or slower, a long
+            // ENV 3 or a mutating lane.
+            bool slow = v[340] == 1.0f && v[341] >= 2000.0f;
+            for (int n = 0; n < 4; ++n)
+                slow = slow || (v[(size_t) (389 + 5 * n)] == 1.0f && v[(size_t) (391 + 5 * n)] >= 8.0f);
+            for (int lane = 0; lane < 4; ++lane)
+                slow = slow || (v[(size_t) (5 + 7 * lane)] != 0.0f && v[(size_t) (8 + 7 * lane)] >= 11.0f);
+            EXPECT_TRUE (slow) << where;
+            EXPECT_GE (v[339], 2000.0f) << where << ": a long release";
+        }
+    }
 }
 
 //==============================================================================

@@ -64,7 +64,8 @@ TEST_F (ProcessorFixture, RightAfterConstructionEverythingStandsAtItsStart)
     EXPECT_EQ (p.layers.liveRack, nullptr);
     EXPECT_TRUE (p.samples.empty());
 
-    EXPECT_EQ (p.midiMap, nullptr);
+    ASSERT_NE (p.midiMap, nullptr);
+    EXPECT_TRUE (p.midiMap->getLinks().empty());
     EXPECT_EQ (p.midiChannel.load(), 0);
     EXPECT_EQ (p.midiOutChannel.load(), 1);
     EXPECT_TRUE (p.midiProgramChange.load());
