@@ -100,13 +100,13 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Ventisca Lenta", "PAD", [] (B& b)
       {
         // NORTE: the blizzard's howl, noise in a resonant band that follows the key and gusts.
-        b.set ("l1Level", 1).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.2f);
+        b.set ("l1Level", 0.85f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.2f);
         b.set ("l1FltType", 3).set ("l1Cutoff", 900).set ("l1Res", 0.7f).set ("l1FltEnv", 0).set ("l1FltKey", 0.8f);
         b.set ("l1AA", 1500).set ("l1AD", 3000).set ("l1AS", 0.9f).set ("l1AR", 3000);
         b.set ("l1LfoWave", 6).set ("l1LfoRate", 0.25f).set ("l1LfoDest", 2).set ("l1LfoAmount", 0.35f);
 
         // SUR: a soft supersaw bed under it, opening slowly.
-        b.set ("l2On", 1).set ("l2Level", 0.6f).set ("l2OscWave", 7).set ("l2OscShape", 0.5f);
+        b.set ("l2On", 1).set ("l2Level", 0.5f).set ("l2OscWave", 7).set ("l2OscShape", 0.5f);
         b.set ("l2Cutoff", 900).set ("l2Res", 0.1f).set ("l2FltEnv", 0.2f);
         b.set ("l2FA", 2000).set ("l2FD", 4000).set ("l2FS", 0.5f);
         b.set ("l2AA", 1800).set ("l2AD", 3000).set ("l2AS", 0.85f).set ("l2AR", 3000);
@@ -126,7 +126,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Alba Gris", "PAD", [] (B& b)
       {
         // Soft detuned saws whose filter rises slowly, like the light, with a little grey mist.
-        b.set ("l1Level", 0.65f).set ("l1Unison", 2).set ("l1UniDetune", 0.35f);
+        b.set ("l1Level", 0.6f).set ("l1Unison", 2).set ("l1UniDetune", 0.35f);
         b.set ("l1OscWave", 0).set ("l1OscShape", 0.35f).set ("l1NoiseLevel", 0.05f).set ("l1NoiseColour", 0.6f);
         b.set ("l1Cutoff", 250).set ("l1Res", 0.15f).set ("l1FltEnv", 0.5f);
         b.set ("l1FA", 3000).set ("l1FD", 6000).set ("l1FS", 0.8f).set ("l1FR", 3000);
@@ -463,7 +463,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // The wind given a voice: a sung saw and a breath of noise through three formants that
         // drift from vowel to vowel. The wheel moves the mouth; playing harder blows harder.
-        b.set ("l1Level", 1).set ("l1OscWave", 0).set ("l1OscLevel", 1);
+        b.set ("l1Level", 0.9f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
         b.set ("l1NoiseLevel", 0.6f).set ("l1NoiseColour", 0.2f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3000).set ("l1Res", 0.1f).set ("l1FltEnv", 0).set ("l1FltKey", 0.5f);
         b.set ("l1AA", 250).set ("l1AD", 1000).set ("l1AS", 0.9f).set ("l1AR", 900);
@@ -678,7 +678,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "FM Bajo Seco", "FM", [] (B& b)
       {
         // Two operators at one to one, a touch of feedback, the filter plucking it; no room.
-        b.set ("l1Level", 0.85f).set ("l1Octave", -1).set ("l1VoiceMode", 1).set ("l1Voices", 1);
+        b.set ("l1Level", 0.75f).set ("l1Octave", -1).set ("l1VoiceMode", 1).set ("l1Voices", 1);
         b.set ("l1OscMode", 3).set ("l1OscWave", 1).set ("l1OscMod", 0.45f).set ("l1OscShape", 0.6f);
         b.set ("l1Cutoff", 600).set ("l1Res", 0.1f).set ("l1FltEnv", 0.5f);
         b.set ("l1FA", 1).set ("l1FD", 180).set ("l1FS", 0.2f).set ("l1FR", 100);
@@ -694,7 +694,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
         b.set ("l1OscShape", 0.5f).set ("l1OscDetune", 1);
         b.set ("l1Cutoff", 5000).set ("l1Res", 0.1f).set ("l1FltEnv", 0.35f).set ("l1FltKey", 0.6f);
         b.set ("l1FA", 0.5f).set ("l1FD", 1500).set ("l1FS", 0).set ("l1FR", 1200);
-        b.set ("l1AA", 1).set ("l1AD", 2200).set ("l1AS", 0.05f).set ("l1AR", 1500).set ("l1AVel", 0.5f);
+        b.set ("l1AA", 1).set ("l1AD", 2200).set ("l1AS", 0.12f).set ("l1AR", 1500).set ("l1AVel", 0.5f);
         b.set ("l1LfoDest", 0);
         space (b, 2, 0.5f, 2.5f, 0.25f);
       } },
