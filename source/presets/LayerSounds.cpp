@@ -329,8 +329,9 @@ constexpr std::array<LayerSound, 42> kSounds { {
       } },
     { "Granizo", "TEXTURE", [] (B& b)
       {
-        // Hail: noise in a low band, and at random moments a stone strikes, opening the band
-        // high for a few milliseconds, each stone at its own pitch.
+        // Hail on a tin roof: noise in a low band, and at random moments a stone strikes,
+        // opening the band high for a few milliseconds; the roof rings, each stone at its own
+        // pitch.
         b.set ("hold", 0);
         b.set ("l1Level", 1).set ("l1OscLevel", 0).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0.1f);
         b.set ("l1FltType", 3).set ("l1Cutoff", 1000).set ("l1Res", 0.3f).set ("l1FltEnv", 0.5f).set ("l1FltKey", 0.4f);
@@ -342,11 +343,15 @@ constexpr std::array<LayerSound, 42> kSounds { {
         b.layer = 0;
         const int chance = b.add (typeRandom, 1, 2);
         const int strike = b.add (typeAd, 2, 2);
+        const int roof = b.add (typeComb, 4, 2);
         b.setParam (chance, 0, 2).setParam (chance, 1, 40);     // a new value forty times a second
         b.setParam (strike, 0, 0.5f).setParam (strike, 1, 80);  // the click of a stone
         b.wire (chance, 0, strike, 0, 1);                       // values above one half strike
         b.wire (strike, 0, kFilter, 2, 1);
         b.wire (chance, 0, kFilter, 1, 0.8f);
+        b.unwire (kFilter, 0, kVca, 0);
+        b.wire (kFilter, 0, roof, 0, 1).wire (roof, 0, kVca, 0, 1);
+        b.wire (chance, 0, roof, 1, 0.5f);
       } },
 
     // DRONE (23..24)
@@ -463,7 +468,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // The wind given a voice: a sung saw and a breath of noise through three formants that
         // drift from vowel to vowel. The wheel moves the mouth; playing harder blows harder.
-        b.set ("l1Level", 0.9f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
+        b.set ("l1Level", 0.95f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
         b.set ("l1NoiseLevel", 0.6f).set ("l1NoiseColour", 0.2f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3000).set ("l1Res", 0.1f).set ("l1FltEnv", 0).set ("l1FltKey", 0.5f);
         b.set ("l1AA", 250).set ("l1AD", 1000).set ("l1AS", 0.9f).set ("l1AR", 900);
@@ -474,7 +479,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
         b.layer = 0;
         const int mouth = b.add (typeVowel, 4, 2);
         const int gust = b.add (typeRandom, 3, 3);
-        b.setParam (mouth, 0, 0.4f).setParam (mouth, 1, 0.6f);   // E to I, drifting between A and O
+        b.setParam (mouth, 0, 0.4f).setParam (mouth, 1, 0.65f);   // E to I, drifting between A and O
         b.setParam (gust, 0, 1);
         b.unwire (kOsc, 0, kFilter, 0);
         b.unwire (kFilter, 0, kVca, 0);
