@@ -162,31 +162,7 @@ bool VuroTorvellaProcessor::hasEditor() const
 }
 
 //==============================================================================
-// Programs and state: the factory bank as host programs and the saved state come with their
-// own code; until then there is one program and the state is empty.
-
-int VuroTorvellaProcessor::getNumPrograms()
-{
-    return 1;
-}
-
-int VuroTorvellaProcessor::getCurrentProgram()
-{
-    return 0;
-}
-
-void VuroTorvellaProcessor::setCurrentProgram (int)
-{
-}
-
-const juce::String VuroTorvellaProcessor::getProgramName (int)
-{
-    return {};
-}
-
-void VuroTorvellaProcessor::changeProgramName (int, const juce::String&)
-{
-}
+// The saved state comes with its own code; until then the state is empty.
 
 void VuroTorvellaProcessor::getStateInformation (juce::MemoryBlock&)
 {

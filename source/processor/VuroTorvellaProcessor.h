@@ -46,7 +46,8 @@ public:
 
     using Values = std::array<float, numParams>;
 
-    /** A variation slot: a whole sound of the winds and THE TORVELLA. */
+    /** A variation slot: the whole sound as it was stored (every row and the rack); a recall
+        brings back only its wind rows and its rack. */
     struct Variation
     {
         Values values {};
@@ -150,6 +151,22 @@ public:
 
     /** Flips HOLD as one undo step, "HOLD  ON" or "HOLD  OFF". */
     void toggleHold();
+
+    /** Goes to variation slot `n` (0..7) as one undo step "VARIATION n+1": the sound is stored
+        into the slot being left, then the chosen slot's wind rows (413..614) and rack come
+        back; an empty slot starts as a copy of the sound being left. THE TORVELLA's rows are
+        never recalled. Nothing for a slot outside 0..7 or the current one. */
+    void selectVariation (int n);
+
+    /** Records a change of `variations` and `currentVariation` that the caller has already
+        made (from `before` and `indexBefore`) as one action of the open undo transaction. */
+    void addVariationsStep (const std::array<std::optional<Variation>, numVariations>& before, int indexBefore);
+
+    /** Loads factory preset `index` as one undo step "PRESET  " + its name: its values (HOLD,
+        MIX LOCK and TEMPO kept; SPREAD, WIDTH and OUT kept under MIX LOCK; the BALUNDA rows
+        kept unless the preset is an INIT), its rack, every variation slot emptied, and the
+        preset as the held sound. Nothing for an index outside the bank. */
+    void loadFactoryPreset (int index);
 
     /** Replaces the rack as one undo step named after `label`, publishes it, calls
         `onRackChanged` and drops the RANDOM dock's memory. Nothing at all for a rack that is
