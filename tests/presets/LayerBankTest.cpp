@@ -449,11 +449,6 @@ struct RackSteps
     int settings = 0;
 };
 
-bool sameEnds (const tl::Cable& l, const tl::Cable& r)
-{
-    return l.a == r.a && l.ap == r.ap && l.b == r.b && l.bp == r.bp && l.front == r.front;
-}
-
 RackSteps stepsOf (const tl::Patch& patch, const std::string& where)
 {
     const auto start = tl::makeDefaultPatch();
