@@ -45,6 +45,21 @@ float clampToRow (int row, float value) noexcept
 }
 } // namespace
 
+ParamSet windValues (const tolvane::Preset& wind)
+{
+    auto values = makeDefaultParamSet();
+
+    for (int i = 0; i < tolvane::kNumParams; ++i)
+    {
+        const int row = kLayerParamIndex[(size_t) i];
+        values[(size_t) row] = clampToRow (row, wind.params[(size_t) i]);
+    }
+
+    values[kTorvellaOn] = 0.0f;
+    silenceLaneOne (values);
+    return values;
+}
+
 std::optional<Preset> convertWindPreset (const tolvane::Preset& wind)
 {
     if (wind.category == "INIT" || wind.category == "FM" || playsFm (wind.params))
@@ -54,17 +69,7 @@ std::optional<Preset> convertWindPreset (const tolvane::Preset& wind)
     // The main bank already holds a "Cave Bass" of its own.
     preset.name = wind.name == "Cave Bass" ? juce::String ("Cueva Del Viento") : wind.name;
     preset.category = wind.category;
-    preset.values = makeDefaultParamSet();
-
-    for (int i = 0; i < tolvane::kNumParams; ++i)
-    {
-        const int row = kLayerParamIndex[(size_t) i];
-        preset.values[(size_t) row] = clampToRow (row, wind.params[(size_t) i]);
-    }
-
-    preset.values[kTorvellaOn] = 0.0f;
-    silenceLaneOne (preset.values);
-
+    preset.values = windValues (wind);
     preset.rack = wind.rack;
     preset.fromWind = true;
     return preset;

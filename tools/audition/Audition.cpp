@@ -4,7 +4,10 @@
 #include "engine/Fft.h"
 #include "engine/Lfo.h"
 #include "params/Destinations.h"
+#include "params/LayerBlock.h"
 #include "params/MainParams.h"
+#include "rack/CompileRack.h"
+#include "rack/LayerEngine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -23,6 +26,14 @@ constexpr int kFirstLfoRow = 389;
 constexpr int kRowsPerLfo = 5;
 constexpr int kNumLfos = 4;
 constexpr int kLfoSeed = 7919;
+
+// Rows the block road sets in every layer block, and the main set's TEMPO.
+constexpr int kBlockEchoOn = 204;
+constexpr int kBlockSpaceOn = 209;
+constexpr int kBlockWidth = 214;
+constexpr int kBlockOutput = 215;
+constexpr int kBlockFerryOn = 217;
+constexpr int kTempoRow = 388;
 
 Key key (double on, double off, int note, float velocity = 0.8f)
 {
@@ -109,6 +120,33 @@ std::vector<double> powerSpectrum (const juce::AudioBuffer<float>& audio)
     return power;
 }
 
+struct Event
+{
+    int at;
+    juce::MidiMessage message;
+};
+
+/** The phrase's keys and moves as MIDI, in time order (sample positions from the start). */
+std::vector<Event> eventsOf (const Phrase& phrase, double sampleRate)
+{
+    const auto at = [sampleRate] (double seconds) { return (int) std::lround (seconds * sampleRate); };
+    std::vector<Event> events;
+    for (const auto& k : phrase.keys)
+    {
+        const auto velocity = (juce::uint8) juce::jlimit (1, 127, (int) std::lround (k.velocity * 127.0f));
+        events.push_back ({ at (k.on), juce::MidiMessage::noteOn (1, k.note, velocity) });
+        events.push_back ({ at (k.off), juce::MidiMessage::noteOff (1, k.note) });
+    }
+    for (const auto& m : phrase.moves)
+    {
+        const int value = juce::jlimit (0, 127, m.value);
+        events.push_back ({ at (m.at), m.pressure ? juce::MidiMessage::channelPressureChange (1, value)
+                                                  : juce::MidiMessage::controllerEvent (1, 1, value) });
+    }
+    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.at < b.at; });
+    return events;
+}
+
 double toDb (double power)
 {
     return 10.0 * std::log10 (std::max (power, 1.0e-20));
@@ -135,7 +173,7 @@ Phrase phraseFor (const juce::String& category, double seconds)
         }
         p.keys.push_back (key (t, s * 0.85, 36, 0.85f));
     }
-    else if (category == "PAD" || category == "EVOLVE")
+    else if (category == "PAD" || category == "EVOLVE" || category == "ARP")
     {
         for (int note : { 48, 55, 60, 63 })
             p.keys.push_back (key (0.0, s * 0.75, note, 0.7f));
@@ -184,6 +222,41 @@ Phrase phraseFor (const juce::String& category, double seconds)
             p.keys.push_back (key (t, t + 0.12, notes[i], 0.85f));
         }
     }
+    else if (category == "KEYS")
+    {
+        for (int note : { 60, 64, 67 })
+            p.keys.push_back (key (0.0, s * 0.35, note, 0.8f));
+        for (int note : { 57, 62, 65 })
+            p.keys.push_back (key (s * 0.4, s * 0.75, note, 0.7f));
+    }
+    else if (category == "PATCH")
+    {
+        // Short notes show what each note does, the held one what runs while a key is down.
+        const int notes[] = { 60, 67, 63, 55 };
+        for (int i = 0; i < 4; ++i)
+        {
+            const double t = s * 0.1 * i;
+            p.keys.push_back (key (t, t + s * 0.08, notes[i], 0.8f));
+        }
+        p.keys.push_back (key (s * 0.4, s * 0.85, 60, 0.8f));
+    }
+    else if (category == "WINDS")
+    {
+        for (int note : { 36, 48, 55, 67, 72 })
+            p.keys.push_back (key (0.0, s * 0.75, note, 0.75f));
+    }
+    else if (category == "MORPH")
+    {
+        for (int note : { 48, 60, 67 })
+            p.keys.push_back (key (0.0, s * 0.8, note, 0.75f));
+        for (int i = 0; i <= 16; ++i)
+        {
+            const double t = s * (0.1 + 0.5 * i / 16.0);
+            const int value = std::min (127, 8 * i);
+            p.moves.push_back ({ t, value, false });
+            p.moves.push_back ({ t, value, true });
+        }
+    }
     else
     {
         p.keys.push_back (key (0.0, s * 0.75, 60, 0.8f));
@@ -200,19 +273,7 @@ juce::AudioBuffer<float> render (const torvella::ParamSet& values, const Phrase&
     juce::AudioBuffer<float> out (2, total);
     out.clear();
 
-    struct Event
-    {
-        int at;
-        juce::MidiMessage message;
-    };
-    std::vector<Event> events;
-    for (const auto& k : phrase.keys)
-    {
-        const auto velocity = (juce::uint8) juce::jlimit (1, 127, (int) std::lround (k.velocity * 127.0f));
-        events.push_back ({ (int) std::lround (k.on * sampleRate), juce::MidiMessage::noteOn (1, k.note, velocity) });
-        events.push_back ({ (int) std::lround (k.off * sampleRate), juce::MidiMessage::noteOff (1, k.note) });
-    }
-    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.at < b.at; });
+    const auto events = eventsOf (phrase, sampleRate);
 
     torvella::Transport transport;
     transport.bpm = kTempo;
@@ -240,6 +301,66 @@ juce::AudioBuffer<float> render (const torvella::ParamSet& values, const Phrase&
     return out;
 }
 
+juce::AudioBuffer<float> renderWinds (const torvella::ParamSet& values, const tolvane::Rack& rack, const Phrase& phrase,
+                                      double sampleRate)
+{
+    auto winds = std::make_unique<tolvane::Engine>();
+    winds->prepare (sampleRate);
+    const auto compiled = tolvane::compileRack (rack, {});
+    {
+        const juce::SpinLock::ScopedLockType lock (winds->rackLock);
+        winds->pendingRack = compiled.get();
+    }
+
+    auto chain = std::make_unique<torvella::Engine>();
+    chain->prepare (sampleRate, kSubBlock);
+
+    auto block = torvella::makeLayerBlock (values);
+    block[kBlockEchoOn] = 0.0f;
+    block[kBlockSpaceOn] = 0.0f;
+    block[kBlockFerryOn] = 0.0f;
+    block[kBlockWidth] = 1.0f;
+    block[kBlockOutput] = 0.0f;
+
+    tolvane::Transport windClock;
+    windClock.bpm = values[kTempoRow];
+    torvella::Transport chainClock;
+    chainClock.bpm = values[kTempoRow];
+
+    const auto events = eventsOf (phrase, sampleRate);
+    const int total = std::max (kSubBlock, (int) std::lround (phrase.seconds * sampleRate));
+    juce::AudioBuffer<float> out (2, total);
+    out.clear();
+    juce::AudioBuffer<float> windBuffer (2, kSubBlock);
+    juce::MidiBuffer midi, none;
+    size_t next = 0;
+
+    for (int start = 0; start < total; start += kSubBlock)
+    {
+        const int n = std::min (kSubBlock, total - start);
+        midi.clear();
+        while (next < events.size() && events[next].at < start + n)
+        {
+            midi.addEvent (events[next].message, std::max (0, events[next].at - start));
+            ++next;
+        }
+
+        juce::AudioBuffer<float> windSlice (windBuffer.getArrayOfWritePointers(), 2, 0, n);
+        winds->process (block, windSlice, midi, windClock);
+
+        chain->windInL = windBuffer.getReadPointer (0);
+        chain->windInR = windBuffer.getReadPointer (1);
+        juce::AudioBuffer<float> slice (out.getArrayOfWritePointers(), 2, start, n);
+        chain->process (values, slice, none, chainClock);
+    }
+
+    // The compiled rack goes before the engine that points at it.
+    const juce::SpinLock::ScopedLockType lock (winds->rackLock);
+    winds->pendingRack = nullptr;
+    winds->liveRack = nullptr;
+    return out;
+}
+
 Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     Measures m;
@@ -256,6 +377,20 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
     }
     if (! m.finite)
         return m;
+
+    if (audio.getNumChannels() >= 2)
+    {
+        double side = 0.0, all = 0.0;
+        const float* l = audio.getReadPointer (0);
+        const float* r = audio.getReadPointer (1);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const double d = 0.5 * ((double) l[i] - r[i]);
+            side += d * d;
+            all += 0.5 * ((double) l[i] * l[i] + (double) r[i] * r[i]);
+        }
+        m.sideShare = all > 0.0 ? side / all : 0.0;
+    }
 
     const auto frames = framePower (audio, sampleRate, 10.0);
     const double loudest = frames.empty() ? 0.0 : *std::max_element (frames.begin(), frames.end());
