@@ -8,6 +8,7 @@
 // Without a folder nothing is written. --only renders the sounds whose name holds TEXT.
 
 #include "audition/Audition.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 
 #include <atomic>
@@ -107,7 +108,7 @@ int main (int argc, char** argv)
         const auto& p = bank[(size_t) r.index];
         const auto& m = r.measures;
         std::printf ("%3d  %-20s %-8s %+6.1f  %6.3f %7.1f %7.0f %6.0f %7.0f %4.0f%%%s\n", r.index, p.name.toRawUTF8(),
-                     p.category.toRawUTF8(), (double) p.values[376], m.peak, m.loudnessDb, m.centroidHz, m.attackMs,
+                     p.category.toRawUTF8(), (double) p.values[vuro::torvella::row::output], m.peak, m.loudnessDb, m.centroidHz, m.attackMs,
                      m.decayMs, 100.0 * m.lowShare, m.finite ? "" : "  NOT FINITE");
 
         auto [it, fresh] = spans.try_emplace (p.category, m.loudnessDb, m.loudnessDb);
