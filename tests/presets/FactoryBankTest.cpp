@@ -4,6 +4,8 @@
 #include "presets/FactorySounds.h"
 #include "rack/RackChecks.h"
 
+#include "PresetChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,44 +145,18 @@ const Entry kExpected[] = {
     { "Static Choir", "TEXTURE", 12.0f },
 };
 
-constexpr int kOutput = 376;
-constexpr int kVoiceMode = 347;
-constexpr int kUnison = 348;
-
-struct Row
-{
-    int row;
-    const char* id;
-    float value;
-};
-
 /** The table's defaults with the listed rows written, each row's id checked on the way. */
-tv::ParamSet listing (std::initializer_list<Row> rows)
+tv::ParamSet listing (std::initializer_list<vt::test::SpotRow> rows)
 {
-    auto values = tv::makeDefaultParamSet();
-    for (const auto& r : rows)
-    {
-        EXPECT_EQ (tv::getParamSpec (r.row).id, juce::String (r.id)) << "row " << r.row;
-        values[(size_t) r.row] = r.value;
-    }
-    return values;
-}
-
-void silenceLaneOne (tv::ParamSet& values, int keepStep = -1)
-{
-    values[5] = 0.0f;
-    values[6] = 0.5f;
-    for (int row = 33; row <= 64; ++row)
-        if (row != keepStep)
-            values[(size_t) row] = 0.0f;
+    return vt::test::withRows (tv::makeDefaultParamSet(), tv::getParamSpec, rows);
 }
 
 void expectSameValues (const tv::ParamSet& actual, const tv::ParamSet& expected, const std::string& where)
 {
-    for (int k = 0; k < tv::kNumParams; ++k)
-        EXPECT_FLOAT_EQ (actual[(size_t) k], expected[(size_t) k])
-            << where << ", row " << k << " (" << tv::getParamSpec (k).id << ")";
+    vt::test::expectSameRows (actual, expected, tv::getParamSpec, where);
 }
+
+using vt::test::silenceLaneOne;
 
 /** The sound as its own writes leave it, before the bank's passes. */
 tv::B rebuild (const tv::FactorySound& sound)
@@ -201,7 +177,7 @@ TEST (FactoryBank, OrderNamesCategoriesAndTrims)
 
     EXPECT_EQ (bank[0].name, "INIT");
     EXPECT_EQ (bank[0].category, "INIT");
-    EXPECT_EQ (bank[0].values[kOutput], 0.0f);
+    EXPECT_EQ (bank[0].values[tv::row::output], 0.0f);
 
     std::map<std::string, int> counts;
     for (int i = 0; i < numSounds; ++i)
@@ -210,7 +186,7 @@ TEST (FactoryBank, OrderNamesCategoriesAndTrims)
         const auto& p = bank[(size_t) i + 1];
         EXPECT_EQ (p.name, juce::String (e.name)) << "index " << i + 1;
         EXPECT_EQ (p.category, juce::String (e.category)) << e.name;
-        EXPECT_EQ (p.values[kOutput], std::isnan (e.trim) ? 0.0f : e.trim) << e.name;
+        EXPECT_EQ (p.values[tv::row::output], std::isnan (e.trim) ? 0.0f : e.trim) << e.name;
         EXPECT_FALSE (p.fromWind) << e.name;
         ++counts[e.category];
     }
@@ -257,11 +233,11 @@ TEST (FactoryBank, InitIsTheTableAtRest)
     EXPECT_FALSE (init.fromWind);
 
     // Lane 1 keeps its CUTOFF figure, VOICES its POLY 32.
-    EXPECT_EQ (init.values[5], (float) tv::findDest ("CUTOFF"));
-    EXPECT_FLOAT_EQ (init.values[6], 0.3f);
-    EXPECT_FLOAT_EQ (init.values[34], 0.55f);
-    EXPECT_FLOAT_EQ (init.values[33 + 16 + 7], 1.0f);
-    EXPECT_EQ (init.values[kVoiceMode], 6.0f);
+    EXPECT_EQ (init.values[tv::row::laneDest (0)], (float) tv::findDest ("CUTOFF"));
+    EXPECT_FLOAT_EQ (init.values[tv::row::laneAmount (0)], 0.3f);
+    EXPECT_FLOAT_EQ (init.values[tv::row::stepValue (0, 1)], 0.55f);
+    EXPECT_FLOAT_EQ (init.values[tv::row::stepValue (0, 16 + 7)], 1.0f);
+    EXPECT_EQ (init.values[tv::row::voiceMode], 6.0f);
 }
 
 TEST (FactoryBank, CaveBassRowByRow)
@@ -350,7 +326,7 @@ TEST (FactoryBank, BuilderStartFollowsTheCategory)
         EXPECT_EQ (b.misses, 0) << where;
 
         auto expected = defaults;
-        expected[kVoiceMode] = c.voiceMode;
+        expected[tv::row::voiceMode] = c.voiceMode;
         if (c.laneOneSilent)
             silenceLaneOne (expected);
         expectSameValues (b.values, expected, where);
@@ -428,11 +404,11 @@ TEST (FactoryBank, VoiceBudget)
     for (const auto& c : cases)
     {
         auto values = tv::makeDefaultParamSet();
-        values[kVoiceMode] = c.mode;
-        values[kUnison] = c.unison;
+        values[tv::row::voiceMode] = c.mode;
+        values[tv::row::unison] = c.unison;
         tv::applyVoiceBudget (values);
-        EXPECT_EQ (values[kVoiceMode], c.expected) << "mode " << c.mode << ", unison " << c.unison;
-        EXPECT_EQ (values[kUnison], c.unison);
+        EXPECT_EQ (values[tv::row::voiceMode], c.expected) << "mode " << c.mode << ", unison " << c.unison;
+        EXPECT_EQ (values[tv::row::unison], c.unison);
     }
 }
 
@@ -452,17 +428,17 @@ TEST (FactoryBank, PassesChangeOnlyVoicesAndOut)
         const auto b = rebuild (sounds[i]);
         const auto& p = bank[i + 1];
         EXPECT_EQ (b.misses, 0) << sounds[i].name << ": a name matched nothing";
-        EXPECT_EQ (b.values[kOutput], 0.0f) << sounds[i].name << " writes OUT itself";
+        EXPECT_EQ (b.values[tv::row::output], 0.0f) << sounds[i].name << " writes OUT itself";
 
         for (int k = 0; k < tv::kNumParams; ++k)
         {
-            if (k != kVoiceMode && k != kOutput)
+            if (k != tv::row::voiceMode && k != tv::row::output)
             {
                 EXPECT_EQ (p.values[(size_t) k], b.values[(size_t) k]) << sounds[i].name << ", row " << k;
             }
         }
 
-        if (p.values[kVoiceMode] != b.values[kVoiceMode])
+        if (p.values[tv::row::voiceMode] != b.values[tv::row::voiceMode])
             changed.insert (p.name);
     }
 
@@ -483,9 +459,9 @@ TEST (FactoryBank, PassesChangeOnlyVoicesAndOut)
             if (juce::String (sounds[i].name) != budget.name)
                 continue;
             const auto b = rebuild (sounds[i]);
-            EXPECT_EQ (b.values[kVoiceMode], 6.0f) << budget.name << " asks for POLY 32";
-            EXPECT_EQ (b.values[kUnison], budget.unison) << budget.name;
-            EXPECT_EQ (bank[i + 1].values[kVoiceMode], budget.voices) << budget.name;
+            EXPECT_EQ (b.values[tv::row::voiceMode], 6.0f) << budget.name << " asks for POLY 32";
+            EXPECT_EQ (b.values[tv::row::unison], budget.unison) << budget.name;
+            EXPECT_EQ (bank[i + 1].values[tv::row::voiceMode], budget.voices) << budget.name;
         }
     }
 }
@@ -645,7 +621,7 @@ TEST (FactoryBank, CategoriesKeepTheirCharacter)
         const auto& p = bank[(size_t) i];
         const auto& v = p.values;
         const std::string where = p.name.toStdString();
-        const float mode = v[kVoiceMode];
+        const float mode = v[tv::row::voiceMode];
         const bool monophonic = mode == 0.0f || mode == 1.0f || mode == 7.0f;
 
         if (p.category == "BASS" || p.category == "LEAD" || p.category == "PERC")
@@ -718,7 +694,7 @@ TEST (FactoryBank, MainSoundsKeepToTheirRows)
         // SPREAD, WIDTH, MIX LOCK, the ferry, the pad, TEMPO and the winds stay as they start.
         for (int k = 374; k <= 388; ++k)
         {
-            if (k != kOutput)
+            if (k != tv::row::output)
             {
                 EXPECT_EQ (p.values[(size_t) k], defaults[(size_t) k]) << where << ", row " << k;
             }
