@@ -1,5 +1,6 @@
 #include "params/Destinations.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 #include "presets/FactorySounds.h"
 #include "rack/RackChecks.h"
@@ -476,12 +477,12 @@ TEST (FactoryBank, FiftyThreeLfosAcrossTheMainSounds)
     {
         for (int n = 0; n < 4; ++n)
         {
-            const auto* lfo = &bank[(size_t) i].values[(size_t) (389 + 5 * n)];
-            if (lfo[0] == 0.0f)
+            const auto& values = bank[(size_t) i].values;
+            if (values[(size_t) tv::row::lfoOn (n)] == 0.0f)
                 continue;
             ++lfos;
-            targets.insert ((int) lfo[3]);
-            EXPECT_NE (lfo[4], 0.0f) << bank[(size_t) i].name << ", LFO " << n + 1 << " moves nothing";
+            targets.insert ((int) values[(size_t) tv::row::lfoTarget (n)]);
+            EXPECT_NE (values[(size_t) tv::row::lfoDepth (n)], 0.0f) << bank[(size_t) i].name << ", LFO " << n + 1 << " moves nothing";
         }
     }
     EXPECT_EQ (lfos, 53);
@@ -493,7 +494,7 @@ TEST (FactoryBank, FiftyThreeLfosAcrossTheMainSounds)
         if (i > 0 && i < (size_t) tv::kNumMainSounds)
             continue;
         for (int n = 0; n < 4; ++n)
-            EXPECT_EQ (bank[i].values[(size_t) (389 + 5 * n)], 0.0f) << bank[i].name;
+            EXPECT_EQ (bank[i].values[(size_t) tv::row::lfoOn (n)], 0.0f) << bank[i].name;
     }
 }
 
@@ -531,7 +532,7 @@ bool lfoOn (const tv::ParamSet& v, const char* target)
 {
     const int index = tv::getLfoTargetNames().indexOf (target);
     for (int n = 0; n < 4; ++n)
-        if (v[(size_t) (389 + 5 * n)] == 1.0f && (int) v[(size_t) (392 + 5 * n)] == index)
+        if (v[(size_t) tv::row::lfoOn (n)] == 1.0f && (int) v[(size_t) tv::row::lfoTarget (n)] == index)
             return true;
     return false;
 }
@@ -539,7 +540,7 @@ bool lfoOn (const tv::ParamSet& v, const char* target)
 bool anyLane (const tv::ParamSet& v)
 {
     for (int lane = 0; lane < 4; ++lane)
-        if (v[(size_t) (5 + 7 * lane)] != 0.0f && v[(size_t) (6 + 7 * lane)] != 0.0f)
+        if (v[(size_t) tv::row::laneDest (lane)] != 0.0f && v[(size_t) tv::row::laneAmount (lane)] != 0.0f)
             return true;
     return false;
 }
@@ -663,9 +664,9 @@ TEST (FactoryBank, CategoriesKeepTheirCharacter)
             // ENV 3 or a mutating lane.
             bool slow = v[340] == 1.0f && v[341] >= 2000.0f;
             for (int n = 0; n < 4; ++n)
-                slow = slow || (v[(size_t) (389 + 5 * n)] == 1.0f && v[(size_t) (391 + 5 * n)] >= 8.0f);
+                slow = slow || (v[(size_t) tv::row::lfoOn (n)] == 1.0f && v[(size_t) (391 + 5 * n)] >= 8.0f);
             for (int lane = 0; lane < 4; ++lane)
-                slow = slow || (v[(size_t) (5 + 7 * lane)] != 0.0f && v[(size_t) (8 + 7 * lane)] >= 11.0f);
+                slow = slow || (v[(size_t) tv::row::laneDest (lane)] != 0.0f && v[(size_t) (8 + 7 * lane)] >= 11.0f);
             EXPECT_TRUE (slow) << where;
             EXPECT_GE (v[339], 2000.0f) << where << ": a long release";
         }
