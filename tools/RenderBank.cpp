@@ -12,6 +12,7 @@
 // its place in that bank.
 
 #include "audition/Audition.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 #include "presets/LayerBank.h"
 #include "presets/WindConversion.h"
@@ -144,7 +145,7 @@ int main (int argc, char** argv)
         const auto& p = items[i];
         const auto& m = r.measures;
         std::printf ("%3d  %-20s %-8s %+6.1f  %6.3f %7.1f %7.0f %6.0f %7.0f %4.0f%% %4.0f%%%s\n", p.index,
-                     p.name.toRawUTF8(), p.category.toRawUTF8(), (double) p.values[376], m.peak, m.loudnessDb,
+                     p.name.toRawUTF8(), p.category.toRawUTF8(), (double) p.values[vuro::torvella::row::output], m.peak, m.loudnessDb,
                      m.centroidHz, m.attackMs, m.decayMs, 100.0 * m.lowShare, 100.0 * m.sideShare,
                      m.finite ? "" : "  NOT FINITE");
 

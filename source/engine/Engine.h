@@ -351,7 +351,7 @@ private:
     void recordKey (int note);
     void releaseUpKeys();
     bool anyGated() const noexcept;
-    float row (int index) const noexcept;
+    float valueAt (int index) const noexcept;
     bool rowOn (int index) const noexcept;
 };
 } // namespace vuro::torvella

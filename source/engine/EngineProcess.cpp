@@ -5,6 +5,7 @@
 #include "engine/SignalGuards.h"
 #include "engine/VoiceCall.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "params/Modulation.h"
 
 #include <algorithm>
@@ -16,28 +17,6 @@
 // twice the host rate, decimates them and runs the effect chain.
 namespace vuro::torvella
 {
-namespace
-{
-constexpr int rowSeqOn = 0;
-constexpr int rowScale = 2;
-constexpr int rowLaneDest = 5;     // + 7 per lane
-constexpr int rowLaneAmount = 6;   // + 7 per lane
-constexpr int rowLaneLength = 7;   // + 7 per lane
-constexpr int rowFilterDrive = 317;
-constexpr int rowFeedbackOn = 323;
-constexpr int rowFeedbackAmount = 325;
-constexpr int rowHeatOn = 327;
-constexpr int rowHeat = 328;
-constexpr int rowEnv3On = 340;
-constexpr int rowEnv3Dest = 345;
-constexpr int rowEnv3Amount = 346;
-constexpr int rowHold = 352;
-constexpr int rowWheelDest = 353;
-constexpr int rowWheelAmount = 354;
-
-constexpr int firstWindRow = 413;   // rows from here on belong to the winds: their deltas are kept
-} // namespace
-
 void Engine::handleMidi (const std::uint8_t* data, int numBytes)
 {
     if (data == nullptr || numBytes < 3)
@@ -96,7 +75,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     blockStartChecks();
 
-    const auto row = [&values] (int index) { return values[(size_t) index]; };
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
 
     // The song clock: the host's position while it plays, else the engine's own.
     const bool running = transport.playing && transport.positionValid && std::isfinite (transport.ppq);
@@ -119,16 +98,16 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     float mapped[kNumParams];
     bool anyMapped = false;
 
-    const bool seq = row (rowSeqOn) > 0.5f;
-    const int scale = readInteger (row (rowScale), 0, kScaleFree);
+    const bool seq = at (row::seqOn) > 0.5f;
+    const int scale = readInteger (at (row::scale), 0, kScaleFree);
     int laneDest[numLanes];
     for (int n = 0; n < numLanes; ++n)
-        laneDest[n] = readDest (row (rowLaneDest + 7 * n));
-    const int wheelDest = readDest (row (rowWheelDest));
-    const float wheelAmount = row (rowWheelAmount);
-    const int env3Dest = readDest (row (rowEnv3Dest));
-    const float env3Amount = row (rowEnv3Amount);
-    const bool perVoice = row (rowEnv3On) > 0.5f && kDests[(size_t) env3Dest].kind != destOff;
+        laneDest[n] = readDest (at (row::laneDest (n)));
+    const int wheelDest = readDest (at (row::wheelDest));
+    const float wheelAmount = at (row::wheelAmount);
+    const int env3Dest = readDest (at (row::env3Dest));
+    const float env3Amount = at (row::env3Amount);
+    const bool perVoice = at (row::env3On) > 0.5f && kDests[(size_t) env3Dest].kind != destOff;
 
     // The rows an ENV 3 destination moves (none, one, or TAPS LEVEL's three).
     int env3Rows[3] {};
@@ -136,10 +115,10 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     if (kDests[(size_t) env3Dest].kind == destRow)
     {
         env3Rows[numEnv3Rows++] = kDests[(size_t) env3Dest].index;
-        if (env3Rows[0] == kTapsLevelRow)
+        if (env3Rows[0] == row::tap1Level)
         {
-            env3Rows[numEnv3Rows++] = kTapsLevelRow + 1;
-            env3Rows[numEnv3Rows++] = kTapsLevelRow + 2;
+            env3Rows[numEnv3Rows++] = row::tap2Level;
+            env3Rows[numEnv3Rows++] = row::tap3Level;
         }
     }
 
@@ -192,7 +171,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
             float amounts[numLanes], signals[numLanes];
             for (int n = 0; n < numLanes; ++n)
             {
-                amounts[n] = row (rowLaneAmount + 7 * n);
+                amounts[n] = at (row::laneAmount (n));
                 signals[n] = lanes[(size_t) n].smooth;
             }
             settleLaneAmounts (laneDest, signals, amounts);
@@ -214,7 +193,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
                 sliceValues[(size_t) r] = fromKnob (r, moved[r]);
                 mapped[r] = moved[r];
             }
-            if (r >= firstWindRow)
+            if (r >= row::firstWind)
                 rowDelta[r] = moved[r] - knob[r];
         }
         anyMapped = true;
@@ -339,14 +318,14 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     }
 
     // The page's glow follows the block's own (unmodulated) heat, drive and feedback.
-    const float glowTarget = std::clamp (0.6f * (row (rowHeatOn) > 0.5f ? row (rowHeat) : 0.0f) + 0.25f * row (rowFilterDrive)
-                                             + (row (rowFeedbackOn) > 0.5f ? 0.4f * row (rowFeedbackAmount) : 0.0f),
+    const float glowTarget = std::clamp (0.6f * (at (row::heatOn) > 0.5f ? at (row::heat) : 0.0f) + 0.25f * at (row::filterDrive)
+                                             + (at (row::fbOn) > 0.5f ? 0.4f * at (row::fbAmount) : 0.0f),
                                          0.0f, 1.0f);
     glow = flushTiny (glow + (finiteOr (glowTarget, 0.0f) - glow) * 0.2f);
 
     for (int n = 0; n < numLanes; ++n)
-        laneLength[n] = readInteger (row (rowLaneLength + 7 * n), 1, numSteps);
+        laneLength[n] = readInteger (at (row::laneLength (n)), 1, numSteps);
 
-    holdShown = row (rowHold) > 0.5f;
+    holdShown = at (row::hold) > 0.5f;
 }
 } // namespace vuro::torvella

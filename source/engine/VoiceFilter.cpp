@@ -1,6 +1,7 @@
 #include "engine/VoiceFilter.h"
 
 #include "engine/PackedSaturation.h"
+#include "params/MainRows.h"
 
 #include <cmath>
 
@@ -8,19 +9,6 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int rowSlop = 300;
-constexpr int rowCutoff = 314;
-constexpr int rowResonance = 315;
-constexpr int rowPoles = 316;
-constexpr int rowDrive = 317;
-constexpr int rowEnvAmount = 318;
-constexpr int rowKeyTrack = 319;
-constexpr int rowSplit = 320;
-constexpr int rowFeedbackOn = 323;
-constexpr int rowFeedbackTune = 324;
-constexpr int rowFeedbackAmount = 325;
-constexpr int rowFeedbackDamp = 326;
-
 constexpr float twoPi = 6.283185307179586f;
 constexpr float pi = 3.14159265358979f;
 
@@ -34,25 +22,25 @@ float limitCutoff (float hz, float top) noexcept
 FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, float env1Level, float velocityScale,
                              float slopCutoff, double rate, int combLength) noexcept
 {
-    const auto row = [&values] (int index) { return values[(size_t) index]; };
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
     const float r = (float) rate;
 
     FilterSetup setup;
 
     // The cutoff is worked out in octaves, so that ENV AMOUNT, KEY, slop and SPLIT all move it
     // by musical intervals.
-    const float cutoff = row (rowCutoff) >= 20.0f ? row (rowCutoff) : 20.0f;
-    const float octaves = std::log2 (cutoff) + row (rowEnvAmount) * 7.0f * env1Level * velocityScale
-                          + (float) (note - 60) / 12.0f * row (rowKeyTrack) + slopCutoff * 0.08f * row (rowSlop);
-    const float halfSplit = row (rowSplit) * 0.5f;
+    const float cutoff = at (row::cutoff) >= 20.0f ? at (row::cutoff) : 20.0f;
+    const float octaves = std::log2 (cutoff) + at (row::envAmount) * 7.0f * env1Level * velocityScale
+                          + (float) (note - 60) / 12.0f * at (row::keyTrack) + slopCutoff * 0.08f * at (row::slop);
+    const float halfSplit = at (row::split) * 0.5f;
     setup.cutoff[0] = limitCutoff (std::exp2 (octaves - halfSplit), 0.3f * r);
     setup.cutoff[1] = halfSplit == 0.0f ? setup.cutoff[0]   // no SPLIT: the same cutoff, worked out once
                                         : limitCutoff (std::exp2 (octaves + halfSplit), 0.3f * r);
 
-    const float poles = row (rowPoles);
+    const float poles = at (row::poles);
     setup.fourPole = poles >= 1.0f && poles < 2.0f;   // the integer part is 1
 
-    const float resonance = row (rowResonance);
+    const float resonance = at (row::resonance);
     for (int ch = 0; ch < 2; ++ch)
     {
         const float f = setup.cutoff[ch];
@@ -63,7 +51,7 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
                                          : std::tan ((f < 0.24f * r ? f : 0.24f * r) * pi / r);
     }
 
-    const float drive = row (rowDrive);
+    const float drive = at (row::filterDrive);
     const float driveSquared = 1.0f + 5.0f * drive * drive;
     const float resonanceGain = setup.fourPole ? 1.0f + 0.9f * resonance : 1.0f;
     setup.driveGain = driveSquared * 0.55f;
@@ -84,16 +72,16 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
 
     // The comb rings at the note (bend, detune and slop included) moved by FB TUNE; its delay
     // stays inside the line, whose length holds a fifteenth of a second.
-    setup.feedbackOn = row (rowFeedbackOn) > 0.5f && combLength >= 8;
+    setup.feedbackOn = at (row::fbOn) > 0.5f && combLength >= 8;
     if (setup.feedbackOn)
     {
-        float hz = 440.0f * std::exp2 ((basePitch + row (rowFeedbackTune) - 69.0f) / 12.0f);
+        float hz = 440.0f * std::exp2 ((basePitch + at (row::fbTune) - 69.0f) / 12.0f);
         hz = hz >= 16.0f ? (hz < 0.25f * r ? hz : 0.25f * r) : 16.0f;
         const float delay = (float) (rate / (double) hz);
         const float longest = (float) (combLength - 4);
         setup.combDelay = delay >= 2.0f ? (delay < longest ? delay : longest) : 2.0f;
-        setup.feedbackAmount = row (rowFeedbackAmount) * 0.97f;
-        setup.dampFactor = 1.0f - 0.92f * row (rowFeedbackDamp);
+        setup.feedbackAmount = at (row::fbAmount) * 0.97f;
+        setup.dampFactor = 1.0f - 0.92f * at (row::fbDamp);
     }
 
     return setup;

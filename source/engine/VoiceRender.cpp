@@ -3,6 +3,7 @@
 #include "engine/AnalogOscillator.h"
 #include "engine/Float4.h"
 #include "engine/WaveTables.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,24 +17,6 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int rowOsc1 = 289;     // pitch, fine, wave, pulse width, level; OSC 2 follows at 294
-constexpr int rowOsc2 = 294;
-constexpr int rowSync = 299;
-constexpr int rowSlop = 300;
-constexpr int rowNoise = 301;
-constexpr int rowWavesOn = 302;
-constexpr int rowWave3 = 303;    // pitch, fine, table, scan, level; WAVE 4 follows at 308
-constexpr int rowWave4 = 308;
-constexpr int rowRing = 313;
-constexpr int rowVelocity = 322;
-constexpr int rowEnv1 = 332;     // attack, decay, sustain, release
-constexpr int rowEnv2 = 336;
-constexpr int rowEnv3 = 341;
-constexpr int rowDetune = 349;
-constexpr int rowGlide = 350;
-constexpr int rowBendRange = 351;
-constexpr int rowSpread = 374;
-
 /** Cycles per sample at the internal rate for a pitch in semitones: 0..0.45. */
 double increment (float semitones, float& hz, double rate) noexcept
 {
@@ -123,7 +106,7 @@ float Engine::analog (double phase, double increment, float wave, float pw) noex
 void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, const ParamSet& values,
                      const float* pitchOffsets, float gain, float pan, int n) noexcept
 {
-    const auto row = [&values] (int index) { return values[(size_t) index]; };
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
     const double rate = engine.internalRate;
     constexpr float noOffsets[4] {};
     const float* offsets = pitchOffsets != nullptr ? pitchOffsets : noOffsets;
@@ -135,7 +118,7 @@ void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, cons
 
     // Glide: a one-pole approach to the note with a time constant of a third of GLIDE, stepped
     // once per call.
-    const float glide = row (rowGlide);
+    const float glide = at (row::glide);
     if (glide >= 0.5f)
     {
         const float m = std::exp ((float) call.count / (glide * -0.001f * (float) rate / 3.0f));
@@ -156,57 +139,57 @@ void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, cons
     for (int k = 0; k < 4; ++k)
         voice.drift[k] += (voice.driftTarget[k] - voice.drift[k]) * 0.02f;
 
-    const float slop = row (rowSlop);
-    const float basePitch = voice.pitch + engine.bend * row (rowBendRange) + 0.32f * u * row (rowDetune)
+    const float slop = at (row::slop);
+    const float basePitch = voice.pitch + engine.bend * at (row::bend) + 0.32f * u * at (row::detune)
                             + 0.06f * slop * voice.slopPitch;
 
     float hz[4] {};
-    call.increment[0] = increment (basePitch + row (rowOsc1) + row (rowOsc1 + 1) + voice.drift[0] * slop + offsets[0],
+    call.increment[0] = increment (basePitch + at (row::osc1Pitch) + at (row::osc1Fine) + voice.drift[0] * slop + offsets[0],
                                    hz[0], rate);
-    call.increment[1] = increment (basePitch + row (rowOsc2) + row (rowOsc2 + 1) + voice.drift[1] * slop + offsets[1],
+    call.increment[1] = increment (basePitch + at (row::osc2Pitch) + at (row::osc2Fine) + voice.drift[1] * slop + offsets[1],
                                    hz[1], rate);
 
-    call.wave[0] = row (rowOsc1 + 2), call.pulseWidth[0] = row (rowOsc1 + 3), call.level[0] = row (rowOsc1 + 4);
-    call.wave[1] = row (rowOsc2 + 2), call.pulseWidth[1] = row (rowOsc2 + 3), call.level[1] = row (rowOsc2 + 4);
-    call.sync = row (rowSync) > 0.5f;
+    call.wave[0] = at (row::osc1Wave), call.pulseWidth[0] = at (row::osc1Pw), call.level[0] = at (row::osc1Level);
+    call.wave[1] = at (row::osc2Wave), call.pulseWidth[1] = at (row::osc2Pw), call.level[1] = at (row::osc2Level);
+    call.sync = at (row::sync) > 0.5f;
 
     // With WAVES off the WAVE oscillators neither sound nor move: nothing of theirs is needed.
-    call.wavesOn = row (rowWavesOn) > 0.5f;
+    call.wavesOn = at (row::wavesOn) > 0.5f;
     if (call.wavesOn)
     {
-        call.increment[2] = increment (basePitch + row (rowWave3) + row (rowWave3 + 1) + 0.3f * voice.drift[2] * slop
+        call.increment[2] = increment (basePitch + at (row::wave3Pitch) + at (row::wave3Fine) + 0.3f * voice.drift[2] * slop
                                            + offsets[2],
                                        hz[2], rate);
-        call.increment[3] = increment (basePitch + row (rowWave4) + row (rowWave4 + 1) + 0.3f * voice.drift[3] * slop
+        call.increment[3] = increment (basePitch + at (row::wave4Pitch) + at (row::wave4Fine) + 0.3f * voice.drift[3] * slop
                                            + offsets[3],
                                        hz[3], rate);
-        call.level[2] = row (rowWave3 + 4);
-        call.level[3] = row (rowWave4 + 4);
-        call.ring = row (rowRing);
+        call.level[2] = at (row::wave3Level);
+        call.level[3] = at (row::wave4Level);
+        call.ring = at (row::ring);
         const auto& waveTables = tables();
-        call.tables[0] = waveSource (waveTables, values, rowWave3, hz[2], rate);
-        call.tables[1] = waveSource (waveTables, values, rowWave4, hz[3], rate);
+        call.tables[0] = waveSource (waveTables, values, row::wave3Pitch, hz[2], rate);
+        call.tables[1] = waveSource (waveTables, values, row::wave4Pitch, hz[3], rate);
     }
 
-    call.noise = row (rowNoise);
+    call.noise = at (row::noise);
 
-    call.envelopes[0] = envelopeRates (engine.envelopeMemo, 0, values, rowEnv1, rate);
-    call.envelopes[1] = envelopeRates (engine.envelopeMemo, 1, values, rowEnv2, rate);
-    call.envelopes[2] = envelopeRates (engine.envelopeMemo, 2, values, rowEnv3, rate);
+    call.envelopes[0] = envelopeRates (engine.envelopeMemo, 0, values, row::env1Attack, rate);
+    call.envelopes[1] = envelopeRates (engine.envelopeMemo, 1, values, row::env2Attack, rate);
+    call.envelopes[2] = envelopeRates (engine.envelopeMemo, 2, values, row::env3Attack, rate);
 
-    const float velocityScale = 1.0f - (1.0f - voice.velocity) * row (rowVelocity);
+    const float velocityScale = 1.0f - (1.0f - voice.velocity) * at (row::velocity);
     const int mode = Engine::readVoiceMode (values);
     const float polyTrim = mode >= Engine::poly2 && mode <= Engine::poly32 ? 0.5f : 1.0f;
     const float voiceGain = 0.5f / std::sqrt ((float) groupSize) * gain * polyTrim;
 
     // Equal-power pan; at the centre both sides come out at unity.
-    float position = u * row (rowDetune) * 0.85f + pan;
+    float position = u * at (row::detune) * 0.85f + pan;
     position = std::isfinite (position) ? std::clamp (position, -1.0f, 1.0f) : 0.0f;
     call.leftFactor = std::sqrt ((1.0f - position) * 0.5f) * 1.4142f;
     call.rightFactor = std::sqrt ((1.0f + position) * 0.5f) * 1.4142f;
 
     // SPREAD sends OSC 1 and WAVE 3 mostly left, OSC 2 and WAVE 4 mostly right.
-    call.spreadWeight = 1.0f - 0.75f * row (rowSpread);
+    call.spreadWeight = 1.0f - 0.75f * at (row::spread);
 
     const int combLength = (int) std::min (voice.combL.size(), voice.combR.size());
     if (voice.combWrite < 0 || voice.combWrite >= combLength)

@@ -1,6 +1,7 @@
 #include "presets/WindConversion.h"
 
 #include "params/LayerBlock.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBuilder.h"
 
 #include <algorithm>
@@ -10,20 +11,15 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int kTorvellaOn = 409;
 constexpr int kFmMode = 3;
-
-// Rows of a wind's block in the layer table.
-constexpr int kWindOn = 0;
-constexpr int kWindOscMode = 12;
 
 bool playsFm (const tolvane::ParamSet& params) noexcept
 {
     for (int wind = 0; wind < tolvane::kNumWinds; ++wind)
     {
         const int first = wind * tolvane::kRowsPerWind;
-        const float on = params[(size_t) (first + kWindOn)];
-        const float mode = params[(size_t) (first + kWindOscMode)];
+        const float on = params[(size_t) (first + tolvane::rowOn)];
+        const float mode = params[(size_t) (first + tolvane::rowOscMode)];
 
         // The mode truncated toward zero; anything that is not a number is no mode.
         if (on >= 0.5f && mode >= (float) kFmMode && mode < (float) kFmMode + 1.0f)
@@ -55,7 +51,7 @@ ParamSet windValues (const tolvane::Preset& wind)
         values[(size_t) row] = clampToRow (row, wind.params[(size_t) i]);
     }
 
-    values[kTorvellaOn] = 0.0f;
+    values[row::torvellaOn] = 0.0f;
     silenceLaneOne (values);
     return values;
 }

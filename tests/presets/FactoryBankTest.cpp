@@ -1,8 +1,11 @@
 #include "params/Destinations.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 #include "presets/FactorySounds.h"
 #include "rack/RackChecks.h"
+
+#include "PresetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -143,44 +146,18 @@ const Entry kExpected[] = {
     { "Static Choir", "TEXTURE", 12.0f },
 };
 
-constexpr int kOutput = 376;
-constexpr int kVoiceMode = 347;
-constexpr int kUnison = 348;
-
-struct Row
-{
-    int row;
-    const char* id;
-    float value;
-};
-
 /** The table's defaults with the listed rows written, each row's id checked on the way. */
-tv::ParamSet listing (std::initializer_list<Row> rows)
+tv::ParamSet listing (std::initializer_list<vt::test::SpotRow> rows)
 {
-    auto values = tv::makeDefaultParamSet();
-    for (const auto& r : rows)
-    {
-        EXPECT_EQ (tv::getParamSpec (r.row).id, juce::String (r.id)) << "row " << r.row;
-        values[(size_t) r.row] = r.value;
-    }
-    return values;
-}
-
-void silenceLaneOne (tv::ParamSet& values, int keepStep = -1)
-{
-    values[5] = 0.0f;
-    values[6] = 0.5f;
-    for (int row = 33; row <= 64; ++row)
-        if (row != keepStep)
-            values[(size_t) row] = 0.0f;
+    return vt::test::withRows (tv::makeDefaultParamSet(), tv::getParamSpec, rows);
 }
 
 void expectSameValues (const tv::ParamSet& actual, const tv::ParamSet& expected, const std::string& where)
 {
-    for (int k = 0; k < tv::kNumParams; ++k)
-        EXPECT_FLOAT_EQ (actual[(size_t) k], expected[(size_t) k])
-            << where << ", row " << k << " (" << tv::getParamSpec (k).id << ")";
+    vt::test::expectSameRows (actual, expected, tv::getParamSpec, where);
 }
+
+using vt::test::silenceLaneOne;
 
 /** The sound as its own writes leave it, before the bank's passes. */
 tv::B rebuild (const tv::FactorySound& sound)
@@ -201,7 +178,7 @@ TEST (FactoryBank, OrderNamesCategoriesAndTrims)
 
     EXPECT_EQ (bank[0].name, "INIT");
     EXPECT_EQ (bank[0].category, "INIT");
-    EXPECT_EQ (bank[0].values[kOutput], 0.0f);
+    EXPECT_EQ (bank[0].values[tv::row::output], 0.0f);
 
     std::map<std::string, int> counts;
     for (int i = 0; i < numSounds; ++i)
@@ -210,7 +187,7 @@ TEST (FactoryBank, OrderNamesCategoriesAndTrims)
         const auto& p = bank[(size_t) i + 1];
         EXPECT_EQ (p.name, juce::String (e.name)) << "index " << i + 1;
         EXPECT_EQ (p.category, juce::String (e.category)) << e.name;
-        EXPECT_EQ (p.values[kOutput], std::isnan (e.trim) ? 0.0f : e.trim) << e.name;
+        EXPECT_EQ (p.values[tv::row::output], std::isnan (e.trim) ? 0.0f : e.trim) << e.name;
         EXPECT_FALSE (p.fromWind) << e.name;
         ++counts[e.category];
     }
@@ -257,11 +234,11 @@ TEST (FactoryBank, InitIsTheTableAtRest)
     EXPECT_FALSE (init.fromWind);
 
     // Lane 1 keeps its CUTOFF figure, VOICES its POLY 32.
-    EXPECT_EQ (init.values[5], (float) tv::findDest ("CUTOFF"));
-    EXPECT_FLOAT_EQ (init.values[6], 0.3f);
-    EXPECT_FLOAT_EQ (init.values[34], 0.55f);
-    EXPECT_FLOAT_EQ (init.values[33 + 16 + 7], 1.0f);
-    EXPECT_EQ (init.values[kVoiceMode], 6.0f);
+    EXPECT_EQ (init.values[tv::row::laneDest (0)], (float) tv::findDest ("CUTOFF"));
+    EXPECT_FLOAT_EQ (init.values[tv::row::laneAmount (0)], 0.3f);
+    EXPECT_FLOAT_EQ (init.values[tv::row::stepValue (0, 1)], 0.55f);
+    EXPECT_FLOAT_EQ (init.values[tv::row::stepValue (0, 16 + 7)], 1.0f);
+    EXPECT_EQ (init.values[tv::row::voiceMode], 6.0f);
 }
 
 TEST (FactoryBank, CaveBassRowByRow)
@@ -350,7 +327,7 @@ TEST (FactoryBank, BuilderStartFollowsTheCategory)
         EXPECT_EQ (b.misses, 0) << where;
 
         auto expected = defaults;
-        expected[kVoiceMode] = c.voiceMode;
+        expected[tv::row::voiceMode] = c.voiceMode;
         if (c.laneOneSilent)
             silenceLaneOne (expected);
         expectSameValues (b.values, expected, where);
@@ -428,11 +405,11 @@ TEST (FactoryBank, VoiceBudget)
     for (const auto& c : cases)
     {
         auto values = tv::makeDefaultParamSet();
-        values[kVoiceMode] = c.mode;
-        values[kUnison] = c.unison;
+        values[tv::row::voiceMode] = c.mode;
+        values[tv::row::unison] = c.unison;
         tv::applyVoiceBudget (values);
-        EXPECT_EQ (values[kVoiceMode], c.expected) << "mode " << c.mode << ", unison " << c.unison;
-        EXPECT_EQ (values[kUnison], c.unison);
+        EXPECT_EQ (values[tv::row::voiceMode], c.expected) << "mode " << c.mode << ", unison " << c.unison;
+        EXPECT_EQ (values[tv::row::unison], c.unison);
     }
 }
 
@@ -452,17 +429,17 @@ TEST (FactoryBank, PassesChangeOnlyVoicesAndOut)
         const auto b = rebuild (sounds[i]);
         const auto& p = bank[i + 1];
         EXPECT_EQ (b.misses, 0) << sounds[i].name << ": a name matched nothing";
-        EXPECT_EQ (b.values[kOutput], 0.0f) << sounds[i].name << " writes OUT itself";
+        EXPECT_EQ (b.values[tv::row::output], 0.0f) << sounds[i].name << " writes OUT itself";
 
         for (int k = 0; k < tv::kNumParams; ++k)
         {
-            if (k != kVoiceMode && k != kOutput)
+            if (k != tv::row::voiceMode && k != tv::row::output)
             {
                 EXPECT_EQ (p.values[(size_t) k], b.values[(size_t) k]) << sounds[i].name << ", row " << k;
             }
         }
 
-        if (p.values[kVoiceMode] != b.values[kVoiceMode])
+        if (p.values[tv::row::voiceMode] != b.values[tv::row::voiceMode])
             changed.insert (p.name);
     }
 
@@ -483,9 +460,9 @@ TEST (FactoryBank, PassesChangeOnlyVoicesAndOut)
             if (juce::String (sounds[i].name) != budget.name)
                 continue;
             const auto b = rebuild (sounds[i]);
-            EXPECT_EQ (b.values[kVoiceMode], 6.0f) << budget.name << " asks for POLY 32";
-            EXPECT_EQ (b.values[kUnison], budget.unison) << budget.name;
-            EXPECT_EQ (bank[i + 1].values[kVoiceMode], budget.voices) << budget.name;
+            EXPECT_EQ (b.values[tv::row::voiceMode], 6.0f) << budget.name << " asks for POLY 32";
+            EXPECT_EQ (b.values[tv::row::unison], budget.unison) << budget.name;
+            EXPECT_EQ (bank[i + 1].values[tv::row::voiceMode], budget.voices) << budget.name;
         }
     }
 }
@@ -500,12 +477,12 @@ TEST (FactoryBank, FiftyThreeLfosAcrossTheMainSounds)
     {
         for (int n = 0; n < 4; ++n)
         {
-            const auto* lfo = &bank[(size_t) i].values[(size_t) (389 + 5 * n)];
-            if (lfo[0] == 0.0f)
+            const auto& values = bank[(size_t) i].values;
+            if (values[(size_t) tv::row::lfoOn (n)] == 0.0f)
                 continue;
             ++lfos;
-            targets.insert ((int) lfo[3]);
-            EXPECT_NE (lfo[4], 0.0f) << bank[(size_t) i].name << ", LFO " << n + 1 << " moves nothing";
+            targets.insert ((int) values[(size_t) tv::row::lfoTarget (n)]);
+            EXPECT_NE (values[(size_t) tv::row::lfoDepth (n)], 0.0f) << bank[(size_t) i].name << ", LFO " << n + 1 << " moves nothing";
         }
     }
     EXPECT_EQ (lfos, 53);
@@ -517,7 +494,7 @@ TEST (FactoryBank, FiftyThreeLfosAcrossTheMainSounds)
         if (i > 0 && i < (size_t) tv::kNumMainSounds)
             continue;
         for (int n = 0; n < 4; ++n)
-            EXPECT_EQ (bank[i].values[(size_t) (389 + 5 * n)], 0.0f) << bank[i].name;
+            EXPECT_EQ (bank[i].values[(size_t) tv::row::lfoOn (n)], 0.0f) << bank[i].name;
     }
 }
 
@@ -555,7 +532,7 @@ bool lfoOn (const tv::ParamSet& v, const char* target)
 {
     const int index = tv::getLfoTargetNames().indexOf (target);
     for (int n = 0; n < 4; ++n)
-        if (v[(size_t) (389 + 5 * n)] == 1.0f && (int) v[(size_t) (392 + 5 * n)] == index)
+        if (v[(size_t) tv::row::lfoOn (n)] == 1.0f && (int) v[(size_t) tv::row::lfoTarget (n)] == index)
             return true;
     return false;
 }
@@ -563,7 +540,7 @@ bool lfoOn (const tv::ParamSet& v, const char* target)
 bool anyLane (const tv::ParamSet& v)
 {
     for (int lane = 0; lane < 4; ++lane)
-        if (v[(size_t) (5 + 7 * lane)] != 0.0f && v[(size_t) (6 + 7 * lane)] != 0.0f)
+        if (v[(size_t) tv::row::laneDest (lane)] != 0.0f && v[(size_t) tv::row::laneAmount (lane)] != 0.0f)
             return true;
     return false;
 }
@@ -645,7 +622,7 @@ TEST (FactoryBank, CategoriesKeepTheirCharacter)
         const auto& p = bank[(size_t) i];
         const auto& v = p.values;
         const std::string where = p.name.toStdString();
-        const float mode = v[kVoiceMode];
+        const float mode = v[tv::row::voiceMode];
         const bool monophonic = mode == 0.0f || mode == 1.0f || mode == 7.0f;
 
         if (p.category == "BASS" || p.category == "LEAD" || p.category == "PERC")
@@ -687,9 +664,9 @@ TEST (FactoryBank, CategoriesKeepTheirCharacter)
             // ENV 3 or a mutating lane.
             bool slow = v[340] == 1.0f && v[341] >= 2000.0f;
             for (int n = 0; n < 4; ++n)
-                slow = slow || (v[(size_t) (389 + 5 * n)] == 1.0f && v[(size_t) (391 + 5 * n)] >= 8.0f);
+                slow = slow || (v[(size_t) tv::row::lfoOn (n)] == 1.0f && v[(size_t) (391 + 5 * n)] >= 8.0f);
             for (int lane = 0; lane < 4; ++lane)
-                slow = slow || (v[(size_t) (5 + 7 * lane)] != 0.0f && v[(size_t) (8 + 7 * lane)] >= 11.0f);
+                slow = slow || (v[(size_t) tv::row::laneDest (lane)] != 0.0f && v[(size_t) (8 + 7 * lane)] >= 11.0f);
             EXPECT_TRUE (slow) << where;
             EXPECT_GE (v[339], 2000.0f) << where << ": a long release";
         }
@@ -718,7 +695,7 @@ TEST (FactoryBank, MainSoundsKeepToTheirRows)
         // SPREAD, WIDTH, MIX LOCK, the ferry, the pad, TEMPO and the winds stay as they start.
         for (int k = 374; k <= 388; ++k)
         {
-            if (k != kOutput)
+            if (k != tv::row::output)
             {
                 EXPECT_EQ (p.values[(size_t) k], defaults[(size_t) k]) << where << ", row " << k;
             }

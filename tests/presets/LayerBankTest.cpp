@@ -4,6 +4,8 @@
 #include "presets/LayerSounds.h"
 #include "rack/RackChecks.h"
 
+#include "PresetChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,81 +17,17 @@ namespace tl = vuro::tolvane;
 
 namespace
 {
-struct Entry
-{
-    const char* name;
-    const char* category;
-};
-
-const Entry kExpected[] = {
-    { "INIT", "INIT" },
-    { "Nieve Sobre Volcan", "PAD" },
-    { "Cuarto Frio", "PAD" },
-    { "Ventisca Lenta", "PAD" },
-    { "Hielo Negro", "PAD" },
-    { "Alba Gris", "PAD" },
-    { "Cave Bass", "BASS" },
-    { "Subsuelo", "BASS" },
-    { "Motor Bajo", "BASS" },
-    { "Hoover Bajo", "BASS" },
-    { "Pulso Bajo Di Razur", "BASS" },
-    { "Linterna", "LEAD" },
-    { "Grito Lejano", "LEAD" },
-    { "Hilo De Cobre", "LEAD" },
-    { "Piano De Escarcha", "KEYS" },
-    { "Teclas De Ceniza", "KEYS" },
-    { "Organo Hueco", "KEYS" },
-    { "Escalera Fria", "ARP" },
-    { "Copos", "ARP" },
-    { "Molino", "ARP" },
-    { "Respiracion", "TEXTURE" },
-    { "Estatica Blanca", "TEXTURE" },
-    { "Granizo", "TEXTURE" },
-    { "Volcan Dormido", "DRONE" },
-    { "Zumbido Ddi Razur", "DRONE" },
-    { "Golpe De Hielo", "PERC" },
-    { "Hielo Partido", "PERC" },
-    { "Seis Pasos", "PATCH" },
-    { "Doblez", "PATCH" },
-    { "Voz Del Viento", "PATCH" },
-    { "Bits Viejos", "PATCH" },
-    { "Rueda", "PATCH" },
-    { "Eco Corto", "PATCH" },
-    { "Logica", "PATCH" },
-    { "Cada Nota Su Viento", "PATCH" },
-    { "Dos Vientos", "WINDS" },
-    { "Cuatro Vientos", "WINDS" },
-    { "Norte Y Sur", "WINDS" },
-    { "Mano Que Abre", "MORPH" },
-    { "Presion", "MORPH" },
-    { "FM Bajo Seco", "FM" },
-    { "FM Hierro", "FM" },
-};
-
-struct Row
-{
-    int row;
-    const char* id;
-    float value;
-};
+const auto& kExpected = vt::test::kWindSounds;
 
 /** The layer table's defaults with the listed rows written, each row's id checked on the way. */
-tl::ParamSet listing (std::initializer_list<Row> rows)
+tl::ParamSet listing (std::initializer_list<vt::test::SpotRow> rows)
 {
-    auto params = tl::makeDefaultParamSet();
-    for (const auto& r : rows)
-    {
-        EXPECT_EQ (tl::getParamSpec (r.row).id, juce::String (r.id)) << "row " << r.row;
-        params[(size_t) r.row] = r.value;
-    }
-    return params;
+    return vt::test::withRows (tl::makeDefaultParamSet(), tl::getParamSpec, rows);
 }
 
 void expectSameParams (const tl::ParamSet& actual, const tl::ParamSet& expected, const std::string& where)
 {
-    for (int k = 0; k < tl::kNumParams; ++k)
-        EXPECT_FLOAT_EQ (actual[(size_t) k], expected[(size_t) k])
-            << where << ", row " << k << " (" << tl::getParamSpec (k).id << ")";
+    vt::test::expectSameRows (actual, expected, tl::getParamSpec, where);
 }
 
 const tl::Preset& presetAt (int index)
@@ -408,7 +346,7 @@ TEST (LayerBank, SoundsWriteOnlyWhatTheirKindAllows)
             // FM only in the FM sounds, whether from the front row or an added oscillator.
             if (p.category != "FM")
             {
-                EXPECT_NE ((int) p.params[(size_t) (48 * l + 12)], 3) << in;
+                EXPECT_NE ((int) p.params[(size_t) (tl::kRowsPerWind * l + tl::rowOscMode)], 3) << in;
                 for (const auto& m : patch.modules)
                     EXPECT_FALSE (m.type == tl::typeOsc && (int) m.p[0] == 3) << in << ", module " << m.id;
             }

@@ -6,6 +6,7 @@
 #include "params/Destinations.h"
 #include "params/LayerBlock.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "rack/CompileRack.h"
 #include "rack/LayerEngine.h"
 
@@ -20,11 +21,10 @@ namespace vuro::audition
 {
 namespace
 {
+namespace row = torvella::row;
+
 constexpr int kSubBlock = 64;
 constexpr double kTempo = 120.0;
-constexpr int kFirstLfoRow = 389;
-constexpr int kRowsPerLfo = 5;
-constexpr int kNumLfos = 4;
 constexpr int kLfoSeed = 7919;
 
 // Rows the block road sets in every layer block, and the main set's TEMPO.
@@ -46,16 +46,15 @@ void applyLfos (const torvella::ParamSet& base, torvella::ParamSet& out, double 
     float offset[torvella::kNumParams] {};
     bool any = false;
 
-    for (int n = 0; n < kNumLfos; ++n)
+    for (int n = 0; n < row::numLfos; ++n)
     {
-        const int first = kFirstLfoRow + kRowsPerLfo * n;
-        if (base[(size_t) first] < 0.5f)
+        if (base[(size_t) row::lfoOn (n)] < 0.5f)
             continue;
 
-        const double cycle = torvella::getLfoRateBeats ((int) base[(size_t) first + 2], 4);
-        const float value = torvella::lfoValue ((int) base[(size_t) first + 1], beat / cycle, kLfoSeed * (n + 1));
-        const int target = juce::jlimit (0, torvella::kNumLfoTargets - 1, (int) base[(size_t) first + 3]);
-        offset[torvella::kLfoTargets[(size_t) target].index] += value * 0.5f * base[(size_t) first + 4];
+        const double cycle = torvella::getLfoRateBeats ((int) base[(size_t) row::lfoRate (n)], 4);
+        const float value = torvella::lfoValue ((int) base[(size_t) row::lfoWave (n)], beat / cycle, kLfoSeed * (n + 1));
+        const int target = juce::jlimit (0, torvella::kNumLfoTargets - 1, (int) base[(size_t) row::lfoTarget (n)]);
+        offset[torvella::kLfoTargets[(size_t) target].index] += value * 0.5f * base[(size_t) row::lfoDepth (n)];
         any = true;
     }
 
@@ -63,9 +62,9 @@ void applyLfos (const torvella::ParamSet& base, torvella::ParamSet& out, double 
     if (! any)
         return;
 
-    for (int row = 0; row < torvella::kNumParams; ++row)
-        if (offset[row] != 0.0f)
-            out[(size_t) row] = torvella::fromKnob (row, torvella::toKnob (row, base[(size_t) row]) + offset[row]);
+    for (int r = 0; r < torvella::kNumParams; ++r)
+        if (offset[r] != 0.0f)
+            out[(size_t) r] = torvella::fromKnob (r, torvella::toKnob (r, base[(size_t) r]) + offset[r]);
 }
 
 /** Mean power of both channels over 10 ms (or `frameMs`) frames. */
