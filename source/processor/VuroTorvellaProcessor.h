@@ -201,6 +201,21 @@ public:
     float getParamMorph (int param, int slot) const;
 
     //==============================================================================
+    // Shores: message thread.
+
+    using ShoreSlots = std::array<std::optional<Shore>, numShores>;
+
+    /** Makes `shores` a copy of `slots` and hands B to H to the audio thread as normalised
+        values (a stored shore offered, an empty one withdrawn; each raises the ferry's version
+        by one). Slot 0 is copied but never handed over: A is always the knobs. No undo step:
+        the undo steps and the state load call it. */
+    void putShores (const ShoreSlots& slots);
+
+    /** Replaces the shore slots with `slots` as one undo step named after `label`; undo and
+        redo put back the whole set of slots, names included. */
+    void changeShores (const ShoreSlots& slots, const juce::String& label);
+
+    //==============================================================================
     // Members, in the order they are built.
 
     // Hooks the editor installs and clears; called only when set, never from the audio thread.
