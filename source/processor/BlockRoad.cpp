@@ -141,16 +141,14 @@ void runMidiStage (Processor&, juce::MidiBuffer&)
 
 /** The ferry stage: while the ferry is on, the shores' blend over the block's values and
     the second engine's set in `fadeValues`; while it is off, its shown position and puck follow
-    their rows. Returns whether the second engine crossfades in this block. Until the second
-    engine is started with the main engine's notes it stays stopped, and the main engine plays
-    the blend alone, as in a block too large to crossfade. */
-bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock)
+    their rows. Returns whether the second engine crossfades in this block (started on the main
+    engine's notes in the first such block); in a block too large for it the main engine plays
+    the blend alone. */
+bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock, int numChannels)
 {
-    vuro::balunda::crossBlock (p.ferry, p.params, clock, p.blockValues, p.fadeValues, p.knobsNorm, p.ferryMain, p.ferryAlt);
-
-    p.fadeSynced = false;
-    p.fadeMix = 0.0f;
-    return false;
+    const auto step = vuro::balunda::crossBlock (p.ferry, p.params, clock, p.blockValues, p.fadeValues, p.knobsNorm,
+                                                 p.ferryMain, p.ferryAlt);
+    return p.beginCrossfade (step, numChannels, clock.samples);
 }
 
 /** The four LFOs of one sub-block, from the block's base values: each LFO's value at the song
@@ -309,7 +307,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     ferryClock.hasPosition = host.hasPosition;
     ferryClock.playing = host.playing;
     ferryClock.standalone = standalone;
-    const bool crossfading = runFerryStage (*this, ferryClock);
+    const bool crossfading = runFerryStage (*this, ferryClock, numChannels);
 
     // 6. The block's set-up: what every sub-block starts again from.
     bool anyLfo = false;
@@ -402,6 +400,10 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         engine.windInR = windBuffer.getReadPointer (1);
         engine.process (blockValues, out, fadeMidi, transport);
 
+        // While the ferry is on, the second engine plays the same sub-block and is crossed in.
+        if (crossfading)
+            crossSubBlock (out, offset, numSamples, transport);
+
         // The song position of the LFOs: the host's while it plays; in the standalone
         // application the lanes' own clock, so that LFOs and lanes share one beat.
         if (hostPlays)
@@ -411,6 +413,9 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     // 8. What the views read.
+    if (crossfading)
+        endCrossfade();
+
     engine.windInL = engine.windInR = nullptr;
     fadeEngine.windInL = fadeEngine.windInR = nullptr;
 

@@ -216,6 +216,24 @@ public:
     void changeShores (const ShoreSlots& slots, const juce::String& label);
 
     //==============================================================================
+    // The crossfade of the main voice: audio thread, called by the block road.
+
+    /** After the ferry's step: whether the second engine plays this block of `numChannels`
+        by `numSamples`. It plays while the ferry is on and the block fits `fadeBuffer`;
+        otherwise it stops, its share 0, and is started afresh by the next block it plays.
+        A start carries the main engine's notes over, and its first block has no ramp. */
+    bool beginCrossfade (const vuro::balunda::Step& step, int numChannels, int numSamples);
+
+    /** After the main engine has rendered the sub-block starting at `offset` into `out`: the
+        second engine renders the same sub-block from `fadeValues`, with the same MIDI
+        (`fadeMidi`), transport and winds, and is crossed into `out` by its share, ramped
+        across the block of `blockLength` samples. */
+    void crossSubBlock (juce::AudioBuffer<float>& out, int offset, int blockLength, const vuro::torvella::Transport& transport);
+
+    /** The end of a block the second engine played: its share now starts the next ramp. */
+    void endCrossfade() noexcept;
+
+    //==============================================================================
     // Members, in the order they are built.
 
     // Hooks the editor installs and clears; called only when set, never from the audio thread.
@@ -256,6 +274,7 @@ public:
     bool fadeSynced = false;                                 // audio
     float fadeMix = 0.0f;                                    // audio
     juce::MidiBuffer fadeMidi;                               // audio
+    float fadeShare = 0.0f;                                  // audio: the second engine's share at this block's end
     double sampleRate = 48000.0;
 
     int recLane = -1;

@@ -331,7 +331,8 @@ TEST_F (BlockRoadModulation, TheFerrysBlendIsWhatTheBlockPlaysAndTheLfosMoveOnTo
     lfo (0, true, square, rateQuarter, targetCutoff, 0.4f);
     block (64);
     EXPECT_NEAR (knobOf (row::cutoff, p.blockValues[row::cutoff]), 0.45f, 1e-4f) << "the LFO moves the blend";
-    EXPECT_FALSE (p.fadeSynced);
+    EXPECT_TRUE (p.fadeSynced);
+    EXPECT_EQ (p.fadeValues[row::cutoff], p.blockValues[row::cutoff]) << "the second engine's set moves with it";
 
     // Off again: the knobs play, and the shown position follows its row.
     set (row::balundaOn, 0.0f);
@@ -340,5 +341,6 @@ TEST_F (BlockRoadModulation, TheFerrysBlendIsWhatTheBlockPlaysAndTheLfosMoveOnTo
     block (64);
     EXPECT_NEAR (knobOf (row::cutoff, p.blockValues[row::cutoff]), 0.75f, 1e-4f);
     EXPECT_NEAR (p.ferry.shownPos.load(), 0.3f, 1e-6f);
+    EXPECT_FALSE (p.fadeSynced);
 }
 } // namespace
