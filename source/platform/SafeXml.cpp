@@ -147,7 +147,13 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     if (length == 0 || length > maxBytes || length > available)
         return nullptr;
 
+    // juce::String keeps whatever bytes it is given, and walking a broken UTF-8 sequence runs
+    // past the end of the text: a block that is not UTF-8 is refused here, before any string
+    // holds it.
     const auto* text = static_cast<const char*> (data) + 8;
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return nullptr;
+
     return parse (juce::String::fromUTF8 (text, (int) length), maxBytes);
 }
 

@@ -110,17 +110,6 @@ bool VuroTorvellaProcessor::hasEditor() const
 }
 
 //==============================================================================
-// The saved state comes with its own code; until then the state is empty.
-
-void VuroTorvellaProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void VuroTorvellaProcessor::setStateInformation (const void*, int)
-{
-}
-
-//==============================================================================
 bool VuroTorvellaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     // No audio input: an input bus may exist only while it is disabled.
@@ -143,10 +132,6 @@ void VuroTorvellaProcessor::timerCallback()
 }
 
 void VuroTorvellaProcessor::runMidi()
-{
-}
-
-void VuroTorvellaProcessor::recordTick()
 {
 }
 

@@ -119,7 +119,33 @@ public:
         program changes. Nothing to do while the map is empty. */
     void runMidi();
 
-    /** Drains the keys recorded into a lane. Nothing to do while no lane records. */
+    //==============================================================================
+    // Saved state and preset files: message thread.
+
+    /** The tree that describes the sound: the parameter state (its values written first) with
+        "presetName", "factory" and "version" set, then "RACK" and "VARIATIONS". A new tree the
+        caller owns; the editor writes it as a user preset file. */
+    juce::ValueTree makeStateTree();
+
+    /** The main values a preset file describes, or nothing when the file cannot be read, is no
+        XML, or its root is neither "VURO_TORVELLA" nor "VURO_TOLVANE". Rows the file leaves
+        out keep their table defaults (THE TORVELLA's on switch is off for a "VURO_TOLVANE"
+        file); rows it names take its numbers unclamped, a number that is not a number
+        leaves the default, an infinity lands on the row's bound. Reads the file on every call
+        and changes nothing. */
+    std::optional<vuro::torvella::ParamSet> filePresetValues (const juce::File& file) const;
+
+    //==============================================================================
+    // Lane recording: message thread.
+
+    /** Starts recording lane `lane` (0..3), stops it when it is the lane being recorded, or
+        moves recording to it from another lane; any other value only stops. A lane whose DEST
+        is OFF is refused with a notice. Starting opens the undo step "REC  VETA n". */
+    void toggleRecord (int lane);
+
+    /** Every timer tick: writes up to 32 keys the main engine caught into the steps they
+        landed on (also after recording stopped), then, while a knob is recorded and the lanes
+        run, the knob's travel from its start into the step the lane stands on. */
     void recordTick();
 
     /** How a MIDI target is named in notices and menus: a row's name in capitals, "WXYZ X" ..

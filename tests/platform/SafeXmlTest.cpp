@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace
@@ -106,6 +108,38 @@ TEST (SafeXml, BinaryWrapperRoundTripsAndChecksItsLength)
     juce::MemoryBlock huge (block);
     static_cast<juce::uint32*> (huge.getData())[1] = 0xffffffffu;
     EXPECT_EQ (vuro::xml::parseBinary (huge.getData(), huge.getSize()), nullptr);
+}
+
+TEST (SafeXml, BinaryWrapperRefusesTextThatIsNotUtf8)
+{
+    // Broken sequences inside an attribute value: a lead byte without its continuation, a
+    // stray continuation byte, a lead byte promising more bytes than the text holds, a code
+    // point past U+10FFFF. Well-formed text beyond ASCII still passes.
+    const char* const broken[] = { "<A v=\"\xc3\x28\"/>", "<A v=\"\x80\"/>", "<A v=\"\xf0\x9f\x98\"/>",
+                                   "<A v=\"\xf4\x90\x80\x80\"/>", "<A v=\"\xff\"/>" };
+
+    auto wrap = [] (const char* text)
+    {
+        juce::MemoryBlock block;
+        const auto length = (juce::uint32) std::strlen (text);
+        block.append ("VC2!", 4);
+        const auto le = juce::ByteOrder::swapIfBigEndian (length);
+        block.append (&le, 4);
+        block.append (text, length);
+        block.append ("", 1);
+        return block;
+    };
+
+    for (const auto* text : broken)
+    {
+        const auto block = wrap (text);
+        EXPECT_EQ (vuro::xml::parseBinary (block.getData(), block.getSize()), nullptr) << text;
+    }
+
+    const auto good = wrap ("<A v=\"\xc3\x91\xe2\x88\x9e\"/>");
+    const auto element = vuro::xml::parseBinary (good.getData(), good.getSize());
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("v"), juce::String::fromUTF8 ("\xc3\x91\xe2\x88\x9e"));
 }
 
 TEST (SafeXml, AtomicWriteReplacesOnlyWhenComplete)

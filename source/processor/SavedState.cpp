@@ -1,0 +1,310 @@
+#include "processor/VuroTorvellaProcessor.h"
+
+#include "params/MainParams.h"
+#include "params/MainRows.h"
+#include "platform/SafeXml.h"
+#include "processor/MidiMap.h"
+#include "processor/ValuesString.h"
+#include "rack/RackTree.h"
+
+#include <cmath>
+#include <set>
+
+// The saved state: one tree, written as JUCE's binary wrapper of single-line XML. The parameter
+// state carries the sound's values and the pad's settings; beside it go the rack, the
+// variations, and what belongs to this installation rather than to the sound (the editor page,
+// the MIDI map and settings, the shores).
+
+namespace
+{
+namespace row = vuro::torvella::row;
+
+const juce::Identifier kRoot ("VURO_TORVELLA");
+const juce::Identifier kLayerRoot ("VURO_TOLVANE");
+const juce::Identifier kParam ("PARAM");
+const juce::Identifier kRack ("RACK");
+const juce::Identifier kVariations ("VARIATIONS");
+const juce::Identifier kVariation ("VARIATION");
+const juce::Identifier kMidiMap ("MIDI_MAP");
+const juce::Identifier kMidiSettings ("MIDI_SETTINGS");
+const juce::Identifier kBalunda ("BALUNDA");
+const juce::Identifier kShore ("SHORE");
+
+const juce::Identifier kId ("id");
+const juce::Identifier kValue ("value");
+const juce::Identifier kPresetName ("presetName");
+const juce::Identifier kFactory ("factory");
+const juce::Identifier kVersion ("version");
+const juce::Identifier kShownPage ("shownPage");
+const juce::Identifier kFocusLayer ("focusLayer");
+const juce::Identifier kCurrent ("current");
+const juce::Identifier kIndex ("index");
+const juce::Identifier kValues ("values");
+const juce::Identifier kName ("name");
+const juce::Identifier kChannel ("channel");
+const juce::Identifier kProgramChange ("programChange");
+const juce::Identifier kThru ("thru");
+const juce::Identifier kOutChannel ("outChannel");
+
+const char* const kWriterVersion = "0.2.3";
+
+/** A variation recalls the winds, the macros and the morph sources, so only those are kept. */
+bool isVariationRow (int r) noexcept
+{
+    return r >= row::firstWind && r < vuro::torvella::kNumParams;
+}
+
+/** A shore is written without HOLD, MIX LOCK, the ferry's own rows and TEMPO: how the user
+    plays, not the sound. */
+bool isWrittenShoreRow (int r) noexcept
+{
+    return r != row::hold && (r < row::mixLock || r > row::tempo);
+}
+
+/** A shore accepts every row when it is read back. */
+bool anyRow (int) noexcept
+{
+    return true;
+}
+
+/** Takes every child of type `type` out of `tree`; returns the first of them (invalid when
+    there was none). Later ones are dropped, so that a doubled child can neither reach the
+    parameter state nor pile up there across saves. */
+juce::ValueTree takeOut (juce::ValueTree& tree, const juce::Identifier& type)
+{
+    juce::ValueTree first;
+    for (int i = 0; i < tree.getNumChildren();)
+    {
+        auto child = tree.getChild (i);
+        if (child.hasType (type))
+        {
+            if (! first.isValid())
+                first = child;
+            tree.removeChild (i, nullptr);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    return first;
+}
+
+int intOf (const juce::ValueTree& tree, const juce::Identifier& name, int absent, int low, int high)
+{
+    return juce::jlimit (low, high, (int) tree.getProperty (name, absent));
+}
+
+/** Makes the "value" of every child that names a parameter a finite number within that
+    parameter's range: a value that is no number, or infinite, becomes the row's default. The
+    text of a value that needs no change is kept as it is, so a state saved again after a
+    load repeats it. */
+void sanitiseValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)
+{
+    for (auto child : state)
+    {
+        const auto id = child.getProperty (kId).toString();
+        auto* parameter = apvts.getParameter (id);
+        if (parameter == nullptr || ! child.hasProperty (kValue))
+            continue;
+
+        const auto& value = child.getProperty (kValue);
+        double read = std::numeric_limits<double>::quiet_NaN();
+        if (value.isString())
+            read = value.toString().getDoubleValue();
+        else if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+            read = (double) value;
+
+        const int mainRow = vuro::torvella::findMainRow (id);
+        const double fallback = mainRow >= 0 ? (double) vuro::torvella::getParamSpec (mainRow).def
+                                             : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        const auto& range = parameter->getNormalisableRange();
+        const double wanted = juce::jlimit ((double) range.start, (double) range.end, std::isfinite (read) ? read : fallback);
+
+        if (! value.isString() || wanted != read)
+            child.setProperty (kValue, (float) wanted, nullptr);
+    }
+}
+} // namespace
+
+//==============================================================================
+juce::ValueTree VuroTorvellaProcessor::makeStateTree()
+{
+    auto tree = apvts.copyState();
+
+    tree.setProperty (kPresetName, held.presetName, nullptr);
+    tree.setProperty (kFactory, held.factory, nullptr);
+    tree.setProperty (kVersion, kWriterVersion, nullptr);
+
+    tree.appendChild (vuro::tolvane::rackToTree (rack), nullptr);
+
+    juce::ValueTree slots (kVariations);
+    slots.setProperty (kCurrent, currentVariation, nullptr);
+    for (int i = 0; i < numVariations; ++i)
+    {
+        const auto& slot = variations[(size_t) i];
+        if (! slot.has_value())
+            continue;
+
+        juce::ValueTree variation (kVariation);
+        variation.setProperty (kIndex, i, nullptr);
+        variation.setProperty (kValues, vuro::torvella::writeValuesString (slot->values, isVariationRow), nullptr);
+        variation.appendChild (vuro::tolvane::rackToTree (slot->rack), nullptr);
+        slots.appendChild (variation, nullptr);
+    }
+    tree.appendChild (slots, nullptr);
+
+    return tree;
+}
+
+void VuroTorvellaProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto tree = makeStateTree();
+    tree.setProperty (kShownPage, shownPage, nullptr);
+    tree.setProperty (kFocusLayer, focusLayer, nullptr);
+
+    tree.appendChild (midiMap->toTree(), nullptr);
+
+    juce::ValueTree settings (kMidiSettings);
+    settings.setProperty (kChannel, midiChannel.load(), nullptr);
+    settings.setProperty (kProgramChange, midiProgramChange.load(), nullptr);
+    settings.setProperty (kThru, midiThru.load(), nullptr);
+    settings.setProperty (kOutChannel, midiOutChannel.load(), nullptr);
+    tree.appendChild (settings, nullptr);
+
+    juce::ValueTree balunda (kBalunda);
+    for (int i = 1; i < numShores; ++i)
+    {
+        const auto& shore = shores[(size_t) i];
+        if (! shore.has_value())
+            continue;
+
+        juce::ValueTree element (kShore);
+        element.setProperty (kIndex, i, nullptr);
+        element.setProperty (kName, shore->name, nullptr);
+        element.setProperty (kValues, vuro::torvella::writeValuesString (shore->values, isWrittenShoreRow), nullptr);
+        balunda.appendChild (element, nullptr);
+    }
+    tree.appendChild (balunda, nullptr);
+
+    if (const auto xml = tree.createXml())
+        vuro::xml::toBinary (*xml, destData);
+}
+
+//==============================================================================
+void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = vuro::xml::parseBinary (data, (size_t) juce::jmax (0, sizeInBytes));
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    // Only the program's own state, or a state of the layer product (which can carry MIDI
+    // settings, a MIDI map and shores), is taken; any other tree changes nothing at all.
+    const bool ownState = tree.hasType (kRoot);
+    if (! ownState && ! tree.hasType (kLayerRoot))
+        return;
+
+    const auto midiMapTree = takeOut (tree, kMidiMap);
+    const auto settings = takeOut (tree, kMidiSettings);
+    const auto balunda = takeOut (tree, kBalunda);
+
+    // A state of the program itself always sets the MIDI settings (their defaults when it has
+    // none); one of the layer product only when it carries them.
+    if (ownState || settings.isValid())
+    {
+        midiChannel.store (intOf (settings, kChannel, 0, 0, 16));
+        midiProgramChange.store ((bool) settings.getProperty (kProgramChange, true));
+        midiThru.store ((bool) settings.getProperty (kThru, false));
+        midiOutChannel.store (intOf (settings, kOutChannel, 1, 1, 16));
+    }
+
+    if (ownState)
+    {
+        auto copy = tree.createCopy();
+        const auto rackTree = takeOut (copy, kRack);
+        const auto variationsTree = takeOut (copy, kVariations);
+
+        held.presetName = copy.getProperty (kPresetName, "INIT").toString();
+        held.factory = intOf (copy, kFactory, 0, 0, juce::jmax (getNumPrograms(), 1) - 1);
+        shownPage = intOf (copy, kShownPage, -1, -1, 3);
+        focusLayer = intOf (copy, kFocusLayer, 0, 0, 3);
+
+        // Every main row the state leaves out starts from its table default.
+        std::set<juce::String> named;
+        for (const auto& child : copy)
+            if (child.hasProperty (kId))
+                named.insert (child.getProperty (kId).toString());
+
+        for (int i = 0; i < numParams; ++i)
+        {
+            const auto& spec = vuro::torvella::getParamSpec (i);
+            if (named.count (spec.id) > 0)
+                continue;
+
+            juce::ValueTree param (kParam);
+            param.setProperty (kId, spec.id, nullptr);
+            param.setProperty (kValue, spec.def, nullptr);
+            copy.appendChild (param, nullptr);
+        }
+
+        // No value that is no number, or infinite, may reach a parameter, and so the audio.
+        sanitiseValues (copy, apvts);
+
+        apvts.replaceState (copy);
+
+        // A value the parameter keeps slightly differently from its text is written back now,
+        // so that the history cleared below does not start with it.
+        flushParameterChanges();
+
+        replaceRack (rackTree.isValid() ? vuro::tolvane::rackFromTree (rackTree) : vuro::tolvane::makeDefaultRack());
+
+        Values loaded;
+        for (int i = 0; i < numParams; ++i)
+            loaded[(size_t) i] = plainValue (i);
+
+        std::array<std::optional<Variation>, numVariations> slots;
+        for (const auto& child : variationsTree)
+        {
+            const int index = (int) child.getProperty (kIndex, -1);
+            if (! child.hasType (kVariation) || index < 0 || index >= numVariations)
+                continue;
+
+            Variation variation { loaded, vuro::tolvane::rackFromTree (child.getChildWithName (kRack)) };
+            vuro::torvella::readValuesString (child.getProperty (kValues).toString(), variation.values, isVariationRow);
+            slots[(size_t) index] = std::move (variation);
+        }
+
+        currentVariation = intOf (variationsTree, kCurrent, 0, 0, numVariations - 1);
+        variations = std::move (slots);
+
+        undoManager.clearUndoHistory();
+
+        preRollValues.reset();
+        showingPreRoll = false;
+    }
+
+    if (midiMapTree.isValid())
+        midiMap->fromTree (midiMapTree, true);
+
+    // A state of the program itself always sets the shores (none when it has no "BALUNDA");
+    // one of the layer product only when it carries them.
+    if (ownState || balunda.isValid())
+    {
+        std::array<std::optional<Shore>, numShores> slots;
+        for (const auto& child : balunda)
+        {
+            const int index = (int) child.getProperty (kIndex, 0);
+            if (! child.hasType (kShore) || index < 1 || index >= numShores)
+                continue;
+
+            Shore shore { child.getProperty (kName).toString(), vuro::torvella::makeDefaultParamSet() };
+            vuro::torvella::readValuesString (child.getProperty (kValues).toString(), shore.values, anyRow);
+            slots[(size_t) index] = std::move (shore);
+        }
+
+        putShores (slots);
+    }
+}
