@@ -1,6 +1,7 @@
 #include "platform/SafeXml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -12,9 +13,29 @@ namespace
 // Same magic number as juce::AudioProcessor's binary XML, so hosts' stored blocks stay valid.
 constexpr juce::uint32 kBinaryMagic = 0x21324356;
 
+/** True when any "<!" opens a DOCTYPE or ENTITY declaration, in any letter case. A byte scan:
+    the words are ASCII, and a state block is read on every load. */
 bool declaresDtd (const juce::String& text)
 {
-    return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+    const char* p = text.toRawUTF8();
+    const char* const end = p + text.getNumBytesAsUTF8();
+
+    auto opens = [&end] (const char* at, std::string_view word)
+    {
+        if ((size_t) (end - at) < word.size())
+            return false;
+        for (size_t i = 0; i < word.size(); ++i)
+            if ((at[i] & ~0x20) != word[i])
+                return false;
+        return true;
+    };
+
+    for (const char* mark = p; (mark = static_cast<const char*> (std::memchr (mark, '<', (size_t) (end - mark)))) != nullptr; ++mark)
+    {
+        if (end - mark > 1 && mark[1] == '!' && (opens (mark + 2, "DOCTYPE") || opens (mark + 2, "ENTITY")))
+            return true;
+    }
+    return false;
 }
 
 /** True when elements open deeper than maxDepth. Follows the markup the way the parser reads it

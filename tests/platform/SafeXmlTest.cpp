@@ -35,6 +35,8 @@ TEST (SafeXml, RefusesHostileOrBrokenTexts)
         "<!DOCTYPE ROOT SYSTEM \"/dev/zero\"><ROOT/>",
         "<!doctype root><ROOT/>",
         "<ROOT><!ENTITY x \"y\"></ROOT>",
+        "<ROOT a=\"<\"><!EnTiTy x \"y\"></ROOT>",
+        "<ROOT/><!DocType",
         "<ROOT>",
         "",
         "\x01\x02\x03 not xml at all",
@@ -163,3 +165,14 @@ TEST (SafeXml, AtomicWriteReplacesOnlyWhenComplete)
     EXPECT_FALSE (vuro::xml::writeFile (plain.getChildFile ("inside.xml"), root));
 }
 } // namespace
+
+TEST (SafeXml, WordsLikeTheDeclarationsElsewhereAreNoDeclaration)
+{
+    const juce::String cases[] = {
+        "<ROOT a=\"DOCTYPE ENTITY\">&lt;!DOCTYPE</ROOT>",
+        "<ROOT><!-- no ENTITY here --></ROOT>",
+        "<ROOT><!-- <!ENTITIES --><DOCTYPE/></ROOT>",
+    };
+    for (const auto& text : cases)
+        EXPECT_NE (vuro::xml::parse (text), nullptr) << text;
+}
