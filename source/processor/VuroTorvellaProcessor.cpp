@@ -142,10 +142,6 @@ void VuroTorvellaProcessor::timerCallback()
     pruneCompiled();
 }
 
-void VuroTorvellaProcessor::runMidi()
-{
-}
-
 void VuroTorvellaProcessor::recordTick()
 {
 }
