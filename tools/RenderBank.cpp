@@ -8,31 +8,57 @@
 //
 // Without a folder nothing is written. --only renders the sounds whose name holds TEXT.
 // --winds renders the winds' own bank instead (every sound but INIT, the FM sounds that the
-// main bank leaves out included), through the layer engine and the main chain, numbered by
-// its place in that bank.
+// main bank leaves out included), numbered by its place in that bank. Every sound plays
+// through the program's audio processor, as a host would play it; HOME points at a scratch
+// folder meanwhile, so that the user's own MIDI map or files neither colour the renders nor
+// receive anything.
 
 #include "audition/Audition.h"
 #include "params/MainRows.h"
-#include "presets/FactoryBank.h"
-#include "presets/LayerBank.h"
-#include "presets/WindConversion.h"
+
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <vector>
 
 namespace
 {
-/** One sound to render: the main set that plays it and, for the winds, their rack. */
-struct Item
+/** HOME (and the XDG folders JUCE reads) pointed at a fresh folder while the object lives;
+    the folder goes with it. */
+class ScratchHome
 {
-    int index = 0;
-    juce::String name;
-    juce::String category;
-    vuro::torvella::ParamSet values {};
-    const vuro::tolvane::Rack* rack = nullptr;   // null: a main sound, played by THE TORVELLA
+public:
+    ScratchHome()
+    {
+        folder.createDirectory();
+        if (const char* old = std::getenv ("HOME"))
+        {
+            hadHome = true;
+            oldHome = old;
+        }
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        unsetenv ("XDG_MUSIC_DIR");
+    }
+
+    ~ScratchHome()
+    {
+        if (hadHome)
+            setenv ("HOME", oldHome.toRawUTF8(), 1);
+        else
+            unsetenv ("HOME");
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("vt-render-home", {}, false);
+    juce::String oldHome;
+    bool hadHome = false;
 };
 
 struct Result
@@ -47,23 +73,6 @@ juce::String fileNameFor (int index, const juce::String& name)
     return juce::String (index).paddedLeft ('0', 3) + " " + juce::File::createLegalFileName (name) + ".wav";
 }
 
-std::vector<Item> itemsOf (bool winds)
-{
-    std::vector<Item> items;
-    if (winds)
-    {
-        const auto& bank = vuro::tolvane::getFactoryPresets();
-        for (size_t i = 1; i < bank.size(); ++i)
-            items.push_back ({ (int) i, bank[i].name, bank[i].category, vuro::torvella::windValues (bank[i]), &bank[i].rack });
-    }
-    else
-    {
-        const auto& bank = vuro::torvella::getFactoryPresets();
-        for (int i = 1; i < vuro::torvella::kNumMainSounds; ++i)
-            items.push_back ({ i, bank[(size_t) i].name, bank[(size_t) i].category, bank[(size_t) i].values, nullptr });
-    }
-    return items;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -100,7 +109,12 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto items = itemsOf (winds);
+    // The processor runs headless: a message manager, whose messages never need to run.
+    const ScratchHome home;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    vuro::audition::keepFreedMemory();
+
+    const auto items = winds ? vuro::audition::windSounds() : vuro::audition::mainSounds();
     std::vector<Result> results (items.size());
     std::atomic<size_t> next { 0 };
     std::atomic<bool> failedWrite { false };
@@ -114,15 +128,14 @@ int main (int argc, char** argv)
                 continue;
 
             const auto phrase = vuro::audition::phraseFor (item.category, seconds);
-            const auto audio = item.rack != nullptr ? vuro::audition::renderWinds (item.values, *item.rack, phrase, rate)
-                                                    : vuro::audition::render (item.values, phrase, rate);
+            const auto audio = vuro::audition::render (item, phrase, rate);
             auto& r = results[i];
             r.measures = vuro::audition::measure (audio, rate);
             r.print = vuro::audition::fingerprint (audio, rate);
             r.rendered = true;
 
             if (folder != juce::File()
-                && ! vuro::audition::writeWav (folder.getChildFile (fileNameFor (item.index, item.name)), audio, rate))
+                && ! vuro::audition::writeWav (folder.getChildFile (fileNameFor (item.number, item.name)), audio, rate))
                 failedWrite = true;
         }
     };
@@ -144,7 +157,7 @@ int main (int argc, char** argv)
             continue;
         const auto& p = items[i];
         const auto& m = r.measures;
-        std::printf ("%3d  %-20s %-8s %+6.1f  %6.3f %7.1f %7.0f %6.0f %7.0f %4.0f%% %4.0f%%%s\n", p.index,
+        std::printf ("%3d  %-20s %-8s %+6.1f  %6.3f %7.1f %7.0f %6.0f %7.0f %4.0f%% %4.0f%%%s\n", p.number,
                      p.name.toRawUTF8(), p.category.toRawUTF8(), (double) p.values[vuro::torvella::row::output], m.peak, m.loudnessDb,
                      m.centroidHz, m.attackMs, m.decayMs, 100.0 * m.lowShare, 100.0 * m.sideShare,
                      m.finite ? "" : "  NOT FINITE");

@@ -6,6 +6,8 @@
 #include "params/LayerBlock.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "processor/MidiFilter.h"
+#include "processor/MidiMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,12 +133,18 @@ void addWithin (juce::MidiBuffer& buffer, int capacity, const juce::MidiMessageM
 }
 
 //==============================================================================
-/** The MIDI stage: the listen channel, the program-change switch and the MIDI map. Until those
-    are in place every event passes unchanged. Whatever it filters, it filters by copying the
-    events that pass back into the host's buffer; it never swaps its reserved scratch buffer
-    with the host's, whose storage would then be the one left to grow. */
-void runMidiStage (Processor&, juce::MidiBuffer&)
+/** The MIDI stage: the listen channel and the program-change switch, then the MIDI map, which
+    learns, moves linked parameters (heard from the next block: this one has its values) and
+    queues actions and program changes for the timer. The map removes nothing: linked
+    controllers and program changes still reach both engines. Whatever it filters, it filters by
+    copying the events that pass back into the host's buffer; it never swaps its reserved scratch
+    buffer with the host's, whose storage would then be the one left to grow. */
+void runMidiStage (Processor& p, juce::MidiBuffer& midi)
 {
+    vuro::midi::filterInput (midi, p.midiScratch, kMidiScratchBytes, p.midiChannel.load(), p.midiProgramChange.load());
+
+    if (p.midiMap != nullptr)
+        p.midiMap->handleMidi (midi);
 }
 
 /** The ferry stage: while the ferry is on, the shores' blend over the block's values and

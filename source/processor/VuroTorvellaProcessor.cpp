@@ -131,10 +131,6 @@ void VuroTorvellaProcessor::timerCallback()
     pruneCompiled();
 }
 
-void VuroTorvellaProcessor::runMidi()
-{
-}
-
 //==============================================================================
 juce::File VuroTorvellaProcessor::getUserPresetFolder()
 {

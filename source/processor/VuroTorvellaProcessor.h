@@ -115,8 +115,12 @@ public:
         most one exists. Message thread. */
     void pruneCompiled();
 
-    /** The message-thread side of the MIDI map: notices, learned links, queued actions and
-        program changes. Nothing to do while the map is empty. */
+    /** The message-thread side of the MIDI map, in this order: a link just learned is saved to
+        the map's file and announced ("MIDI  |  CUTOFF  <  CC 74, CHANNEL 1", with a warning
+        when the file could not be written); a queued program change loads that factory preset;
+        a queued action is carried out (RANDOM only raises `rollRequested`). Each sends its own
+        status line through `onNotice` when the editor installed it. Each learn, action and
+        program change is taken from the map once. */
     void runMidi();
 
     //==============================================================================
@@ -154,6 +158,12 @@ public:
 
     /** The name of MIDI action n (0 RANDOM .. 6 PREVIOUS VARIATION); empty for any other n. */
     static juce::String getMidiActionName (int n);
+
+    /** The index in `vuro::torvella::kDests` of the lane destination that moves main row `row`,
+        or -1: the four pitch rows go to their oscillator's PITCH, every TAP level to TAPS
+        LEVEL, a lane's AMOUNT to that lane's AMOUNT, any other row to the first destination of
+        that row. PITCH, AMP and PAN move no single row and are never the answer. */
+    static int destForParam (int row);
 
     //==============================================================================
     // Named changes: every operation below runs on the message thread. Each one that sets

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "params/LayerParams.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
+#include "presets/FactoryBank.h"
 #include "rack/RackModel.h"
 #include "support/Signal.h"
+#include "support/TempHome.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace au = vuro::audition;
+namespace row = vuro::torvella::row;
 
 namespace
 {
@@ -104,19 +109,56 @@ TEST (Audition, PhrasesFitTheirCategories)
         EXPECT_LE (key.note, 48) << "a bass line lies low";
 }
 
-TEST (Audition, RenderPlaysThePhrase)
+TEST (Audition, PlayHeadIsASongPlayingFromItsStart)
 {
-    // The table at rest played through the engine: sound while the key is down, silence at
-    // the start of the render before any key, and a stereo buffer of the asked length.
-    auto values = vuro::torvella::makeDefaultParamSet();
-    au::Phrase phrase;
-    phrase.seconds = 1.0;
-    phrase.keys.push_back ({ 0.25, 0.6, 69, 1.0f });
-    const auto audio = au::render (values, phrase, kRate);
-    ASSERT_EQ (audio.getNumChannels(), 2);
-    ASSERT_EQ (audio.getNumSamples(), (int) kRate);
-    EXPECT_EQ (audio.getMagnitude (0, (int) (0.2 * kRate)), 0.0f);
-    EXPECT_GT (audio.getRMSLevel (0, (int) (0.3 * kRate), (int) (0.2 * kRate)), 0.01f);
+    au::PlayHead head (90.0);
+    auto at = head.getPosition();
+    ASSERT_TRUE (at.hasValue());
+    EXPECT_TRUE (at->getIsPlaying());
+    EXPECT_EQ (*at->getBpm(), 90.0);
+    EXPECT_EQ (*at->getPpqPosition(), 0.0);
+    EXPECT_EQ (at->getTimeSignature()->numerator, 4);
+
+    head.moveTo (72000, kRate);   // 1.5 s at 90 BPM: two and a quarter beats
+    at = head.getPosition();
+    EXPECT_NEAR (*at->getPpqPosition(), 2.25, 1.0e-12);
+    EXPECT_EQ (*at->getTimeInSamples(), 72000);
+    EXPECT_NEAR (*at->getTimeInSeconds(), 1.5, 1.0e-12);
+}
+
+TEST (Audition, SoundsComeFromBothBanksAsTheProgramLoadsThem)
+{
+    const auto main = au::mainSounds();
+    const auto& bank = vuro::torvella::getFactoryPresets();
+    ASSERT_EQ (main.size(), (size_t) vuro::torvella::kNumMainSounds - 1);
+    for (const auto& sound : main)
+    {
+        EXPECT_EQ (sound.number, sound.preset);
+        EXPECT_EQ (sound.name, bank[(size_t) sound.preset].name);
+    }
+
+    // The winds' sounds: the converted presets in order from the first one after THE
+    // TORVELLA's own (renamed where the conversion renames), the FM sounds set directly.
+    const auto winds = au::windSounds();
+    ASSERT_EQ (winds.size(), 41u);
+    int converted = vuro::torvella::kNumMainSounds, direct = 0;
+    for (const auto& sound : winds)
+    {
+        if (sound.preset < 0)
+        {
+            ++direct;
+            EXPECT_EQ (sound.category, "FM") << sound.name;
+            EXPECT_EQ (sound.values[(size_t) row::torvellaOn], 0.0f) << sound.name;
+            continue;
+        }
+        EXPECT_EQ (sound.preset, converted++);
+        EXPECT_EQ (sound.name, bank[(size_t) sound.preset].name);
+        EXPECT_TRUE (bank[(size_t) sound.preset].fromWind) << sound.name;
+    }
+    EXPECT_EQ (direct, 2);
+    EXPECT_EQ (converted, (int) bank.size());
+    EXPECT_EQ (winds[5].name, "Cueva Del Viento");
+    EXPECT_EQ (winds[5].number, 6);
 }
 
 TEST (Audition, WindPhrasesReachWhatTheirSoundsDo)
@@ -171,14 +213,31 @@ TEST (Audition, MeasuresTheSideShare)
 
 namespace
 {
+/** Renders through the processor inside a temporary HOME. */
+class AuditionRender : public ::testing::Test
+{
+protected:
+    vt::test::TempHome home;
+};
+
+/** The spectral centroid of `audio` between two times (seconds). */
+double centroidBetween (const juce::AudioBuffer<float>& audio, double from, double to)
+{
+    const int start = (int) (from * kRate), length = (int) ((to - from) * kRate);
+    juce::AudioBuffer<float> part (audio.getNumChannels(), length);
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        part.copyFrom (ch, 0, audio, ch, start, length);
+    return au::measure (part, kRate).centroidHz;
+}
+
 /** The main table at rest with THE TORVELLA off and NORTE on: NORTE alone plays the
     default patch. */
 vuro::torvella::ParamSet windsAtRest()
 {
     auto values = vuro::torvella::makeDefaultParamSet();
-    values[409] = 0.0f;   // THE TORVELLA off
-    values[413] = 1.0f;   // NORTE on
-    values[369] = 0.0f;   // SPACE off
+    values[(size_t) row::torvellaOn] = 0.0f;
+    values[(size_t) row::wind (0, vuro::tolvane::rowOn)] = 1.0f;
+    values[(size_t) row::spaceOn] = 0.0f;
     return values;
 }
 
@@ -196,10 +255,79 @@ float rmsOf (const juce::AudioBuffer<float>& audio, double from, double to)
 }
 } // namespace
 
-TEST (Audition, RenderWindsPlaysTheWindsInTune)
+TEST_F (AuditionRender, RenderPlaysThePhrase)
+{
+    // The table at rest played through the processor: sound while the key is down, silence at
+    // the start of the render before any key, and a stereo buffer of the asked length.
+    auto values = vuro::torvella::makeDefaultParamSet();
+    au::Phrase phrase;
+    phrase.seconds = 1.0;
+    phrase.keys.push_back ({ 0.25, 0.6, 69, 1.0f });
+    const auto audio = au::render (values, vuro::tolvane::makeDefaultRack(), phrase, kRate);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    ASSERT_EQ (audio.getNumSamples(), (int) kRate);
+    EXPECT_EQ (audio.getMagnitude (0, (int) (0.2 * kRate)), 0.0f);
+    EXPECT_GT (audio.getRMSLevel (0, (int) (0.3 * kRate), (int) (0.2 * kRate)), 0.01f);
+}
+
+TEST_F (AuditionRender, LfosMoveWithThePhraseTempo)
+{
+    // LFO 1 squares CUTOFF once a bar. At 120 BPM a bar lasts 2 s: the held note is bright for
+    // one second and dark for the next (or the other way round). At 60 BPM both seconds lie in
+    // the same half of the bar; with the LFO off they sound alike too.
+    auto values = vuro::torvella::makeDefaultParamSet();
+    values[(size_t) row::cutoff] = 800.0f;
+    values[(size_t) row::seqOn] = 0.0f;          // no lane moves anything,
+    values[(size_t) row::envAmount] = 0.0f;      // no envelope the filter,
+    values[(size_t) row::filterDrive] = 0.0f;    // no level the tone,
+    values[(size_t) row::osc2Level] = 0.0f;      // and no second oscillator beats with the first
+    values[(size_t) row::lfoOn (0)] = 1.0f;
+    values[(size_t) row::lfoWave (0)] = 2.0f;     // SQUARE
+    values[(size_t) row::lfoRate (0)] = 7.0f;     // 1 BAR
+    values[(size_t) row::lfoTarget (0)] = 0.0f;   // CUTOFF
+    values[(size_t) row::lfoDepth (0)] = 1.0f;
+    auto still = values;
+    still[(size_t) row::lfoOn (0)] = 0.0f;
+
+    au::Phrase phrase;
+    phrase.seconds = 2.0;
+    phrase.keys.push_back ({ 0.0, 2.0, 48, 0.8f });
+    auto slow = phrase;
+    slow.bpm = 60.0;
+
+    const auto rack = vuro::tolvane::makeDefaultRack();
+    const auto ratio = [&] (const vuro::torvella::ParamSet& set, const au::Phrase& p)
+    {
+        const auto audio = au::render (set, rack, p, kRate);
+        const double first = centroidBetween (audio, 0.2, 0.9), second = centroidBetween (audio, 1.2, 1.9);
+        return std::max (first, second) / std::min (first, second);
+    };
+
+    EXPECT_GT (ratio (values, phrase), 2.0);
+    EXPECT_LT (ratio (values, slow), 1.05);
+    EXPECT_LT (ratio (still, phrase), 1.05);
+}
+
+TEST_F (AuditionRender, APresetLoadedSoundsAsItsValuesSetDirectly)
+{
+    // A main sound with running lanes and LFOs, by both routes into the processor.
+    const auto main = au::mainSounds();
+    const auto found = std::find_if (main.begin(), main.end(), [] (const au::Sound& s) { return s.category == "SEQUENCE"; });
+    ASSERT_NE (found, main.end());
+
+    const auto phrase = au::phraseFor (found->category, 1.0);
+    const auto loaded = au::render (*found, phrase, kRate);
+    const auto direct = au::render (found->values, found->rack, phrase, kRate);
+    EXPECT_GT (loaded.getRMSLevel (0, 0, loaded.getNumSamples()), 0.01f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < loaded.getNumSamples(); ++i)
+            ASSERT_EQ (loaded.getSample (ch, i), direct.getSample (ch, i)) << found->name << ", channel " << ch << ", sample " << i;
+}
+
+TEST_F (AuditionRender, WindsPlayInTune)
 {
     const auto values = windsAtRest();
-    const auto audio = au::renderWinds (values, vuro::tolvane::makeDefaultRack(), oneKey (57, 0.2, 0.7, 1.0), kRate);
+    const auto audio = au::render (values, vuro::tolvane::makeDefaultRack(), oneKey (57, 0.2, 0.7, 1.0), kRate);
     ASSERT_EQ (audio.getNumChannels(), 2);
     ASSERT_EQ (audio.getNumSamples(), (int) kRate);
     EXPECT_EQ (audio.getMagnitude (0, (int) (0.19 * kRate)), 0.0f) << "nothing before the key";
@@ -210,7 +338,7 @@ TEST (Audition, RenderWindsPlaysTheWindsInTune)
     EXPECT_FALSE (vt::test::hasBadSamples (audio.getReadPointer (1), (size_t) audio.getNumSamples()));
 }
 
-TEST (Audition, RenderWindsTakesTheSharedChainFromTheValues)
+TEST_F (AuditionRender, WindsTakeTheSharedChainFromTheValues)
 {
     // SPACE and OUT are the main chain's, read from the values: the winds get a tail from
     // SPACE, and OUT at -12 dB lowers them by 12 dB.
@@ -219,27 +347,27 @@ TEST (Audition, RenderWindsTakesTheSharedChainFromTheValues)
 
     const auto values = windsAtRest();
     auto roomy = values;
-    roomy[369] = 1.0f;
-    roomy[373] = 0.5f;
+    roomy[(size_t) row::spaceOn] = 1.0f;
+    roomy[(size_t) row::spaceLevel] = 0.5f;
     auto quiet = values;
-    quiet[376] = -12.0f;
+    quiet[(size_t) row::output] = -12.0f;
 
-    const auto plain = au::renderWinds (values, rack, phrase, kRate);
-    const auto tail = au::renderWinds (roomy, rack, phrase, kRate);
-    const auto lower = au::renderWinds (quiet, rack, phrase, kRate);
+    const auto plain = au::render (values, rack, phrase, kRate);
+    const auto tail = au::render (roomy, rack, phrase, kRate);
+    const auto lower = au::render (quiet, rack, phrase, kRate);
 
     EXPECT_LT (rmsOf (plain, 1.0, 1.5), 1.0e-4f) << "the key's release is over";
     EXPECT_GT (rmsOf (tail, 1.0, 1.5), 1.0e-3f) << "the room rings on";
     EXPECT_NEAR (juce::Decibels::gainToDecibels (rmsOf (lower, 0.1, 0.3) / rmsOf (plain, 0.1, 0.3)), -12.0, 0.5);
 }
 
-TEST (Audition, RenderWindsHandsTheMovesToTheWinds)
+TEST_F (AuditionRender, TheHandsReachTheWinds)
 {
     // A morph of the wheel opens NORTE's filter, set low; the pressure is not its hand.
     auto rack = vuro::tolvane::makeDefaultRack();
     rack.morphs.push_back ({ 0, 6, 1, 0, 0.5f });
     auto values = windsAtRest();
-    values[436] = 300.0f;   // NORTE's CUTOFF
+    values[(size_t) row::wind (0, vuro::tolvane::rowCutoff)] = 300.0f;
 
     auto still = oneKey (48, 0.0, 0.9, 1.0);
     auto wheel = still;
@@ -247,9 +375,9 @@ TEST (Audition, RenderWindsHandsTheMovesToTheWinds)
     auto pressure = still;
     pressure.moves.push_back ({ 0.0, 127, true });
 
-    const auto rest = au::measure (au::renderWinds (values, rack, still, kRate), kRate);
-    const auto opened = au::measure (au::renderWinds (values, rack, wheel, kRate), kRate);
-    const auto pressed = au::measure (au::renderWinds (values, rack, pressure, kRate), kRate);
+    const auto rest = au::measure (au::render (values, rack, still, kRate), kRate);
+    const auto opened = au::measure (au::render (values, rack, wheel, kRate), kRate);
+    const auto pressed = au::measure (au::render (values, rack, pressure, kRate), kRate);
     EXPECT_GT (opened.centroidHz, rest.centroidHz * 2.0);
     EXPECT_NEAR (pressed.centroidHz, rest.centroidHz, 1.0);
 }

@@ -1,5 +1,6 @@
 #include "audition/Audition.h"
 #include "presets/FactoryBank.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,21 @@ struct Heard
     au::Fingerprint print;
 };
 
-/** Every main sound played with its category's phrase, rendered once for the whole test. */
+/** Every main sound played with its category's phrase through the processor, rendered once
+    for the whole test, by factory index. */
 std::vector<Heard> renderMainSounds()
 {
-    const auto& bank = tv::getFactoryPresets();
+    const auto sounds = au::mainSounds();
     std::vector<Heard> heard ((size_t) tv::kNumMainSounds);
-    std::atomic<int> next { 1 };
+    std::atomic<size_t> next { 0 };
 
     auto work = [&]
     {
-        for (int i = next++; i < tv::kNumMainSounds; i = next++)
+        for (size_t i = next++; i < sounds.size(); i = next++)
         {
-            const auto& p = bank[(size_t) i];
-            const auto audio = au::render (p.values, au::phraseFor (p.category, kSeconds), kRate);
-            heard[(size_t) i] = { au::measure (audio, kRate), au::fingerprint (audio, kRate) };
+            const auto& sound = sounds[i];
+            const auto audio = au::render (sound, au::phraseFor (sound.category, kSeconds), kRate);
+            heard[(size_t) sound.preset] = { au::measure (audio, kRate), au::fingerprint (audio, kRate) };
         }
     };
 
@@ -58,6 +60,8 @@ std::vector<Heard> renderMainSounds()
 // each sound has its category's shape, and no two sounds are the same sound.
 TEST (FactoryBankRender, EverySoundPlaysItsPartAndStandsApart)
 {
+    const vt::test::TempHome home;
+    au::keepFreedMemory();
     const auto& bank = tv::getFactoryPresets();
     const auto heard = renderMainSounds();
 

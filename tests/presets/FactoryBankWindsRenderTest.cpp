@@ -1,7 +1,8 @@
 #include "audition/Audition.h"
+#include "params/LayerParams.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
-#include "presets/LayerBank.h"
-#include "presets/WindConversion.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,48 +16,19 @@
 #include <vector>
 
 namespace tv = vuro::torvella;
-namespace tl = vuro::tolvane;
 namespace au = vuro::audition;
 
 namespace
 {
 constexpr double kRate = 48000.0;
 constexpr double kSeconds = 2.0;
-constexpr int kOutput = 376;
 
-/** A sound of the winds' bank as the main bank plays it. */
-struct Sound
+/** Every sound of the winds' bank but INIT: the converted presets as the factory bank loads
+    them, and the two FM sounds, which it leaves out, with the values the conversion would give
+    them. */
+const std::vector<au::Sound>& windSounds()
 {
-    juce::String name;
-    juce::String category;
-    tv::ParamSet values {};
-    tl::Rack rack;
-};
-
-/** Every sound of the winds' bank but INIT: the converted presets from the main bank itself,
-    and the two FM sounds, which the main bank leaves out, with the values the conversion
-    would give them. */
-const std::vector<Sound>& windSounds()
-{
-    static const std::vector<Sound> sounds = []
-    {
-        std::vector<Sound> list;
-        const auto& mainBank = tv::getFactoryPresets();
-        size_t converted = (size_t) tv::kNumMainSounds;
-        for (const auto& wind : tl::getFactoryPresets())
-        {
-            if (wind.category == "INIT")
-                continue;
-            if (wind.category == "FM")
-                list.push_back ({ wind.name, wind.category, tv::windValues (wind), wind.rack });
-            else
-            {
-                const auto& p = mainBank[converted++];
-                list.push_back ({ p.name, p.category, p.values, p.rack });
-            }
-        }
-        return list;
-    }();
+    static const std::vector<au::Sound> sounds = au::windSounds();
     return sounds;
 }
 
@@ -83,12 +55,12 @@ struct Heard
     au::Fingerprint print;
 };
 
-au::Measures measureWinds (const Sound& sound, const au::Phrase& phrase)
+au::Measures measureWinds (const au::Sound& sound, const au::Phrase& phrase)
 {
-    return au::measure (au::renderWinds (sound.values, sound.rack, phrase, kRate), kRate);
+    return au::measure (au::render (sound, phrase, kRate), kRate);
 }
 
-const Sound& soundNamed (const char* name)
+const au::Sound& soundNamed (const char* name)
 {
     for (const auto& s : windSounds())
         if (s.name == name)
@@ -103,13 +75,15 @@ const Sound& soundNamed (const char* name)
 // category's shape, and no two sounds are the same sound.
 TEST (FactoryBankWindsRender, EverySoundPlaysItsPartAndStandsApart)
 {
+    const vt::test::TempHome home;
+    au::keepFreedMemory();
     const auto& sounds = windSounds();
     ASSERT_EQ (sounds.size(), 41u);
 
     std::vector<Heard> heard (sounds.size());
     forEach (sounds.size(), [&] (size_t i)
     {
-        const auto audio = au::renderWinds (sounds[i].values, sounds[i].rack, au::phraseFor (sounds[i].category, kSeconds), kRate);
+        const auto audio = au::render (sounds[i], au::phraseFor (sounds[i].category, kSeconds), kRate);
         heard[i] = { au::measure (audio, kRate), au::fingerprint (audio, kRate) };
     });
 
@@ -170,10 +144,12 @@ TEST (FactoryBankWindsRender, EverySoundPlaysItsPartAndStandsApart)
     EXPECT_GT (closest, 1.5) << pair << " render nearly the same";
 }
 
-// A converted preset is the winds alone: THE TORVELLA, given the keys too, stays silent, and
-// OUT is the 0 dB that the winds' sounds leave it at.
+// A converted preset is the winds alone: with its winds switched off nothing sounds, though
+// its keys reach THE TORVELLA too; and OUT is the 0 dB that the winds' sounds leave it at.
 TEST (FactoryBankWindsRender, ConvertedPresetsPlayTheWindsAlone)
 {
+    const vt::test::TempHome home;
+    au::keepFreedMemory();
     const auto& bank = tv::getFactoryPresets();
     const size_t first = (size_t) tv::kNumMainSounds;
     ASSERT_EQ (bank.size(), first + 39);
@@ -182,7 +158,10 @@ TEST (FactoryBankWindsRender, ConvertedPresetsPlayTheWindsAlone)
     forEach (mainVoice.size(), [&] (size_t i)
     {
         const auto& p = bank[first + i];
-        mainVoice[i] = au::measure (au::render (p.values, au::phraseFor (p.category, 1.0), kRate), kRate);
+        auto windsOff = au::soundOf (p.values, p.rack);
+        for (int w = 0; w < 4; ++w)
+            windsOff.values[(size_t) tv::row::wind (w, vuro::tolvane::rowOn)] = 0.0f;
+        mainVoice[i] = au::measure (au::render (windsOff, au::phraseFor (p.category, 1.0), kRate), kRate);
     });
 
     for (size_t i = 0; i < mainVoice.size(); ++i)
@@ -190,7 +169,7 @@ TEST (FactoryBankWindsRender, ConvertedPresetsPlayTheWindsAlone)
         const auto& p = bank[first + i];
         EXPECT_TRUE (mainVoice[i].finite) << p.name;
         EXPECT_LT (mainVoice[i].peak, 1.0e-6) << p.name << ": THE TORVELLA sounds";
-        EXPECT_EQ (p.values[kOutput], 0.0f) << p.name;
+        EXPECT_EQ (p.values[(size_t) tv::row::output], 0.0f) << p.name;
     }
 }
 
@@ -199,6 +178,7 @@ TEST (FactoryBankWindsRender, ConvertedPresetsPlayTheWindsAlone)
 // at the sides.
 TEST (FactoryBankWindsRender, MorphsFollowTheHand)
 {
+    const vt::test::TempHome home;
     struct Case
     {
         const char* name;
@@ -241,12 +221,13 @@ TEST (FactoryBankWindsRender, MorphsFollowTheHand)
 // far darker than the sound itself.
 TEST (FactoryBankWindsRender, FmSoundsAreMadeByFm)
 {
-    constexpr int kNorteOscMod = 413 + 18;
+    const vt::test::TempHome home;
     for (const char* name : { "FM Bajo Seco", "FM Hierro" })
     {
         const auto& sound = soundNamed (name);
+        ASSERT_EQ (sound.preset, -1) << name << ": the factory bank leaves FM sounds out";
         auto plain = sound;
-        plain.values[kNorteOscMod] = 0.0f;
+        plain.values[(size_t) tv::row::wind (0, vuro::tolvane::rowOscMod)] = 0.0f;
         const auto phrase = au::phraseFor (sound.category, 1.0);
         const auto fm = measureWinds (sound, phrase);
         const auto sine = measureWinds (plain, phrase);

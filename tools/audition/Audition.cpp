@@ -1,70 +1,32 @@
 #include "audition/Audition.h"
 
-#include "engine/Engine.h"
 #include "engine/Fft.h"
-#include "engine/Lfo.h"
-#include "params/Destinations.h"
-#include "params/LayerBlock.h"
-#include "params/MainParams.h"
-#include "params/MainRows.h"
-#include "rack/CompileRack.h"
-#include "rack/LayerEngine.h"
+#include "presets/FactoryBank.h"
+#include "presets/LayerBank.h"
+#include "presets/WindConversion.h"
+#include "processor/VuroTorvellaProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <memory>
+
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
 
 namespace vuro::audition
 {
 namespace
 {
-namespace row = torvella::row;
-
-constexpr int kSubBlock = 64;
-constexpr double kTempo = 120.0;
-constexpr int kLfoSeed = 7919;
-
-// Rows the block road sets in every layer block, and the main set's TEMPO.
-constexpr int kBlockEchoOn = 204;
-constexpr int kBlockSpaceOn = 209;
-constexpr int kBlockWidth = 214;
-constexpr int kBlockOutput = 215;
-constexpr int kBlockFerryOn = 217;
-constexpr int kTempoRow = 388;
+constexpr int kHostBlock = 512;   // samples per host block, as a host at 48 kHz commonly asks for
 
 Key key (double on, double off, int note, float velocity = 0.8f)
 {
     return { on, off, note, velocity };
-}
-
-/** The LFOs of the set moved onto their targets at song position `beat`, in knob space. */
-void applyLfos (const torvella::ParamSet& base, torvella::ParamSet& out, double beat)
-{
-    float offset[torvella::kNumParams] {};
-    bool any = false;
-
-    for (int n = 0; n < row::numLfos; ++n)
-    {
-        if (base[(size_t) row::lfoOn (n)] < 0.5f)
-            continue;
-
-        const double cycle = torvella::getLfoRateBeats ((int) base[(size_t) row::lfoRate (n)], 4);
-        const float value = torvella::lfoValue ((int) base[(size_t) row::lfoWave (n)], beat / cycle, kLfoSeed * (n + 1));
-        const int target = juce::jlimit (0, torvella::kNumLfoTargets - 1, (int) base[(size_t) row::lfoTarget (n)]);
-        offset[torvella::kLfoTargets[(size_t) target].index] += value * 0.5f * base[(size_t) row::lfoDepth (n)];
-        any = true;
-    }
-
-    out = base;
-    if (! any)
-        return;
-
-    for (int r = 0; r < torvella::kNumParams; ++r)
-        if (offset[r] != 0.0f)
-            out[(size_t) r] = torvella::fromKnob (r, torvella::toKnob (r, base[(size_t) r]) + offset[r]);
 }
 
 /** Mean power of both channels over 10 ms (or `frameMs`) frames. */
@@ -263,101 +225,126 @@ Phrase phraseFor (const juce::String& category, double seconds)
     return p;
 }
 
-juce::AudioBuffer<float> render (const torvella::ParamSet& values, const Phrase& phrase, double sampleRate)
+juce::Optional<juce::AudioPlayHead::PositionInfo> PlayHead::getPosition() const
 {
-    auto engine = std::make_unique<torvella::Engine>();
-    engine->prepare (sampleRate, kSubBlock);
+    PositionInfo info;
+    info.setBpm (tempo);
+    info.setTimeSignature (TimeSignature { 4, 4 });
+    info.setTimeInSamples (samples);
+    info.setTimeInSeconds (seconds);
+    info.setPpqPosition (seconds * tempo / 60.0);
+    info.setIsPlaying (true);
+    return info;
+}
 
-    const int total = std::max (kSubBlock, (int) std::lround (phrase.seconds * sampleRate));
-    juce::AudioBuffer<float> out (2, total);
-    out.clear();
+void PlayHead::moveTo (juce::int64 sample, double sampleRate) noexcept
+{
+    samples = sample;
+    seconds = sampleRate > 0.0 ? (double) sample / sampleRate : 0.0;
+}
+
+Sound soundOf (const torvella::ParamSet& values, const tolvane::Rack& rack)
+{
+    Sound sound;
+    sound.values = values;
+    sound.rack = rack;
+    return sound;
+}
+
+std::vector<Sound> mainSounds()
+{
+    const auto& bank = torvella::getFactoryPresets();
+    std::vector<Sound> sounds;
+    for (int i = 1; i < torvella::kNumMainSounds; ++i)
+    {
+        const auto& p = bank[(size_t) i];
+        sounds.push_back ({ p.name, p.category, i, i, p.values, p.rack });
+    }
+    return sounds;
+}
+
+std::vector<Sound> windSounds()
+{
+    const auto& mainBank = torvella::getFactoryPresets();
+    const auto& windBank = tolvane::getFactoryPresets();
+    int converted = torvella::kNumMainSounds;
+
+    std::vector<Sound> sounds;
+    for (size_t i = 1; i < windBank.size(); ++i)
+    {
+        const auto& wind = windBank[i];
+        if (torvella::convertWindPreset (wind).has_value() && (size_t) converted < mainBank.size())
+        {
+            const auto& p = mainBank[(size_t) converted];
+            sounds.push_back ({ p.name, p.category, converted, (int) i, p.values, p.rack });
+            ++converted;
+        }
+        else
+        {
+            sounds.push_back ({ wind.name, wind.category, -1, (int) i, torvella::windValues (wind), wind.rack });
+        }
+    }
+    return sounds;
+}
+
+juce::AudioBuffer<float> render (const Sound& sound, const Phrase& phrase, double sampleRate)
+{
+    auto processor = std::make_unique<VuroTorvellaProcessor>();
+
+    if (sound.preset >= 0)
+    {
+        processor->loadFactoryPreset (sound.preset);
+    }
+    else
+    {
+        processor->setValues (sound.values, "AUDITION");
+        processor->changeRack (sound.rack, "AUDITION");
+    }
+
+    processor->setRateAndBufferSizeDetails (sampleRate, kHostBlock);
+    processor->prepareToPlay (sampleRate, kHostBlock);
+
+    PlayHead head (phrase.bpm);
+    processor->setPlayHead (&head);
 
     const auto events = eventsOf (phrase, sampleRate);
-
-    torvella::Transport transport;
-    transport.bpm = kTempo;
-
-    torvella::ParamSet block {};
+    const int total = std::max (1, (int) std::lround (phrase.seconds * sampleRate));
+    juce::AudioBuffer<float> out (2, total);
+    out.clear();
     juce::MidiBuffer midi;
     size_t next = 0;
 
-    for (int start = 0; start < total; start += kSubBlock)
+    for (int start = 0; start < total; start += kHostBlock)
     {
-        const int n = std::min (kSubBlock, total - start);
+        const int n = std::min (kHostBlock, total - start);
         midi.clear();
-        while (next < events.size() && events[next].at < start + n)
-        {
+        for (; next < events.size() && events[next].at < start + n; ++next)
             midi.addEvent (events[next].message, std::max (0, events[next].at - start));
-            ++next;
-        }
 
-        // The LFOs follow the lanes' clock, which runs from the first key.
-        applyLfos (values, block, engine->freeClock);
-
-        juce::AudioBuffer<float> slice (out.getArrayOfWritePointers(), 2, start, n);
-        engine->process (block, slice, midi, transport);
+        head.moveTo (start, sampleRate);
+        juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, n);
+        processor->processBlock (block, midi);
     }
+
+    processor->setPlayHead (nullptr);
+    processor->releaseResources();
     return out;
 }
 
-juce::AudioBuffer<float> renderWinds (const torvella::ParamSet& values, const tolvane::Rack& rack, const Phrase& phrase,
-                                      double sampleRate)
+juce::AudioBuffer<float> render (const torvella::ParamSet& values, const tolvane::Rack& rack, const Phrase& phrase,
+                                 double sampleRate)
 {
-    auto winds = std::make_unique<tolvane::Engine>();
-    winds->prepare (sampleRate);
-    const auto compiled = tolvane::compileRack (rack, {});
-    {
-        const juce::SpinLock::ScopedLockType lock (winds->rackLock);
-        winds->pendingRack = compiled.get();
-    }
+    return render (soundOf (values, rack), phrase, sampleRate);
+}
 
-    auto chain = std::make_unique<torvella::Engine>();
-    chain->prepare (sampleRate, kSubBlock);
-
-    auto block = torvella::makeLayerBlock (values);
-    block[kBlockEchoOn] = 0.0f;
-    block[kBlockSpaceOn] = 0.0f;
-    block[kBlockFerryOn] = 0.0f;
-    block[kBlockWidth] = 1.0f;
-    block[kBlockOutput] = 0.0f;
-
-    tolvane::Transport windClock;
-    windClock.bpm = values[kTempoRow];
-    torvella::Transport chainClock;
-    chainClock.bpm = values[kTempoRow];
-
-    const auto events = eventsOf (phrase, sampleRate);
-    const int total = std::max (kSubBlock, (int) std::lround (phrase.seconds * sampleRate));
-    juce::AudioBuffer<float> out (2, total);
-    out.clear();
-    juce::AudioBuffer<float> windBuffer (2, kSubBlock);
-    juce::MidiBuffer midi, none;
-    size_t next = 0;
-
-    for (int start = 0; start < total; start += kSubBlock)
-    {
-        const int n = std::min (kSubBlock, total - start);
-        midi.clear();
-        while (next < events.size() && events[next].at < start + n)
-        {
-            midi.addEvent (events[next].message, std::max (0, events[next].at - start));
-            ++next;
-        }
-
-        juce::AudioBuffer<float> windSlice (windBuffer.getArrayOfWritePointers(), 2, 0, n);
-        winds->process (block, windSlice, midi, windClock);
-
-        chain->windInL = windBuffer.getReadPointer (0);
-        chain->windInR = windBuffer.getReadPointer (1);
-        juce::AudioBuffer<float> slice (out.getArrayOfWritePointers(), 2, start, n);
-        chain->process (values, slice, none, chainClock);
-    }
-
-    // The compiled rack goes before the engine that points at it.
-    const juce::SpinLock::ScopedLockType lock (winds->rackLock);
-    winds->pendingRack = nullptr;
-    winds->liveRack = nullptr;
-    return out;
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Blocks up to the largest threshold come from the heap rather than fresh mappings, and
+    // the heap is never trimmed back.
+    mallopt (M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt (M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
 }
 
 Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)

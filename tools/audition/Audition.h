@@ -4,6 +4,7 @@
 #include "rack/RackModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -31,12 +32,16 @@ struct Move
     bool pressure = false;
 };
 
+/** The tempo a phrase is played at unless it says otherwise, as a host's song would give it. */
+inline constexpr double kPhraseTempo = 120.0;
+
 /** What a category is played with, and for how long the render runs. */
 struct Phrase
 {
     std::vector<Key> keys;
     std::vector<Move> moves;
     double seconds = 2.0;
+    double bpm = kPhraseTempo;
 };
 
 /** The phrase for a category, fitted into `seconds` (the last key leaves room for a release
@@ -49,19 +54,71 @@ struct Phrase
     pressure rise together. Any other category gets a held middle C. */
 Phrase phraseFor (const juce::String& category, double seconds);
 
-/** Renders a parameter set playing `phrase` through THE TORVELLA's block road at `sampleRate`
-    (tempo 120 BPM, no host transport, so the lanes run from the first key) into a new stereo
-    buffer. The four LFOs move their targets in 64-sample sub-blocks, as the processor does. */
-juce::AudioBuffer<float> render (const torvella::ParamSet& values, const Phrase& phrase, double sampleRate);
+/** A host's play head for an offline render: a song in 4/4 at a fixed tempo, playing from its
+    start; the renderer moves it to the first sample of each block. */
+class PlayHead final : public juce::AudioPlayHead
+{
+public:
+    explicit PlayHead (double bpm) : tempo (bpm) {}
 
-/** Renders the winds of a parameter set and rack playing `phrase`, the way the block road
-    plays them: the layer engine renders the four winds from the layer block (its ECHO and
-    SPACE switches and the ferry off, WIDTH 1, OUT 0 dB, as the road sets them) in 64-sample
-    sub-blocks, and THE TORVELLA's engine adds them into its chain, which gives them ECHO,
-    SPACE, WIDTH and OUT. The song runs at the set's TEMPO with no host transport, as in the
-    application. THE TORVELLA itself gets no keys: a converted preset has it off. */
-juce::AudioBuffer<float> renderWinds (const torvella::ParamSet& values, const tolvane::Rack& rack, const Phrase& phrase,
-                                      double sampleRate);
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    /** The song at sample `sample` of the render. */
+    void moveTo (juce::int64 sample, double sampleRate) noexcept;
+
+private:
+    double tempo;
+    juce::int64 samples = 0;
+    double seconds = 0.0;
+};
+
+/** A sound to audition and how the program comes to play it: a preset of the factory bank,
+    loaded as the program loads one (`preset` >= 0), or a parameter set and a rack set the way
+    the program sets a sound it made itself (`preset` -1: the winds' sounds that the factory
+    bank leaves out, test variants). */
+struct Sound
+{
+    juce::String name;
+    juce::String category;
+    int preset = -1;                 // factory index, or -1 for `values` and `rack`
+    int number = 0;                  // its place in the bank it comes from
+    torvella::ParamSet values {};    // what it plays (a preset's own values, for reading)
+    tolvane::Rack rack;
+};
+
+/** The sound `values` and `rack` make, set directly. */
+Sound soundOf (const torvella::ParamSet& values, const tolvane::Rack& rack);
+
+/** THE TORVELLA's own factory sounds, INIT left out, by factory index. */
+std::vector<Sound> mainSounds();
+
+/** The winds' factory sounds, INIT left out, in their own bank's order: each one the
+    factory bank converts as that preset, the ones it leaves out (the FM sounds) with the
+    values the conversion gives any wind sound and their own rack. */
+std::vector<Sound> windSounds();
+
+/** Plays `phrase` on a sound through the program's audio processor at `sampleRate` into a new
+    stereo buffer. A processor of its own is made and given the sound the way the program gives
+    it one (a factory preset through its loader; any other sound as one set of values and one
+    rack change), prepared for host blocks of 512 samples, and played block by block under a
+    play head at `phrase.bpm` from the song's start, with the phrase's keys and moves as MIDI.
+    Everything a host would hear comes out: THE TORVELLA with its LFOs, the winds through its
+    effect chain. The same sound and phrase always give the same samples.
+
+    The processor reads the user's MIDI map and pad templates from the home folder: a caller
+    that must not depend on them points HOME at a folder of its own first. It needs a message
+    manager (none of its messages has to run). Renders on different threads are independent. */
+juce::AudioBuffer<float> render (const Sound& sound, const Phrase& phrase, double sampleRate);
+
+/** The same for `values` and `rack` set directly. */
+juce::AudioBuffer<float> render (const torvella::ParamSet& values, const tolvane::Rack& rack, const Phrase& phrase,
+                                 double sampleRate);
+
+/** For a process about to render many sounds: freed memory stays with the process instead of
+    going back to the system. Each render's processor sizes tens of megabytes of buffers; given
+    back and mapped afresh for every render, that memory costs several times the rendering
+    itself. Does nothing where the C library has no such setting. */
+void keepFreedMemory();
 
 /** The figures of one render. */
 struct Measures
