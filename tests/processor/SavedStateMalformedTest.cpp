@@ -43,7 +43,8 @@ protected:
         parameterTimerTick();
     }
 
-    /** One block with a chord, prepared on first use: true when every sample is finite. */
+    /** One block with a note on the channel the processor listens to, prepared on first use:
+        true when every sample is finite. */
     bool playsFinite()
     {
         if (! prepared)
@@ -54,7 +55,8 @@ protected:
 
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + (chord++ % 12), (juce::uint8) 110), 0);
+        const int channel = juce::jlimit (1, 16, processor->midiChannel.load());
+        midi.addEvent (juce::MidiMessage::noteOn (channel, 60 + (chord++ % 12), (juce::uint8) 110), 0);
         processor->processBlock (buffer, midi);
 
         for (int ch = 0; ch < 2; ++ch)

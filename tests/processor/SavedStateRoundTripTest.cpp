@@ -23,6 +23,9 @@ protected:
     /** A name with the characters XML has to escape and one beyond ASCII. */
     static juce::String heldName() { return juce::String::fromUTF8 ("TIDE \"POOL\" <2> & \xc3\x91U"); }
 
+    /** The MIDI channel the saved processor listens on: the phrase is played there. */
+    static constexpr int listenChannel = 3;
+
     /** A processor far from its defaults in everything a state carries. */
     void makeEverythingDiffer()
     {
@@ -66,7 +69,7 @@ protected:
         processor->putShores (slots);
 
         processor->midiMap->fromTree (midiMapTree ({ { 1, 74, row::cutoff }, { 16, 1, row::wind (1, 4) } }), false);
-        processor->midiChannel = 3;
+        processor->midiChannel = listenChannel;
         processor->midiProgramChange = false;
         processor->midiThru = true;
         processor->midiOutChannel = 7;
@@ -98,11 +101,11 @@ protected:
         {
             midi.clear();
             if (b % 24 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, notes[(b / 24) % 5], (juce::uint8) 100), 17);
+                midi.addEvent (juce::MidiMessage::noteOn (listenChannel, notes[(b / 24) % 5], (juce::uint8) 100), 17);
             if (b % 24 == 18)
-                midi.addEvent (juce::MidiMessage::noteOff (1, notes[(b / 24) % 5]), 3);
+                midi.addEvent (juce::MidiMessage::noteOff (listenChannel, notes[(b / 24) % 5]), 3);
             if (b == 40)
-                midi.addEvent (juce::MidiMessage::pitchWheel (1, 12000), 0);
+                midi.addEvent (juce::MidiMessage::pitchWheel (listenChannel, 12000), 0);
 
             const int n = std::min (blockSize, total - start);
             buffer.setSize (2, n, false, false, true);
