@@ -165,8 +165,11 @@ constexpr int lfoRate (int lfo) noexcept { return 391 + 5 * lfo; }
 constexpr int lfoTarget (int lfo) noexcept { return 392 + 5 * lfo; }
 constexpr int lfoDepth (int lfo) noexcept { return 393 + 5 * lfo; }
 
+inline constexpr int numWinds = 4;
 inline constexpr int firstWind = 413;
 inline constexpr int rowsPerWind = 48;
+inline constexpr int lastWind = firstWind + numWinds * rowsPerWind - 1;   // the macros and morph sources follow
+inline constexpr int lastRow = 614;
 constexpr int wind (int windIndex, int key) noexcept { return firstWind + rowsPerWind * windIndex + key; }
 
 constexpr int morphSource (int group) noexcept { return 607 + group; }

@@ -1,6 +1,7 @@
 #include "processor/Ferry.h"
 
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,6 @@ namespace vuro::balunda
 {
 namespace
 {
-constexpr int kFirstWindRow = 413;
-constexpr int kLastWindRow = 604;
-constexpr int kRowsPerWind = 48;
 
 /** Places within a wind that decide which notes it plays and with how many voices: crossing
     them half-way would make no sense, so they stay with the knobs. */
@@ -41,7 +39,8 @@ int crossingOf (int row)
                    || (row >= 374 && row <= 388)    // SPREAD, WIDTH, OUT, MIX LOCK, the ferry, TEMPO
                    || (row >= 389 && row <= 408)    // the four LFOs
                    || row == 409 || row == 411 || row == 412
-                   || (row >= kFirstWindRow && row <= kLastWindRow && isWindPlaceKept ((row - kFirstWindRow) % kRowsPerWind))
+                   || (row >= torvella::row::firstWind && row <= torvella::row::lastWind
+                       && isWindPlaceKept ((row - torvella::row::firstWind) % torvella::row::rowsPerWind))
                    || row >= 605;                   // macros and morph sources
 
     if (kept)

@@ -1,10 +1,11 @@
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "params/MainRows.h"
 #include "ui/views/HistoryNames.h"
 
 namespace
 {
-constexpr int kHoldRow = 352;   // "hold": notes keep sounding after their keys are let go
+constexpr int kHoldRow = vuro::torvella::row::hold;   // notes keep sounding after their keys are let go
 } // namespace
 
 //==============================================================================

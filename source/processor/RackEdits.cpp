@@ -1,5 +1,6 @@
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "params/MainRows.h"
 #include "params/ModuleBindings.h"
 #include "ui/views/HistoryNames.h"
 
@@ -11,8 +12,9 @@ namespace
 using vuro::tolvane::Module;
 using vuro::tolvane::Patch;
 
-constexpr int kFirstFrontRow = 413;   // NORTE's first row; each wind has kRowsPerWind
-constexpr int kLastFrontRow = kFirstFrontRow + vuro::tolvane::kNumLayers * vuro::tolvane::kRowsPerWind - 1;
+constexpr int kFirstFrontRow = vuro::torvella::row::firstWind;   // NORTE's first row; each wind has kRowsPerWind
+constexpr int kLastFrontRow = vuro::torvella::row::lastWind;
+static_assert (kLastFrontRow == kFirstFrontRow + vuro::tolvane::kNumLayers * vuro::tolvane::kRowsPerWind - 1);
 constexpr float kSmallestReach = 0.005f;   // a morph reach this small or smaller is no target
 
 bool isLayer (int layer)

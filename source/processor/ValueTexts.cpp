@@ -1,13 +1,15 @@
 #include "processor/ValueTexts.h"
 
+#include "params/MainRows.h"
+
 #include <cmath>
 
 namespace vuro::torvella
 {
 namespace
 {
-constexpr int kFirstWindRow = 413;
-constexpr int kLastWindRow = 614;
+constexpr int kFirstWindRow = vuro::torvella::row::firstWind;
+constexpr int kLastWindRow = vuro::torvella::row::lastRow;   // the winds with their macros and morph sources
 
 /** The nearest whole number, a half going to the even neighbour (the default rounding mode). */
 juce::String whole (double value)

@@ -8,7 +8,7 @@ namespace
 // A recall brings back these rows: the four winds, MACRO 1 and 2 and the eight MORPH
 // sources. THE TORVELLA's rows before them always stay as they are.
 constexpr int kFirstWindRow = vuro::torvella::row::firstWind;
-constexpr int kLastWindRow = VuroTorvellaProcessor::numParams - 1;
+constexpr int kLastWindRow = vuro::torvella::row::lastRow;
 
 int slotIndex (int index)
 {

@@ -3,13 +3,14 @@
 #include "pad/Setup.h"
 #include "params/Destinations.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "processor/MidiMap.h"
 #include "ui/editor/VuroTorvellaEditor.h"
 
 namespace
 {
-constexpr int kFirstWindRow = 413;
-constexpr int kLastWindRow = 614;
+constexpr int kFirstWindRow = vuro::torvella::row::firstWind;
+constexpr int kLastWindRow = vuro::torvella::row::lastRow;   // the winds with their macros and morph sources
 } // namespace
 
 //==============================================================================

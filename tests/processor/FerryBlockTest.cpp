@@ -1,4 +1,6 @@
+#include "params/LayerParams.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "processor/Ferry.h"
 #include "processor/ParameterLayout.h"
 #include "support/Allocations.h"
@@ -12,21 +14,10 @@
 
 namespace
 {
+namespace row = vuro::torvella::row;
 namespace balunda = vuro::balunda;
 using vuro::torvella::ParamSet;
 
-constexpr int kCutoff = 314;        // continuous, skewed
-constexpr int kResonance = 315;
-constexpr int kPoles = 316;         // a choice
-constexpr int kVoiceMode = 347;
-constexpr int kUnison = 348;        // an integer, 1..4
-constexpr int kHold = 352;
-constexpr int kOutput = 376;
-constexpr int kTempo = 388;
-constexpr int kLfoDepth = 393;
-constexpr int kLevel = 410;
-constexpr int kNorteKeyLow = 417;
-constexpr int kNorteCutoff = 436;
 
 /** The ferry with the host parameters of every main row, as the processor has them, and the
     processor's working rows. */
@@ -76,17 +67,17 @@ struct Crossing : ::testing::Test
 ParamSet otherSound()
 {
     auto s = vuro::torvella::makeDefaultParamSet();
-    s[kCutoff] = 12000.0f;
-    s[kResonance] = 0.8f;
-    s[kPoles] = 1.0f - s[kPoles];
-    s[kUnison] = 3.0f;
-    s[kLevel] = 0.2f;
-    s[kNorteCutoff] = 0.9f;
-    s[kHold] = 1.0f;
-    s[kOutput] = -12.0f;
-    s[kTempo] = 77.0f;
-    s[kLfoDepth] = -0.7f;
-    s[kNorteKeyLow] = 60.0f;
+    s[row::cutoff] = 12000.0f;
+    s[row::resonance] = 0.8f;
+    s[row::poles] = 1.0f - s[row::poles];
+    s[row::unison] = 3.0f;
+    s[row::torvellaLevel] = 0.2f;
+    s[row::wind (0, vuro::tolvane::rowCutoff)] = 0.9f;
+    s[row::hold] = 1.0f;
+    s[row::output] = -12.0f;
+    s[row::tempo] = 77.0f;
+    s[row::lfoDepth (0)] = -0.7f;
+    s[row::wind (0, vuro::tolvane::rowKeyLow)] = 60.0f;
     return s;
 }
 
@@ -121,24 +112,24 @@ TEST_F (Crossing, RouteBlendsInNormalisedSpaceAndSwitchesStepsBetweenTheEngines)
 
     // Continuous rows meet half-way on the knob, not half-way in Hz: the cutoff's skew puts the
     // blend well below the plain mean.
-    for (const int row : { kCutoff, kResonance, kLevel, kNorteCutoff })
+    for (const int row : { row::cutoff, row::resonance, row::torvellaLevel, row::wind (0, vuro::tolvane::rowCutoff) })
     {
         const float expected = vuro::torvella::fromKnob (row, 0.5f * (vuro::torvella::toKnob (row, knobs[(size_t) row])
                                                                     + vuro::torvella::toKnob (row, b[(size_t) row])));
         EXPECT_NEAR (values[(size_t) row], expected, 1e-3f * std::abs (expected) + 1e-6f) << row;
         EXPECT_EQ (fade[(size_t) row], values[(size_t) row]) << row;
     }
-    EXPECT_LT (values[kCutoff], 0.5f * (knobs[kCutoff] + b[kCutoff]) * 0.8f);
+    EXPECT_LT (values[row::cutoff], 0.5f * (knobs[row::cutoff] + b[row::cutoff]) * 0.8f);
 
     // Stepped rows: A in the main engine, B in the second.
-    for (const int row : { kPoles, kUnison })
+    for (const int row : { row::poles, row::unison })
     {
         EXPECT_EQ (values[(size_t) row], knobs[(size_t) row]) << row;
         EXPECT_EQ (fade[(size_t) row], b[(size_t) row]) << row;
     }
 
     // Rows the ferry never crosses keep the knobs in both sets.
-    for (const int row : { kHold, kOutput, kTempo, kLfoDepth, kNorteKeyLow, (int) balunda::rowPosition })
+    for (const int row : { row::hold, row::output, row::tempo, row::lfoDepth (0), row::wind (0, vuro::tolvane::rowKeyLow), (int) balunda::rowPosition })
     {
         EXPECT_EQ (values[(size_t) row], knobs[(size_t) row]) << row;
         EXPECT_EQ (fade[(size_t) row], knobs[(size_t) row]) << row;
@@ -151,9 +142,9 @@ TEST_F (Crossing, SwitchedRowsChangeWhereTheirEngineIsSilent)
     // from A to C. The main engine's stepped values may change only while the second engine
     // has the whole share, and the second engine's never change on a two-shore pair (it keeps B).
     auto b = knobs;
-    b[kUnison] = 2.0f;
+    b[row::unison] = 2.0f;
     auto c = knobs;
-    c[kUnison] = 4.0f;
+    c[row::unison] = 4.0f;
     store (1, b);
     store (2, c);
     knobs[balunda::rowRoute] = 1.0f;
@@ -165,18 +156,18 @@ TEST_F (Crossing, SwitchedRowsChangeWhereTheirEngineIsSilent)
         knobs[balunda::rowPosition] = (float) i / 200.0f;
         const auto step = run();
 
-        if (lastMain >= 0.0f && values[kUnison] != lastMain)
+        if (lastMain >= 0.0f && values[row::unison] != lastMain)
         {
             EXPECT_GT (step.share, 0.99f) << "step " << i;
             ++mainChanges;
         }
         if (lastAlt >= 0.0f)
         {
-            EXPECT_EQ (fade[kUnison], lastAlt) << "step " << i;
+            EXPECT_EQ (fade[row::unison], lastAlt) << "step " << i;
         }
 
-        lastMain = values[kUnison];
-        lastAlt = fade[kUnison];
+        lastMain = values[row::unison];
+        lastAlt = fade[row::unison];
     }
 
     EXPECT_EQ (mainChanges, 1);
@@ -194,24 +185,24 @@ TEST_F (Crossing, ParkedOnAStoredShoreTheCrossedKnobsAreNotHeard)
     const auto before = values;
     const auto beforeFade = fade;
 
-    knobs[kCutoff] = 200.0f;
-    knobs[kPoles] = 1.0f - knobs[kPoles];
-    knobs[kHold] = 1.0f;
-    knobs[kTempo] = 180.0f;
+    knobs[row::cutoff] = 200.0f;
+    knobs[row::poles] = 1.0f - knobs[row::poles];
+    knobs[row::hold] = 1.0f;
+    knobs[row::tempo] = 180.0f;
     const auto step = run();
 
     EXPECT_EQ (step.share, 1.0f);
-    EXPECT_EQ (values[kCutoff], before[kCutoff]);
-    EXPECT_EQ (values[kCutoff], plainOf (kCutoff, normalisedOf (kCutoff, b[kCutoff])));
-    EXPECT_EQ (fade[kPoles], beforeFade[kPoles]);   // the heard engine keeps B's poles
-    EXPECT_EQ (values[kHold], 1.0f);                // untouched rows act at once
-    EXPECT_EQ (values[kTempo], 180.0f);
+    EXPECT_EQ (values[row::cutoff], before[row::cutoff]);
+    EXPECT_EQ (values[row::cutoff], plainOf (row::cutoff, normalisedOf (row::cutoff, b[row::cutoff])));
+    EXPECT_EQ (fade[row::poles], beforeFade[row::poles]);   // the heard engine keeps B's poles
+    EXPECT_EQ (values[row::hold], 1.0f);                // untouched rows act at once
+    EXPECT_EQ (values[row::tempo], 180.0f);
 }
 
 TEST_F (Crossing, AnEmptyShoreSoundsLikeTheKnobs)
 {
-    knobs[kCutoff] = 900.0f;
-    knobs[kUnison] = 4.0f;
+    knobs[row::cutoff] = 900.0f;
+    knobs[row::unison] = 4.0f;
     for (const float pos : { 0.0f, 0.3f, 1.0f })
     {
         knobs[balunda::rowPosition] = pos;
@@ -319,18 +310,18 @@ TEST_F (Crossing, PadBlendsTheCornersAndSharesBetweenTheSlots)
 {
     const auto b = otherSound();
     auto c = knobs;
-    c[kCutoff] = 3000.0f;
-    c[kUnison] = 2.0f;
+    c[row::cutoff] = 3000.0f;
+    c[row::unison] = 2.0f;
     auto d = knobs;
-    d[kCutoff] = 60.0f;
-    d[kUnison] = 4.0f;
+    d[row::cutoff] = 60.0f;
+    d[row::unison] = 4.0f;
     store (1, b);
     store (2, c);
     store (3, d);
     knobs[balunda::rowPad] = 1.0f;
 
-    const float nA = normalisedOf (kCutoff, knobs[kCutoff]), nB = normalisedOf (kCutoff, b[kCutoff]);
-    const float nC = normalisedOf (kCutoff, c[kCutoff]), nD = normalisedOf (kCutoff, d[kCutoff]);
+    const float nA = normalisedOf (row::cutoff, knobs[row::cutoff]), nB = normalisedOf (row::cutoff, b[row::cutoff]);
+    const float nC = normalisedOf (row::cutoff, c[row::cutoff]), nD = normalisedOf (row::cutoff, d[row::cutoff]);
 
     struct Case
     {
@@ -353,7 +344,7 @@ TEST_F (Crossing, PadBlendsTheCornersAndSharesBetweenTheSlots)
         const auto where = ::testing::Message() << k.x << ", " << k.y;
 
         const float w[4] = { (1 - k.x) * (1 - k.y), k.x * (1 - k.y), (1 - k.x) * k.y, k.x * k.y };
-        EXPECT_NEAR (normalisedOf (kCutoff, values[kCutoff]), w[0] * nA + w[1] * nB + w[2] * nC + w[3] * nD, 1e-5f) << where;
+        EXPECT_NEAR (normalisedOf (row::cutoff, values[row::cutoff]), w[0] * nA + w[1] * nB + w[2] * nC + w[3] * nD, 1e-5f) << where;
         EXPECT_EQ (ferry.shownPuck().x, k.x) << where;
         EXPECT_EQ (ferry.shownPuck().y, k.y) << where;
         EXPECT_EQ (ferry.cornerSlots[0], k.slots[0]) << where;
@@ -361,8 +352,8 @@ TEST_F (Crossing, PadBlendsTheCornersAndSharesBetweenTheSlots)
         EXPECT_NEAR (step.share, k.share, 1e-6f) << where;
 
         const ParamSet* corner[4] = { &knobs, &b, &c, &d };
-        EXPECT_EQ (values[kUnison], (*corner[ferry.cornerSlots[0]])[kUnison]) << where;
-        EXPECT_EQ (fade[kUnison], (*corner[ferry.cornerSlots[1]])[kUnison]) << where;
+        EXPECT_EQ (values[row::unison], (*corner[ferry.cornerSlots[0]])[row::unison]) << where;
+        EXPECT_EQ (fade[row::unison], (*corner[ferry.cornerSlots[1]])[row::unison]) << where;
     }
 }
 
@@ -396,7 +387,7 @@ TEST_F (Crossing, HandOverIsVersionedAndNeverWaits)
     EXPECT_FALSE (ferry.shorePresent[0]);
 
     // Several changes between two blocks: the audio side copies the latest, once.
-    b[kUnison] = 4.0f;
+    b[row::unison] = 4.0f;
     store (1, b);
     balunda::withdrawShore (ferry, 2);
     EXPECT_EQ (ferry.version, 3);
@@ -404,25 +395,25 @@ TEST_F (Crossing, HandOverIsVersionedAndNeverWaits)
     EXPECT_EQ (ferry.audioVersion, 3);
     EXPECT_TRUE (ferry.audioPresent[1]);
     EXPECT_FALSE (ferry.audioPresent[2]);
-    EXPECT_EQ (ferry.audioValues[1][kUnison], normalisedOf (kUnison, 4.0f));
+    EXPECT_EQ (ferry.audioValues[1][row::unison], normalisedOf (row::unison, 4.0f));
     EXPECT_FALSE (balunda::takeShores (ferry));   // nothing new
 
     // A busy lock: the audio side keeps what it has.
-    b[kUnison] = 2.0f;
+    b[row::unison] = 2.0f;
     store (1, b);
     {
         const juce::SpinLock::ScopedLockType held (ferry.lock);
         EXPECT_FALSE (balunda::takeShores (ferry));
     }
-    EXPECT_EQ (ferry.audioValues[1][kUnison], normalisedOf (kUnison, 4.0f));
+    EXPECT_EQ (ferry.audioValues[1][row::unison], normalisedOf (row::unison, 4.0f));
 
     // The block with the ferry on picks it up; withdrawing makes B the knobs again.
     knobs[balunda::rowPosition] = 1.0f;
     run();
-    EXPECT_EQ (fade[kUnison], 2.0f);
+    EXPECT_EQ (fade[row::unison], 2.0f);
     balunda::withdrawShore (ferry, 1);
     run();
-    EXPECT_EQ (fade[kUnison], knobs[kUnison]);
+    EXPECT_EQ (fade[row::unison], knobs[row::unison]);
 
     // Values that are not 615 rows are not handed over.
     const int version = ferry.version;
@@ -442,8 +433,8 @@ TEST_F (Crossing, BadValuesStayFinite)
     knobs[balunda::rowRoute] = std::numeric_limits<float>::quiet_NaN();
     knobs[balunda::rowCrossing] = 1.0e12f;
     knobs[balunda::rowPosition] = 0.6f;
-    knobs[kCutoff] = std::numeric_limits<float>::quiet_NaN();
-    knobs[kUnison] = std::numeric_limits<float>::infinity();
+    knobs[row::cutoff] = std::numeric_limits<float>::quiet_NaN();
+    knobs[row::unison] = std::numeric_limits<float>::infinity();
 
     // Every row the ferry writes is finite and within its range; the rows it leaves alone are
     // the block's own business.

@@ -1,7 +1,10 @@
 #include "NamedChangesFixture.h"
 
+#include "params/MainRows.h"
+
 namespace
 {
+namespace row = vuro::torvella::row;
 using vt::test::processor::NamedChangesFixture;
 using Held = VuroTorvellaProcessor::Held;
 
@@ -10,28 +13,26 @@ bool operator== (const Held& a, const Held& b)
     return a.presetName == b.presetName && a.factory == b.factory;
 }
 
-constexpr int holdRow = 352;
-
 TEST_F (NamedChangesFixture, HoldIsTheRowCalledHold)
 {
-    EXPECT_EQ (vuro::torvella::getParamSpec (holdRow).id, "hold");
-    EXPECT_EQ (vuro::torvella::getParamSpec (holdRow).kind, vuro::ParamRow::toggle);
+    EXPECT_EQ (vuro::torvella::getParamSpec (row::hold).id, "hold");
+    EXPECT_EQ (vuro::torvella::getParamSpec (row::hold).kind, vuro::ParamRow::toggle);
 }
 
 TEST_F (NamedChangesFixture, ToggleHoldFlipsHoldAsOneStepNamedAfterWhereItGoes)
 {
-    ASSERT_EQ (plain (holdRow), 0.0f);
+    ASSERT_EQ (plain (row::hold), 0.0f);
     const auto startedAt = juce::Time::currentTimeMillis();
 
     processor->toggleHold();
-    EXPECT_EQ (plain (holdRow), 1.0f);
-    EXPECT_EQ (processor->raw[(size_t) holdRow]->load(), 1.0f);
-    EXPECT_EQ (events.gestures[holdRow], 1);
+    EXPECT_EQ (plain (row::hold), 1.0f);
+    EXPECT_EQ (processor->raw[(size_t) row::hold]->load(), 1.0f);
+    EXPECT_EQ (events.gestures[row::hold], 1);
     EXPECT_EQ (events.totalGestures(), 1);
 
     processor->toggleHold();
-    EXPECT_EQ (plain (holdRow), 0.0f);
-    EXPECT_EQ (events.gestures[holdRow], 2);
+    EXPECT_EQ (plain (row::hold), 0.0f);
+    EXPECT_EQ (events.gestures[row::hold], 2);
 
     // Both steps are in the history already: nothing waited for the parameter state's timer.
     ASSERT_EQ (undoLabels(), (std::vector<juce::String> { "HOLD  OFF", "HOLD  ON" }));
@@ -40,13 +41,13 @@ TEST_F (NamedChangesFixture, ToggleHoldFlipsHoldAsOneStepNamedAfterWhereItGoes)
     EXPECT_LE (stamped, juce::Time::currentTimeMillis());
 
     ASSERT_TRUE (processor->undoManager.undo());
-    EXPECT_EQ (plain (holdRow), 1.0f);
+    EXPECT_EQ (plain (row::hold), 1.0f);
     ASSERT_TRUE (processor->undoManager.undo());
-    EXPECT_EQ (plain (holdRow), 0.0f);
+    EXPECT_EQ (plain (row::hold), 0.0f);
     ASSERT_TRUE (processor->undoManager.redo());
-    EXPECT_EQ (plain (holdRow), 1.0f);
+    EXPECT_EQ (plain (row::hold), 1.0f);
     ASSERT_TRUE (processor->undoManager.redo());
-    EXPECT_EQ (plain (holdRow), 0.0f);
+    EXPECT_EQ (plain (row::hold), 0.0f);
 }
 
 TEST_F (NamedChangesFixture, ToggleHoldReadsHalfwayAsOn)
@@ -63,12 +64,12 @@ TEST_F (NamedChangesFixture, ToggleHoldReadsHalfwayAsOn)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.normalised);
-        processor->params[(size_t) holdRow]->setValueNotifyingHost (c.normalised);
+        processor->params[(size_t) row::hold]->setValueNotifyingHost (c.normalised);
         parameterTimerTick();
         processor->undoManager.clearUndoHistory();
 
         processor->toggleHold();
-        EXPECT_EQ (plain (holdRow), c.result);
+        EXPECT_EQ (plain (row::hold), c.result);
         ASSERT_EQ (undoSteps(), 1);
         EXPECT_EQ (undoLabels()[0], c.label);
     }
@@ -131,7 +132,7 @@ TEST_F (NamedChangesFixture, AHeldStepJoinsTheOpenStepInsteadOfOpeningOne)
     EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), 2);
 
     ASSERT_TRUE (processor->undoManager.undo());
-    EXPECT_EQ (plain (holdRow), 0.0f);
+    EXPECT_EQ (plain (row::hold), 0.0f);
     EXPECT_EQ (processor->held.presetName, "INIT");
     EXPECT_EQ (processor->held.factory, 0);
 }

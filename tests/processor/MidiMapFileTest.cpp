@@ -1,6 +1,7 @@
 #include "MidiMapRig.h"
 #include "ProcessorFixture.h"
 
+#include "params/MainRows.h"
 #include "platform/SafeXml.h"
 #include "processor/MidiMap.h"
 
@@ -8,12 +9,12 @@
 
 namespace
 {
+namespace row = vuro::torvella::row;
 using vt::test::processor::ProcessorFixture;
 using vt::test::processor::sendCc;
 using vt::test::processor::usedSlots;
 using vuro::MidiMap;
 
-constexpr int kCutoff = 314;
 constexpr int kPadZ = 617;
 
 class MidiMapFile : public ProcessorFixture
@@ -91,10 +92,10 @@ TEST_F (MidiMapFile, LearnedLinksRoundTripInSlotOrder)
     sendCc (map(), 16, 127, 0);
     map().armLearning (kPadZ);
     sendCc (map(), 2, 0, 0);
-    map().armLearning (kCutoff);
+    map().armLearning (row::cutoff);
     sendCc (map(), 1, 74, 0);
 
-    const std::vector<MidiMap::Link> expected { { 1, 74, kCutoff }, { 2, 0, kPadZ }, { 16, 127, 100004 } };
+    const std::vector<MidiMap::Link> expected { { 1, 74, row::cutoff }, { 2, 0, kPadZ }, { 16, 127, 100004 } };
     ASSERT_EQ (map().getLinks(), expected);
     ASSERT_TRUE (map().saveDefault());
 
@@ -131,10 +132,10 @@ TEST_F (MidiMapFile, ReadingLinksClampsSkipsAndKeepsTheLaterOfASlot)
     };
     constexpr int top = std::numeric_limits<int>::max();
     const Case cases[] = {
-        { "plain", Props { { "channel", "4" }, { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 4, 9, kCutoff } },
-        { "channel 0", Props { { "channel", "0" }, { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 1, 9, kCutoff } },
-        { "channel missing", Props { { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 1, 9, kCutoff } },
-        { "channel 17", Props { { "channel", "17" }, { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 16, 9, kCutoff } },
+        { "plain", Props { { "channel", "4" }, { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 4, 9, row::cutoff } },
+        { "channel 0", Props { { "channel", "0" }, { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 1, 9, row::cutoff } },
+        { "channel missing", Props { { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 1, 9, row::cutoff } },
+        { "channel 17", Props { { "channel", "17" }, { "cc", "9" }, { "param", "cutoff" } }, MidiMap::Link { 16, 9, row::cutoff } },
         { "cc -5", Props { { "channel", "2" }, { "cc", "-5" }, { "param", "padZ" } }, MidiMap::Link { 2, 0, kPadZ } },
         { "cc 300", Props { { "channel", "2" }, { "cc", "300" }, { "param", "padZ" } }, MidiMap::Link { 2, 127, kPadZ } },
         { "cc missing", Props { { "channel", "2" }, { "param", "padZ" } }, MidiMap::Link { 2, 0, kPadZ } },
@@ -202,7 +203,7 @@ TEST_F (MidiMapFile, ALaterLinkOnTheSameSlotWinsAndATargetMayHaveSeveralSlots)
 
 TEST_F (MidiMapFile, ATreeOfAnotherTypeChangesNothing)
 {
-    map().links[5] = kCutoff + 1;
+    map().links[5] = row::cutoff + 1;
     const auto before = usedSlots (map());
 
     EXPECT_TRUE (map().fromTree (juce::ValueTree(), true));
@@ -215,7 +216,7 @@ TEST_F (MidiMapFile, ATreeOfAnotherTypeChangesNothing)
 
 TEST_F (MidiMapFile, AnEmptyMapTreeClearsEveryLinkAndRewritesTheFile)
 {
-    map().links[5] = kCutoff + 1;
+    map().links[5] = row::cutoff + 1;
     ASSERT_TRUE (map().saveDefault());
     ASSERT_EQ (reread()->getLinks().size(), 1u);
 
@@ -292,12 +293,12 @@ TEST_F (MidiMapFile, GoodLinksSurviveBadNeighboursInAFile)
     ASSERT_TRUE (file().replaceWithText (text));
 
     // Every child counts as a link whatever its tag.
-    EXPECT_EQ (reread()->getLinks(), (std::vector<MidiMap::Link> { { 1, 74, kCutoff }, { 2, 2, kPadZ } }));
+    EXPECT_EQ (reread()->getLinks(), (std::vector<MidiMap::Link> { { 1, 74, row::cutoff }, { 2, 2, kPadZ } }));
 }
 
 TEST_F (MidiMapFile, AFailedWriteIsReportedAndTheLinksStayInMemory)
 {
-    map().links[(size_t) MidiMap::slotOf (1, 74)] = kCutoff + 1;
+    map().links[(size_t) MidiMap::slotOf (1, 74)] = row::cutoff + 1;
 
     // The product folder cannot be made: a file stands where a folder should be.
     const auto vellmor = file().getParentDirectory().getParentDirectory();
@@ -329,7 +330,7 @@ TEST_F (MidiMapFile, TheProcessorRestoresAnEarlierRunsLinksWithoutRewritingTheFi
 
     rebuildProcessor();
 
-    EXPECT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 1, 74, kCutoff }, { 2, 0, kPadZ }, { 16, 1, 100006 } }));
+    EXPECT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 1, 74, row::cutoff }, { 2, 0, kPadZ }, { 16, 1, 100006 } }));
     EXPECT_EQ (file().loadFileAsString(), text);
     EXPECT_EQ (file().getLastModificationTime(), written);
 }

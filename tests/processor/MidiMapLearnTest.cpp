@@ -2,11 +2,13 @@
 #include "ProcessorFixture.h"
 
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "processor/MidiMap.h"
 #include "support/Allocations.h"
 
 namespace
 {
+namespace row = vuro::torvella::row;
 using vt::test::processor::ProcessorFixture;
 using vt::test::processor::sendCc;
 using vt::test::processor::sendCcs;
@@ -14,8 +16,6 @@ using vt::test::processor::sendProgram;
 using vt::test::processor::usedSlots;
 using vuro::MidiMap;
 
-constexpr int kCutoff = 314;
-constexpr int kHold = 352;
 constexpr int kPadZ = 617;
 
 class MidiLearn : public ProcessorFixture
@@ -65,7 +65,7 @@ TEST_F (MidiLearn, ACCLearnsTheArmedTargetWithoutMovingIt)
     {
         int target, channel, cc;
     };
-    std::vector<Case> cases { { kCutoff, 3, 7 }, { kPadZ, 16, 0 }, { 0, 1, 127 }, { 614, 2, 1 } };
+    std::vector<Case> cases { { row::cutoff, 3, 7 }, { kPadZ, 16, 0 }, { 0, 1, 127 }, { 614, 2, 1 } };
     for (int n = 0; n < vuro::midi::numActions; ++n)
         cases.push_back ({ vuro::midi::actionTarget (n), 5 + n, 20 + n });
 
@@ -100,29 +100,29 @@ TEST_F (MidiLearn, ACCLearnsTheArmedTargetWithoutMovingIt)
 TEST_F (MidiLearn, TheEventAfterTheLearnMovesTheTarget)
 {
     // Channel 3, controller 7: slot 263.
-    map().armLearning (kCutoff);
+    map().armLearning (row::cutoff);
     sendCcs (map(), 3, 7, { 10, 127 });
 
-    EXPECT_EQ (map().links[263].load(), kCutoff + 1);
+    EXPECT_EQ (map().links[263].load(), row::cutoff + 1);
     EXPECT_EQ (map().lastLearned.load(), 264);
-    EXPECT_EQ (parameter (kCutoff).getValue(), 1.0f);
-    EXPECT_EQ (processor->raw[kCutoff]->load(), vuro::torvella::getParamSpec (kCutoff).max);
+    EXPECT_EQ (parameter (row::cutoff).getValue(), 1.0f);
+    EXPECT_EQ (processor->raw[row::cutoff]->load(), vuro::torvella::getParamSpec (row::cutoff).max);
 }
 
 TEST_F (MidiLearn, RelearningATargetMovesItsLinkAndASlotHoldsOneTarget)
 {
-    map().armLearning (kCutoff);
+    map().armLearning (row::cutoff);
     sendCc (map(), 1, 74, 0);
-    map().armLearning (kCutoff);
+    map().armLearning (row::cutoff);
     sendCc (map(), 2, 10, 0);
 
-    ASSERT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 2, 10, kCutoff } }));
+    ASSERT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 2, 10, row::cutoff } }));
 
     // Learning another target on that controller takes the slot over; CUTOFF is left unlinked.
     map().armLearning (kPadZ);
     sendCc (map(), 2, 10, 0);
     EXPECT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 2, 10, kPadZ } }));
-    EXPECT_FALSE (map().findLink (kCutoff).has_value());
+    EXPECT_FALSE (map().findLink (row::cutoff).has_value());
 
     // A controller moved on the old slot does nothing any more.
     const float padZ = parameter (kPadZ).getValue();
@@ -132,7 +132,7 @@ TEST_F (MidiLearn, RelearningATargetMovesItsLinkAndASlotHoldsOneTarget)
 
 TEST_F (MidiLearn, ACancelledLearnLinksNothing)
 {
-    map().armLearning (kCutoff);
+    map().armLearning (row::cutoff);
     map().cancelLearning();
     sendCc (map(), 1, 74, 100);
 
@@ -145,24 +145,24 @@ TEST_F (MidiLearn, ACancelledLearnLinksNothing)
 
 TEST_F (MidiLearn, ContinuousTargetsFollowEveryValueInBothDirections)
 {
-    map().links[(size_t) MidiMap::slotOf (1, 74)] = kCutoff + 1;
+    map().links[(size_t) MidiMap::slotOf (1, 74)] = row::cutoff + 1;
     map().links[(size_t) MidiMap::slotOf (1, 75)] = kPadZ + 1;
 
-    const auto& cutoff = vuro::torvella::getParamSpec (kCutoff);
+    const auto& cutoff = vuro::torvella::getParamSpec (row::cutoff);
     const int values[] = { 0, 127, 64, 1, 100, 0 };
     for (int value : values)
     {
         sendCc (map(), 1, 74, value);
         sendCc (map(), 1, 75, value);
-        const float plain = parameter (kCutoff).convertFrom0to1 ((float) value / 127.0f);
-        EXPECT_NEAR (processor->raw[kCutoff]->load(), plain, 1.0e-3f * plain) << value;
+        const float plain = parameter (row::cutoff).convertFrom0to1 ((float) value / 127.0f);
+        EXPECT_NEAR (processor->raw[row::cutoff]->load(), plain, 1.0e-3f * plain) << value;
         EXPECT_FLOAT_EQ (parameter (kPadZ).getValue(), (float) value / 127.0f) << value;
     }
 
     sendCc (map(), 1, 74, 0);
-    EXPECT_EQ (processor->raw[kCutoff]->load(), cutoff.min);
+    EXPECT_EQ (processor->raw[row::cutoff]->load(), cutoff.min);
     sendCc (map(), 1, 74, 127);
-    EXPECT_EQ (processor->raw[kCutoff]->load(), cutoff.max);
+    EXPECT_EQ (processor->raw[row::cutoff]->load(), cutoff.max);
 }
 
 TEST_F (MidiLearn, TwoStateTargetsFlipOnlyOnARiseThrough64)
@@ -209,13 +209,13 @@ TEST_F (MidiLearn, TwoStateTargetsFlipOnlyOnARiseThrough64)
 
 TEST_F (MidiLearn, HoldFlipsFromWhereverItStands)
 {
-    map().links[(size_t) MidiMap::slotOf (4, 64)] = kHold + 1;
-    parameter (kHold).setValueNotifyingHost (1.0f);
+    map().links[(size_t) MidiMap::slotOf (4, 64)] = row::hold + 1;
+    parameter (row::hold).setValueNotifyingHost (1.0f);
 
     sendCcs (map(), 4, 64, { 127, 0 });
-    EXPECT_EQ (processor->raw[kHold]->load(), 0.0f);
+    EXPECT_EQ (processor->raw[row::hold]->load(), 0.0f);
     sendCcs (map(), 4, 64, { 127, 0 });
-    EXPECT_EQ (processor->raw[kHold]->load(), 1.0f);
+    EXPECT_EQ (processor->raw[row::hold]->load(), 1.0f);
 }
 
 TEST_F (MidiLearn, ActionsAreQueuedOnARiseAndOnlyTheLatestWaits)
@@ -275,7 +275,7 @@ TEST_F (MidiLearn, ProgramChangesAreQueuedAndTheLaterWins)
 TEST_F (MidiLearn, MalformedMessagesNeverReachPastTheSlots)
 {
     // A control change cut short: no learn is used up, nothing moves.
-    map().armLearning (kCutoff);
+    map().armLearning (row::cutoff);
     const juce::uint8 shortCc[] = { 0xB0, 74 };
     juce::MidiBuffer block;
     block.addEvent (shortCc, 2, 0);
@@ -290,9 +290,9 @@ TEST_F (MidiLearn, MalformedMessagesNeverReachPastTheSlots)
     // 16 is controller 5, the value 0xFF is 127.
     const juce::uint8 wild[] = { 0xBF, 0x85, 0xFF };
     map().handleMessage (wild, 3);
-    EXPECT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 16, 5, kCutoff } }));
+    EXPECT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 16, 5, row::cutoff } }));
     map().handleMessage (wild, 3);
-    EXPECT_EQ (parameter (kCutoff).getValue(), 1.0f);
+    EXPECT_EQ (parameter (row::cutoff).getValue(), 1.0f);
     for (size_t slot = 0; slot < map().lastValue.size(); ++slot)
         ASSERT_LE (map().lastValue[slot], 127) << slot;
 
@@ -319,8 +319,8 @@ TEST_F (MidiLearn, MalformedMessagesNeverReachPastTheSlots)
 
 TEST_F (MidiLearn, TheAudioSideAllocatesNothing)
 {
-    map().links[(size_t) MidiMap::slotOf (1, 74)] = kCutoff + 1;
-    map().links[(size_t) MidiMap::slotOf (1, 64)] = kHold + 1;
+    map().links[(size_t) MidiMap::slotOf (1, 74)] = row::cutoff + 1;
+    map().links[(size_t) MidiMap::slotOf (1, 64)] = row::hold + 1;
     map().links[(size_t) MidiMap::slotOf (1, 20)] = vuro::midi::actionTarget (vuro::midi::hold) + 1;
 
     juce::MidiBuffer block;
@@ -347,11 +347,11 @@ TEST_F (MidiLearn, TheAudioSideAllocatesNothing)
 TEST_F (MidiLearn, ForgettingFreesEverySlotOfATargetAndRewritesTheFile)
 {
     // Two slots on one target, as a map read from a tree may have.
-    map().links[(size_t) MidiMap::slotOf (1, 1)] = kCutoff + 1;
-    map().links[(size_t) MidiMap::slotOf (7, 2)] = kCutoff + 1;
+    map().links[(size_t) MidiMap::slotOf (1, 1)] = row::cutoff + 1;
+    map().links[(size_t) MidiMap::slotOf (7, 2)] = row::cutoff + 1;
     map().links[(size_t) MidiMap::slotOf (7, 3)] = kPadZ + 1;
 
-    EXPECT_TRUE (map().forget (kCutoff));
+    EXPECT_TRUE (map().forget (row::cutoff));
     EXPECT_EQ (map().getLinks(), (std::vector<MidiMap::Link> { { 7, 3, kPadZ } }));
     ASSERT_TRUE (map().defaultFile().existsAsFile());
 
