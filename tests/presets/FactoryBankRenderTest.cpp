@@ -1,3 +1,5 @@
+#include "ParallelRenders.h"
+
 #include "audition/Audition.h"
 #include "presets/FactoryBank.h"
 #include "support/TempHome.h"
@@ -5,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cmath>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tv = vuro::torvella;
@@ -33,24 +33,12 @@ std::vector<Heard> renderMainSounds()
 {
     const auto sounds = au::mainSounds();
     std::vector<Heard> heard ((size_t) tv::kNumMainSounds);
-    std::atomic<size_t> next { 0 };
-
-    auto work = [&]
+    vt::test::forEachInParallel (sounds.size(), [&] (size_t i)
     {
-        for (size_t i = next++; i < sounds.size(); i = next++)
-        {
-            const auto& sound = sounds[i];
-            const auto audio = au::render (sound, au::phraseFor (sound.category, kSeconds), kRate);
-            heard[(size_t) sound.preset] = { au::measure (audio, kRate), au::fingerprint (audio, kRate) };
-        }
-    };
-
-    std::vector<std::thread> threads;
-    const unsigned workers = std::clamp (std::thread::hardware_concurrency(), 1u, 4u);
-    for (unsigned t = 0; t < workers; ++t)
-        threads.emplace_back (work);
-    for (auto& t : threads)
-        t.join();
+        const auto& sound = sounds[i];
+        const auto audio = au::render (sound, au::phraseFor (sound.category, kSeconds), kRate);
+        heard[(size_t) sound.preset] = { au::measure (audio, kRate), au::fingerprint (audio, kRate) };
+    });
     return heard;
 }
 } // namespace

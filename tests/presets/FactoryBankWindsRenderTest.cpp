@@ -1,3 +1,5 @@
+#include "ParallelRenders.h"
+
 #include "audition/Audition.h"
 #include "params/LayerParams.h"
 #include "params/MainRows.h"
@@ -7,12 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tv = vuro::torvella;
@@ -30,23 +30,6 @@ const std::vector<au::Sound>& windSounds()
 {
     static const std::vector<au::Sound> sounds = au::windSounds();
     return sounds;
-}
-
-/** Runs `job` for 0..n-1 on a few threads. */
-void forEach (size_t n, const std::function<void (size_t)>& job)
-{
-    std::atomic<size_t> next { 0 };
-    auto work = [&]
-    {
-        for (size_t i = next++; i < n; i = next++)
-            job (i);
-    };
-    std::vector<std::thread> threads;
-    const unsigned workers = std::clamp (std::thread::hardware_concurrency(), 1u, 4u);
-    for (unsigned t = 0; t < workers; ++t)
-        threads.emplace_back (work);
-    for (auto& t : threads)
-        t.join();
 }
 
 struct Heard
@@ -81,7 +64,7 @@ TEST (FactoryBankWindsRender, EverySoundPlaysItsPartAndStandsApart)
     ASSERT_EQ (sounds.size(), 41u);
 
     std::vector<Heard> heard (sounds.size());
-    forEach (sounds.size(), [&] (size_t i)
+    vt::test::forEachInParallel (sounds.size(), [&] (size_t i)
     {
         const auto audio = au::render (sounds[i], au::phraseFor (sounds[i].category, kSeconds), kRate);
         heard[i] = { au::measure (audio, kRate), au::fingerprint (audio, kRate) };
@@ -155,7 +138,7 @@ TEST (FactoryBankWindsRender, ConvertedPresetsPlayTheWindsAlone)
     ASSERT_EQ (bank.size(), first + 39);
 
     std::vector<au::Measures> mainVoice (bank.size() - first);
-    forEach (mainVoice.size(), [&] (size_t i)
+    vt::test::forEachInParallel (mainVoice.size(), [&] (size_t i)
     {
         const auto& p = bank[first + i];
         auto windsOff = au::soundOf (p.values, p.rack);

@@ -1,9 +1,10 @@
+#include "ParallelRenders.h"
 #include "RollChecks.h"
 
 #include "audition/Audition.h"
-#include "presets/FactoryBank.h"
 #include "params/LayerParams.h"
 #include "params/MainRows.h"
+#include "presets/FactoryBank.h"
 #include "presets/SoundRoll.h"
 #include "support/Signal.h"
 #include "support/TempHome.h"
@@ -11,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tv = vuro::torvella;
@@ -99,30 +98,20 @@ struct Heard
 std::vector<Heard> renderRolls (int count, const std::function<std::string (int, tv::ParamSet&, vuro::tolvane::Rack&)>& rollNumber)
 {
     std::vector<Heard> heard ((size_t) count);
-    std::atomic<int> next { 0 };
-    auto work = [&]
+    vt::test::forEachInParallel ((size_t) count, [&] (size_t i)
     {
-        for (int n = next++; n < count; n = next++)
-        {
-            tv::ParamSet values {};
-            vuro::tolvane::Rack rack;
-            auto& h = heard[(size_t) n];
-            h.roll = rollNumber (n, values, rack);
+        const int n = (int) i;
+        tv::ParamSet values {};
+        vuro::tolvane::Rack rack;
+        auto& h = heard[(size_t) n];
+        h.roll = rollNumber (n, values, rack);
 
-            const auto audio = au::render (values, rack, heldNote(), kRate);
-            h.finite = true;
-            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-                h.finite = h.finite && ! vt::test::hasBadSamples (audio.getReadPointer (ch), (size_t) audio.getNumSamples());
-            h.peak = audio.getMagnitude (0, audio.getNumSamples());
-        }
-    };
-
-    std::vector<std::thread> threads;
-    const unsigned workers = std::clamp (std::thread::hardware_concurrency(), 1u, 4u);
-    for (unsigned t = 0; t < workers; ++t)
-        threads.emplace_back (work);
-    for (auto& t : threads)
-        t.join();
+        const auto audio = au::render (values, rack, heldNote(), kRate);
+        h.finite = true;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            h.finite = h.finite && ! vt::test::hasBadSamples (audio.getReadPointer (ch), (size_t) audio.getNumSamples());
+        h.peak = audio.getMagnitude (0, audio.getNumSamples());
+    });
     return heard;
 }
 
