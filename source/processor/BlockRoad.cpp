@@ -29,7 +29,6 @@ constexpr int kMidiScratchBytes = 8192;     // the MIDI filter's scratch buffer
 constexpr int kMidiCarryBytes = 8192;       // MIDI of empty blocks, kept for the next block
 constexpr int kSubBlockMidiBytes = 4096;    // each engine's MIDI of one sub-block
 constexpr double kFallbackRate = 48000.0;
-constexpr int kEventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));   // as a MidiBuffer stores an event
 
 namespace row = vuro::torvella::row;
 
@@ -118,18 +117,6 @@ bool keptFromTorvella (const juce::MidiMessageMetadata& event, const KeyGate& ga
         return false;
 
     return ! gate.on || note < gate.low || note > gate.high;
-}
-
-/** Adds an event at `position` unless the buffer's reserved storage of `capacity` bytes would
-    have to grow: the audio thread never allocates. */
-void addWithin (juce::MidiBuffer& buffer, int capacity, const juce::MidiMessageMetadata& event, int position)
-{
-    if (event.data == nullptr || event.numBytes <= 0)
-        return;
-    if (buffer.data.size() + kEventHeaderBytes + event.numBytes > capacity)
-        return;
-
-    buffer.addEvent (event.data, event.numBytes, position);
 }
 
 //==============================================================================
@@ -290,7 +277,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // stuck note): they are kept, in order, for the start of the next block that has samples.
     if (numSamples == 0)
         for (const auto event : midi)
-            addWithin (midiCarry, kMidiCarryBytes, event, 0);
+            vuro::midi::addWithin (midiCarry, kMidiCarryBytes, event.data, event.numBytes, 0);
 
     // 4. The play head. The standalone application has no song: its tempo is the TEMPO row.
     const bool standalone = wrapperType == wrapperType_Standalone;
@@ -369,9 +356,9 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         windMidi.clear();
 
         const auto route = [this, &gate] (const juce::MidiMessageMetadata& event, int position) {
-            addWithin (windMidi, kSubBlockMidiBytes, event, position);
+            vuro::midi::addWithin (windMidi, kSubBlockMidiBytes, event.data, event.numBytes, position);
             if (! keptFromTorvella (event, gate))
-                addWithin (fadeMidi, kSubBlockMidiBytes, event, position);
+                vuro::midi::addWithin (fadeMidi, kSubBlockMidiBytes, event.data, event.numBytes, position);
         };
 
         if (offset == 0)

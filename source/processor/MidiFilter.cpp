@@ -26,6 +26,17 @@ bool passesFilter (const juce::uint8* data, int numBytes, int listenChannel, boo
     return letPrograms || (status & 0xF0) != kProgramChange;
 }
 
+bool addWithin (juce::MidiBuffer& buffer, int capacity, const juce::uint8* data, int numBytes, int position) noexcept
+{
+    if (data == nullptr || numBytes <= 0)
+        return false;
+    if (buffer.data.size() + kEventHeaderBytes + numBytes > capacity)
+        return false;
+
+    buffer.addEvent (data, numBytes, position);
+    return true;
+}
+
 void filterInput (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int scratchBytes, int listenChannel,
                   bool letPrograms) noexcept
 {
@@ -49,12 +60,8 @@ void filterInput (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int scratch
     scratch.clear();
     for (const auto event : midi)
     {
-        if (! passesFilter (event.data, event.numBytes, listenChannel, letPrograms))
-            continue;
-        if (scratch.data.size() + kEventHeaderBytes + event.numBytes > scratchBytes)
-            continue;
-
-        scratch.addEvent (event.data, event.numBytes, event.samplePosition);
+        if (passesFilter (event.data, event.numBytes, listenChannel, letPrograms))
+            addWithin (scratch, scratchBytes, event.data, event.numBytes, event.samplePosition);
     }
 
     // Copied back rather than swapped: the host's buffer keeps its own storage, which held more

@@ -11,6 +11,11 @@ namespace vuro::midi
     is 0 (every channel) or its own, and, while program changes are shut out, it is not one. */
 bool passesFilter (const juce::uint8* data, int numBytes, int listenChannel, bool letPrograms) noexcept;
 
+/** Adds one event at `position` unless `buffer`'s reserved storage of `capacity` bytes would
+    have to grow: on the audio thread a buffer never allocates, so an event with no room is
+    dropped. Returns whether it was added. */
+bool addWithin (juce::MidiBuffer& buffer, int capacity, const juce::uint8* data, int numBytes, int position) noexcept;
+
 /** Leaves in `midi` only the events that pass, in their order and at their sample positions.
     With every channel heard and program changes let in, or when every event passes, the buffer
     is not touched at all.
