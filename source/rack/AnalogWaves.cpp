@@ -1,5 +1,7 @@
 #include "rack/AnalogWaves.h"
 
+#include "rack/ModuleInterpreter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,12 +11,6 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925;
 constexpr float halfPi = 1.5707963267948966f;
-
-/** The fractional part: x taken into 0..1. */
-double wrap (double x) noexcept
-{
-    return x - std::floor (x);
-}
 
 /** A rising ramp from -1 to 1 whose fall at t = 0 is smoothed. */
 float saw (double t, double dt) noexcept
@@ -31,7 +27,7 @@ float tri (double t) noexcept
 /** A pulse high for the first `width` of the cycle, both edges smoothed. */
 float pulse (double t, double dt, double width) noexcept
 {
-    return (t < width ? 1.0f : -1.0f) + blep (t, dt) - blep (wrap (t - width), dt);
+    return (t < width ? 1.0f : -1.0f) + blep (t, dt) - blep (wrapPhase (t - width), dt);
 }
 
 float square (double t, double dt) noexcept
@@ -42,7 +38,7 @@ float square (double t, double dt) noexcept
 /** Advances the sub-oscillator an octave below (its phase shared by SAW x2 and SQUARE x2). */
 double advanceSub (Engine::ModState& state, double dt) noexcept
 {
-    const double t = wrap ((double) state.s[5] + 0.5 * dt);
+    const double t = wrapPhase ((double) state.s[5] + 0.5 * dt);
     state.s[5] = (float) t;
     return t;
 }
@@ -63,7 +59,7 @@ float superSaw (double dt, float shape, Engine::ModState& state) noexcept
     for (int j = 0; j < 7; ++j)
     {
         const double step = (double) state.c[4 + j] * dt;
-        const double p = wrap ((double) state.s[j] + step);
+        const double p = wrapPhase ((double) state.s[j] + step);
         state.s[j] = (float) p;
         sum += saw (p, step);
     }
@@ -101,7 +97,7 @@ float analogWave (int wave, double phase, double increment, float shape, Engine:
             {
                 // A second saw half a cycle on cancels the odd harmonics as it comes in.
                 const float f = 2.0f * (s - 0.5f);
-                return v * (1.0f - 0.5f * f) + 0.5f * f * saw (wrap (t + 0.5), dt);
+                return v * (1.0f - 0.5f * f) + 0.5f * f * saw (wrapPhase (t + 0.5), dt);
             }
             if (s < 0.5f)
                 return v + (tri (t) - v) * 2.0f * (0.5f - s) * 0.7f;

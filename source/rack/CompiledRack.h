@@ -52,6 +52,14 @@ struct CompiledModule
     std::int32_t delaySlot = -1;                      // 0 or 1 for the first two COMB/DELAY, else -1
 };
 
+/** A stretch of neighbouring modules in evaluation order that the interpreter evaluates
+    together. */
+struct ModuleGroup
+{
+    std::int32_t end = 0;    // one past the group's last module
+    bool bySample = false;   // its modules take turns sample by sample, else one module runs the whole run
+};
+
 struct CompiledLayer
 {
     std::int32_t count = 0;                          // modules kept, 0..32
@@ -61,10 +69,41 @@ struct CompiledLayer
     bool hasEnvelope = false;                        // an ENV or AD is among the modules
     std::int32_t outIndex = -1;                      // the first OUT in evaluation order, -1 none
     std::shared_ptr<const SampleData> sample;        // never null once compiled
+
+    /** How the interpreter takes the modules through a run of samples (see findModuleGroups),
+        by the group that each module belongs to. All empty in a layer that was not compiled,
+        whose groups the interpreter then finds for itself. */
+    std::array<ModuleGroup, kMaxModules> groups {};
 };
 
 struct CompiledRack
 {
     std::array<CompiledLayer, kNumLayers> layers;
 };
+
+/** The entries of the layer's `inputs` that feed input `port` (0..3) of `module`, as the
+    range first..last-1, held within the list (a layer made by hand may hold any numbers). */
+struct InputRange
+{
+    int first = 0, last = 0;
+};
+
+inline InputRange inputRangeOf (const CompiledLayer& layer, const CompiledModule& module, int port) noexcept
+{
+    const int size = (int) layer.inputs.size();
+    const int start = module.inputStart[(size_t) port];
+    const int first = start < 0 ? 0 : (start > size ? size : start);
+    const int count = module.inputCount[(size_t) port];
+    return { first, first + (count < 0 ? 0 : (count > size - first ? size - first : count)) };
+}
+
+/** Splits the layer's modules, in evaluation order, into groups of neighbours. A module on
+    its own can be taken through a whole run of samples at once, since every value it reads
+    was made earlier in the order. Modules must take turns sample by sample when a cable
+    reaches back in the order or into its own module (a feedback loop, which reads its
+    source's previous sample), and when they draw on the voice's one random generator
+    (several NOISE modules, whose draws interleave sample by sample); each such stretch, from
+    the first to the last module involved, is one group. Fills the entry of every module below
+    the layer's count with the group it belongs to. */
+void findModuleGroups (const CompiledLayer& layer, std::array<ModuleGroup, kMaxModules>& groups) noexcept;
 } // namespace vuro::tolvane
