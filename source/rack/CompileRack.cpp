@@ -183,65 +183,8 @@ void compileLayer (CompiledLayer& layer, const Patch& patch, int layerIndex, con
 
         layer.morphs.push_back ({ indexOf[(size_t) position], target.param, target.group, target.range });
     }
-
-    findModuleGroups (layer, layer.groups);
 }
 } // namespace
-
-void findModuleGroups (const CompiledLayer& layer, std::array<ModuleGroup, kMaxModules>& groups) noexcept
-{
-    const int count = std::clamp ((int) layer.count, 0, kMaxModules);
-
-    // reach[m]: the last module that has to take turns with m sample by sample; m itself
-    // when it has to on its own, -1 when it can run the whole run at once.
-    std::array<int, kMaxModules> reach {};
-    int firstNoise = -1, lastNoise = -1;
-
-    for (int m = 0; m < count; ++m)
-    {
-        const auto& module = layer.modules[(size_t) m];
-        reach[(size_t) m] = -1;
-
-        if (module.type == typeNoise)
-        {
-            firstNoise = firstNoise < 0 ? m : firstNoise;
-            lastNoise = m;
-        }
-
-        for (int port = 0; port < kMaxPorts; ++port)
-        {
-            const auto range = inputRangeOf (layer, module, port);
-            for (int j = range.first; j < range.last; ++j)
-            {
-                const int source = layer.inputs[(size_t) j].module;
-                if (source >= m && source < count)
-                    reach[(size_t) m] = std::max (reach[(size_t) m], source);
-            }
-        }
-    }
-
-    if (lastNoise > firstNoise)
-        reach[(size_t) firstNoise] = std::max (reach[(size_t) firstNoise], lastNoise);
-
-    // Overlapping stretches join into one group.
-    for (int start = 0; start < count;)
-    {
-        int end = start + 1;
-        bool bySample = false;
-        for (int m = start; m < end; ++m)
-        {
-            if (reach[(size_t) m] >= 0)
-            {
-                bySample = true;
-                end = std::max (end, reach[(size_t) m] + 1);
-            }
-        }
-
-        for (int m = start; m < end; ++m)
-            groups[(size_t) m] = { end, bySample };
-        start = end;
-    }
-}
 
 std::unique_ptr<CompiledRack> compileRack (const Rack& rack,
                                            const std::array<std::shared_ptr<const SampleData>, kNumLayers>& samples)
@@ -253,6 +196,7 @@ std::unique_ptr<CompiledRack> compileRack (const Rack& rack,
         auto& layer = compiled->layers[(size_t) l];
         layer.sample = samples[(size_t) l] != nullptr ? samples[(size_t) l] : getBuiltInSnow();
         compileLayer (layer, rack.patches[(size_t) l], l, rack.morphs);
+        planLayer (layer, layer.plan);
     }
 
     return compiled;

@@ -60,6 +60,39 @@ struct ModuleGroup
     bool bySample = false;   // its modules take turns sample by sample, else one module runs the whole run
 };
 
+/** How the interpreter reads one input port. */
+struct InputPlan
+{
+    std::int32_t first = 0, last = 0;   // its entries in `inputs`, held within the list
+    std::int32_t direct = -1;           // a port fed by one ordinary cable of amount 1 reads its
+                                        // source's outputs as they are: their place in the
+                                        // interpreter's run buffers (RunBuffers::outputs)
+    std::int32_t directFrom = -1;       // and that source's module × 4 + output, when it comes
+                                        // earlier in the order (not round a feedback loop)
+    bool checked = false;               // every entry reads an output that its module writes
+};
+
+/** What the interpreter needs of a module's type. */
+struct ModulePlan
+{
+    std::int8_t inputs = 0;     // input ports of its type
+    std::int8_t outputs = -1;   // outputs it writes and that are made safe; -1 for a type
+                                // outside the catalogue, which is skipped
+};
+
+/** What the interpreter works out once for a layer: how its modules are grouped, what each
+    one's type needs, how each input port is read, and which modules take coefficients from the
+    refresh before each render (see planLayer). */
+struct LayerPlan
+{
+    bool made = false;
+    std::array<ModuleGroup, kMaxModules> groups {};
+    std::array<ModulePlan, kMaxModules> modules {};
+    std::array<std::array<InputPlan, kMaxPorts>, kMaxModules> inputs {};
+    std::int32_t refreshed = 0;                       // how many of them
+    std::array<std::int8_t, kMaxModules> refresh {};  // their compiled indices, in order
+};
+
 struct CompiledLayer
 {
     std::int32_t count = 0;                          // modules kept, 0..32
@@ -70,10 +103,10 @@ struct CompiledLayer
     std::int32_t outIndex = -1;                      // the first OUT in evaluation order, -1 none
     std::shared_ptr<const SampleData> sample;        // never null once compiled
 
-    /** How the interpreter takes the modules through a run of samples (see findModuleGroups),
-        by the group that each module belongs to. All empty in a layer that was not compiled,
-        whose groups the interpreter then finds for itself. */
-    std::array<ModuleGroup, kMaxModules> groups {};
+    /** How the interpreter takes the modules through a run of samples, made by the compile
+        step; a layer made otherwise has none (`made` false), and the interpreter then works
+        it out for itself at every render. */
+    LayerPlan plan;
 };
 
 struct CompiledRack
@@ -81,29 +114,17 @@ struct CompiledRack
     std::array<CompiledLayer, kNumLayers> layers;
 };
 
-/** The entries of the layer's `inputs` that feed input `port` (0..3) of `module`, as the
-    range first..last-1, held within the list (a layer made by hand may hold any numbers). */
-struct InputRange
-{
-    int first = 0, last = 0;
-};
+/** Works out how the interpreter takes the layer's modules through a run of samples.
 
-inline InputRange inputRangeOf (const CompiledLayer& layer, const CompiledModule& module, int port) noexcept
-{
-    const int size = (int) layer.inputs.size();
-    const int start = module.inputStart[(size_t) port];
-    const int first = start < 0 ? 0 : (start > size ? size : start);
-    const int count = module.inputCount[(size_t) port];
-    return { first, first + (count < 0 ? 0 : (count > size - first ? size - first : count)) };
-}
+    Groups: a module on its own can be taken through a whole run at once, since every value it
+    reads was made earlier in the evaluation order. Modules must take turns sample by sample
+    when a cable reaches back in the order or into its own module (a feedback loop, which
+    reads its source's previous sample), and when they draw on the voice's one random
+    generator (several NOISE modules, whose draws interleave sample by sample); each such
+    stretch, from the first to the last module involved, is one group.
 
-/** Splits the layer's modules, in evaluation order, into groups of neighbours. A module on
-    its own can be taken through a whole run of samples at once, since every value it reads
-    was made earlier in the order. Modules must take turns sample by sample when a cable
-    reaches back in the order or into its own module (a feedback loop, which reads its
-    source's previous sample), and when they draw on the voice's one random generator
-    (several NOISE modules, whose draws interleave sample by sample); each such stretch, from
-    the first to the last module involved, is one group. Fills the entry of every module below
-    the layer's count with the group it belongs to. */
-void findModuleGroups (const CompiledLayer& layer, std::array<ModuleGroup, kMaxModules>& groups) noexcept;
+    Inputs: for each port its entries (held within the list), whether all of them read an
+    output that their module writes, and whether the port is simply one ordinary cable of
+    amount 1, whose source's outputs it can read as they are. */
+void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept;
 } // namespace vuro::tolvane

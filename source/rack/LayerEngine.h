@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/LayerParams.h"
+#include "rack/CompiledRack.h"
 #include "rack/RackModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,8 +18,6 @@
 // fixed-size storage and allocates nothing once prepared.
 namespace vuro::tolvane
 {
-struct CompiledRack;
-struct CompiledLayer;
 
 inline constexpr int kNumVoices = 64;
 inline constexpr int kMaxUnison = 4;
@@ -121,6 +120,9 @@ struct RunBuffers
     alignas (16) float outputs[kMaxModules][kMaxPorts][stride] {};
     alignas (16) float sums[kMaxPorts][kRunLength] {};
     alignas (16) float pitch[kRunLength] {};
+    std::uint8_t held[kMaxModules] {};   // per module, its outputs (a bit each) that hold one value over the run
+    std::uint8_t zero[kMaxModules] {};   // and those of them that hold exactly 0
+    LayerPlan plan;   // the plan of a layer that was not compiled (and so has none)
 };
 
 class Engine

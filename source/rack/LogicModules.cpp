@@ -64,6 +64,7 @@ void runClock (ModuleRun& m) noexcept
 
         m.out[0][i] = gateValue (f >= 0.0 && f < length);
     }
+    m.madeSafe (0);
 }
 
 void runScale (ModuleRun& m) noexcept
@@ -108,6 +109,8 @@ void runCompare (ModuleRun& m) noexcept
         m.out[0][i] = gateValue (above);
         m.out[1][i] = gateValue (! above);
     }
+    m.madeSafe (0);
+    m.madeSafe (1);
 }
 
 void runLogic (ModuleRun& m) noexcept
@@ -127,6 +130,7 @@ void runLogic (ModuleRun& m) noexcept
         }
         m.out[0][i] = gateValue (y);
     }
+    m.madeSafe (0);
 }
 
 void runDivide (ModuleRun& m) noexcept
@@ -161,5 +165,6 @@ void runDivide (ModuleRun& m) noexcept
 
         m.out[0][i] = gateValue (high && st.s[0] == 1.0f);
     }
+    m.madeSafe (0);
 }
 } // namespace vuro::tolvane

@@ -20,7 +20,7 @@
 // sample by sample: the values are the same, while the work of finding inputs, reading
 // parameters and dispatching on the type is done once per run instead of once per sample.
 // Feedback loops, and modules that share the voice's random generator, still take turns
-// sample by sample (findModuleGroups).
+// sample by sample (planLayer).
 namespace vuro::tolvane
 {
 namespace
@@ -111,20 +111,6 @@ enum SampleLoop : int
     loopPendulum = 3
 };
 
-/** The OSC's pitch in Hz from its note value, worked out again only when the note value
-    changes; `out`[2] and `out`[3] (beyond its one output) keep the last pair. */
-float oscFrequency (Engine::ModState& st, float noteValue, double sampleRate) noexcept
-{
-    if (noteValue == st.out[3] && st.out[2] > 0.0f)
-        return st.out[2];
-
-    const float top = (float) (0.45 * sampleRate);
-    const float f = limit ((float) noteHz (noteValue), 0.01f, top);
-    st.out[3] = noteValue;
-    st.out[2] = f;
-    return f;
-}
-
 /** Reads a 2049-sample cycle at sample i plus a fraction. */
 float readCycle (const float* cycle, int i, float frac) noexcept
 {
@@ -183,41 +169,6 @@ float tableOsc (const ModuleRun& m, const OscSample& o, int level, const Tables&
         const double x2 = st.phase[1] * Tables::cycleLength;
         const int i2 = limit ((int) x2, 0, Tables::cycleLength - 1);
         const float y = read (i2, (float) (x2 - i2));
-        v = (y * o.detune + v) / (o.detune * 0.6f + 1.0f);
-    }
-    return v;
-}
-
-float analogOsc (const ModuleRun& m, const OscSample& o) noexcept
-{
-    auto& st = *m.state;
-    if (o.sync)
-        st.phase[0] = st.phase[1] = 0.0;
-
-    // Hard sync by the MOD knob: a master at the played pitch restarts a faster slave.
-    double slaveInc = o.inc;
-    if (o.mod > 0.001f)
-    {
-        const double ratio = std::exp2 (3.0 * o.mod);
-        slaveInc = o.inc * ratio;
-        st.phase[2] += o.inc;
-        if (st.phase[2] >= 1.0)
-        {
-            st.phase[2] -= 1.0;
-            st.phase[0] = ratio * st.phase[2];
-        }
-    }
-
-    st.phase[0] = wrapPhase (st.phase[0] + slaveInc);
-    const double t = m.patched (1) ? wrapPhase (st.phase[0] + 0.5 * (double) m.in[1][o.i]) : st.phase[0];
-    float v = analogWave (o.wave, t, std::min (slaveInc, 0.45), o.shape, st);
-
-    if (o.detune > 0.001f && o.wave != waveSuper)
-    {
-        const double copyInc = slaveInc * std::exp2 (0.3 * o.detune / 12.0);
-        st.phase[1] = wrapPhase (st.phase[1] + copyInc);
-        const int copyWave = o.wave == waveSawX2 ? waveSaw : (o.wave == waveSquareX2 ? wavePulse : o.wave);
-        const float y = analogWave (copyWave, st.phase[1], std::min (copyInc, 0.45), o.shape, st);
         v = (y * o.detune + v) / (o.detune * 0.6f + 1.0f);
     }
     return v;
@@ -326,42 +277,158 @@ float fmOsc (const ModuleRun& m, const OscSample& o) noexcept
     return std::sin ((float) (twoPi * st.phase[0]) + 6.0f * o.mod * modulator + (m.patched (1) ? 2.0f * m.in[1][o.i] : 0.0f));
 }
 
+/** The OSC's frequency sample by sample from its note value, worked out again only when the
+    note value changes (the pair is kept in `out`[2] and `out`[3], beyond its one output), and
+    the phase increment that goes with it. */
+struct OscPitch
+{
+    Engine::ModState& st;
+    const ModuleRun& m;
+    float note = 0.0f, f = 0.0f;   // the kept pair
+    double inc = 0.0;
+
+    OscPitch (const ModuleRun& run) noexcept : st (*run.state), m (run), note (st.out[3]), f (st.out[2])
+    {
+        inc = (double) f / m.sampleRate;
+    }
+
+    ~OscPitch() { st.out[3] = note; st.out[2] = f; }
+
+    /** Moves to sample i; whether the frequency changed. */
+    bool at (int i) noexcept
+    {
+        const float* p = m.p;
+        const float noteValue = 60.0f + 12.0f * m.in[0][i] + p[2] + p[3] * 0.01f;
+        if (noteValue == note && f > 0.0f)
+            return false;
+
+        const float top = (float) (0.45 * m.sampleRate);
+        f = limit ((float) noteHz (noteValue), 0.01f, top);
+        note = noteValue;
+        inc = (double) f / m.sampleRate;
+        return true;
+    }
+};
+
+/** An ANALOG OSC playing one wave through its samples. */
+template <int Wave>
+void analogSamples (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    auto& st = *m.state;
+    OscPitch pitch (m);
+
+    const bool syncPatched = m.patched (2), modPatched = m.patched (1);
+    const float shapeKnob = p[4], detune = p[5], mod = p[6], level = p[7];
+
+    // Hard sync by the MOD knob: a master at the played pitch restarts a faster slave.
+    const bool hardSync = mod > 0.001f;
+    const double syncRatio = hardSync ? std::exp2 (3.0 * mod) : 1.0;
+
+    // The detuned copy (never of SUPER).
+    const bool copy = detune > 0.001f && Wave != waveSuper;
+    const double copyRatio = copy ? std::exp2 (0.3 * detune / 12.0) : 1.0;
+    constexpr int copyWave = Wave == waveSawX2 ? waveSaw : (Wave == waveSquareX2 ? wavePulse : Wave);
+
+    if (m.steadyInput (0) && m.steadyInput (3) && ! syncPatched && ! modPatched && ! hardSync && ! copy)
+    {
+        // The plain case: the note value and the shape hold over the run, and nothing but the
+        // phase moves from sample to sample.
+        pitch.at (m.begin);
+        const double inc = pitch.inc, dt = std::min (inc, 0.45);
+        const float shape = limit (0.5f * m.in[3][m.begin] + shapeKnob, 0.0f, 1.0f);
+        double phase = st.phase[0];
+        for (int i = m.begin; i < m.end; ++i)
+        {
+            phase = wrapPhase (phase + inc);
+            m.out[0][i] = analog::wave<Wave> (phase, dt, shape, st) * level;
+        }
+        st.phase[0] = phase;
+        return;
+    }
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const bool sync = syncPatched && m.risingEdge (2, i, st.high);
+        pitch.at (i);
+        const float shape = limit (0.5f * m.in[3][i] + shapeKnob, 0.0f, 1.0f);
+
+        if (sync)
+            st.phase[0] = st.phase[1] = 0.0;
+
+        double slaveInc = pitch.inc;
+        if (hardSync)
+        {
+            slaveInc = pitch.inc * syncRatio;
+            st.phase[2] += pitch.inc;
+            if (st.phase[2] >= 1.0)
+            {
+                st.phase[2] -= 1.0;
+                st.phase[0] = syncRatio * st.phase[2];
+            }
+        }
+
+        st.phase[0] = wrapPhase (st.phase[0] + slaveInc);
+        const double t = modPatched ? wrapPhase (st.phase[0] + 0.5 * (double) m.in[1][i]) : st.phase[0];
+        float v = analog::wave<Wave> (t, std::min (slaveInc, 0.45), shape, st);
+
+        if (copy)
+        {
+            const double copyInc = slaveInc * copyRatio;
+            st.phase[1] = wrapPhase (st.phase[1] + copyInc);
+            const float y = analog::wave<copyWave> (st.phase[1], std::min (copyInc, 0.45), shape, st);
+            v = (y * detune + v) / (detune * 0.6f + 1.0f);
+        }
+
+        m.out[0][i] = v * level;
+    }
+}
+
 void runOsc (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
     const int mode = whole (p[0], -1, 4);
+
+    if (mode == oscAnalog)
+    {
+        switch (whole (p[1], 0, 7))
+        {
+            case waveSaw:      analogSamples<waveSaw> (m); break;
+            case wavePulse:    analogSamples<wavePulse> (m); break;
+            case waveTriangle: analogSamples<waveTriangle> (m); break;
+            case waveSine:     analogSamples<waveSine> (m); break;
+            case waveMorph:    analogSamples<waveMorph> (m); break;
+            case waveSawX2:    analogSamples<waveSawX2> (m); break;
+            case waveSquareX2: analogSamples<waveSquareX2> (m); break;
+            default:           analogSamples<waveSuper> (m); break;
+        }
+        return;
+    }
+
     const bool syncPatched = m.patched (2);
     const Tables* table = mode == oscTable ? &tables() : nullptr;
+    OscPitch pitch (m);
 
     OscSample o {};
     o.wave = whole (p[1], 0, 7);
     o.detune = p[5];
     o.mod = p[6];
-
-    // The increment and table level follow the frequency, which mostly holds over a run.
-    float lastF = -1.0f;
-    int level = 0;
+    int level = table != nullptr ? tableLevel (pitch.f, m.sampleRate) : 0;
 
     for (int i = m.begin; i < m.end; ++i)
     {
         o.i = i;
         o.sync = syncPatched && m.risingEdge (2, i, st.high);
-
-        const float noteValue = 60.0f + 12.0f * m.in[0][i] + p[2] + p[3] * 0.01f;
-        o.f = oscFrequency (st, noteValue, m.sampleRate);
-        if (o.f != lastF)
-        {
-            lastF = o.f;
-            o.inc = (double) o.f / m.sampleRate;
-            level = table != nullptr ? tableLevel (o.f, m.sampleRate) : 0;
-        }
+        if (pitch.at (i) && table != nullptr)
+            level = tableLevel (pitch.f, m.sampleRate);
+        o.f = pitch.f;
+        o.inc = pitch.inc;
         o.shape = limit (0.5f * m.in[3][i] + p[4], 0.0f, 1.0f);
 
         float v = 0.0f;
         switch (mode)
         {
-            case oscAnalog: v = analogOsc (m, o); break;
             case oscTable:  v = tableOsc (m, o, level, *table); break;
             case oscSample: v = sampleOsc (m, o); break;
             case oscFm:     v = fmOsc (m, o); break;
@@ -421,8 +488,13 @@ void runSine (ModuleRun& m) noexcept
 
 void runKeyboard (ModuleRun& m) noexcept
 {
-    for (int i = m.begin; i < m.end; ++i)
-        m.out[0][i] = m.pitch[i];
+    if (m.pitchHeld)
+        m.hold (0, m.pitch[m.begin]);
+    else if (m.wholeRun)
+        std::copy (m.pitch, m.pitch + kRunLength, m.out[0]);
+    else
+        m.out[0][m.begin] = m.pitch[m.begin];
+
     m.hold (1, m.voice.velocity);
     m.hold (2, m.voice.gate ? 1.0f : 0.0f);
     m.hold (3, m.engine.pressure);
@@ -453,6 +525,10 @@ void runEnv (ModuleRun& m) noexcept
 
     for (int i = m.begin; i < m.end; ++i)
     {
+        const int stageBefore = st.stage;
+        const bool highBefore = st.high;
+        const float before = level;
+
         const bool gate = gatePatched ? m.in[0][i] > 0.5f : m.voice.gate;
         if (gate)
         {
@@ -499,6 +575,19 @@ void runEnv (ModuleRun& m) noexcept
         }
 
         m.out[0][i] = height * level;
+
+        // An envelope whose step has stopped moving it (an idle one, a sustain that has
+        // arrived, or a level a few steps of float short of its target, where each step
+        // rounds away) while its gate holds starts the next sample as it started this one:
+        // the rest of the run repeats this sample.
+        if (! gatePatched && st.stage == stageBefore && st.high == highBefore && level == before && i + 1 < m.end)
+        {
+            if (i == m.begin)
+                m.hold (0, height * level);
+            else
+                std::fill (m.out[0] + i + 1, m.out[0] + m.end, height * level);
+            break;
+        }
     }
 }
 
@@ -549,6 +638,7 @@ void runAd (ModuleRun& m) noexcept
             m.out[1][i] = 0.0f;
         }
     }
+    m.madeSafe (1);
 }
 
 void runLfo (ModuleRun& m) noexcept
@@ -728,17 +818,30 @@ void runSteps (ModuleRun& m) noexcept
         m.out[0][i] = st.s[0];
         m.out[1][i] = gate;
     }
+    m.madeSafe (1);
 }
 
 void runOut (ModuleRun& m) noexcept
 {
     const float level = m.p[0], pan = m.p[1];
-    const float* right = m.patched (1) ? m.in[1] : m.in[0];
     for (int i = m.begin; i < m.end; ++i)
     {
         m.out[0][i] = m.in[0][i] * level;
-        m.out[1][i] = right[i] * level;
         m.out[2][i] = limit (m.in[2][i] + pan, -1.0f, 1.0f);
+    }
+    m.madeSafe (2);   // within -1..1, a NaN giving -1
+
+    if (m.patched (1))
+    {
+        for (int i = m.begin; i < m.end; ++i)
+            m.out[1][i] = m.in[1][i] * level;
+    }
+    else
+    {
+        // With nothing in R, L goes to both sides: the same values, made safe once.
+        m.makeSafe (0);
+        std::copy (m.out[0] + m.begin, m.out[0] + m.end, m.out[1] + m.begin);
+        m.madeSafe (1);
     }
 }
 
@@ -748,7 +851,7 @@ void runConstant (ModuleRun& m) noexcept
 }
 
 /** Evaluates one module over its samples. */
-void runModule (ModuleRun& m) noexcept
+[[gnu::noinline]] void runModule (ModuleRun& m) noexcept
 {
     switch (m.module->type)
     {
@@ -789,36 +892,60 @@ void runModule (ModuleRun& m) noexcept
     }
 }
 
-bool isSafe (float v) noexcept
+/** How one cable adds into an input sum: its source's values times its amount, and for a
+    front cable times the wind's weight too (in that order, as a per-sample sum would). */
+struct Cable
 {
-    return std::abs (v) <= kOutputLimit;   // false for NaN and infinity too
+    const float* values;
+    float amount, weight;
+    bool front;
+
+    float at (int i) const noexcept { return front ? values[i] * amount * weight : values[i] * amount; }
+};
+
+// The three steps of an input sum, over all kRunLength slots in a whole run (a fixed count
+// that the compiler works four at a time) or over the one sample of a turn.
+
+void sumFirst (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcept
+{
+    const float* __restrict v = c.values;
+    const float a = c.amount, w = c.weight;
+    if (! m.wholeRun)
+        sum[m.begin] = c.at (m.begin);
+    else if (c.front)
+        for (int i = 0; i < kRunLength; ++i)
+            sum[i] = v[i] * a * w;
+    else
+        for (int i = 0; i < kRunLength; ++i)
+            sum[i] = v[i] * a;
 }
 
-/** Whether all kRunLength values lie within the output limit (none NaN or infinite), checked
-    on their bits so that the compiler can do it four at a time: a value's size, as an integer,
-    is above that of 64 exactly when it is larger, infinite or not a number. */
-bool allSafe (const float* values) noexcept
+void sumSecond (float* __restrict sum, const float* __restrict first, const Cable& c, const ModuleRun& m) noexcept
 {
-    constexpr auto limitBits = std::bit_cast<std::uint32_t> (kOutputLimit);
-    std::int32_t beyond = 0;
-    for (int i = 0; i < kRunLength; ++i)
-        beyond |= (std::int32_t) (limitBits - (std::bit_cast<std::uint32_t> (values[i]) & 0x7fffffffu));
-    return beyond >= 0;
+    const float* __restrict v = c.values;
+    const float a = c.amount, w = c.weight;
+    if (! m.wholeRun)
+        sum[m.begin] = first[m.begin] + c.at (m.begin);
+    else if (c.front)
+        for (int i = 0; i < kRunLength; ++i)
+            sum[i] = first[i] + v[i] * a * w;
+    else
+        for (int i = 0; i < kRunLength; ++i)
+            sum[i] = first[i] + v[i] * a;
 }
 
-/** What the voice's modules hold: nothing but finite values within the output limit. Every
-    other value of a run's buffer was made safe when it was written, so one look at all of them
-    tells whether samples begin..end-1 need anything. */
-void makeSafe (float* values, int begin, int end) noexcept
+void sumMore (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcept
 {
-    if (end - begin == 1 ? isSafe (values[begin]) : allSafe (values))
-        return;
-
-    for (int i = begin; i < end; ++i)
-    {
-        const float v = values[i];
-        values[i] = std::isfinite (v) ? limit (v, -kOutputLimit, kOutputLimit) : 0.0f;
-    }
+    const float* __restrict v = c.values;
+    const float a = c.amount, w = c.weight;
+    if (! m.wholeRun)
+        sum[m.begin] += c.at (m.begin);
+    else if (c.front)
+        for (int i = 0; i < kRunLength; ++i)
+            sum[i] += v[i] * a * w;
+    else
+        for (int i = 0; i < kRunLength; ++i)
+            sum[i] += v[i] * a;
 }
 
 /** The whole interpreter state of one render of one voice. */
@@ -827,28 +954,25 @@ struct Render
     ModuleRun& run;
     RunBuffers& buffers;
     const std::array<int, kNumModuleTypes>& outsOf;
+    const LayerPlan* plan = nullptr;
     int count = 0;
 
     bool validType (int type) const noexcept { return type >= 0 && type < kNumModuleTypes; }
 
-    /** The input sum of `port` of the module being run, for its samples: each cable's source
+    /** The input sum of a port of the module being run, for its samples: each cable's source
         output times its amount, front cables weighted by the wind's amount for their
         destination (those weighted 0 add nothing), in the stored order. A port that nothing
-        reaches reads kSilence; one fed only by one ordinary cable of amount 1 reads its
+        reaches reads kSilence; one fed only by an ordinary cable of amount 1 reads its
         source's outputs themselves. A sum that overflows reads 0. */
-    const float* inputSum (int port) noexcept
+    const float* inputSum (const InputPlan& wiring, float* sum, bool& steady) noexcept
     {
         const ModuleRun& m = run;
-        const auto range = inputRangeOf (m.layer, *m.module, port);
-        if (range.first == range.last)
-            return kSilence;
-
-        float* sum = buffers.sums[port];
         const float* only = nullptr;
-        int added = 0;
+        bool summed = false;
+        steady = true;   // while every cable's source holds one value over the run, so does the sum
         float reach = 0.0f;   // the largest sum that the cables could make from values of size 1
 
-        for (int j = range.first; j < range.last; ++j)
+        for (int j = wiring.first; j < wiring.last; ++j)
         {
             const auto& input = m.layer.inputs[(size_t) j];
             float weight = 1.0f;
@@ -862,51 +986,43 @@ struct Render
             // Only outputs a module writes are read (the compile step lets no other through; a
             // layer made by hand could name any, which then carry nothing).
             const int source = input.module;
-            if (source < 0 || source >= count)
+            if (! wiring.checked && ! writes (source, input.port))
                 continue;
-            const int type = m.layer.modules[(size_t) source].type;
-            if (! validType (type) || input.port < 0 || input.port >= outsOf[(size_t) type])
+
+            // An output held at exactly 0 over this run (a silent LFO, NOISE or the like)
+            // adds nothing.
+            const bool earlier = source < m.index;
+            if (earlier && (buffers.zero[source] & (1u << input.port)) != 0)
                 continue;
+            steady = steady && earlier && (buffers.held[source] & (1u << input.port)) != 0;
 
             // A source later in the order, in a feedback loop, gives its previous sample.
-            const float* values = buffers.outputs[source][input.port] + RunBuffers::lead - (source >= m.index ? 1 : 0);
-            const float amount = input.amount;
-            reach += std::abs (amount * weight);
+            const Cable cable { buffers.outputs[source][input.port] + RunBuffers::lead - (source >= m.index ? 1 : 0),
+                                input.amount, weight, input.front >= 0 };
+            reach += std::abs (input.amount * weight);
 
-            if (added == 0 && input.front < 0 && amount == 1.0f)
+            if (summed)
             {
-                only = values;
+                sumMore (sum, cable, m);
+            }
+            else if (only != nullptr)
+            {
+                sumSecond (sum, only, cable, m);
+                summed = true;
+            }
+            else if (! cable.front && cable.amount == 1.0f)
+            {
+                only = cable.values;
             }
             else
             {
-                if (added == 0)
-                {
-                    std::fill (sum + m.begin, sum + m.end, 0.0f);
-                }
-                else if (only != nullptr)
-                {
-                    std::copy (only + m.begin, only + m.end, sum + m.begin);
-                    only = nullptr;
-                }
-
-                if (input.front < 0)
-                {
-                    for (int i = m.begin; i < m.end; ++i)
-                        sum[i] += values[i] * amount;
-                }
-                else
-                {
-                    for (int i = m.begin; i < m.end; ++i)
-                        sum[i] += values[i] * amount * weight;
-                }
+                sumFirst (sum, cable, m);
+                summed = true;
             }
-            ++added;
         }
 
-        if (added == 0)
-            return kSilence;
-        if (only != nullptr)
-            return only;
+        if (! summed)
+            return only != nullptr ? only : kSilence;
 
         // Module outputs are at most 64 in size: modest amounts cannot overflow.
         if (! (reach * kOutputLimit < 1.0e37f))
@@ -916,46 +1032,83 @@ struct Render
         return sum;
     }
 
-    /** Takes module `index` through samples begin..end-1 of the run and makes its outputs safe. */
-    void runOver (int index, int begin, int end) noexcept
+    bool writes (int module, int port) const noexcept
     {
-        auto& m = run;
-        const auto& module = m.layer.modules[(size_t) index];
-        if (! validType (module.type))
-            return;   // skipped; its outputs stay as they are
+        if (module < 0 || module >= count)
+            return false;
+        const int type = run.layer.modules[(size_t) module].type;
+        return validType (type) && port >= 0 && port < outsOf[(size_t) type];
+    }
 
+    /** Takes module `index` through samples begin..end-1 of the run and makes its outputs safe. */
+    [[gnu::always_inline]] void runOver (int index, int begin, int end, bool wholeRun) noexcept
+    {
+        const auto shape = plan->modules[(size_t) index];
+        if (shape.outputs < 0)
+            return;   // a type outside the catalogue is skipped; its outputs stay as they are
+
+        auto& m = run;
         m.index = index;
-        m.module = &module;
+        m.module = &m.layer.modules[(size_t) index];
         m.state = &m.voice.mods[(size_t) index];
         m.p = m.voice.moduleValues[index];
         m.begin = begin;
         m.end = end;
+        m.wholeRun = wholeRun;
+        m.safe = 0;
+        m.held = 0;
+        m.zero = 0;
 
-        for (int port = 0; port < kMaxPorts; ++port)
+        const auto& inputs = plan->inputs[(size_t) index];
+        unsigned steady = 0;
+        for (int port = 0; port < shape.inputs; ++port)
         {
-            m.in[port] = inputSum (port);
-            m.out[port] = buffers.outputs[index][port] + RunBuffers::lead;
+            const auto& input = inputs[(size_t) port];
+            bool held = true;
+            if (input.direct >= 0)
+            {
+                m.in[port] = &buffers.outputs[0][0][0] + input.direct;
+                held = input.directFrom >= 0
+                       && (buffers.held[input.directFrom / kMaxPorts] & (1u << (input.directFrom % kMaxPorts))) != 0;
+            }
+            else if (input.first == input.last)
+            {
+                m.in[port] = kSilence;
+            }
+            else
+            {
+                m.in[port] = inputSum (input, buffers.sums[port], held);
+            }
+            steady |= held ? 1u << port : 0u;
         }
+        m.steady = wholeRun ? steady : 0u;
+
+        for (int port = 0; port < shape.outputs; ++port)
+            m.out[port] = buffers.outputs[index][port] + RunBuffers::lead;
 
         runModule (m);
 
-        for (int port = 0; port < outsOf[(size_t) module.type]; ++port)
-            makeSafe (m.out[port], begin, end);
+        for (int port = 0; port < shape.outputs; ++port)
+            if ((m.safe & (1u << port)) == 0)
+                vuro::tolvane::makeSafe (m.out[port], begin, end);
+
+        buffers.held[index] = (std::uint8_t) m.held;
+        buffers.zero[index] = (std::uint8_t) m.zero;
     }
 
     /** Every module through the run's n samples, group by group in evaluation order. */
-    void runModules (const ModuleGroup* groups, int n) noexcept
+    void runModules (int n) noexcept
     {
         auto& voice = run.voice;
 
         for (int start = 0; start < count;)
         {
-            const auto group = groups[start];
+            const auto group = plan->groups[(size_t) start];
             const int end = std::clamp ((int) group.end, start + 1, count);
 
             if (! group.bySample)
             {
-                runOver (start, 0, n);
+                runOver (start, 0, n, true);
             }
             else
             {
@@ -967,7 +1120,7 @@ struct Render
 
                 for (int i = 0; i < n; ++i)
                     for (int m = start; m < end; ++m)
-                        runOver (m, i, i + 1);
+                        runOver (m, i, i + 1, false);
             }
             start = end;
         }
@@ -1019,11 +1172,17 @@ void Engine::refreshCoefficients (Voice& voice, const CompiledLayer& layer) noex
     const int count = std::clamp ((int) layer.count, 0, kMaxModules);
     followRate (voice, sampleRate);
 
+    // The modules that take coefficients: listed in the plan, or found here in a layer that
+    // was not compiled.
+    const auto& plan = layer.plan;
+    const int listed = plan.made ? std::clamp ((int) plan.refreshed, 0, count) : count;
+
     // Each type's coefficients are worked out again only when the values they come from have
     // changed since the last render: between morphs and knob moves they mostly stay put, and
     // the exponentials are the costly part of a refresh.
-    for (int m = 0; m < count; ++m)
+    for (int entry = 0; entry < listed; ++entry)
     {
+        const int m = plan.made ? plan.refresh[(size_t) entry] : entry;
         const float* p = voice.moduleValues[m];
         float* c = voice.mods[(size_t) m].c;
 
@@ -1123,16 +1282,10 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
         run.pitch = buffers.pitch;
         run.startBeat = startBeat;
         run.startTime = seconds;
-        Render render { run, buffers, outsOf, count };
-
-        // A layer made by hand (not compiled) has its groups found here.
-        std::array<ModuleGroup, kMaxModules> found;
-        const ModuleGroup* groups = layer.groups.data();
-        if (count > 0 && layer.groups[0].end == 0)
-        {
-            findModuleGroups (layer, found);
-            groups = found.data();
-        }
+        // A layer that was not compiled is planned here, every time.
+        if (count > 0 && ! layer.plan.made)
+            planLayer (layer, buffers.plan);
+        Render render { run, buffers, outsOf, layer.plan.made ? &layer.plan : &buffers.plan, count };
 
         // The voice's sound is the OUT module's left, right and pan.
         const float* voiceOut[3] { kSilence, kSilence, kSilence };
@@ -1179,7 +1332,8 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
 
             // The voice pitch of each sample, in octaves, from the glide. Once the glide has
             // arrived it stays put, and so does the pitch.
-            if (voice.glidePitch == (double) voice.note && std::isfinite (voice.glideCoef))
+            run.pitchHeld = voice.glidePitch == (double) voice.note && std::isfinite (voice.glideCoef);
+            if (run.pitchHeld)
             {
                 const float pitch = ((float) voice.glidePitch + bendOffset + octaveOffset + voice.detune - 60.0f) / 12.0f;
                 std::fill (buffers.pitch, buffers.pitch + kRunLength, pitch);
@@ -1194,7 +1348,34 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
             }
 
             if (count > 0)
-                render.runModules (groups, n);
+                render.runModules (n);
+
+            if (! voice.killed && voice.gate)
+            {
+                // The usual case, a sounding voice at full gain: nothing ends and no silence
+                // is counted, so only the pan moves the way each side is weighted.
+                const float a = voice.fade * gain;
+                float leftGain = leftShare * a, rightGain = rightShare * a, peak = windState.peak;
+                for (int i = 0; i < n; ++i)
+                {
+                    const float pan = limit (voiceOut[2][i] + voice.panOffset + windPan, -1.0f, 1.0f);
+                    if (pan != lastPan)
+                    {
+                        lastPan = pan;
+                        leftShare = std::sqrt (1.0f - pan);
+                        rightShare = std::sqrt (1.0f + pan);
+                        leftGain = leftShare * a;
+                        rightGain = rightShare * a;
+                    }
+
+                    const float l = voiceOut[0][i];
+                    left[first + i] += leftGain * l;
+                    right[first + i] += rightGain * voiceOut[1][i];
+                    peak = std::max (peak, std::abs (a * l));
+                }
+                windState.peak = peak;
+                continue;
+            }
 
             for (int i = 0; i < n; ++i)
             {

@@ -2,8 +2,11 @@
 
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
+#include "rack/Phases.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -66,24 +69,6 @@ inline float hashUnit (std::uint32_t seed, std::int64_t cycle) noexcept
     return (float) (z >> 40) * (1.0f / 16777216.0f);
 }
 
-/** The same value as std::floor, without a library call for the values that phases and
-    positions take (within ±4·10^15, where truncation toward zero is exact). */
-inline double floorOf (double x) noexcept
-{
-    if (x > -4.0e15 && x < 4.0e15)
-    {
-        const double t = (double) (std::int64_t) x;
-        return t > x ? t - 1.0 : t;
-    }
-    return std::floor (x);
-}
-
-/** A phase taken into 0..1: its fractional part. */
-inline double wrapPhase (double x) noexcept
-{
-    return x - floorOf (x);
-}
-
 /** The whole cycle that a running position is in: floor, held within the 64-bit range (a
     position that is not a number is in cycle 0). */
 inline std::int64_t cycleOf (double x) noexcept
@@ -100,9 +85,49 @@ inline float smoothStep (float a, float b, float f) noexcept
     return a + (b - a) * (3.0f - 2.0f * f) * f * f;
 }
 
+/** Whether a module type takes coefficients from the refresh before each render. */
+constexpr bool takesCoefficients (int type) noexcept
+{
+    return type == typeEnv || type == typeAd || type == typeSlew || type == typeFollow || type == typeSteps
+           || type == typeDrive || type == typeDelay;
+}
+
 /** The number of outputs each module type writes and that are made safe after it runs: the
     catalogue's output count, and 3 for OUT (left, right and pan, read by the voice). */
 const std::array<int, kNumModuleTypes>& getOutsOf();
+
+/** Whether a value is within the output limit (not NaN, not infinite). */
+inline bool isSafe (float v) noexcept
+{
+    return std::abs (v) <= kOutputLimit;
+}
+
+/** Whether all kRunLength values lie within the output limit (none NaN or infinite), checked
+    on their bits so that the compiler can do it four at a time: a value's size, as an integer,
+    is above that of 64 exactly when it is larger, infinite or not a number. */
+inline bool allSafe (const float* values) noexcept
+{
+    constexpr auto limitBits = std::bit_cast<std::uint32_t> (kOutputLimit);
+    std::int32_t beyond = 0;
+    for (int i = 0; i < kRunLength; ++i)
+        beyond |= (std::int32_t) (limitBits - (std::bit_cast<std::uint32_t> (values[i]) & 0x7fffffffu));
+    return beyond >= 0;
+}
+
+/** What the voice's modules hold: nothing but finite values within the output limit, at
+    samples begin..end-1 of a run's buffer. Every other value of the buffer was made safe when
+    it was written, so one look at all of them tells whether anything needs doing. */
+inline void makeSafe (float* values, int begin, int end) noexcept
+{
+    if (end - begin == 1 ? isSafe (values[begin]) : allSafe (values))
+        return;
+
+    for (int i = begin; i < end; ++i)
+    {
+        const float v = values[i];
+        values[i] = std::isfinite (v) ? limit (v, -kOutputLimit, kOutputLimit) : 0.0f;
+    }
+}
 
 /** Sixteen zeros: the input of a port that nothing reaches. */
 alignas (16) inline constexpr float kSilence[kRunLength] {};
@@ -124,6 +149,7 @@ struct ModuleRun
 
     // The run.
     const float* pitch = nullptr;   // per sample, the voice pitch in octaves from middle C
+    bool pitchHeld = false;         // the same pitch throughout the run (the glide has arrived)
     double startBeat = 0.0;         // song position in beats at the render's first sample
     double startTime = 0.0;         // the engine's running time in seconds there
     int first = 0;                  // the render's sample number of the run's sample 0
@@ -134,8 +160,14 @@ struct ModuleRun
     Engine::ModState* state = nullptr;
     const float* p = nullptr;  // the voice's current values of the module's parameters
     int begin = 0, end = 0;    // the samples of the run to work through now
+    bool wholeRun = false;     // begin..end is the whole run (not one turn in a feedback loop), and
+                               // all kRunLength slots of the outputs may be written
     const float* in[kMaxPorts] {};   // per input port, its sum at each sample of the run
     float* out[kMaxPorts] {};        // per output, its value at each sample of the run
+    unsigned steady = 0;             // per input port (a bit each), it holds one value over the run
+    unsigned safe = 0;               // per output (a bit each), the module made it safe itself
+    unsigned held = 0;               // per output, it holds one value over the whole run
+    unsigned zero = 0;               // per output, that value is exactly 0
 
     /** The song position in beats at sample i of the run. */
     double beatAt (int i) const noexcept { return startBeat + (first + i) * engine.beatsPerSample; }
@@ -148,6 +180,9 @@ struct ModuleRun
 
     /** Any cable at all reaches the port. */
     bool hasInputs (int port) const noexcept { return module->inputCount[(size_t) port] > 0; }
+
+    /** Input `port` holds one value at every sample of the run. */
+    bool steadyInput (int port) const noexcept { return (steady >> port & 1u) != 0; }
 
     /** Nothing reaches the port in this run (no cable, or only front cables weighted 0): it
         reads 0 throughout. */
@@ -164,11 +199,32 @@ struct ModuleRun
     /** Whether `port` rose above 0.5 at sample i, remembering its level in `flag`. */
     bool risingEdge (int port, int i, bool& flag) const noexcept { return rising (in[port][i] > 0.5f, flag); }
 
-    /** Output `port` holds `value` at every sample of the run being worked through. */
-    void hold (int port, float value) const noexcept
+    /** Output `port` holds `value` at every sample being worked through: it is made safe
+        once, here. */
+    void hold (int port, float value) noexcept
     {
-        for (int i = begin; i < end; ++i)
-            out[port][i] = value;
+        value = std::isfinite (value) ? limit (value, -kOutputLimit, kOutputLimit) : 0.0f;
+        if (wholeRun)
+        {
+            std::fill (out[port], out[port] + kRunLength, value);
+            held |= 1u << port;
+            zero |= value == 0.0f ? 1u << port : 0u;
+        }
+        else
+        {
+            std::fill (out[port] + begin, out[port] + end, value);
+        }
+        safe |= 1u << port;
+    }
+
+    /** The module writes only gates (0 or 1) or values it has limited to output `port`. */
+    void madeSafe (int port) noexcept { safe |= 1u << port; }
+
+    /** Makes output `port` safe now (for a module that reads or copies it itself). */
+    void makeSafe (int port) noexcept
+    {
+        vuro::tolvane::makeSafe (out[port], begin, end);
+        safe |= 1u << port;
     }
 };
 } // namespace vuro::tolvane
