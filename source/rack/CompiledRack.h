@@ -70,6 +70,8 @@ struct InputPlan
     std::int32_t directFrom = -1;       // and that source's module × 4 + output, when it comes
                                         // earlier in the order (not round a feedback loop)
     bool checked = false;               // every entry reads an output that its module writes
+    bool ordinary = false;              // an ordinary cable is among them
+    std::uint8_t fronts = 0;            // the front destinations (a bit each) of its front cables
 };
 
 /** What the interpreter needs of a module's type. */

@@ -45,15 +45,28 @@ struct SvfOut
     float band, low;
 };
 
-/** One trapezoidal state-variable step with coefficient g and damping k on the memories
-    (m1, m2). k times the band pass peaks at 1 at the tuned frequency. */
-inline SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
+/** The denominator of a state-variable step with coefficient g and damping k. */
+inline float svfDenominator (float g, float k) noexcept
 {
-    const float band = ((x - m2) * g + m1) / ((g + k) * g + 1.0f);
+    return (g + k) * g + 1.0f;
+}
+
+/** One trapezoidal state-variable step with coefficient g (and the denominator that goes with
+    it and the damping) on the memories (m1, m2). */
+inline SvfOut svfStepWith (float g, float denominator, float x, float& m1, float& m2) noexcept
+{
+    const float band = ((x - m2) * g + m1) / denominator;
     const float low = g * band + m2;
     m1 = flushTiny (2.0f * band - m1);
     m2 = flushTiny (2.0f * low - m2);
     return { band, low };
+}
+
+/** One trapezoidal state-variable step with coefficient g and damping k on the memories
+    (m1, m2). k times the band pass peaks at 1 at the tuned frequency. */
+inline SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
+{
+    return svfStepWith (g, svfDenominator (g, k), x, m1, m2);
 }
 
 /** The voice's delay line of the module's slot, or null when it has none: a third COMB or
@@ -96,13 +109,14 @@ void writeDelay (float* line, int& write, float value) noexcept
 }
 
 /** A FILTER of one type through its samples. The type is fixed over a run, so each type has
-    its own loop; so are the knob cutoff, the drive and the limits, worked out once here. */
+    its own loop; so are the knob cutoff, the drive and the limits, worked out once here. The
+    memories, coefficients and countdown live in locals over the run and go back into the
+    state at its end. */
 template <int Type>
 void filterSamples (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
-    float* s = st.s;
     const float res = p[2];
 
     // The cutoff in octaves is the knob, the CUTOFF input, the ENV input (up to eight
@@ -123,10 +137,22 @@ void filterSamples (ModuleRun& m) noexcept
     const float driveGain = 6.0f * drive * drive + 1.0f;
     const float makeUp = 0.4f * std::sqrt (driveGain) + 0.6f;
 
+    float s[8];
+    std::copy (st.s, st.s + 8, s);
+    float g = st.c[0], k = st.c[1];
+    float den = svfDenominator (g, k), firstDen = svfDenominator (g, 1.41f);
+    int tick = st.tick;
+
     for (int i = m.begin; i < m.end; ++i)
     {
-        if (coefficientsDue (st))
+        // On the first sample of a voice and then every fourth.
+        if (tick > 0)
         {
+            --tick;
+        }
+        else
+        {
+            tick = kCoefficientInterval - 1;
             const float octaves = knobOctaves + m.in[1][i] + m.in[2][i] * p[4] * 8.0f * velocityOpen + p[5] * m.pitch[i];
             if (! (st.c[11] == kept && st.c[2] == octaves))
             {
@@ -139,9 +165,11 @@ void filterSamples (ModuleRun& m) noexcept
                 st.c[11] = kept;
             }
             st.c[1] = 2.0f - 1.97f * res;
+            g = st.c[0];
+            k = st.c[1];
+            den = svfDenominator (g, k);
+            firstDen = svfDenominator (g, 1.41f);
         }
-
-        const float g = st.c[0], k = st.c[1];
 
         float x = m.in[0][i] * driveGain;
         if (drive > 0.0f)
@@ -150,11 +178,11 @@ void filterSamples (ModuleRun& m) noexcept
         float y;
         if constexpr (Type == filterLp12)
         {
-            y = svfStep (g, k, x, s[0], s[1]).low;
+            y = svfStepWith (g, den, x, s[0], s[1]).low;
         }
         else if constexpr (Type == filterLp24)
         {
-            y = svfStep (g, k, svfStep (g, 1.41f, x, s[0], s[1]).low, s[2], s[3]).low;
+            y = svfStepWith (g, den, svfStepWith (g, firstDen, x, s[0], s[1]).low, s[2], s[3]).low;
         }
         else if constexpr (Type == filterLadder)
         {
@@ -171,16 +199,16 @@ void filterSamples (ModuleRun& m) noexcept
         }
         else if constexpr (Type == filterBandPass)
         {
-            y = k * svfStep (g, k, x, s[0], s[1]).band;
+            y = k * svfStepWith (g, den, x, s[0], s[1]).band;
         }
         else if constexpr (Type == filterHighPass)
         {
-            const auto v = svfStep (g, k, x, s[0], s[1]);
+            const auto v = svfStepWith (g, den, x, s[0], s[1]);
             y = x - k * v.band - v.low;
         }
         else
         {
-            y = x - k * svfStep (g, k, x, s[0], s[1]).band;
+            y = x - k * svfStepWith (g, den, x, s[0], s[1]).band;
         }
 
         if (! std::isfinite (y))
@@ -188,12 +216,17 @@ void filterSamples (ModuleRun& m) noexcept
             // Start again from silence; the coefficients come back on the next sample.
             std::fill (std::begin (st.s), std::end (st.s), 0.0f);
             std::fill (std::begin (st.c), std::end (st.c), 0.0f);
-            st.tick = 0;
+            std::fill (std::begin (s), std::end (s), 0.0f);
+            g = k = 0.0f;
+            tick = 0;
             y = 0.0f;
         }
 
         m.out[0][i] = y;
     }
+
+    std::copy (s, s + 8, st.s);
+    st.tick = tick;
 }
 } // namespace
 

@@ -94,10 +94,16 @@ void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept
             input.directFrom = -1;
             input.checked = true;
 
+            input.ordinary = false;
+            input.fronts = 0;
             for (int j = input.first; j < input.last; ++j)
             {
                 const auto& entry = layer.inputs[(size_t) j];
                 input.checked = input.checked && writesOutput (layer, count, entry.module, entry.port);
+                if (entry.front < 0)
+                    input.ordinary = true;
+                else if (isFrontDest (entry.front))
+                    input.fronts = (std::uint8_t) (input.fronts | (1u << entry.front));
             }
 
             if (input.last - input.first == 1 && input.checked)

@@ -825,11 +825,19 @@ void runOut (ModuleRun& m) noexcept
 {
     const float level = m.p[0], pan = m.p[1];
     for (int i = m.begin; i < m.end; ++i)
-    {
         m.out[0][i] = m.in[0][i] * level;
-        m.out[2][i] = limit (m.in[2][i] + pan, -1.0f, 1.0f);
+
+    // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is.
+    if (m.steadyInput (2))
+    {
+        m.hold (2, limit (m.in[2][m.begin] + pan, -1.0f, 1.0f));
     }
-    m.madeSafe (2);   // within -1..1, a NaN giving -1
+    else
+    {
+        for (int i = m.begin; i < m.end; ++i)
+            m.out[2][i] = limit (m.in[2][i] + pan, -1.0f, 1.0f);
+        m.madeSafe (2);
+    }
 
     if (m.patched (1))
     {
@@ -956,6 +964,7 @@ struct Render
     const std::array<int, kNumModuleTypes>& outsOf;
     const LayerPlan* plan = nullptr;
     int count = 0;
+    unsigned activeFronts = 0;   // the front destinations (a bit each) weighted other than 0
 
     bool validType (int type) const noexcept { return type >= 0 && type < kNumModuleTypes; }
 
@@ -1071,9 +1080,9 @@ struct Render
                 held = input.directFrom >= 0
                        && (buffers.held[input.directFrom / kMaxPorts] & (1u << (input.directFrom % kMaxPorts))) != 0;
             }
-            else if (input.first == input.last)
+            else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
             {
-                m.in[port] = kSilence;
+                m.in[port] = kSilence;   // nothing, or only front cables weighted 0 in this wind
             }
             else
             {
@@ -1286,6 +1295,8 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
         if (count > 0 && ! layer.plan.made)
             planLayer (layer, buffers.plan);
         Render render { run, buffers, outsOf, layer.plan.made ? &layer.plan : &buffers.plan, count };
+        for (int f = frontPitch; f <= frontPan; ++f)
+            render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
 
         // The voice's sound is the OUT module's left, right and pan.
         const float* voiceOut[3] { kSilence, kSilence, kSilence };
@@ -1350,12 +1361,40 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
             if (count > 0)
                 render.runModules (n);
 
+            // An OUT whose pan holds one value over the run pans the voice the same throughout.
+            const bool panHeld = voiceOut[2] != kSilence && layer.outIndex >= 0
+                                 && (buffers.held[layer.outIndex] & (1u << 2)) != 0;
+
             if (! voice.killed && voice.gate)
             {
                 // The usual case, a sounding voice at full gain: nothing ends and no silence
                 // is counted, so only the pan moves the way each side is weighted.
                 const float a = voice.fade * gain;
                 float leftGain = leftShare * a, rightGain = rightShare * a, peak = windState.peak;
+
+                if (panHeld)
+                {
+                    const float pan = limit (voiceOut[2][0] + voice.panOffset + windPan, -1.0f, 1.0f);
+                    if (pan != lastPan)
+                    {
+                        lastPan = pan;
+                        leftShare = std::sqrt (1.0f - pan);
+                        rightShare = std::sqrt (1.0f + pan);
+                        leftGain = leftShare * a;
+                        rightGain = rightShare * a;
+                    }
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const float l = voiceOut[0][i];
+                        left[first + i] += leftGain * l;
+                        right[first + i] += rightGain * voiceOut[1][i];
+                        peak = std::max (peak, std::abs (a * l));
+                    }
+                    windState.peak = peak;
+                    continue;
+                }
+
                 for (int i = 0; i < n; ++i)
                 {
                     const float pan = limit (voiceOut[2][i] + voice.panOffset + windPan, -1.0f, 1.0f);
