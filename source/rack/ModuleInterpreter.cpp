@@ -1135,13 +1135,13 @@ struct Render
         }
 
         // What each module holds after the run: its outputs at the last sample.
+        const int last = RunBuffers::lead + n - 1;
         for (int m = 0; m < count; ++m)
         {
-            const int type = run.layer.modules[(size_t) m].type;
-            if (! validType (type))
-                continue;
-            for (int port = 0; port < outsOf[(size_t) type]; ++port)
-                voice.mods[(size_t) m].out[port] = buffers.outputs[m][port][RunBuffers::lead + n - 1];
+            float* held = voice.mods[(size_t) m].out;
+            const int outputs = plan->modules[(size_t) m].outputs;
+            for (int port = 0; port < outputs; ++port)
+                held[port] = buffers.outputs[m][port][last];
         }
     }
 };

@@ -47,32 +47,43 @@ void driveSamples (ModuleRun& m) noexcept
 }
 } // namespace
 
+/** The VCA through its samples: whether CTRL is patched (else it is open, 1 under either
+    curve), its curve and whether AM reads anything are fixed over a run. */
+template <bool Open, bool Exponential, bool Modulated>
+void vcaSamples (ModuleRun& m) noexcept
+{
+    const float gain = m.p[0];
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        // EXP squares the control and keeps its sign.
+        float ctrl = Open ? 1.0f : m.in[1][i];
+        if constexpr (Exponential)
+            ctrl *= std::abs (ctrl);
+
+        // With nothing in AM its factor is exactly 1, which leaves the product as it is.
+        if constexpr (Modulated)
+            m.out[0][i] = std::max (1.0f + m.in[2][i], 0.0f) * ctrl * m.in[0][i] * gain;
+        else
+            m.out[0][i] = ctrl * m.in[0][i] * gain;
+    }
+}
+
 void runVca (ModuleRun& m) noexcept
 {
-    const float* p = m.p;
-    const float gain = p[0];
-    const bool exponential = whole (p[1], 0, 1) == 1;
-
-    // Nothing in CTRL leaves it open (1, under either curve); EXP squares the control and
-    // keeps its sign.
     const bool open = ! m.patched (1);
-    const auto control = [&] (int i) {
-        float ctrl = open ? 1.0f : m.in[1][i];
-        if (exponential)
-            ctrl *= std::abs (ctrl);
-        return ctrl;
-    };
+    const bool exponential = whole (m.p[1], 0, 1) == 1;
+    const bool modulated = ! m.silent (2);
 
-    if (m.silent (2))
+    switch ((open ? 4 : 0) + (exponential ? 2 : 0) + (modulated ? 1 : 0))
     {
-        // With nothing in AM its factor is exactly 1, which leaves the product as it is.
-        for (int i = m.begin; i < m.end; ++i)
-            m.out[0][i] = control (i) * m.in[0][i] * gain;
-    }
-    else
-    {
-        for (int i = m.begin; i < m.end; ++i)
-            m.out[0][i] = std::max (1.0f + m.in[2][i], 0.0f) * control (i) * m.in[0][i] * gain;
+        case 0:  vcaSamples<false, false, false> (m); break;
+        case 1:  vcaSamples<false, false, true> (m); break;
+        case 2:  vcaSamples<false, true, false> (m); break;
+        case 3:  vcaSamples<false, true, true> (m); break;
+        case 4:  vcaSamples<true, false, false> (m); break;
+        case 5:  vcaSamples<true, false, true> (m); break;
+        case 6:  vcaSamples<true, true, false> (m); break;
+        default: vcaSamples<true, true, true> (m); break;
     }
 }
 
