@@ -91,8 +91,8 @@ struct LayerPlan
     std::array<ModuleGroup, kMaxModules> groups {};
     std::array<ModulePlan, kMaxModules> modules {};
     std::array<std::array<InputPlan, kMaxPorts>, kMaxModules> inputs {};
-    std::int32_t refreshed = 0;                       // how many of them
-    std::array<std::int8_t, kMaxModules> refresh {};  // their compiled indices, in order
+    std::int32_t refreshed = 0;                       // how many modules take coefficients
+    std::array<std::int8_t, kMaxModules> refresh {};  // and their compiled indices, in order
 };
 
 struct CompiledLayer
@@ -126,7 +126,10 @@ struct CompiledRack
     stretch, from the first to the last module involved, is one group.
 
     Inputs: for each port its entries (held within the list), whether all of them read an
-    output that their module writes, and whether the port is simply one ordinary cable of
-    amount 1, whose source's outputs it can read as they are. */
+    output that their module writes, which kinds of cable they are, and whether the port is
+    simply one ordinary cable of amount 1, whose source's outputs it can read as they are.
+
+    Also each module's numbers of inputs and outputs and the list of modules that take
+    coefficients from the refresh before each render. */
 void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept;
 } // namespace vuro::tolvane
