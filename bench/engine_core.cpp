@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/WaveTables.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,8 @@ void allocate (benchmark::State& state)
     auto engine = std::make_unique<Engine>();
     engine->prepare (48000.0, 512);
     auto values = vuro::torvella::makeDefaultParamSet();
-    values[347] = (float) state.range (0);
-    values[348] = 4.0f;
+    values[vuro::torvella::row::voiceMode] = (float) state.range (0);
+    values[vuro::torvella::row::unison] = 4.0f;
     engine->params = &values;
     engine->blockStartChecks();
 

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +28,10 @@ void renderHeldNotes (benchmark::State& state)
     auto engine = std::make_unique<Engine>();
     engine->prepare (rate, block);
     auto values = vuro::torvella::makeDefaultParamSet();
+    namespace row = vuro::torvella::row;
     if (fullChain)
-        for (int row : { 355, 364, 369 })   // TAPS, ECHO, SPACE
-            values[(size_t) row] = 1.0f;
+        for (int r : { row::tapsOn, row::echoOn, row::spaceOn })
+            values[(size_t) r] = 1.0f;
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer keys, none;

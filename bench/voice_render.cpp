@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +26,11 @@ void renderVoices (benchmark::State& state)
     auto values = vuro::torvella::makeDefaultParamSet();   // POLY 32, one voice per key
     if (everything)
     {
-        values[302] = 1.0f;   // WAVES
-        values[301] = 0.3f;   // NOISE
-        values[313] = 0.5f;   // RING
-        values[323] = 1.0f;   // FEEDBACK
+        namespace row = vuro::torvella::row;
+        values[row::wavesOn] = 1.0f;
+        values[row::noise] = 0.3f;
+        values[row::ring] = 0.5f;
+        values[row::fbOn] = 1.0f;
     }
     engine->params = &values;
     engine->blockStartChecks();

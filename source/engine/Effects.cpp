@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "params/IntegerSetting.h"
+#include "params/MainRows.h"
 #include "engine/Saturation.h"
 #include "engine/SignalGuards.h"
 #include "params/NoteValues.h"
@@ -15,32 +16,6 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int rowHighPass = 321;
-constexpr int rowHeatOn = 327;
-constexpr int rowHeat = 328;
-constexpr int rowEscoria = 329;
-constexpr int rowBits = 330;
-constexpr int rowHeatTone = 331;
-constexpr int rowTapsOn = 355;
-constexpr int rowTapTime = 356;    // three rows, tap 1..3
-constexpr int rowTapLevel = 359;   // three rows
-constexpr int rowTapsFeedback = 362;
-constexpr int rowTapsTone = 363;
-constexpr int rowEchoOn = 364;
-constexpr int rowEchoType = 365;
-constexpr int rowEchoTime = 366;
-constexpr int rowEchoFeedback = 367;
-constexpr int rowEchoLevel = 368;
-constexpr int rowSpaceOn = 369;
-constexpr int rowSpaceType = 370;
-constexpr int rowSpaceSize = 371;
-constexpr int rowSpaceDecay = 372;
-constexpr int rowSpaceLevel = 373;
-constexpr int rowWidth = 375;
-constexpr int rowOutput = 376;
-constexpr int rowTorvellaOn = 409;
-constexpr int rowTorvellaLevel = 410;
-
 constexpr float pi = 3.14159265358979323846f;
 
 // The HIGH PASS and HEAT TONE filters are the same two-integrator state-variable filter;
@@ -138,29 +113,29 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     }
 
     const auto sr = (float) sampleRate;
-    const auto row = [&values] (int index) { return values[(size_t) index]; };
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
 
     // HIGH PASS: at its lowest setting (up to 21 Hz) it is out of the road entirely.
-    if (row (rowHighPass) > 21.0f)
+    if (at (row::highPass) > 21.0f)
     {
-        const float g = filterGain (row (rowHighPass), sr);
+        const float g = filterGain (at (row::highPass), sr);
         highPass (left, n, g, highPassL);
         highPass (right, n, g, highPassR);
     }
 
     // HEAT: a lopsided tanh drive through its tone low-pass, mixed in with the drive. It keeps
     // running after HEAT goes off until the drive has faded; ESCORIA and BITS need HEAT on.
-    const bool heatOn = isOn (values, rowHeatOn);
-    const float heatAmount = finiteOr (row (rowHeat), 0.0f);
+    const bool heatOn = isOn (values, row::heatOn);
+    const float heatAmount = finiteOr (at (row::heat), 0.0f);
 
     if ((heatOn && heatAmount > 0.0f) || heatDrive > 0.001f)
     {
         const float target = heatOn ? heatAmount : 0.0f;
-        const float g = filterGain (finiteOr (row (rowHeatTone), 16000.0f), sr);
+        const float g = filterGain (finiteOr (at (row::heatTone), 16000.0f), sr);
         const float invD = 1.0f / ((g + 1.0f) * g + 1.0f);
 
-        const float escoria = heatOn ? clamp01 (row (rowEscoria)) : 0.0f;
-        const float bits = heatOn ? clamp01 (row (rowBits)) : 0.0f;
+        const float escoria = heatOn ? clamp01 (at (row::escoria)) : 0.0f;
+        const float bits = heatOn ? clamp01 (at (row::bits)) : 0.0f;
         const bool crush = escoria > 0.0f || bits > 0.0f;
         const float steps = std::exp2 (15.0f - 12.0f * bits);   // per unit: 32768 down to 8
         const float hold = 46.0f * escoria * escoria + 1.0f;     // samples between renewals
@@ -206,7 +181,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
 
     // TAPS: three taps locked to the tempo; tap 1 leans left, tap 2 right, tap 3 sits in the
     // middle and feeds back through a tone low-pass and the saturation.
-    if (isOn (values, rowTapsOn))
+    if (isOn (values, row::tapsOn))
     {
         const int lineLength = (int) tapsL.size();
         const double samplesPerBeat = (bpm > 20.0 ? 60.0 / bpm : 3.0) * sampleRate;
@@ -215,7 +190,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         float fraction[3];
         for (int t = 0; t < 3; ++t)
         {
-            const double beats = vuro::tolvane::getRateBeats (readInteger (row (rowTapTime + t), 0, 12), 4);
+            const double beats = vuro::tolvane::getRateBeats (readInteger (at (row::tap1Time + t), 0, 12), 4);
             const double target = std::min (std::max (beats * samplesPerBeat, 16.0), (double) (lineLength - 8));
             tapDelay[t] = tapDelay[t] > 0.0f ? tapDelay[t] + ((float) target - tapDelay[t]) * 0.05f : (float) target;
 
@@ -226,11 +201,11 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
             fraction[t] = (float) (-(double) tapDelay[t] - back);
         }
 
-        const float level1 = clamp01 (row (rowTapLevel));
-        const float level2 = clamp01 (row (rowTapLevel + 1));
-        const float level3 = clamp01 (row (rowTapLevel + 2));
-        const float feedback = std::clamp (finiteOr (row (rowTapsFeedback), 0.0f), 0.0f, 0.95f);
-        const float toneStep = 1.0f - (float) std::exp (-2.0 * (double) pi * (double) finiteOr (row (rowTapsTone), 16000.0f) / sampleRate);
+        const float level1 = clamp01 (at (row::tap1Level));
+        const float level2 = clamp01 (at (row::tap2Level));
+        const float level3 = clamp01 (at (row::tap3Level));
+        const float feedback = std::clamp (finiteOr (at (row::tapsFeedback), 0.0f), 0.0f, 0.95f);
+        const float toneStep = 1.0f - (float) std::exp (-2.0 * (double) pi * (double) finiteOr (at (row::tapsTone), 16000.0f) / sampleRate);
 
         float* const lineL = tapsL.data();
         float* const lineR = tapsR.data();
@@ -266,7 +241,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
 
     // The main level and its meter; a fresh engine starts at its target.
     {
-        const float target = isOn (values, rowTorvellaOn) ? finiteOr (row (rowTorvellaLevel), 0.0f) : 0.0f;
+        const float target = isOn (values, row::torvellaOn) ? finiteOr (at (row::torvellaLevel), 0.0f) : 0.0f;
         if (levelGain < 0.0f)
             levelGain = target;
 
@@ -296,36 +271,36 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     float* const dryR = scratch[3].data();
     const double echoBpm = std::max (bpm, 20.0);
 
-    if (isOn (values, rowEchoOn))
+    if (isOn (values, row::echoOn))
     {
         std::copy (left, left + n, dryL);
         std::copy (right, right + n, dryR);
 
         vuro::TapeEcho::Params p;
-        const double seconds = 60.0 * vuro::tolvane::getRateBeats (readInteger (row (rowEchoTime), 0, 12), 4) / echoBpm;
+        const double seconds = 60.0 * vuro::tolvane::getRateBeats (readInteger (at (row::echoTime), 0, 12), 4) / echoBpm;
         p.time = std::min (std::max (seconds * sampleRate, 32.0), 3.9 * sampleRate);
-        p.feedback = row (rowEchoFeedback);
+        p.feedback = at (row::echoFeedback);
         p.tone = 4500.0f;
         p.wow = 0.25f;
         p.pingPong = false;
-        p.level = row (rowEchoLevel);
-        p.type = readInteger (row (rowEchoType), vuro::TapeEcho::tape, vuro::TapeEcho::reverse);
+        p.level = at (row::echoLevel);
+        p.type = readInteger (at (row::echoType), vuro::TapeEcho::tape, vuro::TapeEcho::reverse);
         echo.process (dryL, dryR, left, right, n, p);
     }
 
-    if (isOn (values, rowSpaceOn))
+    if (isOn (values, row::spaceOn))
     {
         std::copy (left, left + n, dryL);
         std::copy (right, right + n, dryR);
 
         vuro::SpaceReverb::Params p;
-        p.size = row (rowSpaceSize);
-        p.decay = row (rowSpaceDecay);
+        p.size = at (row::spaceSize);
+        p.decay = at (row::spaceDecay);
         p.damping = 0.45f;
         p.preDelay = 18.0f;
         p.freeze = false;
-        p.level = row (rowSpaceLevel);
-        p.type = readInteger (row (rowSpaceType), vuro::SpaceReverb::hall, vuro::SpaceReverb::cloud);
+        p.level = at (row::spaceLevel);
+        p.type = readInteger (at (row::spaceType), vuro::SpaceReverb::hall, vuro::SpaceReverb::cloud);
         space.process (dryL, dryR, left, right, n, p);
     }
 
@@ -333,9 +308,9 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     // or infinity is written as 0, and the memories it passed through are cleared (the DC
     // blocker's now, the rest at the next slice) so that the sound comes back.
     {
-        const float out = row (rowOutput);
+        const float out = at (row::output);
         const float target = out > -100.0f ? std::pow (10.0f, out / 20.0f) : 0.0f;
-        const float width = finiteOr (row (rowWidth), 1.0f);
+        const float width = finiteOr (at (row::width), 1.0f);
 
         // The blocker's memories hold the unclipped value. A non-finite result (an infinity
         // would clip to a finite 1, then poison the memory) is caught before the clip.

@@ -2,6 +2,7 @@
 
 #include "engine/WaveTables.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +34,10 @@ constexpr std::array<int, Engine::numMovable> buildMovable()
         if (dest.kind == destRow)
             rows[n++] = dest.index;
 
-    for (int extra : { 360, 361, 6, 13, 20, 27 })   // TAP 2 and 3 ride with TAPS LEVEL; the lane AMOUNTs
-        rows[n++] = extra;
+    rows[n++] = row::tap2Level;   // TAP 2 and 3 ride with TAPS LEVEL
+    rows[n++] = row::tap3Level;
+    for (int lane = 0; lane < row::numLanes; ++lane)
+        rows[n++] = row::laneAmount (lane);
 
     return rows;
 }

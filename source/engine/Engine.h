@@ -334,12 +334,24 @@ public:
     int sliceOffset = 0;
     float rowDelta[kNumParams] {};     // knob-space modulation of the wind rows 413..614
 
+    /** The envelope step factors last worked out for each of ENV 1, 2 and 3, with the times
+        (attack, decay, release in ms) and the rate they came from. The voices of a slice
+        share their envelope settings, so the exponentials are worked out once rather than
+        once per voice. Audio thread. */
+    struct EnvelopeMemo
+    {
+        float times[3][3] {};
+        double rate[3] {};             // 0: nothing worked out yet
+        float factors[3][3] {};
+    };
+    EnvelopeMemo envelopeMemo;
+
 private:
     void playNote (int note, float velocity, bool fromKey);
     void recordKey (int note);
     void releaseUpKeys();
     bool anyGated() const noexcept;
-    float row (int index) const noexcept;
+    float valueAt (int index) const noexcept;
     bool rowOn (int index) const noexcept;
 };
 } // namespace vuro::torvella

@@ -3,7 +3,9 @@
 #include "params/IntegerSetting.h"
 #include "engine/Scales.h"
 #include "engine/SignalGuards.h"
+#include "engine/VoiceCall.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "params/Modulation.h"
 
 #include <algorithm>
@@ -15,28 +17,6 @@
 // twice the host rate, decimates them and runs the effect chain.
 namespace vuro::torvella
 {
-namespace
-{
-constexpr int rowSeqOn = 0;
-constexpr int rowScale = 2;
-constexpr int rowLaneDest = 5;     // + 7 per lane
-constexpr int rowLaneAmount = 6;   // + 7 per lane
-constexpr int rowLaneLength = 7;   // + 7 per lane
-constexpr int rowFilterDrive = 317;
-constexpr int rowFeedbackOn = 323;
-constexpr int rowFeedbackAmount = 325;
-constexpr int rowHeatOn = 327;
-constexpr int rowHeat = 328;
-constexpr int rowEnv3On = 340;
-constexpr int rowEnv3Dest = 345;
-constexpr int rowEnv3Amount = 346;
-constexpr int rowHold = 352;
-constexpr int rowWheelDest = 353;
-constexpr int rowWheelAmount = 354;
-
-constexpr int firstWindRow = 413;   // rows from here on belong to the winds: their deltas are kept
-} // namespace
-
 void Engine::handleMidi (const std::uint8_t* data, int numBytes)
 {
     if (data == nullptr || numBytes < 3)
@@ -95,7 +75,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     blockStartChecks();
 
-    const auto row = [&values] (int index) { return values[(size_t) index]; };
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
 
     // The song clock: the host's position while it plays, else the engine's own.
     const bool running = transport.playing && transport.positionValid && std::isfinite (transport.ppq);
@@ -113,16 +93,21 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     ParamSet sliceValues = values;
 
-    const bool seq = row (rowSeqOn) > 0.5f;
-    const int scale = readInteger (row (rowScale), 0, kScaleFree);
+    // The knob positions whose values `sliceValues` holds for the movable rows: a row whose
+    // position did not move since the previous slice keeps its value without mapping it again.
+    float mapped[kNumParams];
+    bool anyMapped = false;
+
+    const bool seq = at (row::seqOn) > 0.5f;
+    const int scale = readInteger (at (row::scale), 0, kScaleFree);
     int laneDest[numLanes];
     for (int n = 0; n < numLanes; ++n)
-        laneDest[n] = readDest (row (rowLaneDest + 7 * n));
-    const int wheelDest = readDest (row (rowWheelDest));
-    const float wheelAmount = row (rowWheelAmount);
-    const int env3Dest = readDest (row (rowEnv3Dest));
-    const float env3Amount = row (rowEnv3Amount);
-    const bool perVoice = row (rowEnv3On) > 0.5f && kDests[(size_t) env3Dest].kind != destOff;
+        laneDest[n] = readDest (at (row::laneDest (n)));
+    const int wheelDest = readDest (at (row::wheelDest));
+    const float wheelAmount = at (row::wheelAmount);
+    const int env3Dest = readDest (at (row::env3Dest));
+    const float env3Amount = at (row::env3Amount);
+    const bool perVoice = at (row::env3On) > 0.5f && kDests[(size_t) env3Dest].kind != destOff;
 
     // The rows an ENV 3 destination moves (none, one, or TAPS LEVEL's three).
     int env3Rows[3] {};
@@ -130,10 +115,10 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     if (kDests[(size_t) env3Dest].kind == destRow)
     {
         env3Rows[numEnv3Rows++] = kDests[(size_t) env3Dest].index;
-        if (env3Rows[0] == kTapsLevelRow)
+        if (env3Rows[0] == row::tap1Level)
         {
-            env3Rows[numEnv3Rows++] = kTapsLevelRow + 1;
-            env3Rows[numEnv3Rows++] = kTapsLevelRow + 2;
+            env3Rows[numEnv3Rows++] = row::tap2Level;
+            env3Rows[numEnv3Rows++] = row::tap3Level;
         }
     }
 
@@ -186,7 +171,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
             float amounts[numLanes], signals[numLanes];
             for (int n = 0; n < numLanes; ++n)
             {
-                amounts[n] = row (rowLaneAmount + 7 * n);
+                amounts[n] = at (row::laneAmount (n));
                 signals[n] = lanes[(size_t) n].smooth;
             }
             settleLaneAmounts (laneDest, signals, amounts);
@@ -203,16 +188,32 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
         // 8. The moved rows back to values; the winds' rows keep their deltas for the processor.
         for (int r : movableRows)
         {
-            sliceValues[(size_t) r] = fromKnob (r, moved[r]);
-            if (r >= firstWindRow)
+            if (! anyMapped || moved[r] != mapped[r])
+            {
+                sliceValues[(size_t) r] = fromKnob (r, moved[r]);
+                mapped[r] = moved[r];
+            }
+            if (r >= row::firstWind)
                 rowDelta[r] = moved[r] - knob[r];
         }
+        anyMapped = true;
 
-        // 9. The voices, at the internal rate. Under ENV 3 each voice moves its own copy of the
-        // destination by its own envelope; the shared rows are put back after each voice.
+        // 9. The voices, at the internal rate: every voice's sources, envelopes and comb
+        // first, then the filters of two voices at a time, side by side, then every voice's
+        // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves
+        // its own copy of the destination by its own envelope; the shared rows are put back
+        // after each voice.
         const int internalLength = 2 * length;
         std::fill_n (mixL.data(), internalLength, 0.0f);
         std::fill_n (mixR.data(), internalLength, 0.0f);
+
+        struct Pending
+        {
+            Voice* voice;
+            VoiceCall call;
+            VoiceSamples samples;
+        };
+        Pending pending[numVoices];
 
         int rendered = 0;
         for (auto& voice : voices)
@@ -220,35 +221,54 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
             if (! voice.active)
                 continue;
 
-            ++rendered;
+            auto& p = pending[rendered++];
+            p.voice = &voice;
 
             if (! perVoice)
             {
-                renderVoice (voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
-                continue;
+                startVoiceCall (p.call, *this, voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
             }
-
-            float savedKnob[3], savedValue[3];
-            for (int i = 0; i < numEnv3Rows; ++i)
+            else
             {
-                savedKnob[i] = moved[env3Rows[i]];
-                savedValue[i] = sliceValues[(size_t) env3Rows[i]];
+                float savedKnob[3], savedValue[3];
+                for (int i = 0; i < numEnv3Rows; ++i)
+                {
+                    savedKnob[i] = moved[env3Rows[i]];
+                    savedValue[i] = sliceValues[(size_t) env3Rows[i]];
+                }
+
+                ModSink own = sink;
+                applyDest (env3Dest, voice.env3Level, env3Amount, own);
+                for (int i = 0; i < numEnv3Rows; ++i)
+                    sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
+
+                startVoiceCall (p.call, *this, voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
+
+                for (int i = 0; i < numEnv3Rows; ++i)
+                {
+                    moved[env3Rows[i]] = savedKnob[i];
+                    sliceValues[(size_t) env3Rows[i]] = savedValue[i];
+                }
             }
 
-            ModSink own = sink;
-            applyDest (env3Dest, voice.env3Level, env3Amount, own);
-            for (int i = 0; i < numEnv3Rows; ++i)
-                sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
-
-            renderVoice (voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
-
-            for (int i = 0; i < numEnv3Rows; ++i)
-            {
-                moved[env3Rows[i]] = savedKnob[i];
-                sliceValues[(size_t) env3Rows[i]] = savedValue[i];
-            }
+            renderSources (voice, p.call, p.samples, p.call.count);
+            endVoiceCall (voice);
         }
         activeVoices = rendered;
+
+        // Up to four neighbouring voices of the same filter design are filtered together.
+        for (int k = 0; k < rendered;)
+        {
+            FilterLanes filters;
+            const bool fourPole = pending[k].call.filter.fourPole;
+            for (int taken = 0; taken < FilterLanes::maxVoices && k < rendered && pending[k].call.filter.fourPole == fourPole;
+                 ++taken, ++k)
+                filters.add (*pending[k].voice, pending[k].call.filter, pending[k].samples.left, pending[k].samples.right);
+            filters.run (internalLength);
+        }
+
+        for (int k = 0; k < rendered; ++k)
+            addVoiceOutput (pending[k].call, pending[k].samples, mixL.data(), mixR.data(), pending[k].call.count);
 
         // 10. Down to the host rate.
         float* const outL = left + offset;
@@ -298,14 +318,14 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     }
 
     // The page's glow follows the block's own (unmodulated) heat, drive and feedback.
-    const float glowTarget = std::clamp (0.6f * (row (rowHeatOn) > 0.5f ? row (rowHeat) : 0.0f) + 0.25f * row (rowFilterDrive)
-                                             + (row (rowFeedbackOn) > 0.5f ? 0.4f * row (rowFeedbackAmount) : 0.0f),
+    const float glowTarget = std::clamp (0.6f * (at (row::heatOn) > 0.5f ? at (row::heat) : 0.0f) + 0.25f * at (row::filterDrive)
+                                             + (at (row::fbOn) > 0.5f ? 0.4f * at (row::fbAmount) : 0.0f),
                                          0.0f, 1.0f);
     glow = flushTiny (glow + (finiteOr (glowTarget, 0.0f) - glow) * 0.2f);
 
     for (int n = 0; n < numLanes; ++n)
-        laneLength[n] = readInteger (row (rowLaneLength + 7 * n), 1, numSteps);
+        laneLength[n] = readInteger (at (row::laneLength (n)), 1, numSteps);
 
-    holdShown = row (rowHold) > 0.5f;
+    holdShown = at (row::hold) > 0.5f;
 }
 } // namespace vuro::torvella

@@ -2,6 +2,7 @@
 
 #include "engine/Hash01.h"
 #include "params/IntegerSetting.h"
+#include "params/MainRows.h"
 #include "engine/SignalGuards.h"
 #include "params/NoteValues.h"
 
@@ -14,19 +15,6 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int rowSeqOn = 0;
-constexpr int rowTrig = 1;
-constexpr int rowSwing = 4;
-constexpr int rowLaneDest = 5;   // each lane's rows follow at a stride of 7
-constexpr int rowLaneLength = 7;
-constexpr int rowLaneRate = 8;
-constexpr int rowLaneDirection = 9;
-constexpr int rowLaneMutate = 10;
-constexpr int rowLaneChance = 11;
-constexpr int laneStride = 7;
-constexpr int rowStepValues = 33;   // 32 per lane
-constexpr int rowStepActs = 161;    // 32 per lane
-
 enum Direction : int
 {
     forward = 0,
@@ -88,17 +76,15 @@ int fold (std::int64_t r, int len) noexcept
 float stepValue (const ParamSet& values, const Engine::Lane& lane, int n, int pos) noexcept
 {
     const int k = std::clamp (pos, 0, Engine::numSteps - 1);
-    return clamp01 (setting (values, rowStepValues + Engine::numSteps * n + k) + lane.mutation[k]);
+    return clamp01 (setting (values, row::stepValue (n, k)) + lane.mutation[k]);
 }
 
 /** Runs lane n for one slice at song position `beat`; returns how many times it struck. */
 int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat, int beatsPerBar, float swing) noexcept
 {
-    const int base = laneStride * n;
-
     // Song position to step: SWING lengthens the first step of every pair and shortens the
     // second; the counter counts steps since song position 0.
-    const double cycle = vuro::tolvane::getRateBeats (readInteger (setting (values, rowLaneRate + base), 0, 12), beatsPerBar);
+    const double cycle = vuro::tolvane::getRateBeats (readInteger (setting (values, row::laneRate (n)), 0, 12), beatsPerBar);
     const double first = (1.0 + (double) swing) * cycle;
     const double pair = 2.0 * cycle;
     const double p = std::floor (beat / pair);
@@ -118,8 +104,8 @@ int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat,
     }
     const float f = (float) std::clamp (frac, 0.0, 0.9999);
 
-    const int length = readInteger (setting (values, rowLaneLength + base), 1, Engine::numSteps);
-    const int direction = readInteger (setting (values, rowLaneDirection + base), forward, drunk);
+    const int length = readInteger (setting (values, row::laneLength (n)), 1, Engine::numSteps);
+    const int direction = readInteger (setting (values, row::laneDirection (n)), forward, drunk);
 
     int struck = 0;
 
@@ -131,7 +117,7 @@ int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat,
 
         if (lane.lastCounter != Engine::noCounter && epoch != lane.mutateEpoch)
         {
-            const float mutate = clamp01 (setting (values, rowLaneMutate + base));
+            const float mutate = clamp01 (setting (values, row::laneMutate (n)));
             for (float& offset : lane.mutation)
             {
                 const float x = lane.rng.nextFloat();
@@ -145,9 +131,9 @@ int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat,
         lane.pos = Engine::lanePosition (direction, counter, length, n);
         const int k = std::clamp (lane.pos, 0, Engine::numSteps - 1);
 
-        const int act = readInteger (setting (values, rowStepActs + Engine::numSteps * n + k), actOn, actTie);
+        const int act = readInteger (setting (values, row::stepAct (n, k)), actOn, actTie);
         const bool ok = act != actMaybe
-                        || setting (values, rowLaneChance + base) > hash01 ((std::uint64_t) counter, maybeSalt + (std::uint64_t) n);
+                        || setting (values, row::laneChance (n)) > hash01 ((std::uint64_t) counter, maybeSalt + (std::uint64_t) n);
 
         lane.strikes = 1;
         lane.strikeIndex = 0;
@@ -193,7 +179,7 @@ int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat,
     lane.out = lane.slide ? lane.slideFrom + (lane.slideTo - lane.slideFrom) * f : lane.value;
 
     // Pitch steps land exactly; everything else glides there.
-    const int dest = readDest (setting (values, rowLaneDest + base));
+    const int dest = readDest (setting (values, row::laneDest (n)));
     if (isPitchKind (kDests[(size_t) dest].kind))
         lane.smooth = lane.out;
     else
@@ -261,9 +247,9 @@ void Engine::runLanes (const ParamSet& values, double beat, int beatsPerBar) noe
     lastBeat = beat;
 
     beatsPerBar = std::max (beatsPerBar, 1);
-    const float swing = std::clamp (setting (values, rowSwing), 0.0f, 0.75f);   // NaN reads as 0 below
-    const bool seq = setting (values, rowSeqOn) > 0.5f;
-    const int trig = readInteger (setting (values, rowTrig), trigOff, trigEveryLane);
+    const float swing = std::clamp (setting (values, row::swing), 0.0f, 0.75f);   // NaN reads as 0 below
+    const bool seq = setting (values, row::seqOn) > 0.5f;
+    const int trig = readInteger (setting (values, row::trig), trigOff, trigEveryLane);
 
     for (int n = 0; n < numLanes; ++n)
     {

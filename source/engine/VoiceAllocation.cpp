@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "params/IntegerSetting.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,6 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int rowKeyReset = 3;
-constexpr int rowLaneDest = 5;     // + 7 per lane
-constexpr int rowLaneAmount = 6;   // + 7 per lane
-constexpr int rowSlop = 300;
-constexpr int rowVoiceMode = 347;
-constexpr int rowUnison = 348;
-constexpr int rowGlide = 350;
-constexpr int rowHold = 352;
-
 constexpr int holdNote = 36;
 constexpr float holdVelocity = 0.8f;
 
@@ -37,12 +29,12 @@ bool isPitchKind (int kind) noexcept
 //==============================================================================
 int Engine::readVoiceMode (const ParamSet& values) noexcept
 {
-    return readInteger (values[rowVoiceMode], mono, unisonMode);
+    return readInteger (values[row::voiceMode], mono, unisonMode);
 }
 
 int Engine::readUnison (const ParamSet& values) noexcept
 {
-    return readInteger (values[rowUnison], 0, numVoices);
+    return readInteger (values[row::unison], 0, numVoices);
 }
 
 float Engine::unisonPosition (int index, int groupSize) noexcept
@@ -56,14 +48,14 @@ float Engine::unisonPosition (int index, int groupSize) noexcept
     return ((float) index - half) / half;
 }
 
-float Engine::row (int index) const noexcept
+float Engine::valueAt (int index) const noexcept
 {
     return params != nullptr ? (*params)[(size_t) index] : 0.0f;
 }
 
 bool Engine::rowOn (int index) const noexcept
 {
-    return row (index) > 0.5f;
+    return valueAt (index) > 0.5f;
 }
 
 bool Engine::anyGated() const noexcept
@@ -109,7 +101,7 @@ void Engine::startVoice (Voice& voice, int note, float velocity, int group, int 
         voice.active = true;
         voice.pitch = glide ? lastNote : (float) note;
 
-        const float slop = row (rowSlop);
+        const float slop = valueAt (row::slop);
         const float r1 = voice.rng.nextFloat();
         const float r2 = voice.rng.nextFloat();
         voice.phase[0] = (double) (slop * r1);
@@ -161,7 +153,7 @@ void Engine::playNote (int note, float velocity, bool fromKey)
 
     const bool firstKey = ! anyGated();
 
-    if (firstKey && rowOn (rowKeyReset))
+    if (firstKey && rowOn (row::keyReset))
     {
         // On the engine's own clock the lanes start again from their first step with the key.
         freeClock = 0.0;
@@ -203,7 +195,7 @@ void Engine::playNote (int note, float velocity, bool fromKey)
             target = oldest;
         }
 
-        const bool glideOn = row (rowGlide) > 0.5f;
+        const bool glideOn = valueAt (row::glide) > 0.5f;
         for (int i = 0; i < size; ++i)
         {
             auto& v = voices[(size_t) (target * size + i)];
@@ -243,7 +235,7 @@ void Engine::monoTo (int note, float velocity, bool retrigger)
         const int mode = readVoiceMode (*params);
         const int unison = readUnison (*params);
         count = mode == unisonMode ? std::min (std::max (unison, 8), numVoices) : std::clamp (unison, 1, 4);
-        glide = row (rowGlide) > 0.5f;
+        glide = valueAt (row::glide) > 0.5f;
         legatoMove = mode == legato && ! retrigger;
     }
 
@@ -279,7 +271,7 @@ void Engine::noteOff (int note)
     if (sustain)
         return;
 
-    if (params != nullptr && rowOn (rowHold))
+    if (params != nullptr && rowOn (row::hold))
         return;
 
     if (params != nullptr && isPoly (readVoiceMode (*params)))
@@ -335,7 +327,7 @@ void Engine::releaseUpKeys()
 void Engine::sustainPedal (int value)
 {
     sustain = value >= 64;
-    if (value <= 63 && ! rowOn (rowHold))
+    if (value <= 63 && ! rowOn (row::hold))
         releaseUpKeys();
 }
 
@@ -371,7 +363,7 @@ void Engine::blockStartChecks()
         lastUnison = unison;
     }
 
-    const bool hold = rowOn (rowHold);
+    const bool hold = rowOn (row::hold);
 
     if (hold && ! holdSeen && ! anyGated())
     {
@@ -395,7 +387,7 @@ void Engine::recordKey (int note)
     if (lane < 0 || lane >= numLanes || params == nullptr)
         return;
 
-    const int dest = readDest (row (rowLaneDest + 7 * lane));
+    const int dest = readDest (valueAt (row::laneDest (lane)));
     if (! isPitchKind (kDests[(size_t) dest].kind))
         return;
 
@@ -408,7 +400,7 @@ void Engine::recordKey (int note)
 
     // The lane plays a step value v as v · AMOUNT · 24 semitones: this value plays the key's
     // distance from the first recorded key; keys out of the lane's reach clamp to 0 or 1.
-    const float amount = row (rowLaneAmount + 7 * lane);
+    const float amount = valueAt (row::laneAmount (lane));
     const float span = std::abs (amount) > 0.05f ? 24.0f * amount : 24.0f;
     float value = (float) (note - first) / span;
     value = value > 0.0f ? std::min (value, 1.0f) : 0.0f;   // NaN reads as 0

@@ -7,7 +7,7 @@ namespace vuro::torvella
 {
 /** The settings of one voice's two low-pass filters and its FEEDBACK comb for one call of
     `renderVoice`: everything that depends on parameter values, the note and ENV 1 is worked
-    out here once, so that the per-sample steps below are plain arithmetic and saturation. */
+    out here once, so that the per-sample steps are plain arithmetic and saturation. */
 struct FilterSetup
 {
     bool fourPole = true;         // POLES 1 is the ladder; every other value the state-variable filter
@@ -35,36 +35,6 @@ struct FilterSetup
     @param combLength   length of the voice's comb lines (0 turns the comb off) */
 FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, float env1Level, float velocityScale,
                              float slopCutoff, double rate, int combLength) noexcept;
-
-/** One sample of the 4 POLE ladder: four one-pole stages, each saturating its memory, with
-    the resonance fed back from the last stage of the previous sample. `s` holds the stage
-    memories and `t` their saturated values; returns the last stage, unsaturated. */
-inline float ladderStep (float x, float* s, float* t, float g, float driveGain, float feedback) noexcept
-{
-    const float driven = x * driveGain;
-    const float u = driven + feedback * (s[3] - 0.32f * driven);
-    s[0] += (sat (u) - t[0]) * g;
-    t[0] = sat (s[0]);
-    s[1] += (t[0] - t[1]) * g;
-    t[1] = sat (s[1]);
-    s[2] += (t[1] - t[2]) * g;
-    t[2] = sat (s[2]);
-    s[3] += (t[2] - t[3]) * g;
-    t[3] = sat (s[3]);
-    return s[3];
-}
-
-/** One sample of the 2 POLE state-variable low-pass (trapezoidal integrators, the first one
-    saturating softly). `ic` holds the two integrator memories; returns the low-pass output. */
-inline float svfStep (float x, float* ic, float g, float driveGain, float divisor) noexcept
-{
-    const float w = sat (x * driveGain);
-    const float band = ((w - ic[1]) * g + ic[0]) / divisor;
-    const float low = ic[1] + g * band;
-    ic[1] = 2.0f * low - ic[1];
-    ic[0] = 1.6f * sat ((2.0f * band - ic[0]) / 1.6f);
-    return low;
-}
 
 /** Where the comb reads, shared by both channels for one sample. */
 struct CombTap
@@ -99,29 +69,53 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     return x;
 }
 
-/** Runs a voice's comb and filters over one pair of filter inputs, in place. */
-inline void filterVoiceSample (Engine::Voice& voice, const FilterSetup& setup, float& left, float& right) noexcept
-{
-    if (setup.feedbackOn)
-    {
-        const int length = (int) voice.combL.size();
-        const auto tap = combTap (voice.combWrite, setup.combDelay, length);
-        left = combStep (left, voice.combL.data(), tap, voice.combWrite, voice.combDampL, setup.feedbackAmount,
-                         setup.dampFactor);
-        right = combStep (right, voice.combR.data(), tap, voice.combWrite, voice.combDampR, setup.feedbackAmount,
-                          setup.dampFactor);
-        voice.combWrite = voice.combWrite + 1 == length ? 0 : voice.combWrite + 1;
-    }
+/** Runs a voice's FEEDBACK comb over `n` samples of its two filter inputs, in place. Does
+    nothing when FEEDBACK is off. */
+void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n) noexcept;
 
-    if (setup.fourPole)
+/** The filters of up to four voices, worked on together: each pair of voices shares the four
+    lanes of a `Float4`, one channel per lane (a missing partner's lanes hold zeros), and two
+    pairs run in the same loop, so that the processor overlaps their two chains of dependent
+    steps. All voices use the first one's design, the ladder or the state-variable filter. */
+class FilterLanes
+{
+public:
+    static constexpr int maxRun = 2 * Engine::sliceLength;   // samples in one `run`
+    static constexpr int maxVoices = 4;
+
+    /** Adds a voice (at most `maxVoices`) with its settings and its two filter inputs, which
+        `run` replaces by the filters' outputs. */
+    void add (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right) noexcept;
+
+    /** `n` samples (at most `maxRun`) of the filters; the voices' filter memories move on. */
+    void run (int n) noexcept;
+
+private:
+    using Lanes = float[4];   // one sample of a pair's four channels, 16-byte aligned
+
+    /** A pair of voices on four lanes: voices, channels and coefficients by lane. Missing
+        lanes have zero coefficients, zero input and zero memories, which stay exact zeros. */
+    struct Pair
     {
-        left = ladderStep (left, voice.ladderL, voice.ladderSatL, setup.g[0], setup.driveGain, setup.ladderFeedback[0]);
-        right = ladderStep (right, voice.ladderR, voice.ladderSatR, setup.g[1], setup.driveGain, setup.ladderFeedback[1]);
-    }
-    else
-    {
-        left = svfStep (left, voice.svfL, setup.g[0], setup.driveGain, setup.svfDivisor[0]);
-        right = svfStep (right, voice.svfR, setup.g[1], setup.driveGain, setup.svfDivisor[1]);
-    }
-}
+        Engine::Voice* voice[2] {};
+        float* channel[4] {};
+        alignas (16) float g[4] {};
+        alignas (16) float feedback[4] {};
+        alignas (16) float drive[4] {};
+        alignas (16) float divisor[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+        alignas (16) Lanes samples[maxRun];
+
+        void pack (int n) noexcept;
+        void unpack (int n) const noexcept;
+    };
+
+    template <int pairs>
+    void runLadder (int n) noexcept;
+    template <int pairs>
+    void runStateVariable (int n) noexcept;
+
+    int voices = 0;
+    bool fourPole = true;
+    Pair pair[2];
+};
 } // namespace vuro::torvella

@@ -1,7 +1,9 @@
-#include "engine/Engine.h"
+#include "engine/VoiceCall.h"
 
-#include "engine/VoiceFilter.h"
+#include "engine/AnalogOscillator.h"
+#include "engine/Float4.h"
 #include "engine/WaveTables.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,141 +11,12 @@
 // One voice of THE TORVELLA for one slice at the internal rate: oscillators, noise, envelopes,
 // the comb and filters, the amplifier and the pan. Everything that depends on the parameter
 // set is worked out once per call; per sample only phases, envelopes, noise and filters move.
+// The samples are worked in stages over the whole run (phases, each oscillator, the mix, each
+// envelope, the comb, the filters, the output), each a short loop with its choices made once.
 namespace vuro::torvella
 {
 namespace
 {
-constexpr int rowOsc1 = 289;     // pitch, fine, wave, pulse width, level; OSC 2 follows at 294
-constexpr int rowOsc2 = 294;
-constexpr int rowSync = 299;
-constexpr int rowSlop = 300;
-constexpr int rowNoise = 301;
-constexpr int rowWavesOn = 302;
-constexpr int rowWave3 = 303;    // pitch, fine, table, scan, level; WAVE 4 follows at 308
-constexpr int rowWave4 = 308;
-constexpr int rowRing = 313;
-constexpr int rowVelocity = 322;
-constexpr int rowEnv1 = 332;     // attack, decay, sustain, release
-constexpr int rowEnv2 = 336;
-constexpr int rowEnv3 = 341;
-constexpr int rowDetune = 349;
-constexpr int rowGlide = 350;
-constexpr int rowBendRange = 351;
-constexpr int rowSpread = 374;
-
-/** The PolyBLEP residual: the difference between a band-limited step and the naive one, in
-    the sample on either side of a discontinuity at phase 0 (dt the increment). */
-inline double blep (double x, double dt) noexcept
-{
-    if (x < dt)
-    {
-        const double y = x / dt;
-        return 2.0 * y - y * y - 1.0;
-    }
-    if (x > 1.0 - dt)
-    {
-        const double y = (x - 1.0) / dt;
-        return y * y + 2.0 * y + 1.0;
-    }
-    return 0.0;
-}
-
-inline float analogSample (double t, double dt, float wave, float pw) noexcept
-{
-    const double saw = (2.0 * t - 1.0) - blep (t, dt);
-    if (wave <= 0.001f)
-        return (float) saw;
-
-    const double triangle = 4.0 * std::abs (t - 0.5) - 1.0;
-    if (wave < 1.0f)
-        return (float) (saw + (triangle - saw) * (double) wave);
-
-    const double width = (double) pw;
-    double e = t - width;
-    if (e < 0.0)
-        e += 1.0;
-    const double square = t < width ? 1.0 : -1.0;
-    const double pulse = square + blep (t, dt) - blep (e, dt) - (2.0 * width - 1.0);   // free of DC
-    if (wave < 2.0f)
-        return (float) (triangle + (pulse - triangle) * (double) (wave - 1.0f));
-
-    const double mix = (double) std::min (wave - 2.0f, 1.0f);
-    return (float) (pulse + (0.62 * (saw + pulse) - pulse) * mix);
-}
-
-/** The step factors of one envelope: each stage moves a fixed fraction of the way to its goal
-    per sample. */
-struct EnvelopeRates
-{
-    float attack = 1.0f, decay = 1.0f, release = 1.0f;
-    float sustain = 0.0f;
-};
-
-float stepFactor (double seconds, double rate) noexcept
-{
-    return (float) (1.0 - std::exp (-1.0 / (seconds * rate)));
-}
-
-EnvelopeRates envelopeRates (const ParamSet& values, int firstRow, double rate) noexcept
-{
-    const float attackMs = values[(size_t) firstRow];
-    const float decayMs = values[(size_t) firstRow + 1];
-    const float releaseMs = values[(size_t) firstRow + 3];
-
-    // The attack aims at 1.6 and stops at 1, which it reaches after ln (1.6 / 0.6) ≈ 0.98 time
-    // constants: the set time is the rise from 0 to full. Decay and release come within e⁻⁶
-    // of their goal in the set time.
-    const double attackDivisor = (double) 0.98f;
-    const double attack = (attackMs > 0.05f ? (double) attackMs : 0.05) * 0.001 / attackDivisor;
-    const double decay = (decayMs > 0.05f ? (double) decayMs : 0.05) * 0.001 / 6.0;
-    const double release = (releaseMs > 0.05f ? (double) releaseMs : 0.05) * 0.001 / 6.0;
-
-    EnvelopeRates rates;
-    rates.attack = stepFactor (attack, rate);
-    rates.decay = stepFactor (decay, rate);
-    rates.release = stepFactor (release, rate);
-    rates.sustain = values[(size_t) firstRow + 2];
-    return rates;
-}
-
-inline void stepEnvelope (int& stage, float& level, const EnvelopeRates& rates) noexcept
-{
-    switch (stage)
-    {
-        case Engine::attack:
-            level += (1.6f - level) * rates.attack;
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                stage = Engine::decay;
-            }
-            break;
-
-        case Engine::decay:
-            level += (rates.sustain - level) * rates.decay;
-            if (std::abs (level - rates.sustain) < 0.0001f)
-                stage = Engine::sustainStage;
-            break;
-
-        case Engine::sustainStage:
-            level += (rates.sustain - level) * rates.decay;   // a moved SUSTAIN is followed at the decay rate
-            break;
-
-        case Engine::release:
-            level += (0.0f - level) * rates.release;
-            if (level < 0.00001f)
-            {
-                level = 0.0f;
-                stage = Engine::idle;
-            }
-            break;
-
-        default:
-            level = 0.0f;
-            break;
-    }
-}
-
 /** Cycles per sample at the internal rate for a pitch in semitones: 0..0.45. */
 double increment (float semitones, float& hz, double rate) noexcept
 {
@@ -163,27 +36,8 @@ int tableLevel (float hz, double rate) noexcept
     return level > 0.0 ? (level < 10.0 ? (int) level : 10) : 0;
 }
 
-/** One WAVE oscillator for a call: the two neighbouring frames it reads and how far between
-    them it sits. */
-struct WaveSource
-{
-    const float* frameA = nullptr;
-    const float* frameB = nullptr;
-    float frameFraction = 0.0f;
-
-    float read (double phase) const noexcept
-    {
-        const double x = phase * (double) Tables::cycleLength;
-        int j = (int) x;
-        j = j < 0 ? 0 : (j > Tables::cycleLength - 1 ? Tables::cycleLength - 1 : j);
-        const float fr = (float) (x - (double) j);
-        const float a = frameA[j] + (frameA[j + 1] - frameA[j]) * fr;
-        const float b = frameB[j] + (frameB[j + 1] - frameB[j]) * fr;
-        return a + (b - a) * frameFraction;
-    }
-};
-
-WaveSource waveSource (const Tables& waveTables, const ParamSet& values, int firstRow, float hz, double rate) noexcept
+VoiceCall::WaveSource waveSource (const Tables& waveTables, const ParamSet& values, int firstRow, float hz,
+                                 double rate) noexcept
 {
     const float tableValue = values[(size_t) firstRow + 2];
     const int table = tableValue >= 0.0f ? (tableValue < (float) Tables::numTables ? (int) tableValue : Tables::numTables - 1) : 0;
@@ -194,38 +48,80 @@ WaveSource waveSource (const Tables& waveTables, const ParamSet& values, int fir
 
     const int level = std::isfinite (hz) ? tableLevel (hz, rate) : 10;
 
-    WaveSource source;
+    VoiceCall::WaveSource source;
     source.frameA = waveTables.cycle (table, frame, level);
     source.frameB = waveTables.cycle (table, frame + 1, level);
     source.frameFraction = s - (float) frame;
     return source;
 }
+
+inline float readTable (const VoiceCall::WaveSource& source, double phase) noexcept
+{
+    const double x = phase * (double) Tables::cycleLength;
+    int j = (int) x;
+    j = j < 0 ? 0 : (j > Tables::cycleLength - 1 ? Tables::cycleLength - 1 : j);
+    const float fr = (float) (x - (double) j);
+    const float a = source.frameA[j] + (source.frameA[j + 1] - source.frameA[j]) * fr;
+    const float b = source.frameB[j] + (source.frameB[j + 1] - source.frameB[j]) * fr;
+    return a + (b - a) * source.frameFraction;
+}
+
+/** An envelope's step factors, from the engine's memo when its times and the rate are those
+    it last saw (the factors are a pure function of them). */
+EnvelopeRates envelopeRates (Engine::EnvelopeMemo& memo, int envelope, const ParamSet& values, int firstRow,
+                             double rate) noexcept
+{
+    const float attackMs = values[(size_t) firstRow];
+    const float decayMs = values[(size_t) firstRow + 1];
+    const float releaseMs = values[(size_t) firstRow + 3];
+
+    float* const times = memo.times[envelope];
+    float* const factors = memo.factors[envelope];
+    if (! (memo.rate[envelope] == rate && times[0] == attackMs && times[1] == decayMs && times[2] == releaseMs))
+    {
+        const auto worked = envelopeFactors (attackMs, decayMs, releaseMs, rate);
+        times[0] = attackMs;
+        times[1] = decayMs;
+        times[2] = releaseMs;
+        factors[0] = worked.attack;
+        factors[1] = worked.decay;
+        factors[2] = worked.release;
+        memo.rate[envelope] = rate;
+    }
+
+    EnvelopeRates rates;
+    rates.attack = factors[0];
+    rates.decay = factors[1];
+    rates.release = factors[2];
+    rates.sustain = values[(size_t) firstRow + 2];
+    return rates;
+}
 } // namespace
 
 float Engine::analog (double phase, double increment, float wave, float pw) noexcept
 {
-    return analogSample (phase, increment, wave, pw);
+    return analog::analogSample (phase, increment, wave, pw);
 }
 
-void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pitchOffsets, float gain, float pan,
-                          int n) noexcept
+void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, const ParamSet& values,
+                     const float* pitchOffsets, float gain, float pan, int n) noexcept
 {
-    const auto row = [&values] (int index) { return values[(size_t) index]; };
-    const auto& waveTables = tables();
-    const double rate = internalRate;
-    const int count = std::max (0, std::min (n, (int) std::min (mixL.size(), mixR.size())));
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
+    const double rate = engine.internalRate;
     constexpr float noOffsets[4] {};
     const float* offsets = pitchOffsets != nullptr ? pitchOffsets : noOffsets;
 
+    call.count = std::max (0, std::min (n, (int) std::min (engine.mixL.size(), engine.mixR.size())));
+
     const int groupSize = std::max (1, voice.groupSize);
-    const float u = unisonPosition (voice.index, groupSize);
+    const float u = Engine::unisonPosition (voice.index, groupSize);
 
     // Glide: a one-pole approach to the note with a time constant of a third of GLIDE, stepped
     // once per call.
-    const float glide = row (rowGlide);
+    const float glide = at (row::glide);
     if (glide >= 0.5f)
     {
-        const float m = std::exp ((float) count / (glide * -0.001f * (float) rate / 3.0f));
+        const float m = std::exp ((float) call.count / (glide * -0.001f * (float) rate / 3.0f));
         voice.pitch += ((float) voice.note - voice.pitch) * (1.0f - m);
     }
     else
@@ -243,129 +139,200 @@ void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pit
     for (int k = 0; k < 4; ++k)
         voice.drift[k] += (voice.driftTarget[k] - voice.drift[k]) * 0.02f;
 
-    const float slop = row (rowSlop);
-    const float basePitch = voice.pitch + bend * row (rowBendRange) + 0.32f * u * row (rowDetune)
+    const float slop = at (row::slop);
+    const float basePitch = voice.pitch + engine.bend * at (row::bend) + 0.32f * u * at (row::detune)
                             + 0.06f * slop * voice.slopPitch;
 
     float hz[4] {};
-    const double inc1 = increment (basePitch + row (rowOsc1) + row (rowOsc1 + 1) + voice.drift[0] * slop + offsets[0],
+    call.increment[0] = increment (basePitch + at (row::osc1Pitch) + at (row::osc1Fine) + voice.drift[0] * slop + offsets[0],
                                    hz[0], rate);
-    const double inc2 = increment (basePitch + row (rowOsc2) + row (rowOsc2 + 1) + voice.drift[1] * slop + offsets[1],
+    call.increment[1] = increment (basePitch + at (row::osc2Pitch) + at (row::osc2Fine) + voice.drift[1] * slop + offsets[1],
                                    hz[1], rate);
-    const double inc3 = increment (basePitch + row (rowWave3) + row (rowWave3 + 1) + 0.3f * voice.drift[2] * slop
-                                       + offsets[2],
-                                   hz[2], rate);
-    const double inc4 = increment (basePitch + row (rowWave4) + row (rowWave4 + 1) + 0.3f * voice.drift[3] * slop
-                                       + offsets[3],
-                                   hz[3], rate);
 
-    const float wave1 = row (rowOsc1 + 2), pw1 = row (rowOsc1 + 3), level1 = row (rowOsc1 + 4);
-    const float wave2 = row (rowOsc2 + 2), pw2 = row (rowOsc2 + 3), level2 = row (rowOsc2 + 4);
-    const bool sync = row (rowSync) > 0.5f;
+    call.wave[0] = at (row::osc1Wave), call.pulseWidth[0] = at (row::osc1Pw), call.level[0] = at (row::osc1Level);
+    call.wave[1] = at (row::osc2Wave), call.pulseWidth[1] = at (row::osc2Pw), call.level[1] = at (row::osc2Level);
+    call.sync = at (row::sync) > 0.5f;
 
-    const bool wavesOn = row (rowWavesOn) > 0.5f;
-    const float level3 = wavesOn ? row (rowWave3 + 4) : 0.0f;
-    const float level4 = wavesOn ? row (rowWave4 + 4) : 0.0f;
-    const float ring = wavesOn ? row (rowRing) : 0.0f;
-    WaveSource wave3, wave4;
-    if (wavesOn)
+    // With WAVES off the WAVE oscillators neither sound nor move: nothing of theirs is needed.
+    call.wavesOn = at (row::wavesOn) > 0.5f;
+    if (call.wavesOn)
     {
-        wave3 = waveSource (waveTables, values, rowWave3, hz[2], rate);
-        wave4 = waveSource (waveTables, values, rowWave4, hz[3], rate);
+        call.increment[2] = increment (basePitch + at (row::wave3Pitch) + at (row::wave3Fine) + 0.3f * voice.drift[2] * slop
+                                           + offsets[2],
+                                       hz[2], rate);
+        call.increment[3] = increment (basePitch + at (row::wave4Pitch) + at (row::wave4Fine) + 0.3f * voice.drift[3] * slop
+                                           + offsets[3],
+                                       hz[3], rate);
+        call.level[2] = at (row::wave3Level);
+        call.level[3] = at (row::wave4Level);
+        call.ring = at (row::ring);
+        const auto& waveTables = tables();
+        call.tables[0] = waveSource (waveTables, values, row::wave3Pitch, hz[2], rate);
+        call.tables[1] = waveSource (waveTables, values, row::wave4Pitch, hz[3], rate);
     }
 
-    const float noise = row (rowNoise);
+    call.noise = at (row::noise);
 
-    const auto env1 = envelopeRates (values, rowEnv1, rate);
-    const auto env2 = envelopeRates (values, rowEnv2, rate);
-    const auto env3 = envelopeRates (values, rowEnv3, rate);
+    call.envelopes[0] = envelopeRates (engine.envelopeMemo, 0, values, row::env1Attack, rate);
+    call.envelopes[1] = envelopeRates (engine.envelopeMemo, 1, values, row::env2Attack, rate);
+    call.envelopes[2] = envelopeRates (engine.envelopeMemo, 2, values, row::env3Attack, rate);
 
-    const float velocityScale = 1.0f - (1.0f - voice.velocity) * row (rowVelocity);
-    const int mode = readVoiceMode (values);
-    const float polyTrim = mode >= poly2 && mode <= poly32 ? 0.5f : 1.0f;
+    const float velocityScale = 1.0f - (1.0f - voice.velocity) * at (row::velocity);
+    const int mode = Engine::readVoiceMode (values);
+    const float polyTrim = mode >= Engine::poly2 && mode <= Engine::poly32 ? 0.5f : 1.0f;
     const float voiceGain = 0.5f / std::sqrt ((float) groupSize) * gain * polyTrim;
 
     // Equal-power pan; at the centre both sides come out at unity.
-    float position = u * row (rowDetune) * 0.85f + pan;
+    float position = u * at (row::detune) * 0.85f + pan;
     position = std::isfinite (position) ? std::clamp (position, -1.0f, 1.0f) : 0.0f;
-    const float leftFactor = std::sqrt ((1.0f - position) * 0.5f) * 1.4142f;
-    const float rightFactor = std::sqrt ((1.0f + position) * 0.5f) * 1.4142f;
+    call.leftFactor = std::sqrt ((1.0f - position) * 0.5f) * 1.4142f;
+    call.rightFactor = std::sqrt ((1.0f + position) * 0.5f) * 1.4142f;
 
     // SPREAD sends OSC 1 and WAVE 3 mostly left, OSC 2 and WAVE 4 mostly right.
-    const float spreadWeight = 1.0f - 0.75f * row (rowSpread);
+    call.spreadWeight = 1.0f - 0.75f * at (row::spread);
 
     const int combLength = (int) std::min (voice.combL.size(), voice.combR.size());
     if (voice.combWrite < 0 || voice.combWrite >= combLength)
         voice.combWrite = 0;   // the lines were sized anew for another rate
-    const auto filter = makeFilterSetup (values, voice.note, basePitch, voice.env1Level, velocityScale,
-                                         voice.slopCutoff, rate, combLength);
-    const float outputScale = filter.outputGain * velocityScale * voiceGain;
+    call.filter = makeFilterSetup (values, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff,
+                                   rate, combLength);
+    call.outputScale = call.filter.outputGain * velocityScale * voiceGain;
+}
 
-    double phase1 = voice.phase[0], phase2 = voice.phase[1];
-    float* outL = mixL.data();
-    float* outR = mixR.data();
+void renderSources (Engine::Voice& voice, const VoiceCall& call, VoiceSamples& samples, int n) noexcept
+{
+    float* const left = samples.left;
+    float* const right = samples.right;
 
-    for (int i = 0; i < count; ++i)
+    // The two analog oscillators. OSC 2 restarts at the exact sub-sample point of OSC 1's wrap
+    // when SYNC is on: OSC 1 notes that point for every sample (−1: no wrap).
+    alignas (16) float a1[VoiceCall::maxRun], a2[VoiceCall::maxRun];
+    alignas (16) double wrapAt[VoiceCall::maxRun];
+    const double inc1 = call.increment[0], inc2 = call.increment[1];
+    const bool sync = call.sync;
+
+    double p1 = voice.phase[0];
+    analog::analogRun ([&] (int i)
+                       {
+                           p1 += inc1;
+                           const bool wrapped = p1 >= 1.0;
+                           if (sync)
+                               wrapAt[i] = wrapped ? (p1 - 1.0) / std::max (inc1, 1.0e-9) : -1.0;
+                           if (wrapped)
+                               p1 -= 1.0;
+                           return p1;
+                       },
+                       inc1, call.wave[0], call.pulseWidth[0], call.level[0], a1, n);
+    voice.phase[0] = p1;
+
+    double p2 = voice.phase[1];
+    analog::analogRun ([&] (int i)
+                       {
+                           p2 += inc2;
+                           if (sync && wrapAt[i] >= 0.0)
+                               p2 = wrapAt[i] * inc2;
+                           if (p2 >= 1.0)
+                               p2 -= std::floor (p2);
+                           return p2;
+                       },
+                       inc2, call.wave[1], call.pulseWidth[1], call.level[1], a2, n);
+    voice.phase[1] = p2;
+
+    // The SPREAD mix into the two filter inputs. At SPREAD 0 both filters hear the same mix;
+    // at SPREAD 1 the left one hears mostly OSC 1 and WAVE 3, the right one mostly OSC 2 and
+    // WAVE 4. The terms of the WAVES and the noise are only added when they sound (adding a
+    // zero changes nothing).
+    const float w = call.spreadWeight;
+    inFours (n, [&]<typename T> (int i)
     {
-        phase1 += inc1;
-        const bool wrapped = phase1 >= 1.0;
-        const double sinceWrap = wrapped ? (phase1 - 1.0) / std::max (inc1, 1.0e-9) : 0.0;
+        const T o1 = get<T> (a1 + i), o2 = get<T> (a2 + i);
+        put (left + i, o1 + T (w) * o2);
+        put (right + i, T (w) * o1 + o2);
+    });
 
-        phase2 += inc2;
-        if (sync && wrapped)
-            phase2 = sinceWrap * inc2;   // restarts at the exact sub-sample point of OSC 1's wrap
-
-        if (wrapped)
-            phase1 -= 1.0;
-        if (phase2 >= 1.0)
-            phase2 -= std::floor (phase2);
-
-        const float o1 = analogSample (phase1, inc1, wave1, pw1);
-        const float o2 = analogSample (phase2, inc2, wave2, pw2);
-
-        float w3 = 0.0f, w4 = 0.0f;
-        if (wavesOn)
+    if (call.wavesOn)
+    {
+        alignas (16) float a3[VoiceCall::maxRun], a4[VoiceCall::maxRun];
+        const double inc3 = call.increment[2], inc4 = call.increment[3];
+        const float level3 = call.level[2], level4 = call.level[3], ring = call.ring;
+        double p3 = voice.phase[2], p4 = voice.phase[3];
+        for (int i = 0; i < n; ++i)
         {
-            voice.phase[2] += inc3;
-            if (voice.phase[2] >= 1.0)
-                voice.phase[2] -= 1.0;
-            voice.phase[3] += inc4;
-            if (voice.phase[3] >= 1.0)
-                voice.phase[3] -= 1.0;
+            p3 += inc3;
+            if (p3 >= 1.0)
+                p3 -= 1.0;
+            p4 += inc4;
+            if (p4 >= 1.0)
+                p4 -= 1.0;
 
-            w3 = wave3.read (voice.phase[2]);
-            w4 = wave4.read (voice.phase[3]);
+            float w3 = readTable (call.tables[0], p3);
+            const float w4 = readTable (call.tables[1], p4);
             if (ring > 0.0f)
                 w3 = w3 + (1.4f * w3 * w4 - w3) * ring;   // WAVE 3 crossfades into the ring product
+            a3[i] = w3 * level3;
+            a4[i] = w4 * level4;
         }
-
-        float noiseSample = 0.0f;
-        if (noise > 0.0f)
+        voice.phase[2] = p3;
+        voice.phase[3] = p4;
+        inFours (n, [&]<typename T> (int i)
         {
-            const float r = voice.rng.nextFloat() * 2.0f - 1.0f;
-            voice.noiseState += (r - voice.noiseState) * 0.35f;
-            noiseSample = voice.noiseState * noise * 1.4f;
-        }
-
-        stepEnvelope (voice.env1Stage, voice.env1Level, env1);
-        stepEnvelope (voice.env2Stage, voice.env2Level, env2);
-        stepEnvelope (voice.env3Stage, voice.env3Level, env3);
-
-        const float a1 = o1 * level1, a2 = o2 * level2, a3 = w3 * level3, a4 = w4 * level4;
-        float left = a1 + spreadWeight * a2 + a3 + spreadWeight * a4 + noiseSample;
-        float right = spreadWeight * a1 + a2 + spreadWeight * a3 + a4 + noiseSample;
-
-        filterVoiceSample (voice, filter, left, right);
-
-        const float amplitude = voice.env2Level * outputScale;
-        outL[i] += left * amplitude * leftFactor;
-        outR[i] += right * amplitude * rightFactor;
+            const T w3 = get<T> (a3 + i), w4 = get<T> (a4 + i);
+            put (left + i, get<T> (left + i) + w3 + T (w) * w4);
+            put (right + i, get<T> (right + i) + T (w) * w3 + w4);
+        });
     }
 
-    voice.phase[0] = phase1;
-    voice.phase[1] = phase2;
+    if (call.noise > 0.0f)
+    {
+        float state = voice.noiseState;
+        for (int i = 0; i < n; ++i)
+        {
+            const float r = voice.rng.nextFloat() * 2.0f - 1.0f;
+            state += (r - state) * 0.35f;
+            const float noiseSample = state * call.noise * 1.4f;
+            left[i] += noiseSample;
+            right[i] += noiseSample;
+        }
+        voice.noiseState = state;
+    }
 
-    if (! voice.gate && voice.env2Stage == idle)
-        voice.active = false;
+    // ENV 1 and ENV 3 only need their levels at the end (ENV 1 sets the filter once per call,
+    // ENV 3 is read by the block road); ENV 2 drives the amplifier sample by sample.
+    runEnvelopes (voice, call.envelopes, samples.envelope, n);
+
+    combRun (voice, call.filter, left, right, n);
+}
+
+void addVoiceOutput (const VoiceCall& call, const VoiceSamples& samples, float* mixL, float* mixR, int n) noexcept
+{
+    const float scale = call.outputScale, leftFactor = call.leftFactor, rightFactor = call.rightFactor;
+    inFours (n, [&]<typename T> (int i)
+    {
+        const T amplitude = get<T> (samples.envelope + i) * T (scale);
+        put (mixL + i, get<T> (mixL + i) + get<T> (samples.left + i) * amplitude * T (leftFactor));
+        put (mixR + i, get<T> (mixR + i) + get<T> (samples.right + i) * amplitude * T (rightFactor));
+    });
+}
+
+void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pitchOffsets, float gain, float pan,
+                          int n) noexcept
+{
+    VoiceCall call;
+    startVoiceCall (call, *this, voice, values, pitchOffsets, gain, pan, n);
+
+    VoiceSamples samples;
+    for (int done = 0; done < call.count; done += VoiceCall::maxRun)
+    {
+        const int length = std::min (call.count - done, VoiceCall::maxRun);
+        renderSources (voice, call, samples, length);
+
+        FilterLanes filters;
+        filters.add (voice, call.filter, samples.left, samples.right);
+        filters.run (length);
+
+        addVoiceOutput (call, samples, mixL.data() + done, mixR.data() + done, length);
+    }
+
+    endVoiceCall (voice);
 }
 } // namespace vuro::torvella

@@ -1,6 +1,8 @@
 #include "pad/Candidates.h"
 
+#include "params/LayerParams.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 
@@ -8,56 +10,61 @@ namespace vuro::pad
 {
 namespace
 {
-constexpr int kFirstWindRow = 413;
-constexpr int kWindRows = 48;
-constexpr int kLastWindRow = kFirstWindRow + 4 * kWindRows - 1; // 604
+namespace row = torvella::row;
+using tolvane::kNumWinds;
+using tolvane::kRowsPerWind;
+
+constexpr int kLastWindRow = row::wind (kNumWinds - 1, kRowsPerWind - 1);   // 604
 
 bool isExcludedWindPlace (int place)
 {
-    // Octave, key low, key high, voices, unison, bend, oscillator wave, arpeggio octave:
-    // stepped or pitch settings that would jump audibly under a sweeping axis.
-    constexpr int excluded[] = { 3, 4, 5, 7, 8, 11, 13, 46 };
+    // Stepped or pitch settings that would jump audibly under a sweeping axis.
+    using namespace tolvane;
+    constexpr int excluded[] = { rowOctave, rowKeyLow, rowKeyHigh, rowVoices, rowUnison, rowBend, rowOscWave, rowArpOctaves };
     return std::find (std::begin (excluded), std::end (excluded), place) != std::end (excluded);
 }
 
-bool isLfoDepthRow (int row)
+bool isLfoDepthRow (int index)
 {
-    return row >= 389 && row <= 408 && (row - 389) % 5 == 4;
+    for (int lfo = 0; lfo < row::numLfos; ++lfo)
+        if (index == row::lfoDepth (lfo))
+            return true;
+    return false;
 }
 } // namespace
 
-bool isPadCandidate (int row)
+bool isPadCandidate (int index)
 {
-    if (row < 0 || row >= torvella::kNumParams)
+    if (index < 0 || index >= torvella::kNumParams)
         return false;
 
-    if (row >= 378 && row <= 387)   // the ferry's controls
+    if (index >= row::balundaOn && index <= row::balundaPadY)   // the ferry's controls
         return false;
-    if (row >= 33 && row <= 288)    // lane step values and acts
-        return false;
+    if (index >= row::stepValue (0, 0) && index <= row::stepAct (row::numLanes - 1, row::numSteps - 1))
+        return false;                                          // lane step values and acts
 
-    const int kind = torvella::getParamSpec (row).kind;
+    const int kind = torvella::getParamSpec (index).kind;
     if (kind == ParamRow::toggle || kind == ParamRow::choice)
         return false;
 
-    switch (row)
+    switch (index)
     {
-        case 289: case 294: case 303: case 308: // oscillator pitches in semitones
-        case 324:                               // FB TUNE
-        case 351:                               // BEND
-        case 377:                               // MIX LOCK
-        case 388:                               // TEMPO
-        case 411: case 412:                     // THE TORVELLA's key range
+        case row::osc1Pitch: case row::osc2Pitch: case row::wave3Pitch: case row::wave4Pitch:   // in semitones
+        case row::fbTune:
+        case row::bend:
+        case row::mixLock:
+        case row::tempo:
+        case row::torvellaKeyLow: case row::torvellaKeyHigh:
             return false;
         default:
             break;
     }
 
-    if (row >= 389 && row <= 408 && ! isLfoDepthRow (row))
+    if (index >= row::lfoOn (0) && index <= row::lfoDepth (row::numLfos - 1) && ! isLfoDepthRow (index))
         return false;
-    if (row >= kFirstWindRow && row <= kLastWindRow && isExcludedWindPlace ((row - kFirstWindRow) % kWindRows))
+    if (index >= row::firstWind && index <= kLastWindRow && isExcludedWindPlace ((index - row::firstWind) % kRowsPerWind))
         return false;
-    if (row >= 605)                 // macros and morph sources
+    if (index >= row::macro1)   // macros and morph sources
         return false;
 
     return true;
@@ -66,13 +73,13 @@ bool isPadCandidate (int row)
 std::vector<int> padCandidates()
 {
     std::vector<int> rows;
-    for (int row = 0; row < torvella::kNumParams; ++row)
-        if (isPadCandidate (row))
-            rows.push_back (row);
+    for (int index = 0; index < torvella::kNumParams; ++index)
+        if (isPadCandidate (index))
+            rows.push_back (index);
     return rows;
 }
 
-juce::String sectionOfRow (int row)
+juce::String sectionOfRow (int index)
 {
     struct Section
     {
@@ -80,24 +87,31 @@ juce::String sectionOfRow (int row)
         const char* name;
     };
     static constexpr Section sections[] = {
-        { 288, "DID ADURO" }, { 301, "OSC" },       { 313, "WAVES" },      { 322, "FILTER" },
-        { 326, "FEEDBACK" },  { 331, "HEAT" },      { 346, "ENVELOPES" },  { 354, "VOICES" },
-        { 363, "TAPS" },      { 373, "ECHO SPACE" }, { 376, "THE MIXER" }, { 388, "" },
-        { 408, "LFO" },       { 412, "THE LAYERS" },
+        { row::stepAct (row::numLanes - 1, row::numSteps - 1), "DID ADURO" },
+        { row::noise, "OSC" },
+        { row::ring, "WAVES" },
+        { row::velocity, "FILTER" },
+        { row::fbDamp, "FEEDBACK" },
+        { row::heatTone, "HEAT" },
+        { row::env3Amount, "ENVELOPES" },
+        { row::wheelAmount, "VOICES" },
+        { row::tapsTone, "TAPS" },
+        { row::spaceLevel, "ECHO SPACE" },
+        { row::output, "THE MIXER" },
+        { row::tempo, "" },
+        { row::lfoDepth (row::numLfos - 1), "LFO" },
+        { row::torvellaKeyHigh, "THE LAYERS" },
     };
 
-    if (row < 0 || row >= torvella::kNumParams)
+    if (index < 0 || index >= torvella::kNumParams)
         return {};
 
     for (const auto& s : sections)
-        if (row <= s.last)
+        if (index <= s.last)
             return s.name;
 
-    if (row <= kLastWindRow)
-    {
-        static constexpr const char* winds[] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
-        return winds[(row - kFirstWindRow) / kWindRows];
-    }
+    if (index <= kLastWindRow)
+        return tolvane::kWindNames[(size_t) ((index - row::firstWind) / kRowsPerWind)];
     return "MORPH";
 }
 

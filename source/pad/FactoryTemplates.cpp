@@ -1,6 +1,7 @@
 #include "pad/FactoryTemplates.h"
 
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 namespace vuro::pad
 {
@@ -41,21 +42,22 @@ Template cornerTemplate (const char* name, int row1, bool down1, int row2, bool 
 
 std::vector<Template> padTemplates()
 {
+    namespace row = torvella::row;
     constexpr bool up = false, down = true;
 
     return {
-        axisTemplate ("THE MELT", 314, 315, 317, 318),
-        axisTemplate ("THE OSCILLATORS", 291, 296, 292, 295),
-        axisTemplate ("THE WAVES", 306, 311, 313, 307),
-        axisTemplate ("THE VETAS", 6, 13, 20, 27),
-        axisTemplate ("FEEDBACK AND HEAT", 325, 328, 326, 329),
-        axisTemplate ("THE WALL", 349, 300, 374, 314),
-        axisTemplate ("THE ENVELOPES", 333, 337, 318, 339),
-        axisTemplate ("TIME AND SPACE", 362, 368, 373, 372),
-        cornerTemplate ("INTO THE MELT", 314, up, 317, up, 315, up, 328, up),
-        cornerTemplate ("INTO THE CAVE", 314, down, 325, up, 373, up, 326, up),
-        cornerTemplate ("ESCORIA", 329, up, 330, up, 328, up, 314, down),
-        cornerTemplate ("THE MUTATION", 10, up, 17, up, 24, up, 31, up),
+        axisTemplate ("THE MELT", row::cutoff, row::resonance, row::filterDrive, row::envAmount),
+        axisTemplate ("THE OSCILLATORS", row::osc1Wave, row::osc2Wave, row::osc1Pw, row::osc2Fine),
+        axisTemplate ("THE WAVES", row::wave3Scan, row::wave4Scan, row::ring, row::wave3Level),
+        axisTemplate ("THE VETAS", row::laneAmount (0), row::laneAmount (1), row::laneAmount (2), row::laneAmount (3)),
+        axisTemplate ("FEEDBACK AND HEAT", row::fbAmount, row::heat, row::fbDamp, row::escoria),
+        axisTemplate ("THE WALL", row::detune, row::slop, row::spread, row::cutoff),
+        axisTemplate ("THE ENVELOPES", row::env1Decay, row::env2Decay, row::envAmount, row::env2Release),
+        axisTemplate ("TIME AND SPACE", row::tapsFeedback, row::echoLevel, row::spaceLevel, row::spaceDecay),
+        cornerTemplate ("INTO THE MELT", row::cutoff, up, row::filterDrive, up, row::resonance, up, row::heat, up),
+        cornerTemplate ("INTO THE CAVE", row::cutoff, down, row::fbAmount, up, row::spaceLevel, up, row::fbDamp, up),
+        cornerTemplate ("ESCORIA", row::escoria, up, row::bits, up, row::heat, up, row::cutoff, down),
+        cornerTemplate ("THE MUTATION", row::laneMutate (0), up, row::laneMutate (1), up, row::laneMutate (2), up, row::laneMutate (3), up),
     };
 }
 } // namespace vuro::pad

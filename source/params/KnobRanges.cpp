@@ -22,6 +22,37 @@ float knobSkewFor (const ParamRow& row) noexcept
     return kLnHalf / std::log (proportion);
 }
 
+float exactProportion (const juce::NormalisableRange<float>& range, float value) noexcept
+{
+    const float p = range.convertTo0to1 (value);
+    if (range.convertFrom0to1 (p) == value)
+        return p;
+
+    float up = p, down = p;
+    for (int step = 0; step < 4; ++step)
+    {
+        up = std::nextafter (up, 1.0f);
+        down = std::nextafter (down, 0.0f);
+        if (range.convertFrom0to1 (up) == value)
+            return up;
+        if (range.convertFrom0to1 (down) == value)
+            return down;
+    }
+    return p;
+}
+
+juce::NormalisableRange<float> makeExactRange (const ParamRow& row)
+{
+    juce::NormalisableRange<float> plain (row.min, row.max);
+    plain.skew = knobSkewFor (row);
+
+    juce::NormalisableRange<float> exact { row.min, row.max,
+                                           [plain] (float, float, float p) { return plain.convertFrom0to1 (p); },
+                                           [plain] (float, float, float v) { return exactProportion (plain, v); } };
+    exact.skew = plain.skew;   // not used by the conversions above; kept for whoever reads it
+    return exact;
+}
+
 const juce::NormalisableRange<float>& KnobRanges::range (int index) const noexcept
 {
     return ranges[(size_t) juce::jlimit (0, (int) ranges.size() - 1, index)];

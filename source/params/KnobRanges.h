@@ -14,6 +14,16 @@ namespace vuro
     centred there: exactly linear when symmetric, skewed when not. */
 float knobSkewFor (const ParamRow& row) noexcept;
 
+/** The knob position of `value` on `range` (JUCE's convertTo0to1), nudged by at most a few
+    float steps so that convertFrom0to1 gives `value` back exactly whenever some position
+    does. The plain inverse misses by an ulp for a fraction of a percent of values; through a
+    host parameter that drift would be written back as a change of its own (an undo would then
+    record a new step and lose the redo list). */
+float exactProportion (const juce::NormalisableRange<float>& range, float value) noexcept;
+
+/** A continuous row's host range: the row's knob mapping with exactProportion as its inverse. */
+juce::NormalisableRange<float> makeExactRange (const ParamRow& row);
+
 /** One knob mapping per row of a table, built once; the per-call conversions are a clamp,
     a lookup and at most one powf or one logf/expf pair, with no allocation and no lock. */
 class KnobRanges

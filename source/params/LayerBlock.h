@@ -2,6 +2,7 @@
 
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <array>
 
@@ -15,15 +16,15 @@ inline constexpr std::array<int, tolvane::kNumParams> kLayerParamIndex = [] {
     for (int i = 0; i < tolvane::kNumParams; ++i)
     {
         if (i <= 201)
-            index[(size_t) i] = i + 413;   // winds, macros, morph sources
+            index[(size_t) i] = row::firstWind + i;        // winds, macros, morph sources
         else if (i == 202)
-            index[(size_t) i] = 352;       // hold
+            index[(size_t) i] = row::hold;
         else if (i == 203)
-            index[(size_t) i] = 388;       // tempo
+            index[(size_t) i] = row::tempo;
         else if (i <= 213)
-            index[(size_t) i] = i + 160;   // echoOn .. spaceLevel
+            index[(size_t) i] = row::echoOn + (i - 204);   // echoOn .. spaceLevel
         else
-            index[(size_t) i] = i + 161;   // width, output, mixLock, the BALUNDA rows
+            index[(size_t) i] = row::width + (i - 214);    // width, output, mixLock, the BALUNDA rows
     }
     return index;
 }();

@@ -1,6 +1,7 @@
 #include "params/MainParams.h"
 
 #include "params/KnobRanges.h"
+#include "params/MainRows.h"
 #include "params/TableBuilders.h"
 
 namespace vuro::torvella
@@ -49,11 +50,20 @@ juce::String partOf (int index)
     };
 
     static constexpr Span spans[] = {
-        { 0, 288, "VETAS" },      { 289, 301, "OSC" },     { 302, 313, "WAVES" },
-        { 314, 322, "FILTER" },   { 323, 326, "FEEDBACK" }, { 327, 331, "HEAT" },
-        { 332, 346, "ENVELOPES" }, { 347, 354, "VOICES" }, { 355, 363, "TAPS" },
-        { 364, 368, "ECHO" },     { 369, 373, "SPACE" },   { 374, 376, "MIXER" },
-        { 389, 408, "LFO" },      { 409, 614, "LAYERS" },
+        { row::seqOn, row::stepAct (3, 31), "VETAS" },
+        { row::osc1Pitch, row::noise, "OSC" },
+        { row::wavesOn, row::ring, "WAVES" },
+        { row::cutoff, row::velocity, "FILTER" },
+        { row::fbOn, row::fbDamp, "FEEDBACK" },
+        { row::heatOn, row::heatTone, "HEAT" },
+        { row::env1Attack, row::env3Amount, "ENVELOPES" },
+        { row::voiceMode, row::wheelAmount, "VOICES" },
+        { row::tapsOn, row::tapsTone, "TAPS" },
+        { row::echoOn, row::echoLevel, "ECHO" },
+        { row::spaceOn, row::spaceLevel, "SPACE" },
+        { row::spread, row::output, "MIXER" },
+        { row::lfoOn (0), row::lfoDepth (3), "LFO" },
+        { row::torvellaOn, kNumParams - 1, "LAYERS" },
     };
 
     for (const auto& span : spans)

@@ -1,5 +1,7 @@
 #include "params/Modulation.h"
 
+#include "params/MainRows.h"
+
 #include <algorithm>
 
 namespace vuro::torvella
@@ -13,10 +15,10 @@ void applyDest (int dest, float s, float a, ModSink& sink) noexcept
     {
         case destRow:
             sink.knob[d.index] += move;
-            if (d.index == kTapsLevelRow)
+            if (d.index == row::tap1Level)   // TAPS LEVEL moves all three taps
             {
-                sink.knob[kTapsLevelRow + 1] += move;
-                sink.knob[kTapsLevelRow + 2] += move;
+                sink.knob[row::tap2Level] += move;
+                sink.knob[row::tap3Level] += move;
             }
             break;
 

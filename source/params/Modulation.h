@@ -16,9 +16,6 @@ struct ModSink
     float pan = 0.0f;
 };
 
-/** Rows that a TAPS LEVEL destination moves together with tap 1. */
-inline constexpr int kTapsLevelRow = 359;
-
 /** Applies source signal `s` with amount `a` to destination `dest` (a position in kDests):
     a row's knob position moves by a·s (TAPS LEVEL moves all three tap levels), a pitch by
     24·a·s semitones, AMP scales the gain from 1 − a (s = 0) to 1 for a ≥ 0 and from 1 to 1 + a

@@ -17,3 +17,17 @@ inline int roundHalfAway (double x) noexcept
     return (int) std::round (x);
 }
 } // namespace vuro::compat
+
+namespace vuro::compat
+{
+/** Writes every parameter change that the parameter state has not yet written into its tree,
+    now, on the calling thread; the tree's undo records are made by this call. JUCE 7 writes
+    them from its own timer, 20 to 500 ms after the change, into whatever undo transaction is
+    open by then; its one public road to the same work done synchronously is copyState(). A
+    template, so that this header needs no audio-processor module. Message thread. */
+template <typename ParameterState>
+void flushParameterState (ParameterState& state)
+{
+    (void) state.copyState();
+}
+} // namespace vuro::compat

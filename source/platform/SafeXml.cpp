@@ -1,6 +1,8 @@
 #include "platform/SafeXml.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace vuro::xml
@@ -14,11 +16,78 @@ bool declaresDtd (const juce::String& text)
 {
     return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
 }
+
+/** True when elements open deeper than maxDepth. Follows the markup the way the parser reads it
+    (comments, CDATA and processing instructions skipped, quoted attribute values passed over,
+    "/>" closing at once) and never counts below zero, so it never sees less depth than the
+    parser would recurse into. */
+bool nestsDeeperThan (const juce::String& text, int maxDepth)
+{
+    const char* p = text.toRawUTF8();
+    const char* const end = p + text.getNumBytesAsUTF8();
+
+    auto startsWith = [&end] (const char* at, std::string_view word)
+    {
+        return (size_t) (end - at) >= word.size() && std::equal (word.begin(), word.end(), at);
+    };
+    auto skipPast = [&end] (const char* from, std::string_view marker)
+    {
+        const char* found = std::search (from, end, marker.begin(), marker.end());
+        return found == end ? end : found + marker.size();
+    };
+
+    int depth = 0;
+    while (p < end)
+    {
+        if (*p != '<')
+            ++p;
+        else if (startsWith (p, "<!--"))
+            p = skipPast (p + 4, "-->");
+        else if (startsWith (p, "<![CDATA["))
+            p = skipPast (p + 9, "]]>");
+        else if (startsWith (p, "<?"))
+            p = skipPast (p + 2, "?>");
+        else if (startsWith (p, "<!"))
+            p = skipPast (p + 2, ">");
+        else if (startsWith (p, "</"))
+        {
+            depth = std::max (0, depth - 1);
+            p = skipPast (p + 2, ">");
+        }
+        else
+        {
+            char quote = 0;
+            const char* q = p + 1;
+            for (; q < end; ++q)
+            {
+                if (quote != 0)
+                {
+                    if (*q == quote)
+                        quote = 0;
+                }
+                else if (*q == '"' || *q == '\'')
+                {
+                    quote = *q;
+                }
+                else if (*q == '>')
+                {
+                    break;
+                }
+            }
+
+            const bool closesAtOnce = q < end && q[-1] == '/';
+            if (! closesAtOnce && ++depth > maxDepth)
+                return true;
+            p = q < end ? q + 1 : end;
+        }
+    }
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, size_t maxBytes)
 {
-    if (text.getNumBytesAsUTF8() > maxBytes || declaresDtd (text))
+    if (text.getNumBytesAsUTF8() > maxBytes || declaresDtd (text) || nestsDeeperThan (text, kMaxDepth))
         return nullptr;
 
     juce::XmlDocument document (text);

@@ -9,7 +9,9 @@
 
     Reading: the text is capped in size and refused outright when it declares a DOCTYPE or an
     ENTITY (JUCE's parser would otherwise follow a DTD to any file it names and expand
-    entities without limit), then parsed from a string. Only regular files are opened, so a
+    entities without limit) or nests elements deeper than kMaxDepth (the parser, and the
+    conversion to a ValueTree, recurse once per level: a deep enough text would overflow the
+    stack), then parsed from a string. Only regular files are opened, so a
     path to a FIFO or a device cannot hang the program.
 
     Writing: the text goes to a temporary file beside the target, which replaces the target
@@ -19,7 +21,11 @@ namespace vuro::xml
 /** Largest XML text the program accepts from outside. */
 inline constexpr size_t kMaxBytes = 16 * 1024 * 1024;
 
-/** Parses XML text; null when it is too large, declares a DOCTYPE or ENTITY, or is malformed. */
+/** Deepest element nesting the program accepts from outside; its own files nest a few levels. */
+inline constexpr int kMaxDepth = 256;
+
+/** Parses XML text; null when it is too large, declares a DOCTYPE or ENTITY, nests deeper than
+    kMaxDepth, or is malformed. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, size_t maxBytes = kMaxBytes);
 
 /** Reads and parses an XML file; null when the file is not a readable regular file, is larger

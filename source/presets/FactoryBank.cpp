@@ -1,6 +1,7 @@
 #include "presets/FactoryBank.h"
 
 #include "engine/Engine.h"
+#include "params/MainRows.h"
 
 #include "presets/FactorySounds.h"
 #include "presets/LayerBank.h"
@@ -13,16 +14,6 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int kVoiceMode = 347;
-constexpr int kUnison = 348;
-constexpr int kOutput = 376;
-constexpr int kMaxVoices = 32;
-
-// VOICES modes: MONO, LEGATO, POLY 2, POLY 4, POLY 8, POLY 16, POLY 32, UNISON.
-constexpr int kPoly8 = 4;
-constexpr int kPoly16 = 5;
-constexpr int kUnisonMode = 7;
-
 struct LevelTrim
 {
     const char* name;
@@ -79,7 +70,7 @@ void applyLevelTrims (Preset& preset) noexcept
     // Every row is tried: with a name twice, the later row would hold.
     for (const auto& trim : kLevelTrims)
         if (preset.name == trim.name)
-            preset.values[kOutput] = trim.db;
+            preset.values[row::output] = trim.db;
 }
 
 std::vector<Preset> build()
@@ -117,15 +108,15 @@ std::vector<Preset> build()
 
 void applyVoiceBudget (ParamSet& values) noexcept
 {
-    const int mode = truncated (values[kVoiceMode]);
-    const int unison = std::max (1, truncated (values[kUnison]));
+    const int mode = truncated (values[row::voiceMode]);
+    const int unison = std::max (1, truncated (values[row::unison]));
 
-    if (mode < 2 || mode == kUnisonMode)
+    if (mode < Engine::poly2 || mode == Engine::unisonMode)
         return;
 
     const int groups = Engine::voicesFor (mode);
-    if ((long long) unison * groups > kMaxVoices)
-        values[kVoiceMode] = (float) (unison < 3 ? kPoly16 : kPoly8);
+    if ((long long) unison * groups > Engine::numVoices)
+        values[row::voiceMode] = (float) (unison < 3 ? Engine::poly16 : Engine::poly8);
 }
 
 const std::vector<Preset>& getFactoryPresets()

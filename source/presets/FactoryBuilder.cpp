@@ -1,7 +1,9 @@
 #include "presets/FactoryBuilder.h"
 
+#include "engine/Engine.h"
 #include "params/Destinations.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "presets/RowIds.h"
 
 #include <string_view>
@@ -10,16 +12,6 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int kLaneOneDest = 5;
-constexpr int kLaneOneAmount = 6;
-constexpr int kLaneOneFirstStep = 33;
-constexpr int kStepsPerLane = 32;
-constexpr int kVoiceMode = 347;
-constexpr int kMono = 0;
-constexpr int kFirstLfoRow = 389;
-constexpr int kRowsPerLfo = 5;
-constexpr int kNumLfos = 4;
-
 bool playsMono (std::string_view category) noexcept
 {
     return category == "BASS" || category == "LEAD" || category == "SEQUENCE" || category == "PERC";
@@ -35,10 +27,10 @@ int findMainRow (const char* id)
 
 void silenceLaneOne (ParamSet& values) noexcept
 {
-    values[kLaneOneDest] = 0.0f;
-    values[kLaneOneAmount] = 0.5f;
-    for (int s = 0; s < kStepsPerLane; ++s)
-        values[(size_t) (kLaneOneFirstStep + s)] = 0.0f;
+    values[(size_t) row::laneDest (0)] = 0.0f;
+    values[(size_t) row::laneAmount (0)] = 0.5f;
+    for (int s = 0; s < row::numSteps; ++s)
+        values[(size_t) row::stepValue (0, s)] = 0.0f;
 }
 
 B::B (const char* presetName, const char* presetCategory)
@@ -52,7 +44,7 @@ B::B (const char* presetName, const char* presetCategory)
     const std::string_view kind (presetCategory != nullptr ? presetCategory : "");
 
     if (playsMono (kind))
-        values[kVoiceMode] = (float) kMono;
+        values[row::voiceMode] = (float) Engine::mono;
 
     if (kind != "INIT")
         silenceLaneOne (values);
@@ -83,7 +75,7 @@ B& B::dest (const char* id, const char* destination)
 
 B& B::lfo (int n, int wave, int rate, const char* target, float depth)
 {
-    if (n < 0 || n >= kNumLfos)
+    if (n < 0 || n >= row::numLfos)
     {
         ++misses;
         return *this;
@@ -96,12 +88,11 @@ B& B::lfo (int n, int wave, int rate, const char* target, float depth)
         position = 0;
     }
 
-    const int first = kFirstLfoRow + kRowsPerLfo * n;
-    values[(size_t) first + 0] = 1.0f;
-    values[(size_t) first + 1] = (float) wave;
-    values[(size_t) first + 2] = (float) rate;
-    values[(size_t) first + 3] = (float) position;
-    values[(size_t) first + 4] = depth;
+    values[(size_t) row::lfoOn (n)] = 1.0f;
+    values[(size_t) row::lfoWave (n)] = (float) wave;
+    values[(size_t) row::lfoRate (n)] = (float) rate;
+    values[(size_t) row::lfoTarget (n)] = (float) position;
+    values[(size_t) row::lfoDepth (n)] = depth;
     return *this;
 }
 } // namespace vuro::torvella

@@ -1,6 +1,7 @@
 #include "presets/SoundRoll.h"
 
 #include "params/LayerBlock.h"
+#include "params/MainRows.h"
 #include "presets/RackRoll.h"
 #include "presets/RandomRoll.h"
 #include "presets/WindRoll.h"
@@ -9,7 +10,7 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int kRowsBack = 202;   // block rows 0..201: main rows 413..614
+constexpr int kRowsBack = kNumParams - row::firstWind;   // block rows 0..201: main rows 413..614
 } // namespace
 
 void rollSound (ParamSet& values, tolvane::Rack& rack, const juce::StringArray& keys, float amount, Dice& dice, int page)

@@ -1,6 +1,7 @@
 #include "presets/WindConversion.h"
 
 #include "params/LayerBlock.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBuilder.h"
 
 #include <algorithm>
@@ -10,20 +11,15 @@ namespace vuro::torvella
 {
 namespace
 {
-constexpr int kTorvellaOn = 409;
 constexpr int kFmMode = 3;
-
-// Rows of a wind's block in the layer table.
-constexpr int kWindOn = 0;
-constexpr int kWindOscMode = 12;
 
 bool playsFm (const tolvane::ParamSet& params) noexcept
 {
     for (int wind = 0; wind < tolvane::kNumWinds; ++wind)
     {
         const int first = wind * tolvane::kRowsPerWind;
-        const float on = params[(size_t) (first + kWindOn)];
-        const float mode = params[(size_t) (first + kWindOscMode)];
+        const float on = params[(size_t) (first + tolvane::rowOn)];
+        const float mode = params[(size_t) (first + tolvane::rowOscMode)];
 
         // The mode truncated toward zero; anything that is not a number is no mode.
         if (on >= 0.5f && mode >= (float) kFmMode && mode < (float) kFmMode + 1.0f)
@@ -45,6 +41,21 @@ float clampToRow (int row, float value) noexcept
 }
 } // namespace
 
+ParamSet windValues (const tolvane::Preset& wind)
+{
+    auto values = makeDefaultParamSet();
+
+    for (int i = 0; i < tolvane::kNumParams; ++i)
+    {
+        const int row = kLayerParamIndex[(size_t) i];
+        values[(size_t) row] = clampToRow (row, wind.params[(size_t) i]);
+    }
+
+    values[row::torvellaOn] = 0.0f;
+    silenceLaneOne (values);
+    return values;
+}
+
 std::optional<Preset> convertWindPreset (const tolvane::Preset& wind)
 {
     if (wind.category == "INIT" || wind.category == "FM" || playsFm (wind.params))
@@ -54,17 +65,7 @@ std::optional<Preset> convertWindPreset (const tolvane::Preset& wind)
     // The main bank already holds a "Cave Bass" of its own.
     preset.name = wind.name == "Cave Bass" ? juce::String ("Cueva Del Viento") : wind.name;
     preset.category = wind.category;
-    preset.values = makeDefaultParamSet();
-
-    for (int i = 0; i < tolvane::kNumParams; ++i)
-    {
-        const int row = kLayerParamIndex[(size_t) i];
-        preset.values[(size_t) row] = clampToRow (row, wind.params[(size_t) i]);
-    }
-
-    preset.values[kTorvellaOn] = 0.0f;
-    silenceLaneOne (preset.values);
-
+    preset.values = windValues (wind);
     preset.rack = wind.rack;
     preset.fromWind = true;
     return preset;

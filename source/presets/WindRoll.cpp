@@ -8,51 +8,6 @@ namespace vuro::tolvane
 {
 namespace
 {
-// A wind's rows that the roll writes, by k (the wind's row is 48 x wind + k).
-enum WindRow : int
-{
-    on = 0,
-    voiceMode = 6,
-    unison = 8,
-    uniDetune = 9,
-    glide = 10,
-    oscMode = 12,
-    oscWave = 13,
-    oscPitch = 14,
-    oscFine = 15,
-    oscShape = 16,
-    oscDetune = 17,
-    oscMod = 18,
-    noiseColour = 20,
-    noiseLevel = 21,
-    fltType = 22,
-    cutoff = 23,
-    res = 24,
-    fltDrive = 25,
-    fltEnv = 26,
-    fltKey = 27,
-    fltVel = 28,
-    filterAttack = 29,
-    filterDecay = 30,
-    filterSustain = 31,
-    filterRelease = 32,
-    ampAttack = 33,
-    ampDecay = 34,
-    ampSustain = 35,
-    ampRelease = 36,
-    ampVel = 37,
-    lfoWave = 38,
-    lfoRate = 39,
-    lfoSync = 40,
-    lfoDest = 41,
-    lfoAmount = 42,
-    arpOn = 43,
-    arpMode = 44,
-    arpRate = 45,
-    arpOct = 46,
-    arpGate = 47
-};
-
 constexpr int kPitchDest = 1;    // LFO DEST: OFF, PITCH, CUTOFF, SHAPE, AMP, PAN
 
 // One wind's roll: its rows, the amount and the dice. Each category function takes exactly
@@ -92,106 +47,106 @@ struct WindRollOf
     void osc()
     {
         // FM stays FM, and nothing else ever becomes it.
-        if (roll::truncated (at (oscMode)) != roll::kOscModeFm && chance (0.35f * a))
-            at (oscMode) = (float) dice.nextInt (3);
+        if (roll::truncated (at (rowOscMode)) != roll::kOscModeFm && chance (0.35f * a))
+            at (rowOscMode) = (float) dice.nextInt (3);
 
         if (chance (0.25f + 0.5f * a))
-            at (oscWave) = (float) dice.nextInt (8);
+            at (rowOscWave) = (float) dice.nextInt (8);
 
         if (chance (0.25f * a))
-            at (oscPitch) = (float) (12 * dice.nextInt (3) - 12);
+            at (rowOscPitch) = (float) (12 * dice.nextInt (3) - 12);
 
-        jitter (oscShape);
-        jitter (oscDetune, 0.6f);
-        jitter (oscMod, 0.5f);
+        jitter (rowOscShape);
+        jitter (rowOscDetune, 0.6f);
+        jitter (rowOscMod, 0.5f);
 
         if (dice.nextFloat() < 0.7f)
-            at (oscFine) = 0.0f;
+            at (rowOscFine) = 0.0f;
         else
-            jitterBy (oscFine, 0.1f + 0.21f * a);
+            jitterBy (rowOscFine, 0.1f + 0.21f * a);
 
         if (dice.nextFloat() < 0.6f)
-            at (noiseLevel) = 0.0f;
+            at (rowNoiseLevel) = 0.0f;
         else
-            at (noiseLevel) = dice.nextFloat() * 0.4f * a;
+            at (rowNoiseLevel) = dice.nextFloat() * 0.4f * a;
 
-        jitter (noiseColour);
+        jitter (rowNoiseColour);
     }
 
     void filter()
     {
         if (chance (0.3f * a))
-            at (fltType) = (float) dice.nextInt (6);
+            at (rowFilterType) = (float) dice.nextInt (6);
 
-        jitter (cutoff);
-        at (cutoff) = juce::jlimit (150.0f, 9000.0f, at (cutoff));
+        jitter (rowCutoff);
+        at (rowCutoff) = juce::jlimit (150.0f, 9000.0f, at (rowCutoff));
 
-        jitter (res);
-        at (res) = juce::jlimit (0.0f, 0.8f, at (res));
+        jitter (rowResonance);
+        at (rowResonance) = juce::jlimit (0.0f, 0.8f, at (rowResonance));
 
-        jitter (fltDrive, 0.7f);
-        jitter (fltEnv);
-        jitter (fltKey, 0.6f);
-        jitter (fltVel, 0.6f);
+        jitter (rowFilterDrive, 0.7f);
+        jitter (rowFilterEnv);
+        jitter (rowFilterKey, 0.6f);
+        jitter (rowFilterVel, 0.6f);
     }
 
     void envelopes()
     {
-        for (int k : { filterAttack, filterDecay, filterSustain, filterRelease, ampDecay, ampRelease })
+        for (int k : { rowFilterAttack, rowFilterDecay, rowFilterSustain, rowFilterRelease, rowAmpDecay, rowAmpRelease })
             jitter (k);
 
-        jitter (ampAttack, 0.6f);
+        jitter (rowAmpAttack, 0.6f);
 
         // Never a sustain so low that a held note dies away.
-        jitter (ampSustain);
-        at (ampSustain) = juce::jlimit (0.2f, 1.0f, at (ampSustain));
+        jitter (rowAmpSustain);
+        at (rowAmpSustain) = juce::jlimit (0.2f, 1.0f, at (rowAmpSustain));
 
-        jitter (ampVel, 0.6f);
+        jitter (rowAmpVel, 0.6f);
     }
 
     void lfo()
     {
         if (chance (0.3f + 0.5f * a))
-            at (lfoWave) = (float) dice.nextInt (7);
+            at (rowLfoWave) = (float) dice.nextInt (7);
 
         if (chance (0.3f * a))
-            at (lfoSync) = dice.nextFloat() < 0.5f ? 0.0f : (float) (3 + dice.nextInt (5));
+            at (rowLfoSync) = dice.nextFloat() < 0.5f ? 0.0f : (float) (3 + dice.nextInt (5));
 
-        jitter (lfoRate);
+        jitter (rowLfoRate);
 
         if (chance (0.3f + 0.4f * a))
-            at (lfoDest) = (float) dice.nextInt (6);
+            at (rowLfoDest) = (float) dice.nextInt (6);
 
         // A vibrato stays gentle; other destinations may go deeper with the amount.
         const float u = dice.nextFloat();
-        at (lfoAmount) = roll::truncated (at (lfoDest)) == kPitchDest ? u * 0.12f : u * (0.2f + 0.6f * a);
+        at (rowLfoAmount) = roll::truncated (at (rowLfoDest)) == kPitchDest ? u * 0.12f : u * (0.2f + 0.6f * a);
     }
 
     void voices()
     {
         if (chance (0.2f * a))
-            at (voiceMode) = (float) dice.nextInt (3);
+            at (rowVoiceMode) = (float) dice.nextInt (3);
 
         if (chance (0.3f * a))
-            at (unison) = (float) (1 + dice.nextInt (3));
+            at (rowUnison) = (float) (1 + dice.nextInt (3));
 
-        jitter (uniDetune, 0.6f);
+        jitter (rowUnisonDetune, 0.6f);
 
         if (dice.nextFloat() < 0.6f)
-            at (glide) = 0.0f;
+            at (rowGlide) = 0.0f;
         else
-            jitterBy (glide, 0.1f + 0.35f * a);
+            jitterBy (rowGlide, 0.1f + 0.35f * a);
     }
 
     void arp()
     {
         if (chance (0.3f * a))
-            at (arpOn) = roll::flipped (at (arpOn));
+            at (rowArp) = roll::flipped (at (rowArp));
 
-        at (arpMode) = (float) dice.nextInt (5);
-        at (arpRate) = (float) (1 + dice.nextInt (5));   // never 1/4
-        at (arpOct) = (float) (1 + dice.nextInt (3));    // never 4 octaves
-        jitter (arpGate);
+        at (rowArpMode) = (float) dice.nextInt (5);
+        at (rowArpRate) = (float) (1 + dice.nextInt (5));      // never 1/4
+        at (rowArpOctaves) = (float) (1 + dice.nextInt (3));   // never 4 octaves
+        jitter (rowArpGate);
     }
 };
 
@@ -207,7 +162,7 @@ bool isWindRolled (const ParamSet& block, int layer, int wind) noexcept
         return false;
 
     if (layer < 0)
-        return block[(size_t) (wind * kRowsPerWind + on)] >= 0.5f;
+        return block[(size_t) (wind * kRowsPerWind + rowOn)] >= 0.5f;
 
     return layer == wind;
 }

@@ -30,8 +30,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const ParamSpec& 
 
     // Continuous: skewed so that the middle of the knob shows the row's centre, the same
     // mapping the knob positions of the rest of the program use.
-    juce::NormalisableRange<float> range (row.min, row.max);
-    range.skew = knobSkewFor (row);
+    auto range = makeExactRange (row);
 
     auto text = [&row, index] (float value, int /*maximumLength*/) { return paramValueText (row, index, value); };
 

@@ -1,21 +1,15 @@
 #include "processor/VuroTorvellaProcessor.h"
 
-#include "rack/AnalogWaves.h"
 #include "pad/Setup.h"
 #include "params/Destinations.h"
 #include "params/MainParams.h"
 #include "processor/MidiMap.h"
-#include "rack/CompileRack.h"
 #include "ui/editor/VuroTorvellaEditor.h"
 
 namespace
 {
 constexpr int kFirstWindRow = 413;
 constexpr int kLastWindRow = 614;
-constexpr int kWindBlock = 64;            // samples per sub-block of the winds
-constexpr int kMidiScratchBytes = 8192;
-constexpr int kBlockMidiBytes = 4096;
-constexpr double kFallbackRate = 48000.0;
 } // namespace
 
 //==============================================================================
@@ -43,7 +37,14 @@ VuroTorvellaProcessor::VuroTorvellaProcessor()
     // its own timer. Its template file is read only when asked for, never here.
     pad = std::make_unique<vuro::pad::Engine> (apvts, vuro::pad::makeSetup (params, getUserPresetFolder()));
 
-    // The MIDI map's slot stays empty until the map exists; nothing is read or written here.
+    // The MIDI map: the main parameters, then the pad's axes X, Y, Z, W. Its file is read here,
+    // never written.
+    {
+        std::vector<juce::RangedAudioParameter*> midiTargets (params.begin(), params.end());
+        midiTargets.insert (midiTargets.end(), pad->axes.begin(), pad->axes.end());
+        midiMap = std::make_unique<vuro::MidiMap> (std::move (midiTargets), "VURO TORVELLA");
+        midiMap->loadDefault();
+    }
 
     // The wind rows that the main voice's modulation destinations move, in destination order.
     for (const auto& dest : vuro::torvella::kDests)
@@ -73,55 +74,9 @@ const juce::String VuroTorvellaProcessor::getName() const
     return "VURO TORVELLA";
 }
 
-void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
-{
-    midiScratch.ensureSize (kMidiScratchBytes);
-
-    for (int i = 0; i < numParams; ++i)
-    {
-        const float value = raw[(size_t) i]->load (std::memory_order_relaxed);
-        blockValues[(size_t) i] = value;
-        shownValues[(size_t) i].store (value, std::memory_order_relaxed);
-    }
-
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : kFallbackRate;
-
-    // Builds THE TORVELLA's wave tables on the first call; the winds read the same tables.
-    engine.prepare (sampleRate, samplesPerBlock);
-    fadeEngine.prepare (sampleRate, samplesPerBlock);
-
-    const int fadeLength = juce::jmax (1, samplesPerBlock);
-    if (fadeBuffer.getNumChannels() != 2 || fadeBuffer.getNumSamples() != fadeLength)
-        fadeBuffer.setSize (2, fadeLength);
-
-    // The winds' tables and the built-in sample are built here, so that no audio block ever
-    // builds them.
-    vuro::tolvane::tables();
-    vuro::tolvane::getBuiltInSnow();
-
-    if (windBuffer.getNumChannels() != 2 || windBuffer.getNumSamples() != kWindBlock)
-        windBuffer.setSize (2, kWindBlock);
-
-    windMidi.ensureSize (kBlockMidiBytes);
-    fadeMidi.ensureSize (kBlockMidiBytes);
-    fadeSynced = false;
-    fadeMix = 0.0f;
-
-    setLatencySamples (0);
-}
-
 void VuroTorvellaProcessor::releaseResources()
 {
     // Buffers stay sized until the next prepare or the destructor.
-}
-
-void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    const juce::ScopedNoDenormals noDenormals;
-
-    // Silence until the block road plays the engines; the processor sends no MIDI.
-    buffer.clear();
-    midi.clear();
 }
 
 double VuroTorvellaProcessor::getTailLengthSeconds() const
@@ -155,31 +110,7 @@ bool VuroTorvellaProcessor::hasEditor() const
 }
 
 //==============================================================================
-// Programs and state: the factory bank as host programs and the saved state come with their
-// own code; until then there is one program and the state is empty.
-
-int VuroTorvellaProcessor::getNumPrograms()
-{
-    return 1;
-}
-
-int VuroTorvellaProcessor::getCurrentProgram()
-{
-    return 0;
-}
-
-void VuroTorvellaProcessor::setCurrentProgram (int)
-{
-}
-
-const juce::String VuroTorvellaProcessor::getProgramName (int)
-{
-    return {};
-}
-
-void VuroTorvellaProcessor::changeProgramName (int, const juce::String&)
-{
-}
+// The saved state comes with its own code; until then the state is empty.
 
 void VuroTorvellaProcessor::getStateInformation (juce::MemoryBlock&)
 {
@@ -211,10 +142,6 @@ void VuroTorvellaProcessor::timerCallback()
     pruneCompiled();
 }
 
-void VuroTorvellaProcessor::runMidi()
-{
-}
-
 void VuroTorvellaProcessor::recordTick()
 {
 }
@@ -226,73 +153,4 @@ juce::File VuroTorvellaProcessor::getUserPresetFolder()
         .getChildFile ("Vellmor")
         .getChildFile ("VURO TORVELLA")
         .getChildFile ("Presets");
-}
-
-//==============================================================================
-void VuroTorvellaProcessor::publish()
-{
-    // Each wind's sample, through the cache: a path is read once, and a file that cannot be
-    // read stays cached as empty (the built-in sample plays) for as long as the processor lives.
-    std::array<std::shared_ptr<const vuro::tolvane::SampleData>, vuro::tolvane::kNumLayers> layerSamples;
-    for (size_t l = 0; l < layerSamples.size(); ++l)
-    {
-        const auto& path = rack.patches[l].sample;
-        if (path.isEmpty())
-            continue;
-
-        auto found = samples.find (path);
-        if (found == samples.end())
-            found = samples.emplace (path, vuro::tolvane::loadSample (juce::File (path))).first;
-
-        layerSamples[l] = found->second;
-    }
-
-    auto fresh = vuro::tolvane::compileRack (rack, layerSamples);
-    const auto* offered = fresh.get();
-
-    // Racks dropped here are freed only after the lock is left.
-    std::vector<std::unique_ptr<vuro::tolvane::CompiledRack>> dropped;
-    {
-        const juce::SpinLock::ScopedLockType lock (layers.rackLock);
-        layers.pendingRack = offered;
-        compiled.push_back (std::move (fresh));
-
-        for (auto it = compiled.begin(); it != compiled.end();)
-        {
-            if (it->get() != offered && it->get() != layers.liveRack)
-            {
-                dropped.push_back (std::move (*it));
-                it = compiled.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
-    }
-}
-
-void VuroTorvellaProcessor::pruneCompiled()
-{
-    if (compiled.size() < 2)
-        return;
-
-    std::vector<std::unique_ptr<vuro::tolvane::CompiledRack>> dropped;
-    {
-        const juce::SpinLock::ScopedLockType lock (layers.rackLock);
-        const auto* newest = compiled.back().get();
-
-        for (auto it = compiled.begin(); it != compiled.end();)
-        {
-            if (it->get() != newest && it->get() != layers.liveRack)
-            {
-                dropped.push_back (std::move (*it));
-                it = compiled.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
-    }
 }

@@ -46,7 +46,8 @@ public:
 
     using Values = std::array<float, numParams>;
 
-    /** A variation slot: a whole sound of the winds and THE TORVELLA. */
+    /** A variation slot: the whole sound as it was stored (every row and the rack); a recall
+        brings back only its wind rows and its rack. */
     struct Variation
     {
         Values values {};
@@ -114,12 +115,100 @@ public:
         most one exists. Message thread. */
     void pruneCompiled();
 
-    /** The message-thread side of the MIDI map: notices, learned links, queued actions and
-        program changes. Nothing to do while the map is empty. */
+    /** The message-thread side of the MIDI map, in this order: a link just learned is saved to
+        the map's file and announced ("MIDI  |  CUTOFF  <  CC 74, CHANNEL 1", with a warning
+        when the file could not be written); a queued program change loads that factory preset;
+        a queued action is carried out (RANDOM only raises `rollRequested`). Each sends its own
+        status line through `onNotice` when the editor installed it. Each learn, action and
+        program change is taken from the map once. */
     void runMidi();
 
     /** Drains the keys recorded into a lane. Nothing to do while no lane records. */
     void recordTick();
+
+    /** How a MIDI target is named in notices and menus: a row's name in capitals, "WXYZ X" ..
+        "WXYZ W" for the pad's axes, an action's name; empty for any other id. */
+    juce::String describeMidiTarget (int target) const;
+
+    /** The name of MIDI action n (0 RANDOM .. 6 PREVIOUS VARIATION); empty for any other n. */
+    static juce::String getMidiActionName (int n);
+
+    /** The index in `vuro::torvella::kDests` of the lane destination that moves main row `row`,
+        or -1: the four pitch rows go to their oscillator's PITCH, every TAP level to TAPS
+        LEVEL, a lane's AMOUNT to that lane's AMOUNT, any other row to the first destination of
+        that row. PITCH, AMP and PAN move no single row and are never the answer. */
+    static int destForParam (int row);
+
+    //==============================================================================
+    // Named changes: every operation below runs on the message thread. Each one that sets
+    // parameters inside a named undo step leaves the parameter state's tree written before it
+    // returns, so that the step holds its own parameter changes and no one else's.
+
+    /** Makes the main parameters equal to `values` as one undo transaction named `name`
+        (opened first, even when nothing changes). Only rows that differ from their current
+        plain value by more than 1e-6 are set, each inside its own change gesture; a non-finite
+        value never counts as a change. The pad axes are never touched. */
+    void setValues (const Values& values, const juce::String& name);
+
+    /** Sets main row `index` (0..614, not checked) to the plain `value` inside one change
+        gesture, even when it already has that value; a non-finite value changes nothing.
+        Opens no transaction: the change joins the one the caller opened. */
+    void setParameterPlain (int index, float value);
+
+    /** Records the change of `held` from `before` to its present value as one action of the
+        open undo transaction (made even when the two are equal). Set `held` first. */
+    void addHeldStep (const Held& before);
+
+    /** Flips HOLD as one undo step, "HOLD  ON" or "HOLD  OFF". */
+    void toggleHold();
+
+    /** Goes to variation slot `n` (0..7) as one undo step "VARIATION n+1": the sound is stored
+        into the slot being left, then the chosen slot's wind rows (413..614) and rack come
+        back; an empty slot starts as a copy of the sound being left. THE TORVELLA's rows are
+        never recalled. Nothing for a slot outside 0..7 or the current one. */
+    void selectVariation (int n);
+
+    /** Records a change of `variations` and `currentVariation` that the caller has already
+        made (from `before` and `indexBefore`) as one action of the open undo transaction. */
+    void addVariationsStep (const std::array<std::optional<Variation>, numVariations>& before, int indexBefore);
+
+    /** Loads factory preset `index` as one undo step "PRESET  " + its name: its values (HOLD,
+        MIX LOCK and TEMPO kept; SPREAD, WIDTH and OUT kept under MIX LOCK; the BALUNDA rows
+        kept unless the preset is an INIT), its rack, every variation slot emptied, and the
+        preset as the held sound. Nothing for an index outside the bank. */
+    void loadFactoryPreset (int index);
+
+    /** Replaces the rack as one undo step named after `label`, publishes it, calls
+        `onRackChanged` and drops the RANDOM dock's memory. Nothing at all for a rack that is
+        the same as the current one (the next-id counters are not compared). */
+    void changeRack (const vuro::tolvane::Rack& newRack, const juce::String& label);
+
+    /** Replaces the rack now, without undo, during a drag; publishes and calls the hook. */
+    void setRackLive (const vuro::tolvane::Rack& newRack);
+
+    /** Records the change from `before` (the rack at the start of a drag) to the current rack
+        as one undo step named after `label`; none when the drag came back to its start. */
+    void commitRack (const vuro::tolvane::Rack& before, const juce::String& label);
+
+    /** Adds the rack change from `before` to `after` (the current rack already) to the open
+        undo transaction; undo and redo replace, publish and call the hook. */
+    void addRackStep (const vuro::tolvane::Rack& before, const vuro::tolvane::Rack& after);
+
+    /** The wind front row (413..604) bound to knob `knob` of module `moduleId` of wind
+        `layer`, or -1. */
+    int boundParameter (int layer, int moduleId, int knob) const;
+
+    /** The value a module knob stands at: the live front parameter when the knob is bound to
+        one, else the stored knob (index limited to 0..11); 0 for a missing layer or module. */
+    float getModuleValue (int layer, int moduleId, int knob) const;
+
+    /** Sets the morph reach (limited to -1..1) of a module knob in morph slot `slot`, live and
+        without undo: the target moves to the end of the list, or goes when the reach is
+        0.005 or less in size. */
+    void setMorphRangeLive (int layer, int moduleId, int knob, int slot, float amount);
+
+    /** The morph reach of wind front row `param` in morph slot `slot`; 0 when none. */
+    float getParamMorph (int param, int slot) const;
 
     //==============================================================================
     // Members, in the order they are built.
@@ -190,10 +279,24 @@ public:
     std::atomic<bool> midiProgramChange { true };
     std::atomic<bool> midiThru { false };
     juce::MidiBuffer midiScratch;                            // audio
+    juce::MidiBuffer midiCarry;                              // audio: MIDI of empty blocks, played by the next
 
     std::unique_ptr<vuro::pad::Engine> pad;
     bool rollRequested = false;
 
 private:
+    /** The plain value main row `index` stands at, from its parameter's 0..1 value. */
+    float plainValue (int index) const;
+
+    /** Writes the parameter changes still pending into the tree, so into the transaction they
+        belong to, then opens a new transaction named `name`. */
+    void beginNamedStep (const juce::String& name);
+
+    /** Writes the parameter changes still pending into the tree (and the open transaction). */
+    void flushParameterChanges();
+
+    /** The current rack := `newRack`; publish; then the editor's hook when installed. */
+    void replaceRack (const vuro::tolvane::Rack& newRack);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuroTorvellaProcessor)
 };

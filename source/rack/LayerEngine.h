@@ -31,38 +31,6 @@ inline constexpr int kRunLength = kSliceLength;   // samples the interpreter tak
 inline constexpr int kScopeLength = 4096;
 inline constexpr int kDisplayScopeLength = 1024;
 
-/** Rows of a wind, at kRowsPerWind × wind + the row. */
-enum WindRowIndex : int
-{
-    rowOn = 0,
-    rowLevel = 1,
-    rowPan = 2,
-    rowOctave = 3,
-    rowKeyLow = 4,
-    rowKeyHigh = 5,
-    rowVoiceMode = 6,
-    rowVoices = 7,
-    rowUnison = 8,
-    rowUnisonDetune = 9,
-    rowGlide = 10,
-    rowBend = 11,
-    rowLfoDest = 41,
-    rowArp = 43,
-    rowArpMode = 44,
-    rowArpRate = 45,
-    rowArpOctaves = 46,
-    rowArpGate = 47
-};
-
-/** Rows that the four winds share. */
-enum SharedRowIndex : int
-{
-    rowMacro1 = 192,
-    rowMacro2 = 193,
-    rowMorphSource = 194,   // eight rows, one per MORPH group
-    rowHold = 202
-};
-
 enum VoiceMode : int
 {
     voicePoly = 0,

@@ -409,40 +409,27 @@ void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int num
     float* left = channels > 0 ? buffer.getWritePointer (0, offset) : nullptr;
     float* right = channels > 1 ? buffer.getWritePointer (1, offset) : nullptr;
 
+    // One channel's sample through its DC blocker, then the soft clip. The blocker keeps the
+    // unclipped value, so the clip adds no DC of its own. A value that is not finite is caught
+    // before the clip, which would turn an infinity into a plain full-scale sample and leave it
+    // in the blocker's memory: both channels' blockers start again from silence.
+    const auto blockAndClip = [this] (float in, float& dcIn, float& dcOut) noexcept
+    {
+        const float y = in - dcIn + dcPole * dcOut;
+        dcIn = in;
+        dcOut = y;
+
+        if (std::isfinite (y))
+            return softClip (y);
+
+        dcInL = dcInR = dcOutL = dcOutR = 0.0f;
+        return 0.0f;
+    };
+
     for (int i = 0; i < numSamples; ++i)
     {
-        // The blocker keeps the unclipped value, so the clip adds no DC of its own. A value
-        // that is not finite is caught before the clip, which would turn an infinity into a
-        // plain full-scale sample and leave it in the blocker's memory.
-        const float inL = mixL[(size_t) i];
-        float yL = inL - dcInL + dcPole * dcOutL;
-        dcInL = inL;
-        dcOutL = yL;
-
-        if (std::isfinite (yL))
-        {
-            yL = softClip (yL);
-        }
-        else
-        {
-            dcInL = dcInR = dcOutL = dcOutR = 0.0f;
-            yL = 0.0f;
-        }
-
-        const float inR = mixR[(size_t) i];
-        float yR = inR - dcInR + dcPole * dcOutR;
-        dcInR = inR;
-        dcOutR = yR;
-
-        if (std::isfinite (yR))
-        {
-            yR = softClip (yR);
-        }
-        else
-        {
-            dcInL = dcInR = dcOutL = dcOutR = 0.0f;
-            yR = 0.0f;
-        }
+        const float yL = blockAndClip (mixL[(size_t) i], dcInL, dcOutL);
+        const float yR = blockAndClip (mixR[(size_t) i], dcInR, dcOutR);
 
         if (right != nullptr)
         {

@@ -16,31 +16,6 @@ using namespace vuro::torvella;
 
 namespace
 {
-enum Row : int
-{
-    seqOn = 0,
-    trig = 1,
-    scaleRow = 2,
-    keyReset = 3,
-    lane1Dest = 5,
-    lane1Amount = 6,
-    lane1Length = 7,
-    lane1Rate = 8,
-    lane1Mutate = 10,
-    stepValues = 33,
-    stepActs = 161,
-    env3On = 340,
-    env3Attack = 341,
-    env3Sustain = 343,
-    env3Dest = 345,
-    env3Amount = 346,
-    wheelDest = 353,
-    wheelAmount = 354,
-    echoOn = 364,
-    spaceOn = 369,
-    tapsOn = 355
-};
-
 constexpr int minorScale = 1, freeScale = 8;
 
 /** The whole block road of one engine: MIDI at absolute sample positions, cut into blocks of
@@ -65,23 +40,9 @@ struct BlockRig
         held, the lanes off. */
     void plain()
     {
-        using namespace vt::test::rows;
-        values[osc2Level] = 0.0f;
-        values[slop] = 0.0f;
-        values[voiceMode] = 0.0f;
-        values[unison] = 1.0f;
-        values[velocity] = 0.0f;
-        values[envAmount] = 1.0f;
-        values[keyTrack] = 0.0f;
-        values[resonance] = 0.0f;
-        values[drive] = 0.0f;
-        values[env1Attack] = 0.0f;
-        values[env1Sustain] = 1.0f;
-        values[env2Attack] = 0.0f;
-        values[env2Sustain] = 1.0f;
-        values[spread] = 0.0f;
-        values[seqOn] = 0.0f;
-        values[trig] = 0.0f;
+        vt::test::setPlainVoice (values);
+        values[row::seqOn] = 0.0f;
+        values[row::trig] = 0.0f;
     }
 
     void at (double seconds, const juce::MidiMessage& m) { events.push_back ({ (int) std::lround (seconds * rate), m }); }
@@ -93,8 +54,8 @@ struct BlockRig
     {
         for (int k = 0; k < 32; ++k)
         {
-            values[(size_t) (stepValues + 32 * n + k)] = value;
-            values[(size_t) (stepActs + 32 * n + k)] = (float) act;
+            values[(size_t) row::stepValue (n, k)] = value;
+            values[(size_t) row::stepAct (n, k)] = (float) act;
         }
     }
 
@@ -156,8 +117,8 @@ TEST (BlockProcess, RendersAtEveryRateAndBlockSize)
         for (int blockSize : { 16, 1, 64, 100, 512 })
         {
             BlockRig rig (sampleRate, blockSize);
-            rig.values[echoOn] = 1.0f;
-            rig.values[spaceOn] = 1.0f;
+            rig.values[row::echoOn] = 1.0f;
+            rig.values[row::spaceOn] = 1.0f;
             for (int note : { 48, 55, 60, 64 })
                 rig.noteOn (0.01, note);
             for (int note : { 48, 55, 60, 64 })
@@ -204,8 +165,8 @@ TEST (BlockProcess, HostTempoStepsTheLanes)
     // At 120 BPM a "1/16" lane steps every 0.125 s, with or without notes.
     BlockRig rig;
     rig.hostPlaying = true;
-    rig.values[lane1Rate] = 4.0f;
-    rig.values[lane1Length] = 32.0f;
+    rig.values[row::laneRate (0)] = 4.0f;
+    rig.values[row::laneLength (0)] = 32.0f;
 
     std::vector<long long> changes;
     std::int64_t counter = Engine::noCounter;
@@ -223,7 +184,7 @@ TEST (BlockProcess, HostTempoStepsTheLanes)
     EXPECT_EQ (rig.engine->lanes[0].pos, 7);
 
     // A jump back restarts every lane at the step of the new position and clears MUTATE.
-    rig.values[lane1Mutate] = 1.0f;
+    rig.values[row::laneMutate (0)] = 1.0f;
     rig.render (4.0, 64);   // two more passes: the offsets drift
     EXPECT_NE (rig.engine->lanes[0].mutation[0], 0.0f);
     rig.position = 0;
@@ -238,8 +199,8 @@ TEST (BlockProcess, HostTempoStepsTheLanes)
 TEST (BlockProcess, FreeClockRunsWhileAnythingSounds)
 {
     BlockRig rig;
-    rig.values[keyReset] = 1.0f;
-    rig.values[vt::test::rows::env2Release] = 50.0f;
+    rig.values[row::keyReset] = 1.0f;
+    rig.values[row::env2Release] = 50.0f;
 
     // Stopped host, nothing sounding: the lanes stand still.
     rig.render (0.1);
@@ -284,62 +245,62 @@ TEST (BlockProcess, ModulationMovesThePitch)
 {
     const PitchCase cases[] = {
         { "lane PITCH at 0.5 in MINOR", [] (BlockRig& r) {
-              r.values[seqOn] = 1.0f;
-              r.values[lane1Dest] = (float) findDest ("PITCH");
-              r.values[lane1Amount] = 1.0f;
-              r.values[scaleRow] = (float) minorScale;
+              r.values[row::seqOn] = 1.0f;
+              r.values[row::laneDest (0)] = (float) findDest ("PITCH");
+              r.values[row::laneAmount (0)] = 1.0f;
+              r.values[row::scale] = (float) minorScale;
               r.fillLane (0, 0.5f);
           }, 12.0 },
         { "lane PITCH at 0.05 pulled to the scale", [] (BlockRig& r) {
-              r.values[seqOn] = 1.0f;
-              r.values[lane1Dest] = (float) findDest ("OSC 1 PITCH");
-              r.values[lane1Amount] = 1.0f;
-              r.values[scaleRow] = (float) minorScale;
+              r.values[row::seqOn] = 1.0f;
+              r.values[row::laneDest (0)] = (float) findDest ("OSC 1 PITCH");
+              r.values[row::laneAmount (0)] = 1.0f;
+              r.values[row::scale] = (float) minorScale;
               r.fillLane (0, 0.05f);
           }, 2.0 },
         { "lane PITCH at 0.05 FREE", [] (BlockRig& r) {
-              r.values[seqOn] = 1.0f;
-              r.values[lane1Dest] = (float) findDest ("PITCH");
-              r.values[lane1Amount] = 1.0f;
-              r.values[scaleRow] = (float) freeScale;
+              r.values[row::seqOn] = 1.0f;
+              r.values[row::laneDest (0)] = (float) findDest ("PITCH");
+              r.values[row::laneAmount (0)] = 1.0f;
+              r.values[row::scale] = (float) freeScale;
               r.fillLane (0, 0.05f);
           }, 1.2 },
         { "lane on another oscillator", [] (BlockRig& r) {
-              r.values[seqOn] = 1.0f;
-              r.values[lane1Dest] = (float) findDest ("OSC 2 PITCH");
-              r.values[lane1Amount] = 1.0f;
+              r.values[row::seqOn] = 1.0f;
+              r.values[row::laneDest (0)] = (float) findDest ("OSC 2 PITCH");
+              r.values[row::laneAmount (0)] = 1.0f;
               r.fillLane (0, 0.5f);
           }, 0.0 },
         { "SEQ off", [] (BlockRig& r) {
-              r.values[lane1Dest] = (float) findDest ("PITCH");
-              r.values[lane1Amount] = 1.0f;
+              r.values[row::laneDest (0)] = (float) findDest ("PITCH");
+              r.values[row::laneAmount (0)] = 1.0f;
               r.fillLane (0, 0.5f);
           }, 0.0 },
         { "lane 1 raises lane 2's AMOUNT", [] (BlockRig& r) {
-              r.values[seqOn] = 1.0f;
-              r.values[lane1Dest] = (float) findDest ("LANE 2 AMOUNT");
-              r.values[lane1Amount] = 1.0f;
+              r.values[row::seqOn] = 1.0f;
+              r.values[row::laneDest (0)] = (float) findDest ("LANE 2 AMOUNT");
+              r.values[row::laneAmount (0)] = 1.0f;
               r.fillLane (0, 1.0f);
-              r.values[lane1Dest + 7] = (float) findDest ("PITCH");
-              r.values[lane1Amount + 7] = 0.2f;   // 0.2 + 1, held at 1
+              r.values[row::laneDest (1)] = (float) findDest ("PITCH");
+              r.values[row::laneAmount (1)] = 0.2f;   // 0.2 + 1, held at 1
               r.fillLane (1, 0.5f);
           }, 12.0 },
         { "wheel after the scale", [] (BlockRig& r) {
-              r.values[scaleRow] = (float) minorScale;
-              r.values[wheelDest] = (float) findDest ("PITCH");
-              r.values[wheelAmount] = 0.3f;
+              r.values[row::scale] = (float) minorScale;
+              r.values[row::wheelDest] = (float) findDest ("PITCH");
+              r.values[row::wheelAmount] = 0.3f;
               r.at (0.0, juce::MidiMessage::controllerEvent (1, 1, 127));
           }, 7.2 },
         { "ENV 3 on each voice", [] (BlockRig& r) {
-              r.values[env3On] = 1.0f;
-              r.values[env3Attack] = 0.5f;
-              r.values[env3Sustain] = 1.0f;
-              r.values[env3Dest] = (float) findDest ("PITCH");
-              r.values[env3Amount] = 0.25f;
+              r.values[row::env3On] = 1.0f;
+              r.values[row::env3Attack] = 0.5f;
+              r.values[row::env3Sustain] = 1.0f;
+              r.values[row::env3Dest] = (float) findDest ("PITCH");
+              r.values[row::env3Amount] = 0.25f;
           }, 6.0 },
         { "ENV 3 on with DEST OFF", [] (BlockRig& r) {
-              r.values[env3On] = 1.0f;
-              r.values[env3Dest] = 0.0f;
+              r.values[row::env3On] = 1.0f;
+              r.values[row::env3Dest] = 0.0f;
           }, 0.0 },
     };
 
@@ -361,9 +322,9 @@ TEST (BlockProcess, AmpAndPan)
     {
         BlockRig rig;
         rig.plain();
-        rig.values[seqOn] = 1.0f;
-        rig.values[lane1Dest] = (float) findDest (dest);
-        rig.values[lane1Amount] = amount;
+        rig.values[row::seqOn] = 1.0f;
+        rig.values[row::laneDest (0)] = (float) findDest (dest);
+        rig.values[row::laneAmount (0)] = amount;
         rig.fillLane (0, step);
         rig.noteOn (0.0, 57);
         const auto out = rig.render (0.4);
@@ -387,14 +348,14 @@ TEST (BlockProcess, AmpAndPan)
 TEST (BlockProcess, WindRowDeltas)
 {
     BlockRig rig;
-    rig.values[seqOn] = 1.0f;
-    rig.values[lane1Dest] = (float) findDest ("NORTE LEVEL");
-    rig.values[lane1Amount] = 0.5f;
+    rig.values[row::seqOn] = 1.0f;
+    rig.values[row::laneDest (0)] = (float) findDest ("NORTE LEVEL");
+    rig.values[row::laneAmount (0)] = 0.5f;
     rig.fillLane (0, 1.0f);
-    rig.values[wheelDest] = (float) findDest ("SUR PAN");
-    rig.values[wheelAmount] = -0.4f;
-    rig.values[env3On] = 1.0f;
-    rig.values[env3Dest] = (float) findDest ("ORIENTE CUTOFF");
+    rig.values[row::wheelDest] = (float) findDest ("SUR PAN");
+    rig.values[row::wheelAmount] = -0.4f;
+    rig.values[row::env3On] = 1.0f;
+    rig.values[row::env3Dest] = (float) findDest ("ORIENTE CUTOFF");
     rig.at (0.0, juce::MidiMessage::controllerEvent (1, 1, 127));
     rig.noteOn (0.0, 60);
     rig.hostPlaying = true;
@@ -411,7 +372,7 @@ TEST (BlockProcess, MonoBufferIsTheMeanOfBothSides)
     BlockRig stereo, mono;
     for (auto* rig : { &stereo, &mono })
     {
-        rig->values[vt::test::rows::spread] = 1.0f;
+        rig->values[row::spread] = 1.0f;
         rig->noteOn (0.0, 60);
         rig->noteOn (0.0, 67);
     }
@@ -435,7 +396,7 @@ TEST (BlockProcess, MonoBufferIsTheMeanOfBothSides)
 TEST (BlockProcess, ScopeGlowAndView)
 {
     BlockRig rig;
-    rig.values[vt::test::rows::drive] = 0.8f;
+    rig.values[row::filterDrive] = 0.8f;
     rig.noteOn (0.0, 57);
     const auto out = rig.render (0.2);
 
@@ -455,7 +416,7 @@ TEST (BlockProcess, ScopeGlowAndView)
 TEST (BlockProcess, RecoversFromANonFiniteWindSample)
 {
     BlockRig rig;
-    rig.values[echoOn] = rig.values[spaceOn] = rig.values[tapsOn] = 1.0f;
+    rig.values[row::echoOn] = rig.values[row::spaceOn] = rig.values[row::tapsOn] = 1.0f;
     rig.noteOn (0.0, 60);
     std::vector<float> wind (64, 0.0f);
     wind[10] = std::nanf ("");
@@ -472,12 +433,12 @@ TEST (BlockProcess, RecoversFromANonFiniteWindSample)
 TEST (BlockProcess, AllocatesNothing)
 {
     BlockRig rig (48000.0, 256);
-    for (int r : { (int) echoOn, (int) spaceOn, (int) tapsOn, 327, (int) env3On })
+    for (int r : { row::echoOn, row::spaceOn, row::tapsOn, row::heatOn, row::env3On })
         rig.values[(size_t) r] = 1.0f;
-    rig.values[trig] = 2.0f;
-    rig.values[env3Dest] = (float) findDest ("TAPS LEVEL");
+    rig.values[row::trig] = 2.0f;
+    rig.values[row::env3Dest] = (float) findDest ("TAPS LEVEL");
     for (int n = 0; n < 4; ++n)
-        rig.values[(size_t) (9 + 7 * n)] = (float) n + 1.0f;   // every direction but FORWARD
+        rig.values[row::laneDirection (n)] = (float) n + 1.0f;   // every direction but FORWARD
     for (int note = 40; note < 72; ++note)
         rig.noteOn (0.0, note);
     rig.at (0.001, juce::MidiMessage::controllerEvent (1, 1, 100));

@@ -38,6 +38,14 @@ Stereo render (Effect& effect, const Params& params, const std::vector<float>& i
     return out;
 }
 
+/** n samples of silence but for `value` at sample `at`. */
+inline std::vector<float> impulse (size_t n, size_t at = 0, float value = 1.0f)
+{
+    std::vector<float> v (n, 0.0f);
+    v[at] = value;
+    return v;
+}
+
 /** White noise, uniform in −amplitude..amplitude, from a fixed seed. */
 inline std::vector<float> whiteNoise (size_t n, float amplitude, std::uint32_t seed)
 {

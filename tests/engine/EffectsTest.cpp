@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include "support/Allocations.h"
 #include "support/Signal.h"
@@ -17,32 +18,6 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double rate = 48000.0;
-
-enum Row : int
-{
-    highPass = 321,
-    heatOn = 327,
-    heat = 328,
-    escoria = 329,
-    bits = 330,
-    heatTone = 331,
-    tapsOn = 355,
-    tap1Time = 356,
-    tap1Level = 359,
-    tapsFeedback = 362,
-    tapsTone = 363,
-    echoOn = 364,
-    echoType = 365,
-    echoTime = 366,
-    echoFeedback = 367,
-    echoLevel = 368,
-    spaceOn = 369,
-    spaceLevel = 373,
-    width = 375,
-    output = 376,
-    torvellaOn = 409,
-    torvellaLevel = 410
-};
 
 // Note values of TAP TIME and ECHO TIME.
 constexpr int noteEighthDotted = 8, noteQuarter = 10, noteHalf = 11, noteBar = 12;
@@ -123,7 +98,7 @@ TEST (Effects, HighPassResponse)
     for (float fc : { 100.0f, 500.0f, 2000.0f })
     {
         ChainRig rig;
-        rig.values[highPass] = fc;
+        rig.values[row::highPass] = fc;
 
         auto gainAt = [&] (double hz)
         {
@@ -146,7 +121,7 @@ TEST (Effects, HighPassResponse)
     for (float fc : { 20.0f, 21.0f, 21.5f })
     {
         ChainRig rig;
-        rig.values[highPass] = fc;
+        rig.values[row::highPass] = fc;
         const auto out = rig.render (in).first;
         EXPECT_EQ (out == reference, fc <= 21.0f) << fc;
     }
@@ -155,9 +130,9 @@ TEST (Effects, HighPassResponse)
 TEST (Effects, HeatDrivesAndFadesOut)
 {
     ChainRig rig;
-    rig.values[heatOn] = 1.0f;
-    rig.values[heat] = 1.0f;
-    rig.values[heatTone] = 16000.0f;
+    rig.values[row::heatOn] = 1.0f;
+    rig.values[row::heat] = 1.0f;
+    rig.values[row::heatTone] = 16000.0f;
 
     // Silence stays exactly silent: the lopsided curve is shifted back through 0.
     std::vector<float> silence (4800, 0.0f);
@@ -176,7 +151,7 @@ TEST (Effects, HeatDrivesAndFadesOut)
     EXPECT_GT (third / fundamental, 0.05);
 
     // HEAT off: the drive falls by 1 % per sample, and the stage stops once it is at 0.001.
-    rig.values[heatOn] = 0.0f;
+    rig.values[row::heatOn] = 0.0f;
     std::vector<float> l (16, 0.1f), r (16, 0.1f);
     rig.run (l, r);
     EXPECT_NEAR (rig.engine->heatDrive, std::pow (0.99f, 16.0f), 1.0e-4f);
@@ -202,10 +177,10 @@ std::vector<float> heldValues (ChainRig& rig, const std::vector<float>& in)
 ChainRig crusher (float escoriaAmount, float bitsAmount)
 {
     ChainRig rig;
-    rig.values[heatOn] = 1.0f;
-    rig.values[heat] = 1.0e-30f;   // the drive stage runs but changes nothing
-    rig.values[escoria] = escoriaAmount;
-    rig.values[bits] = bitsAmount;
+    rig.values[row::heatOn] = 1.0f;
+    rig.values[row::heat] = 1.0e-30f;   // the drive stage runs but changes nothing
+    rig.values[row::escoria] = escoriaAmount;
+    rig.values[row::bits] = bitsAmount;
     return rig;
 }
 
@@ -256,7 +231,7 @@ TEST (Effects, EscoriaHoldsAndBitsStep)
 
     // ESCORIA and BITS need HEAT on: with HEAT off nothing is held.
     auto rig = crusher (1.0f, 1.0f);
-    rig.values[heatOn] = 0.0f;
+    rig.values[row::heatOn] = 0.0f;
     rig.engine->heatDrive = 0.0f;
     const auto held = heldValues (rig, ramp);
     EXPECT_EQ (held.back(), 0.0f);
@@ -281,11 +256,11 @@ TEST (Effects, TapsRepeatOnTheBeat)
     for (const auto& c : cases)
     {
         ChainRig rig;
-        rig.values[tapsOn] = 1.0f;
-        rig.values[tapsFeedback] = 0.0f;
+        rig.values[row::tapsOn] = 1.0f;
+        rig.values[row::tapsFeedback] = 0.0f;
         for (int t = 0; t < 3; ++t)
-            rig.values[(size_t) (tap1Level + t)] = t == c.tap ? 1.0f : 0.0f;
-        rig.values[(size_t) (tap1Time + c.tap)] = (float) c.time;
+            rig.values[(size_t) (row::tap1Level + t)] = t == c.tap ? 1.0f : 0.0f;
+        rig.values[(size_t) (row::tap1Time + c.tap)] = (float) c.time;
 
         std::vector<float> left (72000, 0.0f), right (72000, 0.0f);
         left[100] = right[100] = 0.5f;
@@ -302,12 +277,12 @@ TEST (Effects, TapsRepeatOnTheBeat)
 TEST (Effects, TapsFeedBackThroughTapThree)
 {
     ChainRig rig;
-    rig.values[tapsOn] = 1.0f;
-    rig.values[tapsFeedback] = 0.8f;
-    rig.values[tapsTone] = 16000.0f;
-    rig.values[tap1Level] = rig.values[tap1Level + 1] = 0.0f;
-    rig.values[tap1Level + 2] = 1.0f;
-    rig.values[tap1Time + 2] = (float) noteQuarter;
+    rig.values[row::tapsOn] = 1.0f;
+    rig.values[row::tapsFeedback] = 0.8f;
+    rig.values[row::tapsTone] = 16000.0f;
+    rig.values[row::tap1Level] = rig.values[row::tap2Level] = 0.0f;
+    rig.values[row::tap3Level] = 1.0f;
+    rig.values[row::tap3Time] = (float) noteQuarter;
 
     std::vector<float> left (120000, 0.0f), right (120000, 0.0f);
     for (int i = 0; i < 48; ++i)   // a short burst, so the tone filter lets most of it through
@@ -331,9 +306,9 @@ TEST (Effects, TapTimesAreBoundedAndGlide)
     // At 20 BPM or lower a beat lasts 3 s; a "1 BAR" tap wants 12 s and is held at the line.
     ChainRig rig;
     rig.bpm = 10.0;
-    rig.values[tapsOn] = 1.0f;
+    rig.values[row::tapsOn] = 1.0f;
     for (int t = 0; t < 3; ++t)
-        rig.values[(size_t) (tap1Time + t)] = (float) noteBar;
+        rig.values[(size_t) (row::tap1Time + t)] = (float) noteBar;
     std::vector<float> l (16, 0.0f), r (16, 0.0f);
     rig.run (l, r);
     const auto lineLength = (float) rig.engine->tapsL.size();
@@ -344,25 +319,25 @@ TEST (Effects, TapTimesAreBoundedAndGlide)
     // A quick tempo cannot take a tap below 16 samples.
     ChainRig quick;
     quick.bpm = 1.0e6;
-    quick.values[tapsOn] = 1.0f;
-    quick.values[tap1Time] = 0.0f;
+    quick.values[row::tapsOn] = 1.0f;
+    quick.values[row::tap1Time] = 0.0f;
     quick.run (l, r);
     EXPECT_EQ (quick.engine->tapDelay[0], 16.0f);
 
     // A new TAP TIME glides there by 5 % of the way per slice.
     ChainRig glide;
-    glide.values[tapsOn] = 1.0f;
-    glide.values[tap1Time] = (float) noteQuarter;
+    glide.values[row::tapsOn] = 1.0f;
+    glide.values[row::tap1Time] = (float) noteQuarter;
     glide.run (l, r);
     EXPECT_EQ (glide.engine->tapDelay[0], 24000.0f);
-    glide.values[tap1Time] = (float) noteHalf;
+    glide.values[row::tap1Time] = (float) noteHalf;
     glide.run (l, r);
     EXPECT_FLOAT_EQ (glide.engine->tapDelay[0], 24000.0f + 0.05f * 24000.0f);
     glide.run (l, r);
     EXPECT_FLOAT_EQ (glide.engine->tapDelay[0], 25200.0f + 0.05f * (48000.0f - 25200.0f));
 
     // Off, the taps stand still.
-    glide.values[tapsOn] = 0.0f;
+    glide.values[row::tapsOn] = 0.0f;
     const int write = glide.engine->tapsWrite;
     const float delay = glide.engine->tapDelay[0];
     glide.run (l, r);
@@ -373,9 +348,9 @@ TEST (Effects, TapTimesAreBoundedAndGlide)
 TEST (Effects, MainLevelFadesAndWindsStillSound)
 {
     ChainRig rig;
-    rig.values[tapsOn] = 1.0f;
-    rig.values[tap1Time] = (float) noteQuarter;
-    rig.values[torvellaLevel] = 1.0f;
+    rig.values[row::tapsOn] = 1.0f;
+    rig.values[row::tap1Time] = (float) noteQuarter;
+    rig.values[row::torvellaLevel] = 1.0f;
 
     std::vector<float> windL (48000, 0.0f), windR (48000, 0.0f);
     windL[40] = windR[40] = 0.5f;   // the winds: one impulse
@@ -387,7 +362,7 @@ TEST (Effects, MainLevelFadesAndWindsStillSound)
     std::vector<float> left (48000, 0.25f), right (48000, 0.25f);
     rig.run (left, right, 0, 16);
     EXPECT_EQ (rig.engine->levelGain, 1.0f);
-    rig.values[torvellaOn] = 0.0f;
+    rig.values[row::torvellaOn] = 0.0f;
     rig.run (left, right, 16, 16);
     EXPECT_NEAR (rig.engine->levelGain, std::pow (0.996f, 16.0f), 1.0e-6f);
     rig.run (left, right, 32);
@@ -421,9 +396,9 @@ TEST (Effects, EchoAndSpaceAreWiredIn)
     {
         ChainRig rig;
         rig.bpm = c.bpm;
-        rig.values[echoOn] = 1.0f;
-        rig.values[echoType] = 1.0f;   // DIGITAL
-        rig.values[echoTime] = (float) c.time;
+        rig.values[row::echoOn] = 1.0f;
+        rig.values[row::echoType] = 1.0f;   // DIGITAL
+        rig.values[row::echoTime] = (float) c.time;
         std::vector<float> l (16, 0.0f), r (16, 0.0f);
         rig.run (l, r);
         EXPECT_DOUBLE_EQ (rig.engine->echo.delay, c.samples) << c.time << " at " << c.bpm;
@@ -431,11 +406,11 @@ TEST (Effects, EchoAndSpaceAreWiredIn)
 
     // An impulse comes back from ECHO a quarter note later.
     ChainRig echo;
-    echo.values[echoOn] = 1.0f;
-    echo.values[echoType] = 1.0f;
-    echo.values[echoTime] = (float) noteQuarter;
-    echo.values[echoFeedback] = 0.0f;
-    echo.values[echoLevel] = 1.0f;
+    echo.values[row::echoOn] = 1.0f;
+    echo.values[row::echoType] = 1.0f;
+    echo.values[row::echoTime] = (float) noteQuarter;
+    echo.values[row::echoFeedback] = 0.0f;
+    echo.values[row::echoLevel] = 1.0f;
     std::vector<float> l (36000, 0.0f), r (36000, 0.0f);
     l[100] = r[100] = 0.5f;
     echo.run (l, r);
@@ -443,8 +418,8 @@ TEST (Effects, EchoAndSpaceAreWiredIn)
 
     // SPACE leaves a tail after the input has stopped.
     ChainRig space;
-    space.values[spaceOn] = 1.0f;
-    space.values[spaceLevel] = 1.0f;
+    space.values[row::spaceOn] = 1.0f;
+    space.values[row::spaceLevel] = 1.0f;
     std::vector<float> sl (24000, 0.0f), sr (24000, 0.0f);
     sl[100] = sr[100] = 0.5f;
     space.run (sl, sr);
@@ -458,7 +433,7 @@ TEST (Effects, WidthOutAndClip)
     // WIDTH 0 folds to mono: left and right are the same samples.
     {
         ChainRig rig;
-        rig.values[width] = 0.0f;
+        rig.values[row::width] = 0.0f;
         auto l = noiseL, r = noiseR;
         rig.run (l, r);
         EXPECT_EQ (l, r);
@@ -466,7 +441,7 @@ TEST (Effects, WidthOutAndClip)
     // WIDTH 2 doubles the side signal.
     {
         ChainRig wide, plain;
-        wide.values[width] = 2.0f;
+        wide.values[row::width] = 2.0f;
         auto l = noiseL, r = noiseR, pl = noiseL, pr = noiseR;
         wide.run (l, r);
         plain.run (pl, pr);
@@ -479,7 +454,7 @@ TEST (Effects, WidthOutAndClip)
     // OUT −24 dB is a gain of about 0.063, reached smoothly from the previous 1.
     {
         ChainRig rig;
-        rig.values[output] = -24.0f;
+        rig.values[row::output] = -24.0f;
         auto l = sine (48000, 1000.0, 0.5f), r = l;
         rig.run (l, r);
         EXPECT_NEAR (rig.engine->outGain, 0.0631f, 1.0e-4f);
@@ -496,10 +471,10 @@ TEST (Effects, WidthOutAndClip)
         EXPECT_FLOAT_EQ (r[0], -l[0]);
 
         ChainRig loud;
-        loud.values[output] = 12.0f;
-        loud.values[heatOn] = 1.0f;
-        loud.values[tapsOn] = 1.0f;
-        loud.values[tapsFeedback] = 0.95f;
+        loud.values[row::output] = 12.0f;
+        loud.values[row::heatOn] = 1.0f;
+        loud.values[row::tapsOn] = 1.0f;
+        loud.values[row::tapsFeedback] = 0.95f;
         auto big = sine (48000, 300.0, 20.0f), bigR = sine (48000, 310.0, 20.0f);
         loud.run (big, bigR);
         EXPECT_LE (vt::test::peak (big.data(), big.size()), 1.0);
@@ -518,11 +493,11 @@ TEST (Effects, RecoversFromANonFiniteSample)
         for (float bad : { std::nanf (""), std::numeric_limits<float>::infinity() })
         {
             ChainRig rig;
-            rig.values[highPass] = 200.0f;
-            rig.values[heatOn] = 1.0f;
-            rig.values[tapsOn] = 1.0f;
-            rig.values[echoOn] = 1.0f;
-            rig.values[spaceOn] = 1.0f;
+            rig.values[row::highPass] = 200.0f;
+            rig.values[row::heatOn] = 1.0f;
+            rig.values[row::tapsOn] = 1.0f;
+            rig.values[row::echoOn] = 1.0f;
+            rig.values[row::spaceOn] = 1.0f;
 
             const size_t n = 48000;
             auto left = sine (n, 440.0, 0.3f), right = left;
@@ -549,8 +524,8 @@ TEST (Effects, RunsLongerThanASlice)
     ChainRig whole, sliced;
     for (auto* rig : { &whole, &sliced })
     {
-        rig->values[echoOn] = rig->values[spaceOn] = rig->values[tapsOn] = 1.0f;
-        rig->values[tap1Time] = 0.0f;
+        rig->values[row::echoOn] = rig->values[row::spaceOn] = rig->values[row::tapsOn] = 1.0f;
+        rig->values[row::tap1Time] = 0.0f;
     }
     std::vector<float> wind (200);
     for (size_t i = 0; i < wind.size(); ++i)
@@ -570,11 +545,11 @@ TEST (Effects, RunsLongerThanASlice)
 TEST (Effects, AllocateNothing)
 {
     ChainRig rig;
-    for (int r : { (int) heatOn, (int) tapsOn, (int) echoOn, (int) spaceOn })
+    for (int r : { row::heatOn, row::tapsOn, row::echoOn, row::spaceOn })
         rig.values[(size_t) r] = 1.0f;
-    rig.values[highPass] = 300.0f;
-    rig.values[escoria] = 0.3f;
-    rig.values[bits] = 0.3f;
+    rig.values[row::highPass] = 300.0f;
+    rig.values[row::escoria] = 0.3f;
+    rig.values[row::bits] = 0.3f;
     auto l = sine (4800, 500.0, 0.5f), r = l;
     l[300] = std::nanf ("");
 

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/WaveTables.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include "support/Allocations.h"
 
@@ -113,8 +114,8 @@ TEST (Engine, GeneratorsHaveFixedSeeds)
 
     // The same keys give two engines the same voice offsets, whatever came before in the process.
     ParamSet values {};
-    values[300] = 1.0f;   // SLOP
-    values[347] = 6.0f;   // POLY 32
+    values[row::slop] = 1.0f;
+    values[row::voiceMode] = 6.0f;   // POLY 32
     for (auto* e : { a.get(), b.get() })
     {
         e->prepare (44100.0, 128);
@@ -364,7 +365,7 @@ TEST (Engine, ResetAfterNotesSilencesButKeepsTheCount)
     auto engine = std::make_unique<Engine>();
     engine->prepare (8000.0, 64);
     ParamSet values {};
-    values[347] = 7.0f;   // UNISON
+    values[row::voiceMode] = 7.0f;   // UNISON
     engine->params = &values;
     engine->blockStartChecks();
     engine->noteOn (60, 1.0f);
@@ -548,11 +549,11 @@ TEST (Engine, ProcessPlaysTheBlockEventsAndStops)
     auto engine = std::make_unique<Engine>();
     engine->prepare (48000.0, 64);
     ParamSet values {};
-    values[347] = 3.0f;   // POLY 4
-    values[7] = 40.0f;    // lane 1 LENGTH, clamped to 32
-    values[14] = 0.5f;    // lane 2 LENGTH, at least 1
-    values[21] = 9.9f;
-    values[352] = 1.0f;   // HOLD
+    values[row::voiceMode] = 3.0f;          // POLY 4
+    values[row::laneLength (0)] = 40.0f;   // clamped to 32
+    values[row::laneLength (1)] = 0.5f;    // at least 1
+    values[row::laneLength (2)] = 9.9f;
+    values[row::hold] = 1.0f;
 
     juce::AudioBuffer<float> buffer (1, 40);
     const auto midi = notesAt ({ { 60, 0 }, { 62, 20 }, { 64, 39 }, { 65, 40 }, { 67, 500 } });
@@ -579,7 +580,7 @@ TEST (Engine, ProcessAllocatesNothing)
     auto engine = std::make_unique<Engine>();
     engine->prepare (48000.0, 256);
     ParamSet values {};
-    values[347] = 7.0f;
+    values[row::voiceMode] = 7.0f;
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     for (int i = 0; i < 64; ++i)
@@ -594,7 +595,7 @@ TEST (Engine, ProcessAllocatesNothing)
     vt::test::AllocationCounter counter;
     for (int block = 0; block < 4; ++block)
     {
-        values[347] = (float) (block * 2);
+        values[row::voiceMode] = (float) (block * 2);
         engine->process (values, buffer, midi, Transport {});
     }
     View view;

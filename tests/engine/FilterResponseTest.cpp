@@ -261,7 +261,7 @@ TEST (FilterResponse, SettingsStayInsideTheirLimits)
     EXPECT_FLOAT_EQ (setup.driveGain, 0.55f);
     EXPECT_FLOAT_EQ (setup.outputGain, 1.0f);
 
-    values[rows::drive] = 1.0f;
+    values[rows::filterDrive] = 1.0f;
     values[rows::resonance] = 1.0f;
     setup = makeFilterSetup (values, 60, 60.0f, 0.0f, 1.0f, 0.0f, rate, line);
     EXPECT_FLOAT_EQ (setup.driveGain, 3.3f);

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/Hash01.h"
 #include "params/Destinations.h"
+#include "params/MainRows.h"
 
 #include <gtest/gtest.h>
 
@@ -147,23 +148,21 @@ struct LaneRig
     {
         for (int n = 0; n < 4; ++n)
         {
-            lane (n, 7) = 16.0f;       // LENGTH
-            lane (n, 8) = rate16th;    // RATE
+            values[row::laneLength (n)] = 16.0f;
+            values[row::laneRate (n)] = rate16th;
         }
-        values[0] = 1.0f;   // SEQ
-        values[1] = 1.0f;   // TRIG: LANE 1, so only lane 1 strikes the held voice
+        values[row::seqOn] = 1.0f;
+        values[row::trig] = 1.0f;   // LANE 1, so only lane 1 strikes the held voice
         engine->params = &values;
 
         auto& v = engine->voices[0];
         v.active = v.gate = true;
     }
 
-    /** Lane n's setting, by the row that setting has for lane 1 (5 DEST .. 11 CHANCE). */
-    float& lane (int n, int lane1Row) { return values[(size_t) (7 * n + lane1Row)]; }
     void step (int n, int k, float value, int act)
     {
-        values[(size_t) (33 + 32 * n + k)] = value;
-        values[(size_t) (161 + 32 * n + k)] = (float) act;
+        values[(size_t) row::stepValue (n, k)] = value;
+        values[(size_t) row::stepAct (n, k)] = (float) act;
     }
 
     void run (double beat, int beatsPerBar = 4)
@@ -204,9 +203,9 @@ TEST (Lanes, StepsFollowRateAndSwing)
     for (const auto& c : cases)
     {
         LaneRig rig;
-        rig.lane (0, 8) = (float) c.rate;
-        rig.values[4] = c.swing;
-        rig.lane (0, 7) = 32.0f;
+        rig.values[row::laneRate (0)] = (float) c.rate;
+        rig.values[row::swing] = c.swing;
+        rig.values[row::laneLength (0)] = 32.0f;
 
         std::vector<double> starts;
         std::int64_t counter = Engine::noCounter;
@@ -232,9 +231,9 @@ TEST (Lanes, StepsFollowRateAndSwing)
 TEST (Lanes, ActsPlayTheirSteps)
 {
     LaneRig rig;
-    rig.lane (0, 7) = 8.0f;
-    rig.lane (0, 5) = (float) findDest ("PITCH");
-    rig.lane (0, 11) = 1.0f;   // CHANCE: MAYBE always plays
+    rig.values[row::laneLength (0)] = 8.0f;
+    rig.values[row::laneDest (0)] = (float) findDest ("PITCH");
+    rig.values[row::laneChance (0)] = 1.0f;   // MAYBE always plays
 
     struct Step
     {
@@ -280,7 +279,7 @@ TEST (Lanes, ActsPlayTheirSteps)
 TEST (Lanes, RepeatedStrikesAreEvenlySpaced)
 {
     LaneRig rig;
-    rig.lane (0, 7) = 1.0f;
+    rig.values[row::laneLength (0)] = 1.0f;
     rig.step (0, 0, 0.5f, x4);
 
     std::vector<int> at;
@@ -295,7 +294,7 @@ TEST (Lanes, RepeatedStrikesAreEvenlySpaced)
 
     // Entering a x3 step late strikes at once and again for the third that has passed.
     LaneRig late;
-    late.lane (0, 7) = 1.0f;
+    late.values[row::laneLength (0)] = 1.0f;
     late.step (0, 0, 0.5f, x3);
     late.run (0.25 * 0.5);
     EXPECT_EQ (late[0].strikeIndex, 1);
@@ -309,8 +308,8 @@ TEST (Lanes, MaybeThrowsByChanceAndCounter)
     for (float chance : { 0.0f, 0.35f, 1.0f })
     {
         LaneRig rig;
-        rig.lane (0, 5) = (float) findDest ("PITCH");
-        rig.lane (0, 11) = chance;
+        rig.values[row::laneDest (0)] = (float) findDest ("PITCH");
+        rig.values[row::laneChance (0)] = chance;
         rig.step (0, 0, 0.25f, on);
         for (int k = 1; k < 16; ++k)
             rig.step (0, k, 0.05f * (float) k, maybe);
@@ -371,8 +370,8 @@ TEST (Lanes, StrikeFlagsFollowSeqAndTrig)
     for (const auto& c : cases)
     {
         LaneRig rig;
-        rig.values[0] = c.seq;
-        rig.values[1] = (float) c.trig;
+        rig.values[row::seqOn] = c.seq;
+        rig.values[row::trig] = (float) c.trig;
         for (int n = 0; n < 4; ++n)
             for (int k = 0; k < 16; ++k)
                 rig.step (n, k, 0.5f, n == c.lane ? on : rest);
@@ -394,8 +393,8 @@ TEST (Lanes, StrikeFlagsFollowSeqAndTrig)
 TEST (Lanes, MutateDriftsOncePerPass)
 {
     LaneRig rig;
-    rig.lane (0, 10) = 1.0f;   // MUTATE
-    rig.lane (0, 5) = (float) findDest ("PITCH");
+    rig.values[row::laneMutate (0)] = 1.0f;
+    rig.values[row::laneDest (0)] = (float) findDest ("PITCH");
     for (int k = 0; k < 16; ++k)
         rig.step (0, k, k % 2 == 0 ? 0.0f : 1.0f, on);
 
@@ -430,7 +429,7 @@ TEST (Lanes, MutateDriftsOncePerPass)
     }
 
     // MUTATE 0: the offsets shrink by 0.88 per pass.
-    rig.lane (0, 10) = 0.0f;
+    rig.values[row::laneMutate (0)] = 0.0f;
     rig.run (0.25 * 16 * 5);
     for (size_t i = 0; i < 32; ++i)
         EXPECT_FLOAT_EQ (rig[0].mutation[i], 0.88f * previous[i]);
@@ -438,7 +437,7 @@ TEST (Lanes, MutateDriftsOncePerPass)
     // The draws come from the lane's own seeded generator: a second engine drifts the same way.
     LaneRig twin;
     twin.values = rig.values;
-    twin.lane (0, 10) = 1.0f;
+    twin.values[row::laneMutate (0)] = 1.0f;
     for (int i = 0; i <= 16 * 4; ++i)
         twin.run (0.25 * i);
     for (size_t i = 0; i < 32; ++i)
@@ -448,8 +447,8 @@ TEST (Lanes, MutateDriftsOncePerPass)
 TEST (Lanes, PitchLanesJumpAndOthersGlide)
 {
     LaneRig rig;
-    rig.lane (0, 5) = (float) findDest ("CUTOFF");
-    rig.lane (1, 5) = (float) findDest ("OSC 2 PITCH");
+    rig.values[row::laneDest (0)] = (float) findDest ("CUTOFF");
+    rig.values[row::laneDest (1)] = (float) findDest ("OSC 2 PITCH");
     for (int n = 0; n < 2; ++n)
     {
         rig.step (n, 0, 0.0f, on);
@@ -473,7 +472,7 @@ TEST (Lanes, PitchLanesJumpAndOthersGlide)
 TEST (Lanes, BackwardJumpRestartsAndClearsOffsets)
 {
     LaneRig rig;
-    rig.lane (0, 10) = 1.0f;
+    rig.values[row::laneMutate (0)] = 1.0f;
     for (int k = 0; k < 16; ++k)
         rig.step (0, k, 0.5f, rest);
 
@@ -502,13 +501,13 @@ TEST (Lanes, BadSettingsAndPositionsAreHarmless)
 {
     LaneRig rig;
     const float nan = std::nanf ("");
-    for (int offset : { 5, 6, 7, 8, 9, 10, 11 })
-        rig.lane (0, offset) = nan;
-    rig.values[4] = nan;
-    rig.values[1] = nan;
+    for (int r = row::laneDest (0); r <= row::laneChance (0); ++r)
+        rig.values[(size_t) r] = nan;
+    rig.values[row::swing] = nan;
+    rig.values[row::trig] = nan;
     for (int k = 0; k < 32; ++k)
         rig.step (0, k, nan, on);
-    rig.values[161] = nan;
+    rig.values[row::stepAct (0, 0)] = nan;
 
     for (int i = 0; i < 100; ++i)
         rig.run (-3.0 + 0.1 * i);

@@ -42,13 +42,6 @@ SpaceReverb settled (const SpaceReverb::Params& p, double rate = sr)
     return reverb;
 }
 
-std::vector<float> impulse (size_t n)
-{
-    std::vector<float> v (n, 0.0f);
-    v[0] = 1.0f;
-    return v;
-}
-
 std::vector<float> mono (const Stereo& s)
 {
     std::vector<float> m (s.size());

@@ -38,13 +38,6 @@ TapeEcho prepared (double rate = sr)
     return echo;
 }
 
-std::vector<float> impulse (size_t n, size_t at = 0, float value = 1.0f)
-{
-    std::vector<float> v (n, 0.0f);
-    v[at] = value;
-    return v;
-}
-
 std::vector<float> sine (size_t n, double freq, float amplitude, size_t length = std::numeric_limits<size_t>::max())
 {
     std::vector<float> v (n, 0.0f);

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include "support/Allocations.h"
 
@@ -17,13 +18,6 @@ using namespace vuro::torvella;
 
 namespace
 {
-constexpr int rowKeyReset = 3;
-constexpr int rowSlop = 300;
-constexpr int rowVoiceMode = 347;
-constexpr int rowUnison = 348;
-constexpr int rowGlide = 350;
-constexpr int rowHold = 352;
-
 /** One engine with a parameter set of its own, driven the way the block road drives it:
     settings change between blocks, keys and controllers arrive inside them. */
 struct Rig
@@ -35,8 +29,8 @@ struct Rig
     Rig (int mode, int unison)
     {
         engine->prepare (8000.0, 64);   // allocation does not depend on the rate
-        values[rowVoiceMode] = (float) mode;
-        values[rowUnison] = (float) unison;
+        values[row::voiceMode] = (float) mode;
+        values[row::unison] = (float) unison;
         block();
     }
 
@@ -82,19 +76,19 @@ struct Rig
                 engine->sustainPedal (0);
             else if (t == "H+" || t == "H-")
             {
-                values[rowHold] = t == "H+" ? 1.0f : 0.0f;
+                values[row::hold] = t == "H+" ? 1.0f : 0.0f;
                 block();
             }
             else if (t == "X")
                 engine->allNotesOff();
             else if (t[0] == 'V')
             {
-                values[rowVoiceMode] = (float) std::stoi (t.substr (1));
+                values[row::voiceMode] = (float) std::stoi (t.substr (1));
                 block();
             }
             else if (t[0] == 'U')
             {
-                values[rowUnison] = (float) std::stoi (t.substr (1));
+                values[row::unison] = (float) std::stoi (t.substr (1));
                 block();
             }
             else if (t == "~")
@@ -452,8 +446,8 @@ TEST (VoiceAllocation, FirstBlockOnlyStoresTheSettings)
     engine.noteOn (60, 0.8f);   // before any block: MONO
 
     ParamSet values {};
-    values[rowVoiceMode] = 3;
-    values[rowUnison] = 2;
+    values[row::voiceMode] = 3;
+    values[row::unison] = 2;
     engine.params = &values;
     engine.blockStartChecks();
     EXPECT_TRUE (engine.voices[0].gate);
@@ -462,7 +456,7 @@ TEST (VoiceAllocation, FirstBlockOnlyStoresTheSettings)
     EXPECT_EQ (engine.heldCount, 1);
 
     // Keys stay marked down through a change, but do not sound again until struck.
-    values[rowVoiceMode] = 4.9f;   // read by truncation: POLY 8
+    values[row::voiceMode] = 4.9f;   // read by truncation: POLY 8
     engine.blockStartChecks();
     EXPECT_EQ (engine.lastVoiceMode, 4);
     EXPECT_FALSE (engine.voices[0].gate);
@@ -483,8 +477,8 @@ TEST (VoiceAllocation, SettingsAreReadByTruncationAndClamped)
     };
     for (const auto& c : cases)
     {
-        values[rowVoiceMode] = c.mode;
-        values[rowUnison] = c.unison;
+        values[row::voiceMode] = c.mode;
+        values[row::unison] = c.unison;
         EXPECT_EQ (Engine::readVoiceMode (values), c.readMode);
         EXPECT_EQ (Engine::readUnison (values), c.readUnison);
     }
@@ -525,7 +519,7 @@ TEST (VoiceAllocation, UnisonSpreadLiesEvenlyAcrossTheGroup)
 TEST (VoiceAllocation, NewVoicesGlideFromTheLastNote)
 {
     Rig rig (3, 1);
-    rig.values[rowGlide] = 200.0f;
+    rig.values[row::glide] = 200.0f;
     rig.play ("+60 +72");
     EXPECT_FLOAT_EQ (rig.e().voices[1].pitch, 60.0f);
     EXPECT_EQ (rig.e().lastNote, 72.0f);
@@ -535,13 +529,13 @@ TEST (VoiceAllocation, NewVoicesGlideFromTheLastNote)
     rig.play ("+72");
     EXPECT_FLOAT_EQ (rig.e().voices[1].pitch, 70.0f);
 
-    rig.values[rowGlide] = 0.0f;
+    rig.values[row::glide] = 0.0f;
     rig.play ("+48");
     EXPECT_FLOAT_EQ (rig.e().voices[2].pitch, 48.0f);
 
     // MONO glides too when its voice starts from silence.
     Rig mono (0, 1);
-    mono.values[rowGlide] = 100.0f;
+    mono.values[row::glide] = 100.0f;
     mono.play ("+60 -60 ~ +67");
     EXPECT_FLOAT_EQ (mono.e().voices[0].pitch, 60.0f);
 }
@@ -550,7 +544,7 @@ TEST (VoiceAllocation, NewVoicesGlideFromTheLastNote)
 TEST (VoiceAllocation, StartOffsetsComeFromTheVoiceGenerator)
 {
     Rig rig (6, 1);   // POLY 32: one voice per key
-    rig.values[rowSlop] = 0.5f;
+    rig.values[row::slop] = 0.5f;
     rig.play ("+60 +61 +62");
 
     for (int i = 0; i < 3; ++i)
@@ -601,7 +595,7 @@ TEST (VoiceAllocation, AFreshStartClearsTheVoiceButKeepsItsComb)
 TEST (VoiceAllocation, KeyResetRestartsTheLanesOnTheFirstKeyOnly)
 {
     Rig rig (3, 1);
-    rig.values[rowKeyReset] = 1.0f;
+    rig.values[row::keyReset] = 1.0f;
 
     auto wander = [&] {
         rig.e().freeClock = 5.0;
@@ -620,7 +614,7 @@ TEST (VoiceAllocation, KeyResetRestartsTheLanesOnTheFirstKeyOnly)
     EXPECT_EQ (rig.e().freeClock, 5.0);
     EXPECT_EQ (rig.e().lanes[2].lastCounter, 11);
 
-    rig.values[rowKeyReset] = 0.0f;
+    rig.values[row::keyReset] = 0.0f;
     rig.play ("-60 -64 +67");
     EXPECT_EQ (rig.e().freeClock, 5.0);
 }
@@ -637,8 +631,8 @@ TEST (VoiceAllocation, KeysRecordIntoAPitchLane)
 {
     Rig rig (3, 1);
     const int lane = 1;
-    rig.values[5 + 7 * lane] = 1.0f;    // DEST PITCH
-    rig.values[6 + 7 * lane] = 0.5f;    // AMOUNT: a step value of 1 plays 12 semitones
+    rig.values[row::laneDest (lane)] = 1.0f;   // PITCH
+    rig.values[row::laneAmount (lane)] = 0.5f;   // a step value of 1 plays 12 semitones
     rig.e().lanes[lane].pos = 5;
     rig.e().recLane = lane;
 
@@ -664,8 +658,8 @@ TEST (VoiceAllocation, KeysRecordIntoAPitchLane)
     for (auto c : { AmountCase { -0.5f, 1, 54, 0.5f }, AmountCase { -0.5f, 1, 66, 0.0f }, AmountCase { 0.01f, 1, 72, 0.5f },
                     AmountCase { 1.0f, 4, 72, 0.5f }, AmountCase { 1.0f, 5, 84, 1.0f } })
     {
-        rig.values[5 + 7 * lane] = (float) c.dest;   // PITCH, WAVE 3 PITCH, OSC 1 PITCH ...
-        rig.values[6 + 7 * lane] = c.amount;
+        rig.values[row::laneDest (lane)] = (float) c.dest;   // PITCH, WAVE 3 PITCH, OSC 1 PITCH ...
+        rig.values[row::laneAmount (lane)] = c.amount;
         rig.e().noteOn (c.note, 0.8f);
         const auto one = drain (rig.e());
         ASSERT_EQ (one.size(), 1u);
@@ -676,15 +670,15 @@ TEST (VoiceAllocation, KeysRecordIntoAPitchLane)
 TEST (VoiceAllocation, RecordingNeedsAPitchLaneAndRoom)
 {
     Rig rig (3, 1);
-    rig.values[5] = 18.0f;   // lane 1 DEST CUTOFF
-    rig.values[6] = 0.5f;
+    rig.values[row::laneDest (0)] = 18.0f;   // CUTOFF
+    rig.values[row::laneAmount (0)] = 0.5f;
     rig.e().recLane = 0;
     rig.play ("+60");
     EXPECT_TRUE (drain (rig.e()).empty());
     EXPECT_EQ (rig.e().recFirstNote.load(), -1);
 
     // Not armed: nothing.
-    rig.values[5] = 1.0f;
+    rig.values[row::laneDest (0)] = 1.0f;
     rig.e().recLane = -1;
     rig.play ("+62");
     EXPECT_TRUE (drain (rig.e()).empty());
@@ -709,8 +703,8 @@ TEST (VoiceAllocation, RecordingNeedsAPitchLaneAndRoom)
 TEST (VoiceAllocation, RecordingQueueCrossesThreads)
 {
     Rig rig (6, 1);
-    rig.values[5] = 1.0f;    // lane 1 DEST PITCH
-    rig.values[6] = 1.0f;    // a step value of 1 plays 24 semitones
+    rig.values[row::laneDest (0)] = 1.0f;   // PITCH
+    rig.values[row::laneAmount (0)] = 1.0f;   // a step value of 1 plays 24 semitones
     rig.e().recLane = 0;
     rig.e().noteOn (48, 0.5f);   // the first recorded key
     rig.e().allNotesOff();
@@ -749,8 +743,8 @@ TEST (VoiceAllocation, RecordingQueueCrossesThreads)
 TEST (VoiceAllocation, HoldNoteIsNeitherCountedNorRecorded)
 {
     Rig rig (3, 1);
-    rig.values[5] = 1.0f;    // lane 1 DEST PITCH
-    rig.values[6] = 1.0f;
+    rig.values[row::laneDest (0)] = 1.0f;   // PITCH
+    rig.values[row::laneAmount (0)] = 1.0f;
     rig.e().recLane = 0;
 
     rig.play ("H+");
@@ -824,11 +818,11 @@ TEST (VoiceAllocation, MidiMessagesReachTheKeyboard)
 TEST (VoiceAllocation, AllocatesNothing)
 {
     Rig rig (4, 4);
-    rig.values[5] = 1.0f;
-    rig.values[6] = 1.0f;
+    rig.values[row::laneDest (0)] = 1.0f;
+    rig.values[row::laneAmount (0)] = 1.0f;
     rig.e().recLane = 0;
-    rig.values[rowGlide] = 50.0f;
-    rig.values[rowSlop] = 1.0f;
+    rig.values[row::glide] = 50.0f;
+    rig.values[row::slop] = 1.0f;
     const std::string script = keys (30, 40) + "P+ -31 -35 P- H+ H- X V0 " + keys (50, 40)
                              + "-60 -89 V7 U2 +40 +41 -41 V1 +42 +43 -43 -42 V6 " + keys (60, 40) + "H+ P+ P- H-";
 
@@ -855,9 +849,9 @@ TEST (VoiceAllocation, AllocatesNothing)
         else
         {
             if (step[0] == 'H')
-                rig.values[rowHold] = step[1] == '+' ? 1.0f : 0.0f;
+                rig.values[row::hold] = step[1] == '+' ? 1.0f : 0.0f;
             else
-                rig.values[(size_t) (step[0] == 'V' ? rowVoiceMode : rowUnison)] = (float) std::atoi (step.c_str() + 1);
+                rig.values[(size_t) (step[0] == 'V' ? row::voiceMode : row::unison)] = (float) std::atoi (step.c_str() + 1);
             rig.e().blockStartChecks();
         }
         rig.e().strikeGatedVoices();

@@ -146,7 +146,7 @@ TEST (VoiceEnvelope, FilterAndModulationEnvelopesFollowTheirOwnRows)
     };
     const Rows envelopes[] = { { rows::env1Attack, &Engine::Voice::env1Stage, &Engine::Voice::env1Level },
                                { rows::env2Attack, &Engine::Voice::env2Stage, &Engine::Voice::env2Level },
-                               { 341, &Engine::Voice::env3Stage, &Engine::Voice::env3Level } };
+                               { rows::env3Attack, &Engine::Voice::env3Stage, &Engine::Voice::env3Level } };
 
     for (const auto& env : envelopes)
     {
@@ -258,7 +258,7 @@ TEST (VoiceEnvelope, ExtremeSettingsStayFiniteAndAllocateNothing)
     for (bool top : { false, true })
     {
         VoiceRig rig;
-        for (int r = 289; r <= 374; ++r)
+        for (int r = rows::osc1Pitch; r <= rows::spread; ++r)
         {
             const auto& spec = vuro::torvella::getParamSpec (r);
             if (r != rows::voiceMode && r != rows::unison)

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,22 +15,29 @@
 // then brought down to the host rate by the engine's half-band decimators.
 namespace vt::test
 {
-namespace rows
+namespace rows = vuro::torvella::row;
+
+/** The settings that make a voice measure cleanly: OSC 1's saw alone, no slop, one voice
+    (MONO), the amplifier at once at full level and held, ENV 1 open and held at full ENV
+    AMOUNT, no key tracking, resonance or drive, velocity ignored, no SPREAD. */
+inline void setPlainVoice (vuro::torvella::ParamSet& values)
 {
-constexpr int osc1Pitch = 289, osc1Fine = 290, osc1Wave = 291, osc1Pw = 292, osc1Level = 293;
-constexpr int osc2Pitch = 294, osc2Fine = 295, osc2Wave = 296, osc2Pw = 297, osc2Level = 298;
-constexpr int sync = 299, slop = 300, noise = 301, wavesOn = 302;
-constexpr int wave3Pitch = 303, wave3Fine = 304, wave3Table = 305, wave3Scan = 306, wave3Level = 307;
-constexpr int wave4Pitch = 308, wave4Fine = 309, wave4Table = 310, wave4Scan = 311, wave4Level = 312;
-constexpr int ring = 313;
-constexpr int cutoff = 314, resonance = 315, poles = 316, drive = 317, envAmount = 318, keyTrack = 319;
-constexpr int split = 320, velocity = 322;
-constexpr int fbOn = 323, fbTune = 324, fbAmount = 325, fbDamp = 326;
-constexpr int env1Attack = 332, env1Decay = 333, env1Sustain = 334, env1Release = 335;
-constexpr int env2Attack = 336, env2Decay = 337, env2Sustain = 338, env2Release = 339;
-constexpr int voiceMode = 347, unison = 348, detune = 349, glide = 350, bendRange = 351;
-constexpr int spread = 374;
-} // namespace rows
+    using namespace rows;
+    values[osc2Level] = 0.0f;
+    values[slop] = 0.0f;
+    values[voiceMode] = 0.0f;
+    values[unison] = 1.0f;
+    values[velocity] = 0.0f;
+    values[envAmount] = 1.0f;
+    values[keyTrack] = 0.0f;
+    values[resonance] = 0.0f;
+    values[filterDrive] = 0.0f;
+    values[env1Attack] = 0.0f;
+    values[env1Sustain] = 1.0f;
+    values[env2Attack] = 0.0f;
+    values[env2Sustain] = 1.0f;
+    values[spread] = 0.0f;
+}
 
 struct VoiceOutput
 {
@@ -76,22 +84,8 @@ struct VoiceRig
         ignored, no SPREAD. */
     void plain()
     {
-        using namespace rows;
-        values[osc2Level] = 0.0f;
-        values[slop] = 0.0f;
-        values[voiceMode] = 0.0f;
-        values[unison] = 1.0f;
-        values[velocity] = 0.0f;
-        values[cutoff] = 16000.0f;
-        values[envAmount] = 1.0f;
-        values[keyTrack] = 0.0f;
-        values[resonance] = 0.0f;
-        values[drive] = 0.0f;
-        values[env1Attack] = 0.0f;
-        values[env1Sustain] = 1.0f;
-        values[env2Attack] = 0.0f;
-        values[env2Sustain] = 1.0f;
-        values[spread] = 0.0f;
+        setPlainVoice (values);
+        values[rows::cutoff] = 16000.0f;
     }
 
     vuro::torvella::Engine& e() { return *engine; }

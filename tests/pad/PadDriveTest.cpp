@@ -4,6 +4,8 @@
 
 namespace
 {
+namespace rows = vuro::torvella::row;
+
 using vt::test::pad::PadFixture;
 
 class PadDrive : public PadFixture
@@ -53,9 +55,9 @@ TEST_F (PadDrive, TheTargetsFollowTheDotOneTickBehind)
     startDrive (0.5f, 0.5f, vuro::pad::circle);
     tick();
     const float x = dotX();
-    EXPECT_NE (row (314).getValue(), x);
+    EXPECT_NE (row (rows::cutoff).getValue(), x);
     tick();
-    EXPECT_NEAR (row (314).getValue(), x, 1.0e-6f);
+    EXPECT_NEAR (row (rows::cutoff).getValue(), x, 1.0e-6f);
     EXPECT_TRUE (engine->touching);
 
     // A running drive keeps its touch open for as long as it runs.

@@ -4,6 +4,7 @@
 #include "pad/Letters.h"
 #include "pad/Setup.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "support/TempHome.h"
 #include "ui/views/HistoryNames.h"
 
@@ -99,7 +100,9 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
     integer (a candidate). */
 inline std::vector<int> defaultRows()
 {
-    return { 6, 314, 315, 316, 317, 318, 323, 325, 326, 328, 329, 330, 348, 373 };
+    using namespace vuro::torvella;
+    return { row::laneAmount (0), row::cutoff, row::resonance, row::poles, row::filterDrive, row::envAmount, row::fbOn,
+             row::fbAmount, row::fbDamp, row::heat, row::escoria, row::bits, row::unison, row::spaceLevel };
 }
 
 /** A processor, the pad engine on it built by the real setup, and a made-up clock. The engine's

@@ -4,6 +4,8 @@
 
 namespace
 {
+namespace rows = vuro::torvella::row;
+
 using vt::test::pad::PadFixture;
 
 const char* const kSlotKeys[] = { "t0", "c0", "d0", "t1", "c1", "d1", "t2", "c2", "d2", "t3", "c3", "d3" };
@@ -20,10 +22,10 @@ TEST_F (PadFixture, AFreshPadIsTheMeltWithEveryDefault)
     EXPECT_FLOAT_EQ (engine->driveSize(), 0.7f);
     EXPECT_EQ (engine->templateName(), "THE MELT");
 
-    const int rows[] = { 314, 315, 317, 318 };
+    const int targets[] = { rows::cutoff, rows::resonance, rows::filterDrive, rows::envAmount };
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (engine->axisTarget (i), indexOfRow (rows[i]));
+        EXPECT_EQ (engine->axisTarget (i), indexOfRow (targets[i]));
         EXPECT_GE (engine->axisTarget (i), 0);
         EXPECT_EQ (engine->cornerTarget (i), -1);
         EXPECT_EQ (engine->target (i), engine->axisTarget (i));
@@ -51,7 +53,7 @@ TEST_F (PadFixture, ReadingASettingOfAStateWithoutPadAddsAnEmptyChild)
 TEST_F (PadFixture, AStateWithoutPadGetsTheMeltAtTheNextTickWithoutAnUndoStep)
 {
     openStep ("CUTOFF");
-    row (317).setValueNotifyingHost (0.9f);   // some history that the load clears
+    row (rows::filterDrive).setValueNotifyingHost (0.9f);   // some history that the load clears
     juce::ValueTree loaded ("VURO_TORVELLA");
     loaded.appendChild (juce::ValueTree ("PAD").setProperty ("hold", true, nullptr).setProperty ("template", "OLD", nullptr), nullptr);
     processor->apvts.replaceState (loaded);
@@ -62,8 +64,8 @@ TEST_F (PadFixture, AStateWithoutPadGetsTheMeltAtTheNextTickWithoutAnUndoStep)
     EXPECT_FALSE (engine->isCorners());
     EXPECT_TRUE (engine->isOn());
     EXPECT_TRUE (engine->isHold());   // its other settings stay
-    EXPECT_EQ (engine->axisTarget (0), indexOfRow (314));
-    EXPECT_EQ (engine->axisTarget (3), indexOfRow (318));
+    EXPECT_EQ (engine->axisTarget (0), indexOfRow (rows::cutoff));
+    EXPECT_EQ (engine->axisTarget (3), indexOfRow (rows::envAmount));
     EXPECT_FALSE (processor->undo.canUndo());
 }
 
@@ -81,7 +83,7 @@ TEST_F (PadFixture, APadWithOnlyCornerTargetsKeepsThem)
     EXPECT_FALSE (padTree().hasProperty ("t0"));
     EXPECT_EQ (padTree().getProperty ("c0").toString(), "fbAmount");
     EXPECT_EQ (engine->templateName(), "");
-    EXPECT_EQ (engine->cornerTarget (1), indexOfRow (328));
+    EXPECT_EQ (engine->cornerTarget (1), indexOfRow (rows::heat));
 }
 
 TEST_F (PadFixture, ApplyingATemplateIsOneUndoableStep)
@@ -106,8 +108,8 @@ TEST_F (PadFixture, ApplyingATemplateIsOneUndoableStep)
     EXPECT_TRUE (engine->cornerDown (0));
     EXPECT_FALSE (engine->cornerDown (1));
     EXPECT_EQ (engine->templateName(), "INTO THE CAVE");
-    EXPECT_EQ (engine->target (0), indexOfRow (314));
-    EXPECT_EQ (engine->target (2), indexOfRow (373));
+    EXPECT_EQ (engine->target (0), indexOfRow (rows::cutoff));
+    EXPECT_EQ (engine->target (2), indexOfRow (rows::spaceLevel));
 
     ASSERT_TRUE (processor->undo.undo());
     for (const auto* key : kSlotKeys)
@@ -138,13 +140,13 @@ TEST_F (PadFixture, TargetsThatNameNoCandidateMoveNothing)
     engine->set ("t2", "CUTOFF");    // ids compare exactly
     EXPECT_EQ (engine->axisTarget (2), -1);
     engine->set ("t2", "unison");    // an integer row is a candidate
-    EXPECT_EQ (engine->axisTarget (2), indexOfRow (348));
+    EXPECT_EQ (engine->axisTarget (2), indexOfRow (rows::unison));
 
     engine->set ("t2", "noSuchControl");
-    const float before = row (317).getValue();
+    const float before = row (rows::filterDrive).getValue();
     moveAxis (2, 0.9f);
     tick();
-    EXPECT_EQ (row (317).getValue(), before);
+    EXPECT_EQ (row (rows::filterDrive).getValue(), before);
 }
 
 TEST_F (PadFixture, DriveSizeIsAlwaysAUsableWidth)

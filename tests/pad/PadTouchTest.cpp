@@ -7,6 +7,8 @@
 
 namespace
 {
+namespace rows = vuro::torvella::row;
+
 using vt::test::pad::GestureLog;
 using vt::test::pad::PadFixture;
 
@@ -16,13 +18,13 @@ protected:
     void SetUp() override
     {
         PadFixture::SetUp();
-        for (const int r : { 314, 315, 317, 318, 325, 326, 328, 373 })
+        for (const int r : watched)
             row (r).addListener (&gestures);
     }
 
     void TearDown() override
     {
-        for (const int r : { 314, 315, 317, 318, 325, 326, 328, 373 })
+        for (const int r : watched)
             row (r).removeListener (&gestures);
         PadFixture::TearDown();
     }
@@ -49,6 +51,9 @@ protected:
 
     int gestureIndex (int r) { return row (r).getParameterIndex(); }
 
+    static constexpr int watched[] = { rows::cutoff, rows::resonance, rows::filterDrive, rows::envAmount,
+                                       rows::fbAmount, rows::fbDamp, rows::heat, rows::spaceLevel };
+
     GestureLog gestures;
 };
 
@@ -56,18 +61,18 @@ TEST_F (PadTouch, AnAxisGivesItsTargetItsValueAtTheNextTick)
 {
     moveAxis (0, 0.2f);
     tick();
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.2f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.2f);
     moveAxis (0, 0.8f);
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.2f);   // nothing until the tick
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.2f);   // nothing until the tick
     tick();
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.8f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.8f);
 
     // Each axis its own target; untouched targets stay.
-    const float resonance = row (315).getValue();
+    const float resonance = row (rows::resonance).getValue();
     moveAxis (3, 0.6f);
     tick();
-    EXPECT_FLOAT_EQ (row (318).getValue(), 0.6f);
-    EXPECT_EQ (row (315).getValue(), resonance);
+    EXPECT_FLOAT_EQ (row (rows::envAmount).getValue(), 0.6f);
+    EXPECT_EQ (row (rows::resonance).getValue(), resonance);
 }
 
 TEST_F (PadTouch, AMovementBelowAMillionthDoesNothing)
@@ -80,7 +85,7 @@ TEST_F (PadTouch, AMovementBelowAMillionthDoesNothing)
 
     moveAxis (0, 0.2f + 1.0e-7f);
     tick();
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.2f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.2f);
     EXPECT_FALSE (engine->touching);
     EXPECT_TRUE (gestures.events.empty());
     EXPECT_EQ (engine->changeCount, changes);
@@ -92,9 +97,10 @@ TEST_F (PadTouch, ATouchIsOneGesturePerTargetClosed400msAfterTheLastMove)
     tick();
     ASSERT_TRUE (engine->touching);
     // Every target of the four axes begins its gesture, in axis order, when the touch opens.
-    EXPECT_EQ (gestures.events, (std::vector<int> { gestureIndex (314), gestureIndex (315), gestureIndex (317), gestureIndex (318) }));
+    EXPECT_EQ (gestures.events, (std::vector<int> { gestureIndex (rows::cutoff), gestureIndex (rows::resonance),
+                                                    gestureIndex (rows::filterDrive), gestureIndex (rows::envAmount) }));
     ASSERT_EQ (engine->touched.size(), 4u);
-    EXPECT_EQ (engine->touched[2].index, indexOfRow (317));
+    EXPECT_EQ (engine->touched[2].index, indexOfRow (rows::filterDrive));
 
     tick (200.0);
     moveAxis (2, 0.4f);   // a later move keeps the same touch open
@@ -110,9 +116,10 @@ TEST_F (PadTouch, ATouchIsOneGesturePerTargetClosed400msAfterTheLastMove)
     EXPECT_GT (engine->changeCount, changes);
     EXPECT_EQ (gestures.events.size(), 8u);
     EXPECT_EQ (std::vector<int> (gestures.events.begin() + 4, gestures.events.end()),
-               (std::vector<int> { -gestureIndex (314) - 1, -gestureIndex (315) - 1, -gestureIndex (317) - 1, -gestureIndex (318) - 1 }));
+               (std::vector<int> { -gestureIndex (rows::cutoff) - 1, -gestureIndex (rows::resonance) - 1,
+                                   -gestureIndex (rows::filterDrive) - 1, -gestureIndex (rows::envAmount) - 1 }));
     // Spring-back ends the gesture; the values stay where the axes put them.
-    EXPECT_FLOAT_EQ (row (317).getValue(), 0.4f);
+    EXPECT_FLOAT_EQ (row (rows::filterDrive).getValue(), 0.4f);
 }
 
 TEST_F (PadTouch, AHandOnTheDotHoldsTheTouchOpen)
@@ -129,8 +136,8 @@ TEST_F (PadTouch, AHandOnTheDotHoldsTheTouchOpen)
 
 TEST_F (PadTouch, WithHoldOffTheTargetsAndTheDotSpringBackOnRelease)
 {
-    row (315).setValueNotifyingHost (0.25f);
-    const float cutoff = row (314).getValue();
+    row (rows::resonance).setValueNotifyingHost (0.25f);
+    const float cutoff = row (rows::cutoff).getValue();
     engine->pressDot();
     EXPECT_TRUE (engine->handOn);
     EXPECT_TRUE (engine->touching);
@@ -138,23 +145,23 @@ TEST_F (PadTouch, WithHoldOffTheTargetsAndTheDotSpringBackOnRelease)
     moveAxis (1, 0.1f);
     tick();
     tick (1000.0);   // no spring-back while the hand is on
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.9f);
-    EXPECT_FLOAT_EQ (row (315).getValue(), 0.1f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.9f);
+    EXPECT_FLOAT_EQ (row (rows::resonance).getValue(), 0.1f);
 
     const int changes = engine->changeCount;
     engine->releaseDot();
     EXPECT_FALSE (engine->handOn);
     EXPECT_FALSE (engine->touching);
     EXPECT_GT (engine->changeCount, changes);
-    EXPECT_FLOAT_EQ (row (314).getValue(), cutoff);
-    EXPECT_FLOAT_EQ (row (315).getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), cutoff);
+    EXPECT_FLOAT_EQ (row (rows::resonance).getValue(), 0.25f);
     EXPECT_FLOAT_EQ (axis (0).getValue(), 0.5f);
     EXPECT_FLOAT_EQ (axis (1).getValue(), 0.5f);
 
     // The dot's return is not taken for a movement.
     tick();
     EXPECT_FALSE (engine->touching);
-    EXPECT_FLOAT_EQ (row (314).getValue(), cutoff);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), cutoff);
     EXPECT_EQ (std::count_if (gestures.events.begin(), gestures.events.end(), [] (int e) { return e >= 0; }),
                std::count_if (gestures.events.begin(), gestures.events.end(), [] (int e) { return e < 0; }));
 }
@@ -167,7 +174,7 @@ TEST_F (PadTouch, WithHoldOnTheTargetsStayOnRelease)
     tick();
     engine->releaseDot();
     EXPECT_FALSE (engine->touching);
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.9f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.9f);
     EXPECT_FLOAT_EQ (axis (0).getValue(), 0.9f);
     EXPECT_EQ (std::count_if (gestures.events.begin(), gestures.events.end(), [] (int e) { return e < 0; }), 4);
 
@@ -194,7 +201,7 @@ TEST_F (PadTouch, WithDriveOnReleaseHandsTheDotBackToTheDrive)
     EXPECT_FLOAT_EQ (engine->originY, 0.3f);
     EXPECT_EQ (engine->phase, 0.0);
     EXPECT_EQ (engine->driftSegment, -1);
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.2f);   // nothing springs back
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.2f);   // nothing springs back
 
     tick (0.0);
     EXPECT_NEAR (axis (0).getValue(), 0.2f + 0.35f, 1.0e-6f);
@@ -206,19 +213,19 @@ TEST_F (PadTouch, ATargetNamedByTwoAxesIsTouchedOnce)
     moveAxis (1, 0.6f);
     tick();
     ASSERT_EQ (engine->touched.size(), 3u);
-    EXPECT_EQ (std::count (gestures.events.begin(), gestures.events.end(), gestureIndex (314)), 1);
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.6f);
+    EXPECT_EQ (std::count (gestures.events.begin(), gestures.events.end(), gestureIndex (rows::cutoff)), 1);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.6f);
 }
 
 TEST_F (PadTouch, WithThePadOffAxesMoveNothing)
 {
     engine->set ("on", false);
-    const float before = row (314).getValue();
+    const float before = row (rows::cutoff).getValue();
     const int changes = engine->changeCount;
     moveAxis (0, 0.9f);
     tick();
     EXPECT_GT (engine->changeCount, changes);
-    EXPECT_EQ (row (314).getValue(), before);
+    EXPECT_EQ (row (rows::cutoff).getValue(), before);
     EXPECT_FALSE (engine->touching);
     EXPECT_TRUE (gestures.events.empty());
 
@@ -226,14 +233,14 @@ TEST_F (PadTouch, WithThePadOffAxesMoveNothing)
     engine->set ("on", true);
     moveAxis (0, 0.1f);
     tick();
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.1f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.1f);
 }
 
 TEST_F (PadTouch, OneCornerPullsItsTargetFromItsTouchTimeValue)
 {
-    cornersOnW (314, false);
+    cornersOnW (rows::cutoff, false);
     placeDotQuietly (1.0f, 0.0f);
-    row (314).setValueNotifyingHost (0.3f);
+    row (rows::cutoff).setValueNotifyingHost (0.3f);
 
     const struct
     {
@@ -249,24 +256,24 @@ TEST_F (PadTouch, OneCornerPullsItsTargetFromItsTouchTimeValue)
         moveAxis (0, p.x);
         moveAxis (1, p.y);
         tick();
-        EXPECT_NEAR (row (314).getValue(), p.value, 1.0e-6f) << p.x << ", " << p.y;
+        EXPECT_NEAR (row (rows::cutoff).getValue(), p.value, 1.0e-6f) << p.x << ", " << p.y;
     }
 }
 
 TEST_F (PadTouch, ADownCornerPullsTowardZero)
 {
-    cornersOnW (314, true);
+    cornersOnW (rows::cutoff, true);
     placeDotQuietly (1.0f, 0.0f);
-    row (314).setValueNotifyingHost (0.3f);
+    row (rows::cutoff).setValueNotifyingHost (0.3f);
 
     moveAxis (0, 0.5f);
     moveAxis (1, 0.5f);
     tick();
-    EXPECT_NEAR (row (314).getValue(), 0.225f, 1.0e-6f);
+    EXPECT_NEAR (row (rows::cutoff).getValue(), 0.225f, 1.0e-6f);
     moveAxis (0, 0.0f);
     moveAxis (1, 1.0f);
     tick();
-    EXPECT_NEAR (row (314).getValue(), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (row (rows::cutoff).getValue(), 0.0f, 1.0e-6f);
 }
 
 TEST_F (PadTouch, ATargetOnTwoCornersAddsBothPulls)
@@ -277,19 +284,19 @@ TEST_F (PadTouch, ATargetOnTwoCornersAddsBothPulls)
     t.c[3] = "cutoff";
     engine->applyTemplate (t, false);
     placeDotQuietly (1.0f, 0.0f);
-    row (314).setValueNotifyingHost (0.3f);
+    row (rows::cutoff).setValueNotifyingHost (0.3f);
 
     moveAxis (0, 0.5f);
     moveAxis (1, 0.5f);
     tick();
-    EXPECT_NEAR (row (314).getValue(), 0.65f, 1.0e-6f);
+    EXPECT_NEAR (row (rows::cutoff).getValue(), 0.65f, 1.0e-6f);
     EXPECT_EQ (engine->touched.size(), 1u);
 
     // Bottom right is corner Z: the target at the top.
     moveAxis (0, 1.0f);
     moveAxis (1, 0.0f);
     tick();
-    EXPECT_NEAR (row (314).getValue(), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (row (rows::cutoff).getValue(), 1.0f, 1.0e-6f);
 }
 
 TEST_F (PadTouch, CornerBlendOfAFactoryTemplate)
@@ -297,9 +304,9 @@ TEST_F (PadTouch, CornerBlendOfAFactoryTemplate)
     engine->applyTemplate (vuro::pad::padTemplates()[9], false);   // INTO THE CAVE
     placeDotQuietly (0.5f, 0.5f);
     const float start[] = { 0.6f, 0.2f, 0.4f, 0.5f };
-    const int rows[] = { 314, 325, 373, 326 };
+    const int targets[] = { rows::cutoff, rows::fbAmount, rows::spaceLevel, rows::fbDamp };
     for (int i = 0; i < 4; ++i)
-        row (rows[i]).setValueNotifyingHost (start[i]);
+        row (targets[i]).setValueNotifyingHost (start[i]);
 
     const float x = 0.25f, y = 0.75f;
     moveAxis (0, x);
@@ -308,20 +315,20 @@ TEST_F (PadTouch, CornerBlendOfAFactoryTemplate)
     const float weight[] = { (1 - x) * y, x * y, (1 - x) * (1 - y), x * (1 - y) };
     const float goal[] = { 0.0f, 1.0f, 1.0f, 1.0f };   // CUTOFF down, the rest up
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR (row (rows[i]).getValue(), start[i] + weight[i] * (goal[i] - start[i]), 1.0e-6f) << rows[i];
+        EXPECT_NEAR (row (targets[i]).getValue(), start[i] + weight[i] * (goal[i] - start[i]), 1.0e-6f) << targets[i];
 
     // Z and W do nothing in CORNERS mode.
-    const float cutoff = row (314).getValue();
+    const float cutoff = row (rows::cutoff).getValue();
     moveAxis (2, 0.9f);
     moveAxis (3, 0.9f);
     tick();
-    EXPECT_EQ (row (314).getValue(), cutoff);
+    EXPECT_EQ (row (rows::cutoff).getValue(), cutoff);
 }
 
 TEST_F (PadTouch, TheAxisListenerOnlyRaisesAFlagWhateverThreadCallsIt)
 {
     const auto padZ = juce::String ("padZ");
-    const float target = row (317).getValue();
+    const float target = row (rows::filterDrive).getValue();
     const int changes = engine->changeCount;
     const auto padBefore = padTree().createCopy();
     size_t allocations = 99;
@@ -336,14 +343,14 @@ TEST_F (PadTouch, TheAxisListenerOnlyRaisesAFlagWhateverThreadCallsIt)
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (engine->moved[2].load());
-    EXPECT_EQ (row (317).getValue(), target);
+    EXPECT_EQ (row (rows::filterDrive).getValue(), target);
     EXPECT_EQ (engine->changeCount, changes);
     EXPECT_FALSE (engine->touching);
     EXPECT_TRUE (padTree().isEquivalentTo (padBefore));
 
     // The timer does the work: Z's target follows, and closes 400 ms after the last move.
     tick();
-    EXPECT_NEAR (row (317).getValue(), 0.7f, 1.0e-6f);
+    EXPECT_NEAR (row (rows::filterDrive).getValue(), 0.7f, 1.0e-6f);
     EXPECT_TRUE (engine->touching);
     tick (401.0);
     EXPECT_FALSE (engine->touching);
@@ -373,10 +380,10 @@ TEST_F (PadTouch, ALoadedStateDropsTheTouchAndNoTargetJumps)
     processor->apvts.replaceState (loaded);
     ASSERT_NEAR (axis (0).getValue(), 0.9f, 1.0e-6f);
 
-    const float cutoff = row (314).getValue();
+    const float cutoff = row (rows::cutoff).getValue();
     tick();
     EXPECT_FALSE (engine->touching);
-    EXPECT_EQ (row (314).getValue(), cutoff);
+    EXPECT_EQ (row (rows::cutoff).getValue(), cutoff);
     EXPECT_FLOAT_EQ (engine->lastValues[0], 0.9f);
     // Every gesture the dropped touch opened is closed.
     EXPECT_EQ (std::count_if (gestures.events.begin(), gestures.events.end(), [] (int e) { return e >= 0; }),
@@ -386,7 +393,7 @@ TEST_F (PadTouch, ALoadedStateDropsTheTouchAndNoTargetJumps)
     moveAxis (0, 0.5f);
     tick();
     EXPECT_TRUE (engine->touching);
-    EXPECT_FLOAT_EQ (row (314).getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (row (rows::cutoff).getValue(), 0.5f);
 }
 
 TEST_F (PadTouch, ApplyingATemplateEndsTheOpenTouchFirst)

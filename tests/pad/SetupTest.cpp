@@ -2,9 +2,12 @@
 
 #include "pad/Candidates.h"
 #include "pad/FactoryTemplates.h"
+#include "params/LayerParams.h"
 
 namespace
 {
+namespace rows = vuro::torvella::row;
+
 TEST (PadSetup, BuiltFromTheMainParametersByRow)
 {
     // One parameter object per main row, as the processor holds them.
@@ -42,8 +45,8 @@ TEST (PadSetup, MissingParametersAreLeftOutWithTheirSections)
     std::array<juce::RangedAudioParameter*, vuro::torvella::kNumParams> byRow {};
     juce::AudioParameterFloat cutoff ({ "cutoff", 1 }, "CUTOFF", 0.0f, 1.0f, 0.0f);
     juce::AudioParameterFloat norte ({ "norteCutoff", 1 }, "NORTE CUTOFF", 0.0f, 1.0f, 0.0f);
-    byRow[314] = &cutoff;
-    byRow[436] = &norte;
+    byRow[rows::cutoff] = &cutoff;
+    byRow[rows::wind (0, vuro::tolvane::rowCutoff)] = &norte;
 
     const auto setup = vuro::pad::makeSetup (byRow, juce::File ("/x/Presets"));
     ASSERT_EQ (setup.params.size(), 2u);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TableChecks.h"
+
 #include <cmath>
 #include <set>
 
@@ -17,13 +19,9 @@ namespace
 {
 using Kind = ParamSpec::Kind;
 
-juce::StringArray words (std::initializer_list<const char*> list)
-{
-    juce::StringArray a;
-    for (const char* w : list)
-        a.add (w);
-    return a;
-}
+using vt::test::ChoiceCase;
+using vt::test::Spot;
+using vt::test::words;
 
 TEST (LayerTable, WindRowsAreTheSameInEveryWindButForOn)
 {
@@ -51,16 +49,6 @@ TEST (LayerTable, WindRowsAreTheSameInEveryWindButForOn)
     }
     EXPECT_EQ (getParamSpec (0).def, 1.0f);
 }
-
-struct Spot
-{
-    int index;
-    const char* id;
-    const char* name;
-    int kind;
-    float min, max, def, centre;
-    const char* unit;
-};
 
 // One wind's rows in full (NORTE, so the ON row starts on), then the shared rows.
 const Spot spots[] = {
@@ -149,28 +137,13 @@ const Spot spots[] = {
 
 TEST (LayerTable, SpotRows)
 {
-    for (const auto& s : spots)
-    {
-        const auto& row = getParamSpec (s.index);
-        EXPECT_EQ (row.id, s.id) << s.index;
-        EXPECT_EQ (row.name, s.name) << s.id;
-        EXPECT_EQ (row.kind, s.kind) << s.id;
-        EXPECT_EQ (row.min, s.min) << s.id;
-        EXPECT_EQ (row.max, s.max) << s.id;
-        EXPECT_EQ (row.def, s.def) << s.id;
-        EXPECT_EQ (row.centre, s.centre) << s.id;
-        EXPECT_EQ (row.unit, s.unit) << s.id;
-    }
+    vt::test::expectSpotRows (spots, getParamSpec);
 }
 
 TEST (LayerTable, ChoiceWords)
 {
     const juce::StringArray morphSources = words ({ "WHEEL", "VELOCITY", "PRESSURE", "EXPRESSION", "MACRO 1", "MACRO 2", "KEY", "SUSTAIN" });
-    const struct
-    {
-        int index;
-        juce::StringArray words;
-    } cases[] = {
+    const ChoiceCase cases[] = {
         { 6, words ({ "POLY", "MONO", "LEGATO" }) },
         { 12, words ({ "ANALOG", "TABLE", "SAMPLE", "FM" }) },
         { 22, words ({ "LP 12", "LP 24", "LADDER", "BP", "HP", "NOTCH" }) },
@@ -190,8 +163,7 @@ TEST (LayerTable, ChoiceWords)
         { 223, words ({ "CUT", "1/16", "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" }) },
     };
 
-    for (const auto& c : cases)
-        EXPECT_EQ (getParamSpec (c.index).choices, c.words) << getParamSpec (c.index).id;
+    vt::test::expectChoiceWords (cases, getParamSpec);
 
     // Each morph group starts on its own source.
     for (int n = 0; n < 8; ++n)

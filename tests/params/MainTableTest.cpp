@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TableChecks.h"
+
 #include <set>
 #include <vector>
 
@@ -13,13 +15,9 @@ namespace
 {
 using Kind = ParamSpec::Kind;
 
-juce::StringArray words (std::initializer_list<const char*> list)
-{
-    juce::StringArray a;
-    for (const char* w : list)
-        a.add (w);
-    return a;
-}
+using vt::test::ChoiceCase;
+using vt::test::Spot;
+using vt::test::words;
 
 std::set<int> span (int first, int last)
 {
@@ -72,16 +70,6 @@ TEST (MainTable, SixteenVoiceRowsHaveACentre)
             found.insert (getParamSpec (i).id);
     EXPECT_EQ (found, centred);
 }
-
-struct Spot
-{
-    int index;
-    const char* id;
-    const char* name;
-    int kind;
-    float min, max, def, centre;
-    const char* unit;
-};
 
 const Spot spots[] = {
     { 0, "seqOn", "SEQ", Kind::toggle, 0, 1, 1, 0, "" },
@@ -182,18 +170,7 @@ const Spot spots[] = {
 
 TEST (MainTable, SpotRows)
 {
-    for (const auto& s : spots)
-    {
-        const auto& row = getParamSpec (s.index);
-        EXPECT_EQ (row.id, s.id) << s.index;
-        EXPECT_EQ (row.name, s.name) << s.id;
-        EXPECT_EQ (row.kind, s.kind) << s.id;
-        EXPECT_EQ (row.min, s.min) << s.id;
-        EXPECT_EQ (row.max, s.max) << s.id;
-        EXPECT_EQ (row.def, s.def) << s.id;
-        EXPECT_EQ (row.centre, s.centre) << s.id;
-        EXPECT_EQ (row.unit, s.unit) << s.id;
-    }
+    vt::test::expectSpotRows (spots, getParamSpec);
 }
 
 TEST (MainTable, LaneDefaults)
@@ -249,11 +226,7 @@ TEST (MainTable, DestinationDefaultsNameTheirEntries)
 
 TEST (MainTable, ChoiceWords)
 {
-    const struct
-    {
-        int index;
-        juce::StringArray words;
-    } cases[] = {
+    const ChoiceCase cases[] = {
         { 1, words ({ "OFF", "LANE 1", "EVERY LANE" }) },
         { 2, words ({ "CHROMATIC", "MINOR", "PHRYGIAN", "DORIAN", "HARMONIC", "PENTATONIC", "FIFTHS", "OCTAVES", "FREE" }) },
         { 8, words ({ "1/64", "1/32T", "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/2", "1 BAR" }) },
@@ -274,8 +247,7 @@ TEST (MainTable, ChoiceWords)
         { 396, words ({ "1/32", "1/16", "1/8T", "1/8", "1/4T", "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" }) },
     };
 
-    for (const auto& c : cases)
-        EXPECT_EQ (getParamSpec (c.index).choices, c.words) << getParamSpec (c.index).id;
+    vt::test::expectChoiceWords (cases, getParamSpec);
 
     // The destination and LFO target rows carry the lists' names, in list order.
     for (int index : { 5, 12, 19, 26, 345, 353 })

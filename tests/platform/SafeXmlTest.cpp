@@ -43,6 +43,28 @@ TEST (SafeXml, RefusesHostileOrBrokenTexts)
     EXPECT_EQ (vuro::xml::parse ("<ROOT>" + juce::String::repeatedString ("x", 2000) + "</ROOT>", 1000), nullptr);
 }
 
+TEST (SafeXml, RefusesTextsNestedDeeperThanTheParserCanFollow)
+{
+    auto nested = [] (int depth, const juce::String& open, const juce::String& between = {})
+    {
+        return "<ROOT>" + juce::String::repeatedString (open + between, depth - 1) + juce::String::repeatedString ("</a>", depth - 1) + "</ROOT>";
+    };
+
+    // At the limit a text still parses; one level more, or a stack-breaking depth, is refused.
+    EXPECT_NE (vuro::xml::parse (nested (vuro::xml::kMaxDepth, "<a>")), nullptr);
+    EXPECT_EQ (vuro::xml::parse (nested (vuro::xml::kMaxDepth + 1, "<a>")), nullptr);
+    EXPECT_EQ (vuro::xml::parse ("<ROOT>" + juce::String::repeatedString ("<a>", 300000)), nullptr);
+
+    // Markup that only looks like opening tags does not count: quoted '>' and "/>" in attribute
+    // values, self-closing elements, comments, CDATA and processing instructions.
+    const auto wide = "<ROOT>" + juce::String::repeatedString ("<a v='x>y' w=\"/>\"/><!-- <b> --><![CDATA[<c>]]><?pi <d>?>", 5000) + "</ROOT>";
+    EXPECT_NE (vuro::xml::parse (wide), nullptr);
+    EXPECT_NE (vuro::xml::parse (nested (vuro::xml::kMaxDepth, "<a q=\"<e><f>\">", "<g/>")), nullptr);
+
+    // Closing tags the parser would not have opened cannot buy depth back.
+    EXPECT_EQ (vuro::xml::parse ("<ROOT>" + juce::String::repeatedString ("</x>", 1000) + juce::String::repeatedString ("<a>", 1000)), nullptr);
+}
+
 TEST (SafeXml, ReadsOnlyRegularFilesWithinTheCap)
 {
     TempFolder temp;

@@ -1,8 +1,11 @@
 #include "params/Destinations.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 #include "presets/FactorySounds.h"
 #include "rack/RackChecks.h"
+
+#include "PresetChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -143,44 +146,18 @@ const Entry kExpected[] = {
     { "Static Choir", "TEXTURE", 12.0f },
 };
 
-constexpr int kOutput = 376;
-constexpr int kVoiceMode = 347;
-constexpr int kUnison = 348;
-
-struct Row
-{
-    int row;
-    const char* id;
-    float value;
-};
-
 /** The table's defaults with the listed rows written, each row's id checked on the way. */
-tv::ParamSet listing (std::initializer_list<Row> rows)
+tv::ParamSet listing (std::initializer_list<vt::test::SpotRow> rows)
 {
-    auto values = tv::makeDefaultParamSet();
-    for (const auto& r : rows)
-    {
-        EXPECT_EQ (tv::getParamSpec (r.row).id, juce::String (r.id)) << "row " << r.row;
-        values[(size_t) r.row] = r.value;
-    }
-    return values;
-}
-
-void silenceLaneOne (tv::ParamSet& values, int keepStep = -1)
-{
-    values[5] = 0.0f;
-    values[6] = 0.5f;
-    for (int row = 33; row <= 64; ++row)
-        if (row != keepStep)
-            values[(size_t) row] = 0.0f;
+    return vt::test::withRows (tv::makeDefaultParamSet(), tv::getParamSpec, rows);
 }
 
 void expectSameValues (const tv::ParamSet& actual, const tv::ParamSet& expected, const std::string& where)
 {
-    for (int k = 0; k < tv::kNumParams; ++k)
-        EXPECT_FLOAT_EQ (actual[(size_t) k], expected[(size_t) k])
-            << where << ", row " << k << " (" << tv::getParamSpec (k).id << ")";
+    vt::test::expectSameRows (actual, expected, tv::getParamSpec, where);
 }
+
+using vt::test::silenceLaneOne;
 
 /** The sound as its own writes leave it, before the bank's passes. */
 tv::B rebuild (const tv::FactorySound& sound)
@@ -201,7 +178,7 @@ TEST (FactoryBank, OrderNamesCategoriesAndTrims)
 
     EXPECT_EQ (bank[0].name, "INIT");
     EXPECT_EQ (bank[0].category, "INIT");
-    EXPECT_EQ (bank[0].values[kOutput], 0.0f);
+    EXPECT_EQ (bank[0].values[tv::row::output], 0.0f);
 
     std::map<std::string, int> counts;
     for (int i = 0; i < numSounds; ++i)
@@ -210,7 +187,7 @@ TEST (FactoryBank, OrderNamesCategoriesAndTrims)
         const auto& p = bank[(size_t) i + 1];
         EXPECT_EQ (p.name, juce::String (e.name)) << "index " << i + 1;
         EXPECT_EQ (p.category, juce::String (e.category)) << e.name;
-        EXPECT_EQ (p.values[kOutput], std::isnan (e.trim) ? 0.0f : e.trim) << e.name;
+        EXPECT_EQ (p.values[tv::row::output], std::isnan (e.trim) ? 0.0f : e.trim) << e.name;
         EXPECT_FALSE (p.fromWind) << e.name;
         ++counts[e.category];
     }
@@ -257,11 +234,11 @@ TEST (FactoryBank, InitIsTheTableAtRest)
     EXPECT_FALSE (init.fromWind);
 
     // Lane 1 keeps its CUTOFF figure, VOICES its POLY 32.
-    EXPECT_EQ (init.values[5], (float) tv::findDest ("CUTOFF"));
-    EXPECT_FLOAT_EQ (init.values[6], 0.3f);
-    EXPECT_FLOAT_EQ (init.values[34], 0.55f);
-    EXPECT_FLOAT_EQ (init.values[33 + 16 + 7], 1.0f);
-    EXPECT_EQ (init.values[kVoiceMode], 6.0f);
+    EXPECT_EQ (init.values[tv::row::laneDest (0)], (float) tv::findDest ("CUTOFF"));
+    EXPECT_FLOAT_EQ (init.values[tv::row::laneAmount (0)], 0.3f);
+    EXPECT_FLOAT_EQ (init.values[tv::row::stepValue (0, 1)], 0.55f);
+    EXPECT_FLOAT_EQ (init.values[tv::row::stepValue (0, 16 + 7)], 1.0f);
+    EXPECT_EQ (init.values[tv::row::voiceMode], 6.0f);
 }
 
 TEST (FactoryBank, CaveBassRowByRow)
@@ -350,7 +327,7 @@ TEST (FactoryBank, BuilderStartFollowsTheCategory)
         EXPECT_EQ (b.misses, 0) << where;
 
         auto expected = defaults;
-        expected[kVoiceMode] = c.voiceMode;
+        expected[tv::row::voiceMode] = c.voiceMode;
         if (c.laneOneSilent)
             silenceLaneOne (expected);
         expectSameValues (b.values, expected, where);
@@ -428,11 +405,11 @@ TEST (FactoryBank, VoiceBudget)
     for (const auto& c : cases)
     {
         auto values = tv::makeDefaultParamSet();
-        values[kVoiceMode] = c.mode;
-        values[kUnison] = c.unison;
+        values[tv::row::voiceMode] = c.mode;
+        values[tv::row::unison] = c.unison;
         tv::applyVoiceBudget (values);
-        EXPECT_EQ (values[kVoiceMode], c.expected) << "mode " << c.mode << ", unison " << c.unison;
-        EXPECT_EQ (values[kUnison], c.unison);
+        EXPECT_EQ (values[tv::row::voiceMode], c.expected) << "mode " << c.mode << ", unison " << c.unison;
+        EXPECT_EQ (values[tv::row::unison], c.unison);
     }
 }
 
@@ -452,23 +429,248 @@ TEST (FactoryBank, PassesChangeOnlyVoicesAndOut)
         const auto b = rebuild (sounds[i]);
         const auto& p = bank[i + 1];
         EXPECT_EQ (b.misses, 0) << sounds[i].name << ": a name matched nothing";
-        EXPECT_EQ (b.values[kOutput], 0.0f) << sounds[i].name << " writes OUT itself";
+        EXPECT_EQ (b.values[tv::row::output], 0.0f) << sounds[i].name << " writes OUT itself";
 
         for (int k = 0; k < tv::kNumParams; ++k)
         {
-            if (k != kVoiceMode && k != kOutput)
+            if (k != tv::row::voiceMode && k != tv::row::output)
             {
                 EXPECT_EQ (p.values[(size_t) k], b.values[(size_t) k]) << sounds[i].name << ", row " << k;
             }
         }
 
-        if (p.values[kVoiceMode] != b.values[kVoiceMode])
+        if (p.values[tv::row::voiceMode] != b.values[tv::row::voiceMode])
             changed.insert (p.name);
     }
 
-    for (const auto& name : changed)
-        EXPECT_EQ (mayChange.count (name), 1u) << name;
-    EXPECT_EQ (changed.count ("Monolith Shift"), 1u);
+    // Exactly these three: each asks for POLY 32 with more than one voice per key.
+    EXPECT_EQ (changed, mayChange);
+
+    const struct
+    {
+        const char* name;
+        float unison;
+        float voices;
+    } budgets[] = { { "Monolith Shift", 2.0f, 5.0f }, { "Poly Stab", 2.0f, 5.0f }, { "Fjord Wall", 4.0f, 4.0f } };
+
+    for (const auto& budget : budgets)
+    {
+        for (size_t i = 0; i < sounds.size(); ++i)
+        {
+            if (juce::String (sounds[i].name) != budget.name)
+                continue;
+            const auto b = rebuild (sounds[i]);
+            EXPECT_EQ (b.values[tv::row::voiceMode], 6.0f) << budget.name << " asks for POLY 32";
+            EXPECT_EQ (b.values[tv::row::unison], budget.unison) << budget.name;
+            EXPECT_EQ (bank[i + 1].values[tv::row::voiceMode], budget.voices) << budget.name;
+        }
+    }
+}
+
+TEST (FactoryBank, FiftyThreeLfosAcrossTheMainSounds)
+{
+    // Every LFO that is on was set whole by B::lfo: on 1 and a whole wave, rate and target.
+    const auto& bank = tv::getFactoryPresets();
+    int lfos = 0;
+    std::set<int> targets;
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        for (int n = 0; n < 4; ++n)
+        {
+            const auto& values = bank[(size_t) i].values;
+            if (values[(size_t) tv::row::lfoOn (n)] == 0.0f)
+                continue;
+            ++lfos;
+            targets.insert ((int) values[(size_t) tv::row::lfoTarget (n)]);
+            EXPECT_NE (values[(size_t) tv::row::lfoDepth (n)], 0.0f) << bank[(size_t) i].name << ", LFO " << n + 1 << " moves nothing";
+        }
+    }
+    EXPECT_EQ (lfos, 53);
+    EXPECT_EQ (targets.size(), 15u) << "every target of the sounds' set is used somewhere";
+
+    // INIT and the winds' sounds switch no LFO on.
+    for (size_t i = 0; i < bank.size(); ++i)
+    {
+        if (i > 0 && i < (size_t) tv::kNumMainSounds)
+            continue;
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ (bank[i].values[(size_t) tv::row::lfoOn (n)], 0.0f) << bank[i].name;
+    }
+}
+
+TEST (FactoryBank, UnusedLaneOneStaysSilent)
+{
+    // A sound that leaves lane 1 off keeps the silent start whole; a sound that uses it says
+    // how far it moves.
+    const auto& bank = tv::getFactoryPresets();
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        const auto& v = bank[(size_t) i].values;
+        const std::string where = bank[(size_t) i].name.toStdString();
+        if (v[5] == 0.0f)
+        {
+            EXPECT_EQ (v[6], 0.5f) << where;
+            for (int row = 33; row <= 64; ++row)
+                EXPECT_EQ (v[(size_t) row], 0.0f) << where << ", row " << row;
+        }
+        else
+        {
+            EXPECT_NE (v[6], 0.0f) << where;
+        }
+    }
+}
+
+//==============================================================================
+struct Promise
+{
+    const char* word;                               // in the name
+    const char* what;
+    bool (*keeps) (const tv::ParamSet& v);
+};
+
+bool lfoOn (const tv::ParamSet& v, const char* target)
+{
+    const int index = tv::getLfoTargetNames().indexOf (target);
+    for (int n = 0; n < 4; ++n)
+        if (v[(size_t) tv::row::lfoOn (n)] == 1.0f && (int) v[(size_t) tv::row::lfoTarget (n)] == index)
+            return true;
+    return false;
+}
+
+bool anyLane (const tv::ParamSet& v)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        if (v[(size_t) tv::row::laneDest (lane)] != 0.0f && v[(size_t) tv::row::laneAmount (lane)] != 0.0f)
+            return true;
+    return false;
+}
+
+bool usesTable (const tv::ParamSet& v, int table)
+{
+    return v[302] == 1.0f && ((v[305] == (float) table && v[307] > 0.0f) || (v[310] == (float) table && v[312] > 0.0f));
+}
+
+bool heatOn (const tv::ParamSet& v)
+{
+    return v[327] == 1.0f && v[328] > 0.0f;
+}
+
+TEST (FactoryBank, NamesKeepTheirPromises)
+{
+    // What a word in a name promises, checked on every main sound whose name holds it.
+    const Promise promises[] = {
+        { "Ring", "RING over WAVES", [] (const tv::ParamSet& v) { return v[302] == 1.0f && v[313] >= 0.3f; } },
+        { "Feedback", "the FEEDBACK comb", [] (const tv::ParamSet& v) { return v[323] == 1.0f && v[325] >= 0.3f; } },
+        { "Bit", "BITS in HEAT", [] (const tv::ParamSet& v) { return heatOn (v) && v[330] >= 0.3f; } },
+        { "Sync", "SYNC", [] (const tv::ParamSet& v) { return v[299] == 1.0f; } },
+        { "Split", "SPLIT", [] (const tv::ParamSet& v) { return std::abs (v[320]) >= 1.0f || lfoOn (v, "SPLIT"); } },
+        { "Reso", "resonance", [] (const tv::ParamSet& v) { return v[315] >= 0.6f || usesTable (v, 6); } },
+        { "Steps", "the lanes", anyLane },
+        { "Lane", "the lanes", anyLane },
+        { "Lanes", "the lanes", anyLane },
+        { "Sequence", "the lanes", anyLane },
+        { "Escoria", "ESCORIA", [] (const tv::ParamSet& v) { return heatOn (v) && (v[329] > 0.0f || lfoOn (v, "ESCORIA")); } },
+        { "Echo", "ECHO", [] (const tv::ParamSet& v) { return v[364] == 1.0f && v[368] > 0.0f; } },
+        { "Glide", "a slow glide", [] (const tv::ParamSet& v) { return v[350] >= 100.0f; } },
+        { "Throat", "the THROAT table", [] (const tv::ParamSet& v) { return usesTable (v, 2); } },
+        { "Choir", "a vowel table", [] (const tv::ParamSet& v) { return usesTable (v, 2) || usesTable (v, 6); } },
+        { "Hollow", "the HOLLOW table", [] (const tv::ParamSet& v) { return usesTable (v, 1); } },
+        { "Ash", "the ASH table", [] (const tv::ParamSet& v) { return usesTable (v, 5); } },
+        { "Pulse", "a pulse wave", [] (const tv::ParamSet& v) { return v[291] >= 2.0f || v[296] >= 2.0f; } },
+        { "Square", "a square wave", [] (const tv::ParamSet& v) { return v[291] == 2.0f && v[292] == 0.5f; } },
+        { "Drunk", "a DRUNK lane", [] (const tv::ParamSet& v) { return v[9] == 4.0f || v[16] == 4.0f; } },
+        { "Ratchets", "repeated strikes", [] (const tv::ParamSet& v)
+          {
+              for (int s = 0; s < 24; ++s)
+                  if (v[(size_t) (161 + s)] >= 3.0f && v[(size_t) (161 + s)] <= 5.0f)
+                      return v[1] == 1.0f;
+              return false;
+          } },
+        { "Mutation", "MUTATE", [] (const tv::ParamSet& v) { return v[10] > 0.5f || v[17] > 0.5f; } },
+        { "Poly", "a POLY mode", [] (const tv::ParamSet& v) { return v[347] >= 2.0f && v[347] <= 6.0f; } },
+        { "Mono", "MONO", [] (const tv::ParamSet& v) { return v[347] == 0.0f; } },
+        { "Gate", "a lane on AMP", [] (const tv::ParamSet& v) { return v[5] == (float) tv::findDest ("AMP"); } },
+        { "Pan", "a lane on PAN", [] (const tv::ParamSet& v)
+          { return v[5] == (float) tv::findDest ("PAN") || v[12] == (float) tv::findDest ("PAN"); } },
+    };
+
+    const auto& bank = tv::getFactoryPresets();
+    int checked = 0;
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        const auto& p = bank[(size_t) i];
+        const auto words = juce::StringArray::fromTokens (p.name, " ", "");
+        for (const auto& promise : promises)
+        {
+            if (! words.contains (promise.word))
+                continue;
+            ++checked;
+            EXPECT_TRUE (promise.keeps (p.values)) << p.name << " promises " << promise.what;
+        }
+    }
+    EXPECT_GE (checked, 45);
+}
+
+TEST (FactoryBank, CategoriesKeepTheirCharacter)
+{
+    // What each category is, as settings: the rendered sounds are checked by ear-like
+    // measures elsewhere.
+    const auto& bank = tv::getFactoryPresets();
+    const int amp = tv::findDest ("AMP");
+    for (int i = 1; i < tv::kNumMainSounds; ++i)
+    {
+        const auto& p = bank[(size_t) i];
+        const auto& v = p.values;
+        const std::string where = p.name.toStdString();
+        const float mode = v[tv::row::voiceMode];
+        const bool monophonic = mode == 0.0f || mode == 1.0f || mode == 7.0f;
+
+        if (p.category == "BASS" || p.category == "LEAD" || p.category == "PERC")
+        {
+            EXPECT_TRUE (monophonic) << where;
+        }
+
+        if (p.category == "PAD")
+        {
+            EXPECT_FALSE (monophonic) << where;
+            EXPECT_GE (v[336], 200.0f) << where << ": a soft attack";
+            EXPECT_GE (v[339], 1500.0f) << where << ": a long release";
+        }
+
+        if (p.category == "PLUCK")
+        {
+            EXPECT_LE (v[336], 5.0f) << where << ": a fast attack";
+            EXPECT_LE (v[338], 0.05f) << where << ": little sustain";
+            EXPECT_LE (v[337], 800.0f) << where;
+        }
+
+        if (p.category == "PERC")
+        {
+            EXPECT_LE (v[336], 5.0f) << where;
+            EXPECT_EQ (v[338], 0.0f) << where << ": nothing held";
+            EXPECT_LE (v[337], 800.0f) << where;
+        }
+
+        if (p.category == "SEQUENCE")
+        {
+            // The lanes drive the figure: they strike the envelopes, or gate the level.
+            EXPECT_TRUE (anyLane (v)) << where;
+            EXPECT_TRUE (v[1] >= 1.0f || v[5] == (float) amp) << where;
+        }
+
+        if (p.category == "EVOLVE" || p.category == "DRONE")
+        {
+            // Slow change: an LFO of two bars or more, a lane at half notes or slower, a long
+            // ENV 3 or a mutating lane.
+            bool slow = v[340] == 1.0f && v[341] >= 2000.0f;
+            for (int n = 0; n < 4; ++n)
+                slow = slow || (v[(size_t) tv::row::lfoOn (n)] == 1.0f && v[(size_t) (391 + 5 * n)] >= 8.0f);
+            for (int lane = 0; lane < 4; ++lane)
+                slow = slow || (v[(size_t) tv::row::laneDest (lane)] != 0.0f && v[(size_t) (8 + 7 * lane)] >= 11.0f);
+            EXPECT_TRUE (slow) << where;
+            EXPECT_GE (v[339], 2000.0f) << where << ": a long release";
+        }
+    }
 }
 
 //==============================================================================
@@ -493,7 +695,7 @@ TEST (FactoryBank, MainSoundsKeepToTheirRows)
         // SPREAD, WIDTH, MIX LOCK, the ferry, the pad, TEMPO and the winds stay as they start.
         for (int k = 374; k <= 388; ++k)
         {
-            if (k != kOutput)
+            if (k != tv::row::output)
             {
                 EXPECT_EQ (p.values[(size_t) k], defaults[(size_t) k]) << where << ", row " << k;
             }

@@ -1,3 +1,4 @@
+#include "params/LayerBlock.h"
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
 #include "presets/FactoryBank.h"
@@ -5,83 +6,37 @@
 #include "presets/LayerBuilder.h"
 #include "presets/WindConversion.h"
 
+#include "PresetChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tv = vuro::torvella;
 namespace tl = vuro::tolvane;
 
 namespace
 {
-struct Entry
+namespace row = tv::row;
+
+/** The winds' sounds as the main bank lists them, from index 112 on: all but INIT and the FM
+    sounds, with Cave Bass renamed (the main bank has a Cave Bass of its own). */
+std::vector<vt::test::SoundEntry> convertedSounds()
 {
-    const char* name;
-    const char* category;
-};
-
-// The winds' sounds as the main bank lists them, from index 112 on.
-const Entry kConverted[] = {
-    { "Nieve Sobre Volcan", "PAD" },
-    { "Cuarto Frio", "PAD" },
-    { "Ventisca Lenta", "PAD" },
-    { "Hielo Negro", "PAD" },
-    { "Alba Gris", "PAD" },
-    { "Cueva Del Viento", "BASS" },
-    { "Subsuelo", "BASS" },
-    { "Motor Bajo", "BASS" },
-    { "Hoover Bajo", "BASS" },
-    { "Pulso Bajo Di Razur", "BASS" },
-    { "Linterna", "LEAD" },
-    { "Grito Lejano", "LEAD" },
-    { "Hilo De Cobre", "LEAD" },
-    { "Piano De Escarcha", "KEYS" },
-    { "Teclas De Ceniza", "KEYS" },
-    { "Organo Hueco", "KEYS" },
-    { "Escalera Fria", "ARP" },
-    { "Copos", "ARP" },
-    { "Molino", "ARP" },
-    { "Respiracion", "TEXTURE" },
-    { "Estatica Blanca", "TEXTURE" },
-    { "Granizo", "TEXTURE" },
-    { "Volcan Dormido", "DRONE" },
-    { "Zumbido Ddi Razur", "DRONE" },
-    { "Golpe De Hielo", "PERC" },
-    { "Hielo Partido", "PERC" },
-    { "Seis Pasos", "PATCH" },
-    { "Doblez", "PATCH" },
-    { "Voz Del Viento", "PATCH" },
-    { "Bits Viejos", "PATCH" },
-    { "Rueda", "PATCH" },
-    { "Eco Corto", "PATCH" },
-    { "Logica", "PATCH" },
-    { "Cada Nota Su Viento", "PATCH" },
-    { "Dos Vientos", "WINDS" },
-    { "Cuatro Vientos", "WINDS" },
-    { "Norte Y Sur", "WINDS" },
-    { "Mano Que Abre", "MORPH" },
-    { "Presion", "MORPH" },
-};
-
-constexpr int kTorvellaOn = 409;
-constexpr int kOutput = 376;
-constexpr int kVoiceMode = 347;
-
-/** The main row a layer row is played through. */
-int mainRowOf (int layerRow)
-{
-    if (layerRow <= 201)
-        return 413 + layerRow;   // the winds, the macros, the morph sources
-    if (layerRow == 202)
-        return 352;              // HOLD
-    if (layerRow == 203)
-        return 388;              // TEMPO
-    if (layerRow <= 213)
-        return layerRow + 160;   // ECHO, SPACE
-    return layerRow + 161;       // WIDTH, OUT, MIX LOCK, the ferry and its pad
+    std::vector<vt::test::SoundEntry> list;
+    for (const auto& e : vt::test::kWindSounds)
+    {
+        const std::string_view category (e.category);
+        if (category == "INIT" || category == "FM")
+            continue;
+        list.push_back ({ std::string_view (e.name) == "Cave Bass" ? "Cueva Del Viento" : e.name, e.category });
+    }
+    return list;
 }
 
 float clamped (int mainRow, float value)
@@ -95,26 +50,27 @@ tv::ParamSet expectedValues (const tl::Preset& wind)
 {
     auto values = tv::makeDefaultParamSet();
     for (int i = 0; i < tl::kNumParams; ++i)
-        values[(size_t) mainRowOf (i)] = clamped (mainRowOf (i), wind.params[(size_t) i]);
+    {
+        const int mainRow = tv::kLayerParamIndex[(size_t) i];
+        values[(size_t) mainRow] = clamped (mainRow, wind.params[(size_t) i]);
+    }
 
-    values[kTorvellaOn] = 0.0f;
-    values[5] = 0.0f;
-    values[6] = 0.5f;
-    for (int row = 33; row <= 64; ++row)
-        values[(size_t) row] = 0.0f;
+    values[row::torvellaOn] = 0.0f;
+    vt::test::silenceLaneOne (values);
     return values;
 }
 
 void expectSameValues (const tv::ParamSet& actual, const tv::ParamSet& expected, const std::string& where)
 {
-    for (int k = 0; k < tv::kNumParams; ++k)
-        EXPECT_EQ (actual[(size_t) k], expected[(size_t) k]) << where << ", row " << k << " (" << tv::getParamSpec (k).id << ")";
+    vt::test::expectSameRows (actual, expected, tv::getParamSpec, where, true);
 }
 
 //==============================================================================
 TEST (FactoryBankWinds, ConvertedSoundsFollowTheMainSounds)
 {
     const auto& bank = tv::getFactoryPresets();
+    const auto kConverted = convertedSounds();
+    ASSERT_EQ (kConverted.size(), 39u);
     ASSERT_EQ (bank.size(), (size_t) tv::kNumMainSounds + std::size (kConverted));
 
     for (size_t j = 0; j < std::size (kConverted); ++j)
@@ -164,11 +120,11 @@ TEST (FactoryBankWinds, EveryConvertedSoundIsItsWindSoundRowByRow)
         EXPECT_TRUE (p.fromWind);
 
         // The passes ran before: VOICES stays POLY 32 and OUT is the wind sound's own.
-        EXPECT_EQ (p.values[kVoiceMode], 6.0f) << where;
-        EXPECT_EQ (p.values[kOutput], clamped (kOutput, wind.params[215])) << where;
-        EXPECT_EQ (p.values[kTorvellaOn], 0.0f) << where;
+        EXPECT_EQ (p.values[row::voiceMode], 6.0f) << where;
+        EXPECT_EQ (p.values[row::output], clamped (row::output, wind.params[215])) << where;
+        EXPECT_EQ (p.values[row::torvellaOn], 0.0f) << where;
         for (int n = 0; n < 4; ++n)
-            EXPECT_EQ (p.values[(size_t) (389 + 5 * n)], 0.0f) << where << ", LFO " << n + 1;
+            EXPECT_EQ (p.values[(size_t) row::lfoOn (n)], 0.0f) << where << ", LFO " << n + 1;
     }
     EXPECT_EQ (next, bank.size());
 }
@@ -178,13 +134,13 @@ TEST (FactoryBankWinds, CuevaDelViento)
     const auto& p = tv::getFactoryPresets()[117];
     ASSERT_EQ (p.name, "Cueva Del Viento");
     EXPECT_EQ (p.category, "BASS");
-    EXPECT_EQ (p.values[413], 1.0f);      // NORTE on, as the winds' table starts it
-    EXPECT_EQ (p.values[436], 180.0f);    // NORTE's CUTOFF
-    EXPECT_EQ (p.values[416], -1.0f);     // NORTE's OCTAVE
-    EXPECT_EQ (p.values[369], 0.0f);      // SPACE off
-    EXPECT_EQ (p.values[kTorvellaOn], 0.0f);
-    EXPECT_EQ (p.values[5], 0.0f);
-    EXPECT_EQ (p.values[kVoiceMode], 6.0f);   // a BASS here does not start MONO
+    EXPECT_EQ (p.values[row::wind (0, tl::rowOn)], 1.0f);   // NORTE on, as the winds' table starts it
+    EXPECT_EQ (p.values[row::wind (0, tl::rowCutoff)], 180.0f);
+    EXPECT_EQ (p.values[row::wind (0, tl::rowOctave)], -1.0f);
+    EXPECT_EQ (p.values[row::spaceOn], 0.0f);
+    EXPECT_EQ (p.values[row::torvellaOn], 0.0f);
+    EXPECT_EQ (p.values[row::laneDest (0)], 0.0f);
+    EXPECT_EQ (p.values[row::voiceMode], 6.0f);   // a BASS here does not start MONO
 
     ASSERT_EQ (p.rack.morphs.size(), 1u);
     const tl::MorphTarget target { 0, 6, 4, 1, 0.2f };
@@ -248,34 +204,31 @@ TEST (FactoryBankWinds, AConvertedSoundPlaysTheWindsAlone)
     EXPECT_TRUE (p->fromWind);
     EXPECT_EQ (p->rack, b.rack);
 
-    EXPECT_EQ (p->values[436], tv::getParamSpec (436).max);
-    EXPECT_EQ (p->values[414], 0.0f);
-    EXPECT_EQ (p->values[388], 240.0f);
-    EXPECT_EQ (p->values[kOutput], 12.0f);
-    EXPECT_EQ (p->values[463], -1.0f);
-    EXPECT_EQ (p->values[372], tv::getParamSpec (372).def);
-    EXPECT_EQ (p->values[352], 1.0f);
-    EXPECT_EQ (p->values[364], 1.0f);
-    EXPECT_EQ (p->values[375], 1.5f);
-    EXPECT_EQ (p->values[387], 0.25f);
-    EXPECT_EQ (p->values[509], 1.0f);
+    EXPECT_EQ (p->values[row::wind (0, tl::rowCutoff)], tv::getParamSpec (row::wind (0, tl::rowCutoff)).max);
+    EXPECT_EQ (p->values[row::wind (0, tl::rowLevel)], 0.0f);
+    EXPECT_EQ (p->values[row::tempo], 240.0f);
+    EXPECT_EQ (p->values[row::output], 12.0f);
+    EXPECT_EQ (p->values[row::wind (1, tl::rowPan)], -1.0f);
+    EXPECT_EQ (p->values[row::spaceDecay], tv::getParamSpec (row::spaceDecay).def);
+    EXPECT_EQ (p->values[row::hold], 1.0f);
+    EXPECT_EQ (p->values[row::echoOn], 1.0f);
+    EXPECT_EQ (p->values[row::width], 1.5f);
+    EXPECT_EQ (p->values[row::balundaPadY], 0.25f);
+    EXPECT_EQ (p->values[row::wind (2, tl::rowOn)], 1.0f);
 
     // THE TORVELLA: off, lane 1 silent, POLY 32 whatever the category, every other row at rest.
     auto expected = tv::makeDefaultParamSet();
-    expected[kTorvellaOn] = 0.0f;
-    expected[5] = 0.0f;
-    expected[6] = 0.5f;
-    for (int row = 33; row <= 64; ++row)
-        expected[(size_t) row] = 0.0f;
-    for (int row = 0; row <= 412; ++row)
+    expected[row::torvellaOn] = 0.0f;
+    vt::test::silenceLaneOne (expected);
+    for (int r = 0; r < row::firstWind; ++r)
     {
-        const bool shared = row == 352 || (row >= 364 && row <= 373) || (row >= 375 && row <= 388);
+        const bool shared = r == row::hold || (r >= row::echoOn && r <= row::spaceLevel) || (r >= row::width && r <= row::tempo);
         if (! shared)
         {
-            EXPECT_EQ (p->values[(size_t) row], expected[(size_t) row]) << "row " << row;
+            EXPECT_EQ (p->values[(size_t) r], expected[(size_t) r]) << "row " << r;
         }
     }
-    EXPECT_EQ (p->values[374], tv::getParamSpec (374).def);   // SPREAD has no wind row
+    EXPECT_EQ (p->values[row::spread], tv::getParamSpec (row::spread).def);   // SPREAD has no wind row
 }
 
 TEST (FactoryBankWinds, OtherNamesAreKept)

@@ -4,8 +4,11 @@
 #include "presets/LayerSounds.h"
 #include "rack/RackChecks.h"
 
+#include "PresetChecks.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -14,81 +17,17 @@ namespace tl = vuro::tolvane;
 
 namespace
 {
-struct Entry
-{
-    const char* name;
-    const char* category;
-};
-
-const Entry kExpected[] = {
-    { "INIT", "INIT" },
-    { "Nieve Sobre Volcan", "PAD" },
-    { "Cuarto Frio", "PAD" },
-    { "Ventisca Lenta", "PAD" },
-    { "Hielo Negro", "PAD" },
-    { "Alba Gris", "PAD" },
-    { "Cave Bass", "BASS" },
-    { "Subsuelo", "BASS" },
-    { "Motor Bajo", "BASS" },
-    { "Hoover Bajo", "BASS" },
-    { "Pulso Bajo Di Razur", "BASS" },
-    { "Linterna", "LEAD" },
-    { "Grito Lejano", "LEAD" },
-    { "Hilo De Cobre", "LEAD" },
-    { "Piano De Escarcha", "KEYS" },
-    { "Teclas De Ceniza", "KEYS" },
-    { "Organo Hueco", "KEYS" },
-    { "Escalera Fria", "ARP" },
-    { "Copos", "ARP" },
-    { "Molino", "ARP" },
-    { "Respiracion", "TEXTURE" },
-    { "Estatica Blanca", "TEXTURE" },
-    { "Granizo", "TEXTURE" },
-    { "Volcan Dormido", "DRONE" },
-    { "Zumbido Ddi Razur", "DRONE" },
-    { "Golpe De Hielo", "PERC" },
-    { "Hielo Partido", "PERC" },
-    { "Seis Pasos", "PATCH" },
-    { "Doblez", "PATCH" },
-    { "Voz Del Viento", "PATCH" },
-    { "Bits Viejos", "PATCH" },
-    { "Rueda", "PATCH" },
-    { "Eco Corto", "PATCH" },
-    { "Logica", "PATCH" },
-    { "Cada Nota Su Viento", "PATCH" },
-    { "Dos Vientos", "WINDS" },
-    { "Cuatro Vientos", "WINDS" },
-    { "Norte Y Sur", "WINDS" },
-    { "Mano Que Abre", "MORPH" },
-    { "Presion", "MORPH" },
-    { "FM Bajo Seco", "FM" },
-    { "FM Hierro", "FM" },
-};
-
-struct Row
-{
-    int row;
-    const char* id;
-    float value;
-};
+const auto& kExpected = vt::test::kWindSounds;
 
 /** The layer table's defaults with the listed rows written, each row's id checked on the way. */
-tl::ParamSet listing (std::initializer_list<Row> rows)
+tl::ParamSet listing (std::initializer_list<vt::test::SpotRow> rows)
 {
-    auto params = tl::makeDefaultParamSet();
-    for (const auto& r : rows)
-    {
-        EXPECT_EQ (tl::getParamSpec (r.row).id, juce::String (r.id)) << "row " << r.row;
-        params[(size_t) r.row] = r.value;
-    }
-    return params;
+    return vt::test::withRows (tl::makeDefaultParamSet(), tl::getParamSpec, rows);
 }
 
 void expectSameParams (const tl::ParamSet& actual, const tl::ParamSet& expected, const std::string& where)
 {
-    for (int k = 0; k < tl::kNumParams; ++k)
-        EXPECT_FLOAT_EQ (actual[(size_t) k], expected[(size_t) k])
-            << where << ", row " << k << " (" << tl::getParamSpec (k).id << ")";
+    vt::test::expectSameRows (actual, expected, tl::getParamSpec, where);
 }
 
 const tl::Preset& presetAt (int index)
@@ -407,7 +346,7 @@ TEST (LayerBank, SoundsWriteOnlyWhatTheirKindAllows)
             // FM only in the FM sounds, whether from the front row or an added oscillator.
             if (p.category != "FM")
             {
-                EXPECT_NE ((int) p.params[(size_t) (48 * l + 12)], 3) << in;
+                EXPECT_NE ((int) p.params[(size_t) (tl::kRowsPerWind * l + tl::rowOscMode)], 3) << in;
                 for (const auto& m : patch.modules)
                     EXPECT_FALSE (m.type == tl::typeOsc && (int) m.p[0] == 3) << in << ", module " << m.id;
             }
@@ -435,5 +374,187 @@ TEST (LayerBank, SoundsWriteOnlyWhatTheirKindAllows)
             EXPECT_TRUE (p.rack.morphs.empty()) << where;
         }
     }
+}
+
+//==============================================================================
+/** What a sound did to the default rack, read back from the finished preset: modules added,
+    cables laid and removed, module parameters set away from where they started. */
+struct RackSteps
+{
+    int additions = 0;
+    int cables = 0;
+    int removals = 0;
+    int settings = 0;
+};
+
+RackSteps stepsOf (const tl::Patch& patch, const std::string& where)
+{
+    const auto start = tl::makeDefaultPatch();
+    RackSteps steps;
+
+    // The default modules stay first, in place; the rest were added.
+    EXPECT_GE (patch.modules.size(), start.modules.size()) << where;
+    for (size_t i = 0; i < patch.modules.size(); ++i)
+    {
+        const auto& m = patch.modules[i];
+        if (i < start.modules.size())
+        {
+            EXPECT_TRUE (sameModuleButKnobs (m, start.modules[i])) << where;
+            for (size_t k = 0; k < m.p.size(); ++k)
+                steps.settings += m.p[k] != start.modules[i].p[k] ? 1 : 0;
+        }
+        else
+        {
+            ++steps.additions;
+            EXPECT_EQ (m.role, tl::roleNone) << where << ", module " << m.id;
+            const auto& spec = tl::getModuleSpec (m.type);
+            for (int k = 0; k < spec.numParams; ++k)
+                steps.settings += m.p[(size_t) k] != spec.params[(size_t) k].def ? 1 : 0;
+        }
+    }
+
+    const auto has = [] (const tl::Patch& p, const tl::Cable& c)
+    { return std::any_of (p.cables.begin(), p.cables.end(), [&c] (const tl::Cable& x) { return sameCable (x, c); }); };
+    for (const auto& c : start.cables)
+    {
+        if (c.front >= 0)
+        {
+            EXPECT_TRUE (has (patch, c)) << where << ": a front cable went";
+        }
+        else if (! has (patch, c))
+            ++steps.removals;
+    }
+    for (const auto& c : patch.cables)
+        if (! has (start, c))
+        {
+            EXPECT_EQ (c.front, tl::frontNone) << where;
+            ++steps.cables;
+        }
+    return steps;
+}
+
+TEST (LayerBank, TheRackStepsAddUp)
+{
+    RackSteps total;
+    int morphs = 0;
+
+    for (const auto& p : tl::getFactoryPresets())
+    {
+        RackSteps sound;
+        for (int l = 0; l < tl::kNumLayers; ++l)
+        {
+            const auto s = stepsOf (p.rack.patches[(size_t) l], p.name.toStdString() + ", wind " + std::to_string (l));
+            sound.additions += s.additions;
+            sound.cables += s.cables;
+            sound.removals += s.removals;
+            sound.settings += s.settings;
+        }
+        total.additions += sound.additions;
+        total.cables += sound.cables;
+        total.removals += sound.removals;
+        total.settings += sound.settings;
+        morphs += (int) p.rack.morphs.size();
+
+        // The sounds that patch do patch: each adds a module and lays a cable.
+        if (kRackEdits.count (p.name) == 1)
+        {
+            EXPECT_GE (sound.additions, 1) << p.name;
+            EXPECT_GE (sound.cables, 1) << p.name;
+        }
+        if (kMorphs.count (p.name) == 1)
+        {
+            EXPECT_GE (p.rack.morphs.size(), 1u) << p.name;
+        }
+    }
+
+    EXPECT_EQ (total.additions, 23);
+    EXPECT_EQ (total.cables, 38);
+    EXPECT_EQ (total.removals, 10);
+    EXPECT_EQ (total.settings, 49);
+    EXPECT_EQ (morphs, 19);
+}
+
+TEST (LayerBank, EveryCableIsOneTheRackWouldLay)
+{
+    // Each ordinary cable, taken out and offered again, passes the rack's own connection rule:
+    // both modules there, ports within their counts, no twin.
+    for (const auto& p : tl::getFactoryPresets())
+        for (int l = 0; l < tl::kNumLayers; ++l)
+        {
+            const auto& patch = p.rack.patches[(size_t) l];
+            for (size_t i = 0; i < patch.cables.size(); ++i)
+            {
+                const auto& c = patch.cables[i];
+                if (c.front >= 0)
+                    continue;
+                auto without = patch;
+                without.cables.erase (without.cables.begin() + (long) i);
+                EXPECT_TRUE (tl::canConnect (without, c.a, c.ap, c.b, c.bp))
+                    << p.name << ", wind " << l << ": " << c.a << ":" << c.ap << " > " << c.b << ":" << c.bp;
+            }
+        }
+}
+
+TEST (LayerBank, MorphTargetsMoveParametersTheirModulesHave)
+{
+    for (const auto& p : tl::getFactoryPresets())
+        for (const auto& t : p.rack.morphs)
+        {
+            const auto* module = vt::test::findModule (p.rack.patches[(size_t) t.layer], t.module);
+            ASSERT_NE (module, nullptr) << p.name;
+            EXPECT_LT (t.param, tl::getModuleSpec (module->type).numParams) << p.name << ", module " << t.module;
+        }
+}
+
+TEST (LayerBank, TheWindsEachSoundPlays)
+{
+    for (const auto& p : tl::getFactoryPresets())
+    {
+        const auto on = [&p] (int wind) { return p.params[(size_t) (tl::kRowsPerWind * wind)] >= 0.5f; };
+        EXPECT_TRUE (on (0)) << p.name << ": NORTE plays in every sound";
+        EXPECT_EQ (on (1), kSur.count (p.name) == 1) << p.name;
+        EXPECT_EQ (on (2), p.name == "Cuatro Vientos") << p.name;
+        EXPECT_EQ (on (3), p.name == "Cuatro Vientos") << p.name;
+    }
+
+    // "Cuatro Vientos" sets one knob: the OUT level of ORIENTE and PONIENTE, at 0 until the
+    // morphs bring them in.
+    const auto& cuatro = presetAt (36);
+    ASSERT_EQ (cuatro.name, "Cuatro Vientos");
+    for (int l = 0; l < tl::kNumLayers; ++l)
+    {
+        auto expected = tl::makeDefaultPatch();
+        if (l >= 2)
+            expected.modules[8].p[0] = 0.0f;
+        EXPECT_EQ (cuatro.rack.patches[(size_t) l], expected) << "wind " << l;
+    }
+    for (const auto& t : cuatro.rack.morphs)
+    {
+        EXPECT_GE (t.layer, 2);
+        EXPECT_EQ (t.module, 9);
+        EXPECT_EQ (t.param, 0);
+        EXPECT_GT (t.range, 0.0f);
+    }
+}
+
+TEST (LayerBank, FmOnlyWhereItBelongs)
+{
+    // The FM sounds play a wind in OSC MODE FM with depth; no other sound does (the other
+    // test of each sound's writes checks every wind and every added oscillator).
+    int fmSounds = 0;
+    for (const auto& p : tl::getFactoryPresets())
+    {
+        if (p.category != "FM")
+            continue;
+        ++fmSounds;
+        bool fm = false;
+        for (int l = 0; l < tl::kNumLayers; ++l)
+        {
+            const float* wind = p.params.data() + tl::kRowsPerWind * l;
+            fm = fm || (wind[0] >= 0.5f && (int) wind[12] == 3 && wind[18] > 0.0f && wind[19] > 0.0f);
+        }
+        EXPECT_TRUE (fm) << p.name;
+    }
+    EXPECT_EQ (fmSounds, 2);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "params/Destinations.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "presets/RandomRoll.h"
 
 #include <gtest/gtest.h>
@@ -367,7 +368,7 @@ TEST (RandomRoll, PitchLanesStayOnTheQuarterToneGrid)
         auto start = makeDefaultParamSet();
         for (int lane = 0; lane < 4; ++lane)
         {
-            start[(size_t) (5 + 7 * lane)] = (float) findDest ("PITCH");
+            start[(size_t) row::laneDest (lane)] = (float) findDest ("PITCH");
             for (int s = 0; s < 32; ++s)
                 start[(size_t) (33 + 32 * lane + s)] = 0.987f;   // on no grid: shows which steps were left alone
         }
@@ -471,7 +472,7 @@ TEST (RandomRoll, LfoDepthShrinksAtSmallAmounts)
             ASSERT_LE (std::abs (jittered - start[(size_t) depth]), 0.24f + 1.0e-4f);
 
             const int target = (int) set[(size_t) (392 + 5 * n)];
-            ASSERT_TRUE (target < findLfoTarget ("SPREAD") || target == (int) start[(size_t) (392 + 5 * n)]);
+            ASSERT_TRUE (target < findLfoTarget ("SPREAD") || target == (int) start[(size_t) row::lfoTarget (n)]);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "params/LayerBlock.h"
 #include "params/MainParams.h"
+#include "params/MainRows.h"
 #include "presets/RackRoll.h"
 #include "presets/RandomRoll.h"
 #include "presets/SoundRoll.h"
@@ -15,7 +16,6 @@ using vt::test::seedFor;
 
 namespace
 {
-constexpr int kFirstWindRow = 413;
 constexpr int kRowsPerWind = vuro::tolvane::kRowsPerWind;
 
 const juce::StringArray kEverything { "VETAS", "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT", "ENVELOPES", "VOICES",
@@ -26,8 +26,8 @@ struct Sound
 {
     Sound()
     {
-        values[(size_t) kFirstWindRow] = 1.0f;
-        values[(size_t) (kFirstWindRow + 3 * kRowsPerWind)] = 1.0f;
+        values[(size_t) row::wind (0, vuro::tolvane::rowOn)] = 1.0f;
+        values[(size_t) row::wind (3, vuro::tolvane::rowOn)] = 1.0f;
 
         for (auto& patch : rack.patches)
             patch.modules.push_back (vuro::tolvane::makeModule (patch, vuro::tolvane::typeComb, 12.0f, 3.0f,
@@ -41,7 +41,7 @@ struct Sound
 bool windRowsSame (const ParamSet& a, const ParamSet& b, int wind)
 {
     for (int k = 0; k < kRowsPerWind; ++k)
-        if (a[(size_t) (kFirstWindRow + wind * kRowsPerWind + k)] != b[(size_t) (kFirstWindRow + wind * kRowsPerWind + k)])
+        if (a[(size_t) row::wind (wind, k)] != b[(size_t) row::wind (wind, k)])
             return false;
     return true;
 }
@@ -68,7 +68,7 @@ TEST (SoundRoll, MainPartsThenWindsThenModulesFromOneGenerator)
         vuro::tolvane::rollRandom (block, { "OSC", "FILTER", "ENVELOPES", "LFO", "VOICES", "ARP" }, amount, replay, -1);
         vuro::tolvane::rollModuleKnobs (expectedRack, block, amount, replay, -1);
         for (int i = 0; i < 202; ++i)
-            expected[(size_t) (kFirstWindRow + i)] = block[(size_t) i];
+            expected[(size_t) (row::firstWind + i)] = block[(size_t) i];
 
         EXPECT_EQ (values, expected);
         EXPECT_TRUE (rack == expectedRack);
@@ -87,9 +87,9 @@ TEST (SoundRoll, WindsAndRackTouchOnlyTheWindsAndTheirModules)
         rollSound (values, rack, { "WINDS", "RACK" }, (float) (n % 11) / 10.0f, random, -1);
 
         // THE TORVELLA's rows, the shared controls, the macros and the morph sources stay.
-        for (int i = 0; i < kFirstWindRow; ++i)
+        for (int i = 0; i < row::firstWind; ++i)
             ASSERT_EQ (values[(size_t) i], start.values[(size_t) i]) << getParamSpec (i).id;
-        for (int i = kFirstWindRow + 4 * kRowsPerWind; i < kNumParams; ++i)
+        for (int i = row::firstWind + 4 * kRowsPerWind; i < kNumParams; ++i)
             ASSERT_EQ (values[(size_t) i], start.values[(size_t) i]) << getParamSpec (i).id;
 
         // SUR and ORIENTE are off: neither their rows nor their modules move.
@@ -152,8 +152,8 @@ TEST (SoundRoll, KeysDecideWhatIsRolled)
     // RACK alone with every wind off: nothing changes and nothing is drawn.
     {
         auto values = start.values;
-        values[(size_t) kFirstWindRow] = 0.0f;
-        values[(size_t) (kFirstWindRow + 3 * kRowsPerWind)] = 0.0f;
+        values[(size_t) row::wind (0, vuro::tolvane::rowOn)] = 0.0f;
+        values[(size_t) row::wind (3, vuro::tolvane::rowOn)] = 0.0f;
         const auto before = values;
         auto rack = start.rack;
         juce::Random random (seedFor (3));

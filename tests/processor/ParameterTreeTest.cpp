@@ -152,6 +152,52 @@ TEST_F (ProcessorFixture, SkewsPutTheCentreInTheMiddleOfTheKnob)
     // A centre at the bottom of the range, or none, is linear.
     auto* level = dynamic_cast<juce::AudioParameterFloat*> (processor->params[293]);
     EXPECT_EQ (level->range.skew, 1.0f);
+
+    // And the conversions themselves put the centre at the middle of the knob.
+    for (const auto& c : cases)
+        EXPECT_NEAR (processor->params[(size_t) c.row]->convertFrom0to1 (0.5f), getParamSpec (c.row).centre,
+                     1.0e-4f * (getParamSpec (c.row).max - getParamSpec (c.row).min));
+}
+
+TEST_F (ProcessorFixture, PlainValuesSurviveTheTripThroughTheKnobExactly)
+{
+    // Every value a parameter can hold converts to a knob position and back unchanged, so an
+    // undo that restores a value never drifts by an ulp (the drift would be written back as a
+    // new change and lose the redo list).
+    long drifted = 0;
+    for (int row = 0; row < 615; ++row)
+    {
+        if (getParamSpec (row).kind != 0)
+            continue;
+        auto* p = processor->params[(size_t) row];
+        for (int k = 0; k <= 4000; ++k)
+        {
+            const float v = p->convertFrom0to1 ((float) k / 4000.0f);
+            if (p->convertFrom0to1 (p->convertTo0to1 (v)) != v)
+                ++drifted;
+        }
+    }
+    EXPECT_EQ (drifted, 0);
+}
+
+TEST_F (ProcessorFixture, UndoingARollOfSkewedRowsKeepsTheRedoList)
+{
+    juce::Random random (0x5eed);
+    for (int round = 0; round < 20; ++round)
+    {
+        VuroTorvellaProcessor::Values values {};
+        for (int row = 0; row < 615; ++row)
+            values[(size_t) row] = processor->params[(size_t) row]->convertFrom0to1 (processor->params[(size_t) row]->getValue());
+        for (int row = 413; row < 615; ++row)
+            if (getParamSpec (row).kind == 0)
+                values[(size_t) row] = vuro::torvella::fromKnob (row, random.nextFloat());
+
+        processor->setValues (values, "RANDOM");
+        ASSERT_TRUE (processor->undoManager.undo());
+        processor->apvts.copyState();   // what the tree's own timer would write back
+        EXPECT_TRUE (processor->undoManager.canRedo()) << "round " << round;
+        ASSERT_TRUE (processor->undoManager.redo());
+    }
 }
 
 TEST_F (ProcessorFixture, ContinuousParametersShowTheirValueTexts)

@@ -64,7 +64,8 @@ TEST_F (ProcessorFixture, RightAfterConstructionEverythingStandsAtItsStart)
     EXPECT_EQ (p.layers.liveRack, nullptr);
     EXPECT_TRUE (p.samples.empty());
 
-    EXPECT_EQ (p.midiMap, nullptr);
+    ASSERT_NE (p.midiMap, nullptr);
+    EXPECT_TRUE (p.midiMap->getLinks().empty());
     EXPECT_EQ (p.midiChannel.load(), 0);
     EXPECT_EQ (p.midiOutChannel.load(), 1);
     EXPECT_TRUE (p.midiProgramChange.load());
@@ -250,7 +251,7 @@ TEST_F (ProcessorFixture, PrepareSizesTheBuffersAndTakesTheLiveValues)
     EXPECT_EQ (p.sampleRate, 48000.0);
 }
 
-TEST_F (ProcessorFixture, ABlockLeavesSilenceAndNoMidiAndAllocatesNothing)
+TEST_F (ProcessorFixture, ABlockReplacesTheBufferLeavesNoMidiAndAllocatesNothing)
 {
     auto& p = *processor;
     p.prepareToPlay (48000.0, 512);
@@ -277,7 +278,7 @@ TEST_F (ProcessorFixture, ABlockLeavesSilenceAndNoMidiAndAllocatesNothing)
         EXPECT_TRUE (midi.isEmpty());
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
-                ASSERT_EQ (buffer.getSample (ch, i), 0.0f);
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "the old contents must be replaced";
     }
 }
 

@@ -5,7 +5,9 @@
 namespace vt::test
 {
 /** Counts heap allocations made by the current thread while it lives. The test binaries that
-    link the support library replace the global operator new to make this possible. */
+    link the support library replace the global operator new to make this possible, and, with
+    glibc outside sanitizer builds, malloc, calloc and realloc, through which JUCE's containers
+    allocate. */
 class AllocationCounter
 {
 public:

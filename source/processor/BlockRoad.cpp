@@ -1,0 +1,437 @@
+#include "processor/VuroTorvellaProcessor.h"
+
+#include "engine/Lfo.h"
+#include "params/Destinations.h"
+#include "params/IntegerSetting.h"
+#include "params/LayerBlock.h"
+#include "params/MainParams.h"
+#include "params/MainRows.h"
+#include "processor/MidiFilter.h"
+#include "processor/MidiMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The audio road of one host block: the block's values read once, its MIDI, the song clock,
+// then sub-blocks of 64 samples in which the LFOs move THE TORVELLA's rows, the winds render
+// into their own buffer and THE TORVELLA renders over the host's buffer with the winds fed
+// into its effect chain, so that both share ECHO, SPACE, WIDTH and OUT.
+//
+// Everything here runs on the audio thread: it allocates nothing (every buffer is sized or
+// reserved in prepareToPlay, and MIDI that would not fit a reserved buffer is left out rather
+// than grown into) and only ever tries the locks it shares.
+namespace
+{
+using Processor = VuroTorvellaProcessor;
+
+constexpr int kSubBlock = 64;               // samples per sub-block: LFOs, wind rows and racks move this often
+constexpr int kMidiScratchBytes = 8192;     // the MIDI filter's scratch buffer
+constexpr int kMidiCarryBytes = 8192;       // MIDI of empty blocks, kept for the next block
+constexpr int kSubBlockMidiBytes = 4096;    // each engine's MIDI of one sub-block
+constexpr double kFallbackRate = 48000.0;
+constexpr int kEventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));   // as a MidiBuffer stores an event
+
+namespace row = vuro::torvella::row;
+
+constexpr int kLfoSeed = 7919;              // LFO n draws its RANDOM and DRIFT levels with seed 7919 (n + 1)
+constexpr int kLastLayerRow = row::morphSource (7);   // the winds, the macros and the morph sources end here
+
+// Layer block entries the road always overwrites: the winds reach ECHO, SPACE, WIDTH and OUT
+// only once, through THE TORVELLA's effect chain, and never cross with the ferry on their own.
+constexpr int layerEchoOn = 204;
+constexpr int layerSpaceOn = 209;
+constexpr int layerWidth = 214;
+constexpr int layerOut = 215;
+constexpr int layerFerryOn = 217;
+
+//==============================================================================
+/** What the host's play head says at the start of the block, with its gaps filled: 120 BPM,
+    position 0, four beats a bar, not playing. Values that are not finite count as missing. */
+struct HostClock
+{
+    double bpm = 120.0;
+    double ppq = 0.0;
+    int beatsPerBar = 4;
+    bool hasPosition = false;
+    bool playing = false;
+};
+
+HostClock readHostClock (juce::AudioPlayHead* head)
+{
+    HostClock clock;
+    if (head == nullptr)
+        return clock;
+
+    const auto position = head->getPosition();
+    if (! position.hasValue())
+        return clock;
+
+    clock.hasPosition = true;
+    clock.playing = position->getIsPlaying();
+
+    if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm))
+        clock.bpm = *bpm;
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+        clock.ppq = *ppq;
+    if (const auto signature = position->getTimeSignature(); signature.hasValue())
+        clock.beatsPerBar = std::max (signature->numerator, 1);
+
+    return clock;
+}
+
+/** A tempo of 1 BPM or less plays at 120. */
+double usableTempo (double bpm) noexcept
+{
+    return bpm > 1.0 ? bpm : 120.0;
+}
+
+//==============================================================================
+/** Which note-ons THE TORVELLA takes: its ON switch and its inclusive key range. */
+struct KeyGate
+{
+    bool on = true;
+    int low = 0;
+    int high = 127;
+};
+
+KeyGate readKeyGate (const vuro::torvella::ParamSet& values)
+{
+    KeyGate gate;
+    gate.on = values[(size_t) row::torvellaOn] >= 0.5f;
+    gate.low = vuro::torvella::readInteger (values[(size_t) row::torvellaKeyLow], -1, 128);
+    gate.high = vuro::torvella::readInteger (values[(size_t) row::torvellaKeyHigh], -1, 128);
+    return gate;
+}
+
+/** True for a note-on that THE TORVELLA does not take. Everything else reaches it: note-offs
+    (so that a note never hangs when the gate moved while it sounded), note-ons of velocity 0,
+    controllers, pitch bend. Only complete three-byte note-ons are looked at, their data bytes
+    masked to seven bits; a shorter one is passed on, and the engines ignore it. */
+bool keptFromTorvella (const juce::MidiMessageMetadata& event, const KeyGate& gate) noexcept
+{
+    if (event.data == nullptr || event.numBytes < 3 || (event.data[0] & 0xf0) != 0x90)
+        return false;
+
+    const int note = event.data[1] & 0x7f;
+    const int velocity = event.data[2] & 0x7f;
+    if (velocity == 0)
+        return false;
+
+    return ! gate.on || note < gate.low || note > gate.high;
+}
+
+/** Adds an event at `position` unless the buffer's reserved storage of `capacity` bytes would
+    have to grow: the audio thread never allocates. */
+void addWithin (juce::MidiBuffer& buffer, int capacity, const juce::MidiMessageMetadata& event, int position)
+{
+    if (event.data == nullptr || event.numBytes <= 0)
+        return;
+    if (buffer.data.size() + kEventHeaderBytes + event.numBytes > capacity)
+        return;
+
+    buffer.addEvent (event.data, event.numBytes, position);
+}
+
+//==============================================================================
+/** The MIDI stage: the listen channel and the program-change switch, then the MIDI map, which
+    learns, moves linked parameters (heard from the next block: this one has its values) and
+    queues actions and program changes for the timer. The map removes nothing: linked
+    controllers and program changes still reach both engines. Whatever it filters, it filters by
+    copying the events that pass back into the host's buffer; it never swaps its reserved scratch
+    buffer with the host's, whose storage would then be the one left to grow. */
+void runMidiStage (Processor& p, juce::MidiBuffer& midi)
+{
+    vuro::midi::filterInput (midi, p.midiScratch, kMidiScratchBytes, p.midiChannel.load(), p.midiProgramChange.load());
+
+    if (p.midiMap != nullptr)
+        p.midiMap->handleMidi (midi);
+}
+
+/** The ferry stage: while the ferry is on, the shores' blend over the block's values and
+    the second engine's set in `fadeValues`; while it is off, its shown position and puck follow
+    their rows. Returns whether the second engine crossfades in this block. Until the second
+    engine is started with the main engine's notes it stays stopped, and the main engine plays
+    the blend alone, as in a block too large to crossfade. */
+bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock)
+{
+    vuro::balunda::crossBlock (p.ferry, p.params, clock, p.blockValues, p.fadeValues, p.knobsNorm, p.ferryMain, p.ferryAlt);
+
+    p.fadeSynced = false;
+    p.fadeMix = 0.0f;
+    return false;
+}
+
+/** The four LFOs of one sub-block, from the block's base values: each LFO's value at the song
+    position (published for the scopes whether the LFO is on or not), and the knob positions
+    of the rows the LFOs that are on reach, moved by value × 0.5 × DEPTH. The rows move in the
+    parameter objects' normalised space, which is their knob mapping. */
+void applyLfos (Processor& p, const vuro::torvella::ParamSet& base, const vuro::torvella::ParamSet& baseFade,
+                bool crossfading, int beatsPerBar)
+{
+    float offsets[vuro::torvella::kNumLfoTargets] {};
+
+    for (int n = 0; n < row::numLfos; ++n)
+    {
+        const auto at = [&base] (int index) { return base[(size_t) index]; };
+
+        const int rate = vuro::torvella::readInteger (at (row::lfoRate (n)), 0, 11);
+        const double cycle = vuro::torvella::getLfoRateBeats (rate, beatsPerBar);
+        const int wave = vuro::torvella::readInteger (at (row::lfoWave (n)), 0, 6);
+        const float value = vuro::torvella::lfoValue (wave, p.beatPosition / cycle, kLfoSeed * (n + 1));
+        p.lfoValues[(size_t) n].store (value, std::memory_order_relaxed);
+
+        if (at (row::lfoOn (n)) >= 0.5f)
+        {
+            const int target = vuro::torvella::readInteger (at (row::lfoTarget (n)), 0, vuro::torvella::kNumLfoTargets - 1);
+            offsets[target] += value * 0.5f * at (row::lfoDepth (n));
+        }
+    }
+
+    const auto move = [] (const juce::RangedAudioParameter& parameter, float plain, float offset) {
+        const float position = std::clamp (parameter.convertTo0to1 (plain) + offset, 0.0f, 1.0f);
+        return parameter.convertFrom0to1 (position);
+    };
+
+    for (int t = 0; t < vuro::torvella::kNumLfoTargets; ++t)
+    {
+        if (offsets[t] == 0.0f || ! std::isfinite (offsets[t]))
+            continue;
+
+        const int target = vuro::torvella::kLfoTargets[(size_t) t].index;
+        const auto& parameter = *p.params[(size_t) target];
+        p.blockValues[(size_t) target] = move (parameter, base[(size_t) target], offsets[t]);
+        if (crossfading)
+            p.fadeValues[(size_t) target] = move (parameter, baseFade[(size_t) target], offsets[t]);
+    }
+}
+
+/** The wind rows that THE TORVELLA's lanes, ENV 3 and wheel move, on top of the block's layer
+    values: in knob space, by the offsets of the engine's latest slice. */
+void applyWindDeltas (Processor& p, const vuro::tolvane::ParamSet& baseLayer)
+{
+    p.layerValues = baseLayer;
+
+    for (const int moved : p.windDestRows)
+    {
+        const float delta = p.engine.rowDelta[moved];
+        if (delta == 0.0f || ! std::isfinite (delta))
+            continue;
+
+        auto& entry = p.layerValues[(size_t) (moved - row::firstWind)];
+        const float position = std::clamp (vuro::torvella::toKnob (moved, entry) + delta, 0.0f, 1.0f);
+        entry = vuro::torvella::fromKnob (moved, position);
+    }
+}
+} // namespace
+
+//==============================================================================
+void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
+{
+    midiScratch.ensureSize (kMidiScratchBytes);
+    midiCarry.ensureSize (kMidiCarryBytes);
+    midiCarry.clear();   // the engines start afresh: old key events would only confuse them
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        const float value = raw[(size_t) i]->load (std::memory_order_relaxed);
+        blockValues[(size_t) i] = value;
+        shownValues[(size_t) i].store (value, std::memory_order_relaxed);
+    }
+
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : kFallbackRate;
+
+    // Builds THE TORVELLA's wave tables on the first call.
+    engine.prepare (sampleRate, samplesPerBlock);
+    fadeEngine.prepare (sampleRate, samplesPerBlock);
+
+    const int fadeLength = juce::jmax (1, samplesPerBlock);
+    if (fadeBuffer.getNumChannels() != 2 || fadeBuffer.getNumSamples() != fadeLength)
+        fadeBuffer.setSize (2, fadeLength);
+
+    // Builds the winds' tables and the built-in sample if they are not there yet, so that no
+    // audio block ever builds them, sizes the voices' delay lines and resets the winds.
+    layers.prepare (sampleRate);
+
+    if (windBuffer.getNumChannels() != 2 || windBuffer.getNumSamples() != kSubBlock)
+        windBuffer.setSize (2, kSubBlock);
+
+    windMidi.ensureSize (kSubBlockMidiBytes);
+    fadeMidi.ensureSize (kSubBlockMidiBytes);
+    fadeSynced = false;
+    fadeMix = 0.0f;
+
+    setLatencySamples (0);
+}
+
+void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // 1. Denormals flushed for the whole block; the previous mode comes back at the end.
+    const juce::ScopedNoDenormals noDenormals;
+
+    // A host must prepare before it plays; until then there is nothing sized to play with.
+    if (windBuffer.getNumChannels() < 2 || windBuffer.getNumSamples() < kSubBlock)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    // A buffer without channels plays nothing: its MIDI waits for the next block like that of
+    // an empty block.
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = numChannels > 0 ? std::max (buffer.getNumSamples(), 0) : 0;
+
+    // 2. The values, one read each.
+    for (int i = 0; i < numParams; ++i)
+        blockValues[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+
+    // 3. MIDI.
+    runMidiStage (*this, midi);
+
+    // An empty block renders nothing, but its notes must not be lost (a lost note-off is a
+    // stuck note): they are kept, in order, for the start of the next block that has samples.
+    if (numSamples == 0)
+        for (const auto event : midi)
+            addWithin (midiCarry, kMidiCarryBytes, event, 0);
+
+    // 4. The play head. The standalone application has no song: its tempo is the TEMPO row.
+    const bool standalone = wrapperType == wrapperType_Standalone;
+    const HostClock host = readHostClock (getPlayHead());
+    const double bpm = standalone ? (double) blockValues[(size_t) row::tempo] : host.bpm;
+    const double tempo = usableTempo (bpm);
+    const bool hostPlays = ! standalone && host.hasPosition && host.playing;
+
+    if (pad != nullptr)
+    {
+        pad->tempo.store (tempo, std::memory_order_relaxed);
+        pad->ppq.store (host.ppq, std::memory_order_relaxed);
+        pad->playing.store (hostPlays, std::memory_order_relaxed);
+    }
+
+    // 5. The ferry.
+    vuro::balunda::BlockClock ferryClock;
+    ferryClock.samples = numSamples;
+    ferryClock.sampleRate = sampleRate;
+    ferryClock.bpm = bpm;
+    ferryClock.songPosition = host.ppq;
+    ferryClock.hasPosition = host.hasPosition;
+    ferryClock.playing = host.playing;
+    ferryClock.standalone = standalone;
+    const bool crossfading = runFerryStage (*this, ferryClock);
+
+    // 6. The block's set-up: what every sub-block starts again from.
+    bool anyLfo = false;
+    for (int n = 0; n < row::numLfos; ++n)
+        anyLfo = anyLfo || blockValues[(size_t) row::lfoOn (n)] >= 0.5f;
+
+    if (hostPlays)
+        beatPosition = host.ppq;
+
+    const vuro::torvella::ParamSet baseValues = blockValues;
+    const vuro::torvella::ParamSet baseFadeValues = fadeValues;
+
+    auto baseLayerValues = vuro::torvella::makeLayerBlock (baseValues);
+    baseLayerValues[(size_t) layerEchoOn] = 0.0f;
+    baseLayerValues[(size_t) layerSpaceOn] = 0.0f;
+    baseLayerValues[(size_t) layerWidth] = 1.0f;
+    baseLayerValues[(size_t) layerOut] = 0.0f;
+    baseLayerValues[(size_t) layerFerryOn] = 0.0f;
+    layerValues = baseLayerValues;
+
+    const KeyGate gate = readKeyGate (baseValues);
+    const double beatsPerSample = tempo / 60.0 / sampleRate;
+
+    // 7. Sub-blocks of 64 samples.
+    auto* const* channels = buffer.getArrayOfWritePointers();   // also marks the host's buffer as not clear
+    auto nextEvent = midi.cbegin();
+    const auto lastEvent = midi.cend();
+
+    for (int offset = 0; offset < numSamples; offset += kSubBlock)
+    {
+        const int n = std::min (kSubBlock, numSamples - offset);
+
+        blockValues = baseValues;
+        fadeValues = baseFadeValues;
+
+        if (anyLfo)
+            applyLfos (*this, baseValues, baseFadeValues, crossfading, host.beatsPerBar);
+
+        juce::AudioBuffer<float> out (channels, numChannels, offset, n);
+
+        vuro::torvella::Transport transport;
+        transport.positionValid = ! standalone;
+        transport.playing = host.hasPosition && host.playing;
+        transport.bpm = bpm;
+        transport.ppq = host.ppq + (double) offset * beatsPerSample;
+        transport.beatsPerBar = host.beatsPerBar;
+
+        // The sub-block's MIDI. Events stamped outside the block count at its nearest edge, so
+        // none is lost; the ones kept from empty blocks come first, at the start.
+        fadeMidi.clear();
+        windMidi.clear();
+
+        const auto route = [this, &gate] (const juce::MidiMessageMetadata& event, int position) {
+            addWithin (windMidi, kSubBlockMidiBytes, event, position);
+            if (! keptFromTorvella (event, gate))
+                addWithin (fadeMidi, kSubBlockMidiBytes, event, position);
+        };
+
+        if (offset == 0)
+            for (const auto event : midiCarry)
+                route (event, 0);
+
+        for (; nextEvent != lastEvent; ++nextEvent)
+        {
+            const auto event = *nextEvent;
+            const int position = std::clamp (event.samplePosition, 0, numSamples - 1);
+            if (position >= offset + n)
+                break;
+
+            route (event, std::max (position - offset, 0));
+        }
+
+        // The wind rows that THE TORVELLA's modulation moves, one sub-block late.
+        applyWindDeltas (*this, baseLayerValues);
+
+        // The winds, into their own buffer.
+        juce::AudioBuffer<float> winds (windBuffer.getArrayOfWritePointers(), 2, 0, n);
+
+        vuro::tolvane::Transport windTransport;
+        windTransport.positionValid = transport.positionValid;
+        windTransport.playing = transport.playing;
+        windTransport.bpm = transport.bpm;
+        windTransport.ppq = transport.ppq;
+
+        layers.process (layerValues, winds, windMidi, windTransport);
+
+        // THE TORVELLA over the host's buffer, the winds joining its effect chain before ECHO.
+        // Its gate only keeps notes away: it runs in every sub-block, also while it is off.
+        engine.windInL = windBuffer.getReadPointer (0);
+        engine.windInR = windBuffer.getReadPointer (1);
+        engine.process (blockValues, out, fadeMidi, transport);
+
+        // The song position of the LFOs: the host's while it plays; in the standalone
+        // application the lanes' own clock, so that LFOs and lanes share one beat.
+        if (hostPlays)
+            beatPosition += (double) n * beatsPerSample;
+        else if (standalone)
+            beatPosition = engine.freeClock;
+    }
+
+    // 8. What the views read.
+    engine.windInL = engine.windInR = nullptr;
+    fadeEngine.windInL = fadeEngine.windInR = nullptr;
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        const float shown = i >= row::firstWind && i <= kLastLayerRow ? layerValues[(size_t) (i - row::firstWind)]
+                                                                     : blockValues[(size_t) i];
+        shownValues[(size_t) i].store (shown, std::memory_order_relaxed);
+    }
+    shownAtMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
+
+    // 9. The processor sends no MIDI. The kept events have been played once there were samples.
+    if (numSamples > 0)
+        midiCarry.clear();
+    midi.clear();
+}

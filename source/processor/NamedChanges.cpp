@@ -1,0 +1,72 @@
+#include "processor/VuroTorvellaProcessor.h"
+
+#include "platform/JuceAdapter.h"
+
+#include <cmath>
+
+namespace
+{
+// A row counts as changed only beyond this distance from its current plain value.
+constexpr float kSameValue = 0.000001f;
+} // namespace
+
+//==============================================================================
+float VuroTorvellaProcessor::plainValue (int index) const
+{
+    const auto* parameter = params[(size_t) index];
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+void VuroTorvellaProcessor::flushParameterChanges()
+{
+    // The parameter state would write these from its own timer, into whatever transaction is
+    // open by then: a later step would take them and its undo would restore the wrong rows.
+    vuro::compat::flushParameterState (apvts);
+}
+
+void VuroTorvellaProcessor::beginNamedStep (const juce::String& name)
+{
+    // Changes made before this step (a knob turned a moment ago) still belong to the step
+    // that was open when they were made.
+    flushParameterChanges();
+    undoManager.beginNewTransaction (name);
+}
+
+//==============================================================================
+void VuroTorvellaProcessor::setValues (const Values& values, const juce::String& name)
+{
+    beginNamedStep (name);
+
+    // Every current value is read before any row moves.
+    Values current;
+    for (int i = 0; i < numParams; ++i)
+        current[(size_t) i] = plainValue (i);
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        const float wanted = values[(size_t) i];
+        if (! std::isfinite (wanted) || ! (std::abs (wanted - current[(size_t) i]) > kSameValue))
+            continue;
+
+        auto* parameter = params[(size_t) i];
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (wanted));
+        parameter->endChangeGesture();
+    }
+
+    flushParameterChanges();
+}
+
+void VuroTorvellaProcessor::setParameterPlain (int index, float value)
+{
+    // A value that is no number would reach the audio thread as one: the row keeps its value.
+    if (! std::isfinite (value))
+        return;
+
+    auto* parameter = params[(size_t) index];
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    parameter->endChangeGesture();
+
+    flushParameterChanges();
+}

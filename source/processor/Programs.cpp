@@ -1,0 +1,133 @@
+#include "processor/VuroTorvellaProcessor.h"
+
+#include "params/MainRows.h"
+#include "presets/FactoryBank.h"
+#include "ui/views/HistoryNames.h"
+
+#include <array>
+
+namespace
+{
+// Performance rows a preset load keeps from the sound being played, and when.
+enum class Keep
+{
+    always,         // HOLD, MIX LOCK, TEMPO: how the user plays, not the sound
+    underMixLock,   // SPREAD, WIDTH, OUT: kept while MIX LOCK is on
+    unlessInit      // the ferry's ten rows: an INIT preset clears them, any other sound keeps them
+};
+
+struct KeptRow
+{
+    int index;
+    Keep when;
+};
+
+namespace row = vuro::torvella::row;
+
+constexpr std::array<KeptRow, 16> kKeptRows { {
+    { row::hold, Keep::always },
+    { row::mixLock, Keep::always },
+    { row::tempo, Keep::always },
+    { row::spread, Keep::underMixLock },
+    { row::width, Keep::underMixLock },
+    { row::output, Keep::underMixLock },
+    { row::balundaOn, Keep::unlessInit },
+    { row::balundaPos, Keep::unlessInit },
+    { row::balundaRoute, Keep::unlessInit },
+    { row::balundaTide, Keep::unlessInit },
+    { row::balundaTideRate, Keep::unlessInit },
+    { row::balundaTideShape, Keep::unlessInit },
+    { row::balundaCrossing, Keep::unlessInit },
+    { row::balundaPad, Keep::unlessInit },
+    { row::balundaPadX, Keep::unlessInit },
+    { row::balundaPadY, Keep::unlessInit },
+} };
+
+bool inBank (int index)
+{
+    // Taken as unsigned, a negative index is past the end too.
+    return (size_t) index < vuro::torvella::getFactoryPresets().size();
+}
+} // namespace
+
+//==============================================================================
+int VuroTorvellaProcessor::getNumPrograms()
+{
+    return (int) vuro::torvella::getFactoryPresets().size();
+}
+
+int VuroTorvellaProcessor::getCurrentProgram()
+{
+    return held.factory;
+}
+
+void VuroTorvellaProcessor::setCurrentProgram (int index)
+{
+    // A host that sets the program it already has must not throw away the user's edits.
+    if (index != held.factory)
+        loadFactoryPreset (index);
+}
+
+const juce::String VuroTorvellaProcessor::getProgramName (int index)
+{
+    if (! inBank (index))
+        return {};
+
+    return vuro::torvella::getFactoryPresets()[(size_t) index].name;
+}
+
+void VuroTorvellaProcessor::changeProgramName (int, const juce::String&)
+{
+    // Factory names are fixed.
+}
+
+//==============================================================================
+void VuroTorvellaProcessor::loadFactoryPreset (int index)
+{
+    if (! inBank (index))
+        return;
+
+    const auto& preset = vuro::torvella::getFactoryPresets()[(size_t) index];
+    const Held heldBefore = held;
+
+    Values values = preset.values;
+
+    const bool mixLocked = plainValue (row::mixLock) >= 0.5f;
+    const bool isInit = preset.category == "INIT";
+
+    for (const auto& kept : kKeptRows)
+    {
+        const bool keep = kept.when == Keep::always
+                       || (kept.when == Keep::underMixLock && mixLocked)
+                       || (kept.when == Keep::unlessInit && ! isInit);
+        if (keep)
+            values[(size_t) kept.index] = plainValue (kept.index);
+    }
+
+    const auto rackBefore = rack;
+    const auto slotsBefore = variations;
+    const int variationBefore = currentVariation;
+
+    // Opens the step that the rack, variation and held changes below join.
+    setValues (values, vuro::torvella::ui::HistoryPanel::name ("PRESET  " + preset.name));
+
+    // The same rack is left alone: nothing to compile, and undo finds the next-id counters
+    // as they were.
+    if (! (preset.rack == rack))
+    {
+        replaceRack (preset.rack);
+        addRackStep (rackBefore, rack);
+    }
+
+    for (auto& slot : variations)
+        slot.reset();
+    currentVariation = 0;
+    addVariationsStep (slotsBefore, variationBefore);
+
+    held = { preset.name, index };
+    addHeldStep (heldBefore);
+
+    // The RANDOM dock's way back no longer leads to the sound it rolled from.
+    preRollValues.reset();
+    showingPreRoll = false;
+}

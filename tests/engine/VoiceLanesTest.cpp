@@ -1,0 +1,241 @@
+#include "engine/PackedSaturation.h"
+#include "engine/VoiceEnvelope.h"
+#include "engine/VoiceFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+// The voice works its channels, voices and envelopes side by side in the lanes of `Float4`.
+// Side by side must sound exactly as one by one: the packed saturation is the scalar curve
+// bit for bit, two voices filtered together come out as each filtered alone, and the three
+// envelopes stepped together follow the stage law of a plain scalar envelope.
+using vuro::Float4;
+using vuro::torvella::Engine;
+
+namespace
+{
+bool sameBits (float a, float b)
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b) || (std::isnan (a) && std::isnan (b));
+}
+} // namespace
+
+TEST (VoiceLanes, PackedSaturationIsTheScalarCurveBitForBit)
+{
+    std::vector<float> inputs { 0.0f, -0.0f, 3.0f, -3.0f, 2.9999998f, 3.0000002f, -3.0000002f, 1.0e-30f, -1.0e-30f,
+                                1.0e30f, -1.0e30f, std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::denorm_min() };
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> span (-5.0f, 5.0f);
+    for (int i = 0; i < 20000; ++i)
+        inputs.push_back (span (rng));
+    for (int i = 0; i < 20000; ++i)
+        inputs.push_back (std::bit_cast<float> ((std::uint32_t) rng()));   // any pattern, NaNs included
+
+    for (size_t i = 0; i + 4 <= inputs.size(); ++i)   // every value in every lane
+    {
+        alignas (16) float out[4];
+        vuro::sat (Float4 (inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3])).store (out);
+        for (int lane = 0; lane < 4; ++lane)
+            ASSERT_TRUE (sameBits (out[lane], vuro::sat (inputs[i + (size_t) lane])))
+                << "input " << inputs[i + (size_t) lane] << " in lane " << lane;
+    }
+}
+
+namespace
+{
+struct FilteredVoice
+{
+    Engine::Voice voice;
+    vuro::torvella::FilterSetup setup;
+    std::vector<float> left, right;
+};
+
+/** A voice with its own filter settings and a loud, saturating input of its own. */
+FilteredVoice makeVoice (bool fourPole, float cutoff, float resonance, float drive, int seed)
+{
+    FilteredVoice v;
+    auto& s = v.setup;
+    s.fourPole = fourPole;
+    s.driveGain = (1.0f + 5.0f * drive * drive) * 0.55f;
+    s.svfDamping = 2.0f - 1.94f * resonance;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float f = cutoff * (ch == 0 ? 1.0f : 1.7f);   // SPLIT apart
+        s.g[ch] = fourPole ? 1.0f - std::exp (-6.2831853f * f / 96000.0f) : std::tan (f * 3.14159265f / 96000.0f);
+        s.ladderFeedback[ch] = resonance * -4.16f / (1.0f - s.g[ch]);
+        s.svfDivisor[ch] = 1.0f + s.g[ch] * (s.g[ch] + s.svfDamping);
+    }
+
+    std::mt19937 rng ((unsigned) seed);
+    std::uniform_real_distribution<float> sample (-2.0f, 2.0f);
+    for (int i = 0; i < 4000; ++i)
+    {
+        v.left.push_back (sample (rng));
+        v.right.push_back (sample (rng) * 0.5f);
+    }
+    return v;
+}
+
+void expectSameVoices (const FilteredVoice& a, const FilteredVoice& b)
+{
+    for (size_t i = 0; i < a.left.size(); ++i)
+    {
+        ASSERT_TRUE (sameBits (a.left[i], b.left[i])) << "left sample " << i;
+        ASSERT_TRUE (sameBits (a.right[i], b.right[i])) << "right sample " << i;
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_TRUE (sameBits (a.voice.ladderL[k], b.voice.ladderL[k]) && sameBits (a.voice.ladderR[k], b.voice.ladderR[k])
+                     && sameBits (a.voice.ladderSatL[k], b.voice.ladderSatL[k])
+                     && sameBits (a.voice.ladderSatR[k], b.voice.ladderSatR[k]));
+    }
+    for (int k = 0; k < 2; ++k)
+        EXPECT_TRUE (sameBits (a.voice.svfL[k], b.voice.svfL[k]) && sameBits (a.voice.svfR[k], b.voice.svfR[k]));
+}
+} // namespace
+
+TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
+{
+    // Two, three and four voices at once: one pair, a pair and a voice without a partner, two
+    // pairs in one loop.
+    for (bool fourPole : { true, false })
+        for (int count : { 2, 3, 4 })
+        {
+            SCOPED_TRACE (std::string (fourPole ? "4 POLE, " : "2 POLE, ") + std::to_string (count) + " voices");
+            std::vector<FilteredVoice> together {
+                makeVoice (fourPole, 900.0f, 0.95f, 0.8f, 1), makeVoice (fourPole, 5000.0f, 0.3f, 0.1f, 2),
+                makeVoice (fourPole, 200.0f, 1.0f, 1.0f, 3), makeVoice (fourPole, 12000.0f, 0.6f, 0.5f, 4) };
+            together.resize ((size_t) count);
+            auto alone = together;
+
+            // Runs of every length up to a slice's, so that the samples turned around four at
+            // a time and those left over both count.
+            int done = 0;
+            for (int n = 1; done + n <= (int) together[0].left.size(); n = n % vuro::torvella::FilterLanes::maxRun + 1)
+            {
+                vuro::torvella::FilterLanes filters;
+                for (auto& v : together)
+                    filters.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
+                filters.run (n);
+
+                for (auto& v : alone)
+                {
+                    vuro::torvella::FilterLanes one;
+                    one.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
+                    one.run (n);
+                }
+                done += n;
+            }
+
+            for (size_t k = 0; k < together.size(); ++k)
+            {
+                SCOPED_TRACE ("voice " + std::to_string (k));
+                expectSameVoices (together[k], alone[k]);
+            }
+            EXPECT_GT (std::abs (together[0].voice.ladderL[3]) + std::abs (together[0].voice.svfL[1]), 0.0f) << "the filters ran";
+        }
+}
+
+namespace
+{
+/** One envelope step by the stage law, the plain way. */
+void lawStep (int& stage, float& level, const vuro::torvella::EnvelopeRates& r)
+{
+    switch (stage)
+    {
+        case Engine::attack:
+            level += (1.6f - level) * r.attack;
+            if (level >= 1.0f)
+                level = 1.0f, stage = Engine::decay;
+            break;
+        case Engine::decay:
+            level += (r.sustain - level) * r.decay;
+            if (std::abs (level - r.sustain) < 0.0001f)
+                stage = Engine::sustainStage;
+            break;
+        case Engine::sustainStage: level += (r.sustain - level) * r.decay; break;
+        case Engine::release:
+            level += (0.0f - level) * r.release;
+            if (level < 0.00001f)
+                level = 0.0f, stage = Engine::idle;
+            break;
+        default: level = 0.0f; break;
+    }
+}
+} // namespace
+
+TEST (VoiceLanes, EnvelopesSteppedTogetherFollowTheStageLaw)
+{
+    // Fast and slow times, sustain levels that move between runs, strikes and releases at
+    // random: every level after every step and every stage must be the law's.
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    Engine::Voice packed;
+    int stage[3] {};
+    float level[3] {};
+    int* const packedStage[3] { &packed.env1Stage, &packed.env2Stage, &packed.env3Stage };
+    float* const packedLevel[3] { &packed.env1Level, &packed.env2Level, &packed.env3Level };
+
+    vuro::torvella::EnvelopeRates rates[3];
+    int transitions = 0;
+    for (int run = 0; run < 4000; ++run)
+    {
+        if (run % 50 == 0)
+            for (auto& r : rates)
+            {
+                const float ms = unit (rng) < 0.3f ? 0.02f : 1.0f + 40.0f * unit (rng);
+                r = vuro::torvella::envelopeFactors (ms, ms * (0.5f + unit (rng)), ms * 2.0f, 96000.0);
+                r.sustain = unit (rng) < 0.2f ? 0.0f : unit (rng);
+            }
+        if (run % 17 == 3)
+            rates[run % 3].sustain = unit (rng);   // a moved SUSTAIN
+        if (run % 7 == 5)
+            for (auto& r : rates)
+                r.sustain += (unit (rng) - 0.5f) * 0.001f;   // a slight move, still to be followed
+
+        const float event = run % 500 < 250 ? unit (rng) : 1.0f;   // long spells without strikes let all settle
+        for (int k = 0; k < 3; ++k)
+        {
+            if (event < 0.02f)   // a strike: ENV 2 from where it stands, the others from 0
+            {
+                stage[k] = *packedStage[k] = Engine::attack;
+                if (k != 1)
+                    level[k] = *packedLevel[k] = 0.0f;
+            }
+            else if (event < 0.04f && stage[k] != Engine::idle)
+            {
+                stage[k] = *packedStage[k] = Engine::release;
+            }
+        }
+
+        const int n = (int) (unit (rng) * 33.0f);
+        float env2[32];
+        vuro::torvella::runEnvelopes (packed, rates, env2, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                const int before = stage[k];
+                lawStep (stage[k], level[k], rates[k]);
+                transitions += stage[k] != before;
+            }
+            ASSERT_TRUE (sameBits (env2[i], level[1])) << "run " << run << ", step " << i;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            ASSERT_EQ (*packedStage[k], stage[k]) << "run " << run << ", ENV " << k + 1;
+            ASSERT_TRUE (sameBits (*packedLevel[k], level[k])) << "run " << run << ", ENV " << k + 1;
+        }
+    }
+    EXPECT_GT (transitions, 80) << "the stages were all visited";
+}

@@ -1,0 +1,255 @@
+#include "audition/Audition.h"
+
+#include <gtest/gtest.h>
+
+#include "params/MainParams.h"
+#include "rack/RackModel.h"
+#include "support/Signal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace au = vuro::audition;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr double kTwoPi = 6.283185307179586;
+
+/** A stereo sine of `amplitude` at `freq`, whose level falls by `dbPerSecond` after `holdSeconds`. */
+juce::AudioBuffer<float> tone (double freq, double amplitude, double seconds, double holdSeconds = 1.0e9,
+                               double dbPerSecond = 0.0, double startSeconds = 0.0)
+{
+    const int n = (int) (seconds * kRate);
+    juce::AudioBuffer<float> audio (2, n);
+    audio.clear();
+    for (int i = (int) (startSeconds * kRate); i < n; ++i)
+    {
+        const double t = i / kRate;
+        const double fall = t > holdSeconds ? std::pow (10.0, -dbPerSecond * (t - holdSeconds) / 20.0) : 1.0;
+        const float x = (float) (amplitude * fall * std::sin (kTwoPi * freq * t));
+        audio.setSample (0, i, x);
+        audio.setSample (1, i, x);
+    }
+    return audio;
+}
+} // namespace
+
+TEST (Audition, MeasuresASteadySine)
+{
+    const auto m = au::measure (tone (440.0, 0.5, 1.0), kRate);
+    EXPECT_TRUE (m.finite);
+    EXPECT_NEAR (m.peak, 0.5, 1.0e-3);
+    EXPECT_NEAR (m.loudnessDb, 20.0 * std::log10 (0.5 / std::sqrt (2.0)), 0.1);
+    EXPECT_NEAR (m.centroidHz, 440.0, 15.0);
+    EXPECT_LE (m.attackMs, 5.0);
+    EXPECT_NEAR (m.lowShare, 0.0, 0.01);
+
+    const auto low = au::measure (tone (60.0, 0.5, 1.0), kRate);
+    EXPECT_GT (low.lowShare, 0.99);
+}
+
+TEST (Audition, DecayAndLoudnessIgnoreSilence)
+{
+    // Half a second of silence, a sine held 0.2 s, then falling 100 dB per second: 20 dB down
+    // 0.2 s after it starts to fall. The silence before it counts neither in the loudness nor
+    // in the attack.
+    const auto m = au::measure (tone (1000.0, 0.5, 2.0, 0.7, 100.0, 0.5), kRate);
+    EXPECT_NEAR (m.decayMs, 400.0, 15.0);
+    EXPECT_LE (m.attackMs, 5.0);
+    EXPECT_LT (m.loudnessDb, 20.0 * std::log10 (0.5 / std::sqrt (2.0)));
+    EXPECT_GT (m.loudnessDb, 20.0 * std::log10 (0.5 / std::sqrt (2.0)) - 25.0);
+}
+
+TEST (Audition, NonFiniteSamplesAreReported)
+{
+    auto audio = tone (440.0, 0.5, 0.2);
+    audio.setSample (1, 100, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE (au::measure (audio, kRate).finite);
+}
+
+TEST (Audition, FingerprintsTellSoundsApart)
+{
+    const auto a = au::fingerprint (tone (440.0, 0.5, 1.0), kRate);
+    const auto quieter = au::fingerprint (tone (440.0, 0.1, 1.0), kRate);
+    const auto higher = au::fingerprint (tone (1760.0, 0.5, 1.0), kRate);
+    const auto shorter = au::fingerprint (tone (440.0, 0.5, 1.0, 0.2, 200.0), kRate);
+
+    EXPECT_NEAR (au::distance (a, a), 0.0, 1.0e-9);
+    EXPECT_LT (au::distance (a, quieter), 0.5) << "level alone is not a different sound";
+    EXPECT_GT (au::distance (a, higher), 10.0);
+    EXPECT_GT (au::distance (a, shorter), 5.0);
+    EXPECT_NEAR (au::distance (a, higher), au::distance (higher, a), 1.0e-9);
+}
+
+TEST (Audition, PhrasesFitTheirCategories)
+{
+    const char* categories[] = { "BASS", "SEQUENCE", "EVOLVE", "DRONE", "PAD", "LEAD", "PERC", "TEXTURE", "PLUCK",
+                                 "ARP", "KEYS", "PATCH", "WINDS", "MORPH", "other" };
+    for (const auto* category : categories)
+    {
+        const auto phrase = au::phraseFor (category, 2.0);
+        ASSERT_FALSE (phrase.keys.empty()) << category;
+        for (const auto& key : phrase.keys)
+        {
+            EXPECT_GE (key.on, 0.0) << category;
+            EXPECT_GT (key.off, key.on) << category;
+            EXPECT_LE (key.off, 2.0 * 0.9 + 1.0e-9) << category << ": room for the release";
+        }
+    }
+
+    EXPECT_EQ (au::phraseFor ("PAD", 2.0).keys.size(), 4u);   // a chord
+    for (const auto& key : au::phraseFor ("BASS", 2.0).keys)
+        EXPECT_LE (key.note, 48) << "a bass line lies low";
+}
+
+TEST (Audition, RenderPlaysThePhrase)
+{
+    // The table at rest played through the engine: sound while the key is down, silence at
+    // the start of the render before any key, and a stereo buffer of the asked length.
+    auto values = vuro::torvella::makeDefaultParamSet();
+    au::Phrase phrase;
+    phrase.seconds = 1.0;
+    phrase.keys.push_back ({ 0.25, 0.6, 69, 1.0f });
+    const auto audio = au::render (values, phrase, kRate);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    ASSERT_EQ (audio.getNumSamples(), (int) kRate);
+    EXPECT_EQ (audio.getMagnitude (0, (int) (0.2 * kRate)), 0.0f);
+    EXPECT_GT (audio.getRMSLevel (0, (int) (0.3 * kRate), (int) (0.2 * kRate)), 0.01f);
+}
+
+TEST (Audition, WindPhrasesReachWhatTheirSoundsDo)
+{
+    // WINDS: low and high keys at once, for winds split across the keyboard.
+    const auto winds = au::phraseFor ("WINDS", 2.0);
+    int lowest = 127, highest = 0;
+    for (const auto& key : winds.keys)
+    {
+        lowest = std::min (lowest, key.note);
+        highest = std::max (highest, key.note);
+    }
+    EXPECT_LE (lowest, 48);
+    EXPECT_GE (highest, 67);
+
+    // MORPH: the wheel and the pressure both climb from 0 to the top while the chord is held.
+    const auto morph = au::phraseFor ("MORPH", 2.0);
+    ASSERT_FALSE (morph.keys.empty());
+    for (bool pressure : { false, true })
+    {
+        int last = -1, count = 0;
+        for (const auto& m : morph.moves)
+        {
+            if (m.pressure != pressure)
+                continue;
+            EXPECT_GE (m.value, last);
+            EXPECT_LT (m.at, morph.keys.front().off);
+            last = m.value;
+            ++count;
+        }
+        EXPECT_GT (count, 4) << pressure;
+        EXPECT_EQ (last, 127) << pressure;
+    }
+
+    // Only MORPH moves a hand.
+    for (const auto* category : { "PAD", "BASS", "ARP", "PATCH" })
+        EXPECT_TRUE (au::phraseFor (category, 2.0).moves.empty()) << category;
+}
+
+TEST (Audition, MeasuresTheSideShare)
+{
+    auto audio = tone (440.0, 0.5, 0.5);
+    EXPECT_NEAR (au::measure (audio, kRate).sideShare, 0.0, 1.0e-9);
+
+    audio.clear (1, 0, audio.getNumSamples());   // left alone
+    EXPECT_NEAR (au::measure (audio, kRate).sideShare, 0.5, 1.0e-6);
+
+    audio = tone (440.0, 0.5, 0.5);
+    audio.applyGain (1, 0, audio.getNumSamples(), -1.0f);   // the sides in opposite phase
+    EXPECT_NEAR (au::measure (audio, kRate).sideShare, 1.0, 1.0e-6);
+}
+
+namespace
+{
+/** The main table at rest with THE TORVELLA off and NORTE on: NORTE alone plays the
+    default patch. */
+vuro::torvella::ParamSet windsAtRest()
+{
+    auto values = vuro::torvella::makeDefaultParamSet();
+    values[409] = 0.0f;   // THE TORVELLA off
+    values[413] = 1.0f;   // NORTE on
+    values[369] = 0.0f;   // SPACE off
+    return values;
+}
+
+au::Phrase oneKey (int note, double on, double off, double seconds)
+{
+    au::Phrase phrase;
+    phrase.seconds = seconds;
+    phrase.keys.push_back ({ on, off, note, 1.0f });
+    return phrase;
+}
+
+float rmsOf (const juce::AudioBuffer<float>& audio, double from, double to)
+{
+    return audio.getRMSLevel (0, (int) (from * kRate), (int) ((to - from) * kRate));
+}
+} // namespace
+
+TEST (Audition, RenderWindsPlaysTheWindsInTune)
+{
+    const auto values = windsAtRest();
+    const auto audio = au::renderWinds (values, vuro::tolvane::makeDefaultRack(), oneKey (57, 0.2, 0.7, 1.0), kRate);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    ASSERT_EQ (audio.getNumSamples(), (int) kRate);
+    EXPECT_EQ (audio.getMagnitude (0, (int) (0.19 * kRate)), 0.0f) << "nothing before the key";
+
+    const int from = (int) (0.3 * kRate), length = (int) (0.3 * kRate);
+    EXPECT_NEAR (vt::test::estimatePitch (audio.getReadPointer (0, from), (size_t) length, kRate), 220.0, 2.0);
+    EXPECT_GT (rmsOf (audio, 0.3, 0.6), 0.02f);
+    EXPECT_FALSE (vt::test::hasBadSamples (audio.getReadPointer (1), (size_t) audio.getNumSamples()));
+}
+
+TEST (Audition, RenderWindsTakesTheSharedChainFromTheValues)
+{
+    // SPACE and OUT are the main chain's, read from the values: the winds get a tail from
+    // SPACE, and OUT at -12 dB lowers them by 12 dB.
+    const auto rack = vuro::tolvane::makeDefaultRack();
+    const auto phrase = oneKey (60, 0.0, 0.3, 1.5);
+
+    const auto values = windsAtRest();
+    auto roomy = values;
+    roomy[369] = 1.0f;
+    roomy[373] = 0.5f;
+    auto quiet = values;
+    quiet[376] = -12.0f;
+
+    const auto plain = au::renderWinds (values, rack, phrase, kRate);
+    const auto tail = au::renderWinds (roomy, rack, phrase, kRate);
+    const auto lower = au::renderWinds (quiet, rack, phrase, kRate);
+
+    EXPECT_LT (rmsOf (plain, 1.0, 1.5), 1.0e-4f) << "the key's release is over";
+    EXPECT_GT (rmsOf (tail, 1.0, 1.5), 1.0e-3f) << "the room rings on";
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (rmsOf (lower, 0.1, 0.3) / rmsOf (plain, 0.1, 0.3)), -12.0, 0.5);
+}
+
+TEST (Audition, RenderWindsHandsTheMovesToTheWinds)
+{
+    // A morph of the wheel opens NORTE's filter, set low; the pressure is not its hand.
+    auto rack = vuro::tolvane::makeDefaultRack();
+    rack.morphs.push_back ({ 0, 6, 1, 0, 0.5f });
+    auto values = windsAtRest();
+    values[436] = 300.0f;   // NORTE's CUTOFF
+
+    auto still = oneKey (48, 0.0, 0.9, 1.0);
+    auto wheel = still;
+    wheel.moves.push_back ({ 0.0, 127, false });
+    auto pressure = still;
+    pressure.moves.push_back ({ 0.0, 127, true });
+
+    const auto rest = au::measure (au::renderWinds (values, rack, still, kRate), kRate);
+    const auto opened = au::measure (au::renderWinds (values, rack, wheel, kRate), kRate);
+    const auto pressed = au::measure (au::renderWinds (values, rack, pressure, kRate), kRate);
+    EXPECT_GT (opened.centroidHz, rest.centroidHz * 2.0);
+    EXPECT_NEAR (pressed.centroidHz, rest.centroidHz, 1.0);
+}

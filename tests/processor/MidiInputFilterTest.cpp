@@ -1,0 +1,224 @@
+#include "processor/MidiFilter.h"
+#include "support/Allocations.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The listen channel and the program-change switch, on a block's MIDI buffer as a host hands it.
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+struct Event
+{
+    Bytes bytes;
+    int at = 0;
+
+    bool operator== (const Event&) const = default;
+};
+
+void PrintTo (const Event& e, std::ostream* os)
+{
+    *os << "{";
+    for (auto b : e.bytes)
+        *os << std::hex << (int) b << " ";
+    *os << std::dec << "@" << e.at << "}";
+}
+
+juce::MidiBuffer bufferOf (const std::vector<Event>& events, int reserve = 0)
+{
+    juce::MidiBuffer midi;
+    if (reserve > 0)
+        midi.ensureSize ((size_t) reserve);
+    for (const auto& e : events)
+        midi.addEvent (e.bytes.data(), (int) e.bytes.size(), e.at);
+    return midi;
+}
+
+std::vector<Event> eventsOf (const juce::MidiBuffer& midi)
+{
+    std::vector<Event> events;
+    for (const auto m : midi)
+        events.push_back ({ Bytes (m.data, m.data + m.numBytes), m.samplePosition });
+    return events;
+}
+
+constexpr int kScratchBytes = 8192;
+
+std::vector<Event> filter (const std::vector<Event>& in, int channel, bool letPrograms)
+{
+    auto midi = bufferOf (in);
+    juce::MidiBuffer scratch;
+    scratch.ensureSize (kScratchBytes);
+    vuro::midi::filterInput (midi, scratch, kScratchBytes, channel, letPrograms);
+    return eventsOf (midi);
+}
+
+// Messages by kind, on a channel 1..16.
+Bytes noteOn (int ch, int note = 60) { return { (juce::uint8) (0x90 + ch - 1), (juce::uint8) note, 100 }; }
+Bytes noteOff (int ch, int note = 60) { return { (juce::uint8) (0x80 + ch - 1), (juce::uint8) note, 0 }; }
+Bytes cc (int ch, int number, int value) { return { (juce::uint8) (0xB0 + ch - 1), (juce::uint8) number, (juce::uint8) value }; }
+Bytes program (int ch, int number) { return { (juce::uint8) (0xC0 + ch - 1), (juce::uint8) number }; }
+Bytes bend (int ch) { return { (juce::uint8) (0xE0 + ch - 1), 0, 0x50 }; }
+Bytes pressure (int ch) { return { (juce::uint8) (0xD0 + ch - 1), 90 }; }
+const Bytes clock { 0xF8 };
+const Bytes sysex { 0xF0, 0x7D, 0x01, 0x02, 0xF7 };
+
+TEST (MidiInputFilter, EveryChannelWithProgramsLetInLeavesTheBufferAsItCame)
+{
+    const std::vector<Event> in { { noteOn (4), 0 }, { program (9, 3), 0 }, { clock, 17 }, { cc (16, 1, 5), 600 }, { sysex, 2 } };
+    auto midi = bufferOf (in);
+    const auto before = midi.data;
+
+    juce::MidiBuffer scratch;
+    scratch.ensureSize (kScratchBytes);
+    scratch.addEvent (noteOn (1).data(), 3, 0);   // whatever the last block left there stays
+    vuro::midi::filterInput (midi, scratch, kScratchBytes, 0, true);
+
+    EXPECT_EQ (midi.data, before);
+    EXPECT_EQ (scratch.getNumEvents(), 1);
+}
+
+TEST (MidiInputFilter, ChannelsAndProgramChangesPassAsTheSettingsSay)
+{
+    struct Case
+    {
+        int channel;
+        bool letPrograms;
+        Bytes message;
+        bool passes;
+    };
+
+    const Case cases[] {
+        // Listen channel 5.
+        { 5, true, noteOn (4), false },
+        { 5, true, noteOn (5), true },
+        { 5, true, noteOff (6), false },
+        { 5, true, noteOff (5), true },
+        { 5, true, cc (5, 64, 127), true },
+        { 5, true, cc (16, 64, 127), false },
+        { 5, true, bend (5), true },
+        { 5, true, pressure (1), false },
+        { 5, true, program (5, 7), true },
+        { 5, true, program (4, 7), false },
+        { 5, true, clock, true },
+        { 5, true, sysex, true },
+        { 5, true, Bytes { 0xFF, 0x2F, 0x00 }, true },
+        // Every channel, program changes shut out.
+        { 0, false, program (1, 0), false },
+        { 0, false, program (16, 127), false },
+        { 0, false, noteOn (1), true },
+        { 0, false, noteOn (16), true },
+        { 0, false, cc (9, 0, 3), true },
+        { 0, false, clock, true },
+        // Both.
+        { 12, false, program (12, 1), false },
+        { 12, false, noteOn (12), true },
+        { 12, false, noteOn (11), false },
+        { 16, true, noteOn (16), true },
+        { 1, true, noteOn (16), false },
+        // A byte without a status passes whatever the settings.
+        { 3, false, Bytes { 0x40 }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("channel " + std::to_string (c.channel) + (c.letPrograms ? ", programs in" : ", programs out")
+                      + ", status " + std::to_string ((int) c.message[0]));
+        EXPECT_EQ (vuro::midi::passesFilter (c.message.data(), (int) c.message.size(), c.channel, c.letPrograms), c.passes);
+
+        // The same event in a block, between two system events that always pass.
+        const std::vector<Event> in { { clock, 0 }, { c.message, 5 }, { sysex, 9 } };
+        auto out = filter (in, c.channel, c.letPrograms);
+        if (c.message[0] >= 0x80)
+        {
+            const std::vector<Event> expected = c.passes ? in : std::vector<Event> { in[0], in[2] };
+            EXPECT_EQ (out, expected);
+        }
+    }
+}
+
+TEST (MidiInputFilter, WhatPassesKeepsItsOrderAndItsSamplePositions)
+{
+    // Several at one position, one stamped past the block, one at its first sample.
+    const std::vector<Event> in {
+        { noteOn (2, 40), 0 },  { noteOn (5, 41), 0 },   { program (5, 9), 0 }, { noteOn (5, 42), 0 },
+        { cc (5, 7, 90), 31 },  { clock, 31 },            { cc (3, 7, 90), 31 }, { noteOff (5, 41), 200 },
+        { sysex, 200 },         { noteOff (2, 40), 200 }, { bend (5), 700 },
+    };
+
+    const std::vector<Event> expected {
+        { noteOn (5, 41), 0 }, { noteOn (5, 42), 0 }, { cc (5, 7, 90), 31 }, { clock, 31 },
+        { noteOff (5, 41), 200 }, { sysex, 200 }, { bend (5), 700 },
+    };
+
+    EXPECT_EQ (filter (in, 5, false), expected);
+
+    auto withPrograms = expected;
+    withPrograms.insert (withPrograms.begin() + 1, { program (5, 9), 0 });
+    EXPECT_EQ (filter (in, 5, true), withPrograms);
+}
+
+TEST (MidiInputFilter, AListenChannelOutOfRangeIsClampedIntoIt)
+{
+    const std::vector<Event> in { { noteOn (1), 0 }, { noteOn (16), 1 } };
+    EXPECT_EQ (filter (in, 17, true), (std::vector<Event> { in[1] }));
+    EXPECT_EQ (filter (in, 400, true), (std::vector<Event> { in[1] }));
+    EXPECT_EQ (filter (in, -3, true), in);
+}
+
+TEST (MidiInputFilter, FilteringAllocatesNothingAndNeverGrowsTheScratch)
+{
+    juce::MidiBuffer scratch;
+    scratch.ensureSize (kScratchBytes);
+
+    // A host buffer of the size hosts use, reused block after block.
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    size_t allocations = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        midi.clear();
+        for (int i = 0; i < 300; ++i)
+        {
+            const auto m = i % 7 == 0 ? program (1 + i % 16, i % 128) : noteOn (1 + (i + block) % 16, i % 128);
+            midi.addEvent (m.data(), (int) m.size(), i);
+        }
+
+        vt::test::AllocationCounter counter;
+        vuro::midi::filterInput (midi, scratch, kScratchBytes, 1 + block % 16, block % 2 == 0);
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST (MidiInputFilter, MoreThanTheScratchHoldsKeepsWhatFitsInOrderWithoutAllocating)
+{
+    // 9 bytes per note in the buffer: a small scratch holds 10 of them.
+    constexpr int small = 90;
+    juce::MidiBuffer scratch;
+    scratch.ensureSize (small);
+
+    std::vector<Event> in;
+    for (int i = 0; i < 40; ++i)
+        in.push_back ({ noteOn (i % 2 == 0 ? 1 : 2, i), i });
+    auto midi = bufferOf (in, 1024);
+
+    std::vector<Event> out;
+    {
+        vt::test::AllocationCounter counter;
+        vuro::midi::filterInput (midi, scratch, small, 1, true);
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    out = eventsOf (midi);
+
+    ASSERT_EQ (out.size(), 10u);
+    for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ (out[i], in[2 * i]);
+}
+} // namespace

@@ -1,0 +1,513 @@
+#include "audition/Audition.h"
+
+#include "engine/Engine.h"
+#include "engine/Fft.h"
+#include "engine/Lfo.h"
+#include "params/Destinations.h"
+#include "params/LayerBlock.h"
+#include "params/MainParams.h"
+#include "params/MainRows.h"
+#include "rack/CompileRack.h"
+#include "rack/LayerEngine.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <memory>
+
+namespace vuro::audition
+{
+namespace
+{
+namespace row = torvella::row;
+
+constexpr int kSubBlock = 64;
+constexpr double kTempo = 120.0;
+constexpr int kLfoSeed = 7919;
+
+// Rows the block road sets in every layer block, and the main set's TEMPO.
+constexpr int kBlockEchoOn = 204;
+constexpr int kBlockSpaceOn = 209;
+constexpr int kBlockWidth = 214;
+constexpr int kBlockOutput = 215;
+constexpr int kBlockFerryOn = 217;
+constexpr int kTempoRow = 388;
+
+Key key (double on, double off, int note, float velocity = 0.8f)
+{
+    return { on, off, note, velocity };
+}
+
+/** The LFOs of the set moved onto their targets at song position `beat`, in knob space. */
+void applyLfos (const torvella::ParamSet& base, torvella::ParamSet& out, double beat)
+{
+    float offset[torvella::kNumParams] {};
+    bool any = false;
+
+    for (int n = 0; n < row::numLfos; ++n)
+    {
+        if (base[(size_t) row::lfoOn (n)] < 0.5f)
+            continue;
+
+        const double cycle = torvella::getLfoRateBeats ((int) base[(size_t) row::lfoRate (n)], 4);
+        const float value = torvella::lfoValue ((int) base[(size_t) row::lfoWave (n)], beat / cycle, kLfoSeed * (n + 1));
+        const int target = juce::jlimit (0, torvella::kNumLfoTargets - 1, (int) base[(size_t) row::lfoTarget (n)]);
+        offset[torvella::kLfoTargets[(size_t) target].index] += value * 0.5f * base[(size_t) row::lfoDepth (n)];
+        any = true;
+    }
+
+    out = base;
+    if (! any)
+        return;
+
+    for (int r = 0; r < torvella::kNumParams; ++r)
+        if (offset[r] != 0.0f)
+            out[(size_t) r] = torvella::fromKnob (r, torvella::toKnob (r, base[(size_t) r]) + offset[r]);
+}
+
+/** Mean power of both channels over 10 ms (or `frameMs`) frames. */
+std::vector<double> framePower (const juce::AudioBuffer<float>& audio, double sampleRate, double frameMs)
+{
+    const int frame = std::max (1, (int) std::lround (sampleRate * frameMs * 0.001));
+    const int n = audio.getNumSamples();
+    std::vector<double> power;
+    for (int start = 0; start < n; start += frame)
+    {
+        const int len = std::min (frame, n - start);
+        double sum = 0.0;
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            const float* x = audio.getReadPointer (ch, start);
+            for (int i = 0; i < len; ++i)
+                sum += (double) x[i] * x[i];
+        }
+        power.push_back (sum / (double) (len * std::max (1, audio.getNumChannels())));
+    }
+    return power;
+}
+
+constexpr int kFftSize = 4096;
+
+/** The render's mean power spectrum (mono sum, Hann windows, half-overlapping). */
+std::vector<double> powerSpectrum (const juce::AudioBuffer<float>& audio)
+{
+    std::vector<double> power (kFftSize / 2, 0.0);
+    std::vector<std::complex<double>> data (kFftSize);
+    const int n = audio.getNumSamples();
+    const int channels = audio.getNumChannels();
+
+    for (int start = 0; start + kFftSize <= std::max (n, kFftSize); start += kFftSize / 2)
+    {
+        for (int i = 0; i < kFftSize; ++i)
+        {
+            const int at = start + i;
+            double x = 0.0;
+            if (at < n)
+                for (int ch = 0; ch < channels; ++ch)
+                    x += audio.getSample (ch, at);
+            const double window = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / kFftSize);
+            data[(size_t) i] = { x * window / std::max (1, channels), 0.0 };
+        }
+        torvella::fft (data, false);
+        for (int k = 0; k < kFftSize / 2; ++k)
+            power[(size_t) k] += std::norm (data[(size_t) k]);
+        if (start + kFftSize >= n)
+            break;
+    }
+    return power;
+}
+
+struct Event
+{
+    int at;
+    juce::MidiMessage message;
+};
+
+/** The phrase's keys and moves as MIDI, in time order (sample positions from the start). */
+std::vector<Event> eventsOf (const Phrase& phrase, double sampleRate)
+{
+    const auto at = [sampleRate] (double seconds) { return (int) std::lround (seconds * sampleRate); };
+    std::vector<Event> events;
+    for (const auto& k : phrase.keys)
+    {
+        const auto velocity = (juce::uint8) juce::jlimit (1, 127, (int) std::lround (k.velocity * 127.0f));
+        events.push_back ({ at (k.on), juce::MidiMessage::noteOn (1, k.note, velocity) });
+        events.push_back ({ at (k.off), juce::MidiMessage::noteOff (1, k.note) });
+    }
+    for (const auto& m : phrase.moves)
+    {
+        const int value = juce::jlimit (0, 127, m.value);
+        events.push_back ({ at (m.at), m.pressure ? juce::MidiMessage::channelPressureChange (1, value)
+                                                  : juce::MidiMessage::controllerEvent (1, 1, value) });
+    }
+    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.at < b.at; });
+    return events;
+}
+
+double toDb (double power)
+{
+    return 10.0 * std::log10 (std::max (power, 1.0e-20));
+}
+} // namespace
+
+Phrase phraseFor (const juce::String& category, double seconds)
+{
+    Phrase p;
+    p.seconds = seconds;
+    const double s = seconds;
+
+    if (category == "BASS")
+    {
+        // A line in eighths at 120 BPM, its last note held.
+        const int notes[] = { 36, 36, 48, 39, 36, 43, 34 };
+        double t = 0.0;
+        for (int note : notes)
+        {
+            if (t + 0.25 > s * 0.55)
+                break;
+            p.keys.push_back (key (t, t + 0.2, note, 0.85f));
+            t += 0.25;
+        }
+        p.keys.push_back (key (t, s * 0.85, 36, 0.85f));
+    }
+    else if (category == "PAD" || category == "EVOLVE" || category == "ARP")
+    {
+        for (int note : { 48, 55, 60, 63 })
+            p.keys.push_back (key (0.0, s * 0.75, note, 0.7f));
+    }
+    else if (category == "DRONE")
+    {
+        for (int note : { 36, 43 })
+            p.keys.push_back (key (0.0, s * 0.85, note, 0.8f));
+    }
+    else if (category == "SEQUENCE")
+    {
+        p.keys.push_back (key (0.0, s * 0.9, 48, 0.8f));
+    }
+    else if (category == "TEXTURE")
+    {
+        p.keys.push_back (key (0.0, s * 0.8, 60, 0.8f));
+    }
+    else if (category == "LEAD")
+    {
+        // Overlapping keys, so that legato and glide show.
+        const int notes[] = { 60, 63, 67, 70, 67 };
+        double t = 0.0;
+        const double step = std::min (0.3, s * 0.12);
+        for (size_t i = 0; i < std::size (notes); ++i)
+        {
+            const bool last = i + 1 == std::size (notes);
+            p.keys.push_back (key (t, last ? s * 0.85 : t + step + 0.05, notes[i], 0.8f));
+            t += step;
+        }
+    }
+    else if (category == "PERC")
+    {
+        const float velocities[] = { 1.0f, 0.6f, 0.9f, 0.75f };
+        for (int i = 0; i < 4; ++i)
+        {
+            const double t = s * 0.25 * i;
+            p.keys.push_back (key (t, t + 0.08, 48, velocities[i]));
+        }
+    }
+    else if (category == "PLUCK")
+    {
+        const int notes[] = { 60, 67, 72, 63 };
+        for (int i = 0; i < 4; ++i)
+        {
+            const double t = s * 0.125 * i;
+            p.keys.push_back (key (t, t + 0.12, notes[i], 0.85f));
+        }
+    }
+    else if (category == "KEYS")
+    {
+        for (int note : { 60, 64, 67 })
+            p.keys.push_back (key (0.0, s * 0.35, note, 0.8f));
+        for (int note : { 57, 62, 65 })
+            p.keys.push_back (key (s * 0.4, s * 0.75, note, 0.7f));
+    }
+    else if (category == "PATCH")
+    {
+        // Short notes show what each note does, the held one what runs while a key is down.
+        const int notes[] = { 60, 67, 63, 55 };
+        for (int i = 0; i < 4; ++i)
+        {
+            const double t = s * 0.1 * i;
+            p.keys.push_back (key (t, t + s * 0.08, notes[i], 0.8f));
+        }
+        p.keys.push_back (key (s * 0.4, s * 0.85, 60, 0.8f));
+    }
+    else if (category == "WINDS")
+    {
+        for (int note : { 36, 48, 55, 67, 72 })
+            p.keys.push_back (key (0.0, s * 0.75, note, 0.75f));
+    }
+    else if (category == "MORPH")
+    {
+        for (int note : { 48, 60, 67 })
+            p.keys.push_back (key (0.0, s * 0.8, note, 0.75f));
+        for (int i = 0; i <= 16; ++i)
+        {
+            const double t = s * (0.1 + 0.5 * i / 16.0);
+            const int value = std::min (127, 8 * i);
+            p.moves.push_back ({ t, value, false });
+            p.moves.push_back ({ t, value, true });
+        }
+    }
+    else
+    {
+        p.keys.push_back (key (0.0, s * 0.75, 60, 0.8f));
+    }
+    return p;
+}
+
+juce::AudioBuffer<float> render (const torvella::ParamSet& values, const Phrase& phrase, double sampleRate)
+{
+    auto engine = std::make_unique<torvella::Engine>();
+    engine->prepare (sampleRate, kSubBlock);
+
+    const int total = std::max (kSubBlock, (int) std::lround (phrase.seconds * sampleRate));
+    juce::AudioBuffer<float> out (2, total);
+    out.clear();
+
+    const auto events = eventsOf (phrase, sampleRate);
+
+    torvella::Transport transport;
+    transport.bpm = kTempo;
+
+    torvella::ParamSet block {};
+    juce::MidiBuffer midi;
+    size_t next = 0;
+
+    for (int start = 0; start < total; start += kSubBlock)
+    {
+        const int n = std::min (kSubBlock, total - start);
+        midi.clear();
+        while (next < events.size() && events[next].at < start + n)
+        {
+            midi.addEvent (events[next].message, std::max (0, events[next].at - start));
+            ++next;
+        }
+
+        // The LFOs follow the lanes' clock, which runs from the first key.
+        applyLfos (values, block, engine->freeClock);
+
+        juce::AudioBuffer<float> slice (out.getArrayOfWritePointers(), 2, start, n);
+        engine->process (block, slice, midi, transport);
+    }
+    return out;
+}
+
+juce::AudioBuffer<float> renderWinds (const torvella::ParamSet& values, const tolvane::Rack& rack, const Phrase& phrase,
+                                      double sampleRate)
+{
+    auto winds = std::make_unique<tolvane::Engine>();
+    winds->prepare (sampleRate);
+    const auto compiled = tolvane::compileRack (rack, {});
+    {
+        const juce::SpinLock::ScopedLockType lock (winds->rackLock);
+        winds->pendingRack = compiled.get();
+    }
+
+    auto chain = std::make_unique<torvella::Engine>();
+    chain->prepare (sampleRate, kSubBlock);
+
+    auto block = torvella::makeLayerBlock (values);
+    block[kBlockEchoOn] = 0.0f;
+    block[kBlockSpaceOn] = 0.0f;
+    block[kBlockFerryOn] = 0.0f;
+    block[kBlockWidth] = 1.0f;
+    block[kBlockOutput] = 0.0f;
+
+    tolvane::Transport windClock;
+    windClock.bpm = values[kTempoRow];
+    torvella::Transport chainClock;
+    chainClock.bpm = values[kTempoRow];
+
+    const auto events = eventsOf (phrase, sampleRate);
+    const int total = std::max (kSubBlock, (int) std::lround (phrase.seconds * sampleRate));
+    juce::AudioBuffer<float> out (2, total);
+    out.clear();
+    juce::AudioBuffer<float> windBuffer (2, kSubBlock);
+    juce::MidiBuffer midi, none;
+    size_t next = 0;
+
+    for (int start = 0; start < total; start += kSubBlock)
+    {
+        const int n = std::min (kSubBlock, total - start);
+        midi.clear();
+        while (next < events.size() && events[next].at < start + n)
+        {
+            midi.addEvent (events[next].message, std::max (0, events[next].at - start));
+            ++next;
+        }
+
+        juce::AudioBuffer<float> windSlice (windBuffer.getArrayOfWritePointers(), 2, 0, n);
+        winds->process (block, windSlice, midi, windClock);
+
+        chain->windInL = windBuffer.getReadPointer (0);
+        chain->windInR = windBuffer.getReadPointer (1);
+        juce::AudioBuffer<float> slice (out.getArrayOfWritePointers(), 2, start, n);
+        chain->process (values, slice, none, chainClock);
+    }
+
+    // The compiled rack goes before the engine that points at it.
+    const juce::SpinLock::ScopedLockType lock (winds->rackLock);
+    winds->pendingRack = nullptr;
+    winds->liveRack = nullptr;
+    return out;
+}
+
+Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    Measures m;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    {
+        const float* x = audio.getReadPointer (ch);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            if (! std::isfinite (x[i]))
+                m.finite = false;
+            else
+                m.peak = std::max (m.peak, (double) std::abs (x[i]));
+        }
+    }
+    if (! m.finite)
+        return m;
+
+    if (audio.getNumChannels() >= 2)
+    {
+        double side = 0.0, all = 0.0;
+        const float* l = audio.getReadPointer (0);
+        const float* r = audio.getReadPointer (1);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const double d = 0.5 * ((double) l[i] - r[i]);
+            side += d * d;
+            all += 0.5 * ((double) l[i] * l[i] + (double) r[i] * r[i]);
+        }
+        m.sideShare = all > 0.0 ? side / all : 0.0;
+    }
+
+    const auto frames = framePower (audio, sampleRate, 10.0);
+    const double loudest = frames.empty() ? 0.0 : *std::max_element (frames.begin(), frames.end());
+    if (loudest <= 0.0)
+        return m;
+
+    double sum = 0.0;
+    int count = 0;
+    for (double p : frames)
+        if (p >= loudest * 1.0e-5)
+        {
+            sum += p;
+            ++count;
+        }
+    m.loudnessDb = toDb (sum / std::max (1, count));
+
+    const auto env = framePower (audio, sampleRate, 5.0);
+    const double envMax = *std::max_element (env.begin(), env.end());
+    size_t onset = 0;
+    while (onset < env.size() && env[onset] < envMax * 1.0e-5)
+        ++onset;
+    // The attack of the first sound: its region ends where the level (over 20 ms) first falls
+    // 10 dB below the highest it has reached, so that a later, louder key does not count.
+    std::vector<double> smooth (env.size(), 0.0);
+    for (size_t i = 0; i < env.size(); ++i)
+    {
+        const size_t last = std::min (env.size(), i + 4);
+        for (size_t k = i; k < last; ++k)
+            smooth[i] += env[k] / (double) (last - i);
+    }
+    size_t end = onset;
+    double regionMax = 0.0;
+    while (end < smooth.size() && smooth[end] >= regionMax * 0.1)
+        regionMax = std::max (regionMax, smooth[end++]);
+    size_t top = onset;
+    while (top < end && smooth[top] < regionMax * 0.5)
+        ++top;
+    m.attackMs = 5.0 * (double) (top - onset);
+
+    const size_t loudestAt = (size_t) (std::max_element (env.begin(), env.end()) - env.begin());
+    size_t fall = loudestAt;
+    while (fall < env.size() && env[fall] > envMax * 0.01)
+        ++fall;
+    m.decayMs = 5.0 * (double) (fall - loudestAt);
+
+    const auto spectrum = powerSpectrum (audio);
+    double total = 0.0, weighted = 0.0, low = 0.0;
+    for (size_t k = 1; k < spectrum.size(); ++k)
+    {
+        const double f = (double) k * sampleRate / kFftSize;
+        total += spectrum[k];
+        weighted += f * spectrum[k];
+        if (f < 150.0)
+            low += spectrum[k];
+    }
+    m.centroidHz = total > 0.0 ? weighted / total : 0.0;
+    m.lowShare = total > 0.0 ? low / total : 0.0;
+    return m;
+}
+
+Fingerprint fingerprint (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    Fingerprint f;
+    const auto spectrum = powerSpectrum (audio);
+    for (int b = 0; b < 28; ++b)
+    {
+        const double centre = 31.5 * std::pow (2.0, b / 3.0);
+        const double lo = centre * std::pow (2.0, -1.0 / 6.0), hi = centre * std::pow (2.0, 1.0 / 6.0);
+        double sum = 0.0;
+        for (size_t k = 1; k < spectrum.size(); ++k)
+        {
+            const double freq = (double) k * sampleRate / kFftSize;
+            if (freq >= lo && freq < hi)
+                sum += spectrum[k];
+        }
+        f.bands.push_back ((float) toDb (sum));
+    }
+
+    const auto frames = framePower (audio, sampleRate, 1000.0 * audio.getNumSamples() / sampleRate / 20.0);
+    for (double p : frames)
+        f.envelope.push_back ((float) toDb (p));
+    f.envelope.resize (20, -200.0f);
+
+    for (auto* list : { &f.bands, &f.envelope })
+    {
+        const float top = *std::max_element (list->begin(), list->end());
+        for (auto& v : *list)
+            v = std::max (v - top, -60.0f);
+    }
+    return f;
+}
+
+double distance (const Fingerprint& a, const Fingerprint& b)
+{
+    auto rmsDifference = [] (const std::vector<float>& x, const std::vector<float>& y)
+    {
+        double sum = 0.0;
+        const size_t n = std::min (x.size(), y.size());
+        for (size_t i = 0; i < n; ++i)
+            sum += (double) (x[i] - y[i]) * (x[i] - y[i]);
+        return n > 0 ? std::sqrt (sum / (double) n) : 0.0;
+    };
+    return rmsDifference (a.bands, b.bands) + 0.5 * rmsDifference (a.envelope, b.envelope);
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    if (stream == nullptr)
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();   // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+} // namespace vuro::audition
