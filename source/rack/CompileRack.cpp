@@ -196,6 +196,7 @@ std::unique_ptr<CompiledRack> compileRack (const Rack& rack,
         auto& layer = compiled->layers[(size_t) l];
         layer.sample = samples[(size_t) l] != nullptr ? samples[(size_t) l] : getBuiltInSnow();
         compileLayer (layer, rack.patches[(size_t) l], l, rack.morphs);
+        planLayer (layer, layer.plan);
     }
 
     return compiled;

@@ -52,6 +52,49 @@ struct CompiledModule
     std::int32_t delaySlot = -1;                      // 0 or 1 for the first two COMB/DELAY, else -1
 };
 
+/** A stretch of neighbouring modules in evaluation order that the interpreter evaluates
+    together. */
+struct ModuleGroup
+{
+    std::int32_t end = 0;    // one past the group's last module
+    bool bySample = false;   // its modules take turns sample by sample, else one module runs the whole run
+};
+
+/** How the interpreter reads one input port. */
+struct InputPlan
+{
+    std::int32_t first = 0, last = 0;   // its entries in `inputs`, held within the list
+    std::int32_t direct = -1;           // a port fed by one ordinary cable of amount 1 reads its
+                                        // source's outputs as they are: their place in the
+                                        // interpreter's run buffers (RunBuffers::outputs)
+    std::int32_t directFrom = -1;       // and that source's module × 4 + output, when it comes
+                                        // earlier in the order (not round a feedback loop)
+    bool checked = false;               // every entry reads an output that its module writes
+    bool ordinary = false;              // an ordinary cable is among them
+    std::uint8_t fronts = 0;            // the front destinations (a bit each) of its front cables
+};
+
+/** What the interpreter needs of a module's type. */
+struct ModulePlan
+{
+    std::int8_t inputs = 0;     // input ports of its type
+    std::int8_t outputs = -1;   // outputs it writes and that are made safe; -1 for a type
+                                // outside the catalogue, which is skipped
+};
+
+/** What the interpreter works out once for a layer: how its modules are grouped, what each
+    one's type needs, how each input port is read, and which modules take coefficients from the
+    refresh before each render (see planLayer). */
+struct LayerPlan
+{
+    bool made = false;
+    std::array<ModuleGroup, kMaxModules> groups {};
+    std::array<ModulePlan, kMaxModules> modules {};
+    std::array<std::array<InputPlan, kMaxPorts>, kMaxModules> inputs {};
+    std::int32_t refreshed = 0;                       // how many modules take coefficients
+    std::array<std::int8_t, kMaxModules> refresh {};  // and their compiled indices, in order
+};
+
 struct CompiledLayer
 {
     std::int32_t count = 0;                          // modules kept, 0..32
@@ -61,10 +104,32 @@ struct CompiledLayer
     bool hasEnvelope = false;                        // an ENV or AD is among the modules
     std::int32_t outIndex = -1;                      // the first OUT in evaluation order, -1 none
     std::shared_ptr<const SampleData> sample;        // never null once compiled
+
+    /** How the interpreter takes the modules through a run of samples, made by the compile
+        step; a layer made otherwise has none (`made` false), and the interpreter then works
+        it out for itself at every render. */
+    LayerPlan plan;
 };
 
 struct CompiledRack
 {
     std::array<CompiledLayer, kNumLayers> layers;
 };
+
+/** Works out how the interpreter takes the layer's modules through a run of samples.
+
+    Groups: a module on its own can be taken through a whole run at once, since every value it
+    reads was made earlier in the evaluation order. Modules must take turns sample by sample
+    when a cable reaches back in the order or into its own module (a feedback loop, which
+    reads its source's previous sample), and when they draw on the voice's one random
+    generator (several NOISE modules, whose draws interleave sample by sample); each such
+    stretch, from the first to the last module involved, is one group.
+
+    Inputs: for each port its entries (held within the list), whether all of them read an
+    output that their module writes, which kinds of cable they are, and whether the port is
+    simply one ordinary cable of amount 1, whose source's outputs it can read as they are.
+
+    Also each module's numbers of inputs and outputs and the list of modules that take
+    coefficients from the refresh before each render. */
+void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept;
 } // namespace vuro::tolvane

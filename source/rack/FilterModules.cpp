@@ -45,20 +45,33 @@ struct SvfOut
     float band, low;
 };
 
-/** One trapezoidal state-variable step with coefficient g and damping k on the memories
-    (m1, m2). k times the band pass peaks at 1 at the tuned frequency. */
-inline SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
+/** The denominator of a state-variable step with coefficient g and damping k. */
+inline float svfDenominator (float g, float k) noexcept
 {
-    const float band = ((x - m2) * g + m1) / ((g + k) * g + 1.0f);
+    return (g + k) * g + 1.0f;
+}
+
+/** One trapezoidal state-variable step with coefficient g (and the denominator that goes with
+    it and the damping) on the memories (m1, m2). */
+inline SvfOut svfStepWith (float g, float denominator, float x, float& m1, float& m2) noexcept
+{
+    const float band = ((x - m2) * g + m1) / denominator;
     const float low = g * band + m2;
     m1 = flushTiny (2.0f * band - m1);
     m2 = flushTiny (2.0f * low - m2);
     return { band, low };
 }
 
+/** One trapezoidal state-variable step with coefficient g and damping k on the memories
+    (m1, m2). k times the band pass peaks at 1 at the tuned frequency. */
+inline SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
+{
+    return svfStepWith (g, svfDenominator (g, k), x, m1, m2);
+}
+
 /** The voice's delay line of the module's slot, or null when it has none: a third COMB or
     DELAY, or a voice whose lines are not allocated. */
-float* delayLineOf (const ModuleContext& m, int*& write) noexcept
+float* delayLineOf (const ModuleRun& m, int*& write) noexcept
 {
     const int slot = m.module->delaySlot;
     if (slot < 0 || slot >= kDelayLines)
@@ -94,6 +107,127 @@ void writeDelay (float* line, int& write, float value) noexcept
     line[write] = flushTiny (sat (value));
     write = (write + 1) & (kDelayLength - 1);
 }
+
+/** A FILTER of one type through its samples. The type is fixed over a run, so each type has
+    its own loop; so are the knob cutoff, the drive and the limits, worked out once here. The
+    memories, coefficients and countdown live in locals over the run and go back into the
+    state at its end. */
+template <int Type>
+void filterSamples (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    auto& st = *m.state;
+    const float res = p[2];
+
+    // The cutoff in octaves is the knob, the CUTOFF input, the ENV input (up to eight
+    // octaves, less of it at low velocities as VEL asks) and the key.
+    const float knobOctaves = std::log2 (std::max (p[1], 20.0f));
+    const float velocityOpen = 1.0f - (1.0f - m.voice.velocity) * p[6];
+    const float top = (float) (0.45 * m.sampleRate);
+    const float ladderTop = (float) (0.3 * m.sampleRate);
+    const float rate = (float) m.sampleRate;
+
+    // The tangent (or exponential) is the costly part of an update, and a cutoff that holds
+    // still (a settled envelope, no modulation) needs it only once: it is kept with the
+    // octaves it was made for. The ladder's coefficient is another function of them.
+    constexpr float kept = Type == filterLadder ? kCoefficientsKept + 1.0f : kCoefficientsKept;
+
+    // DRIVE pushes the input into the saturator and takes back about the level it adds.
+    const float drive = p[3];
+    const float driveGain = 6.0f * drive * drive + 1.0f;
+    const float makeUp = 0.4f * std::sqrt (driveGain) + 0.6f;
+
+    float s[8];
+    std::copy (st.s, st.s + 8, s);
+    float g = st.c[0], k = st.c[1];
+    float den = svfDenominator (g, k), firstDen = svfDenominator (g, 1.41f);
+    int tick = st.tick;
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        // On the first sample of a voice and then every fourth.
+        if (tick > 0)
+        {
+            --tick;
+        }
+        else
+        {
+            tick = kCoefficientInterval - 1;
+            const float octaves = knobOctaves + m.in[1][i] + m.in[2][i] * p[4] * 8.0f * velocityOpen + p[5] * m.pitch[i];
+            if (! (st.c[11] == kept && st.c[2] == octaves))
+            {
+                const float fc = limit (std::exp2 (limit (octaves, 4.0f, 15.0f)), 20.0f, top);
+                if constexpr (Type == filterLadder)
+                    st.c[0] = 1.0f - std::exp (-twoPiF * std::min (fc, ladderTop) / rate);
+                else
+                    st.c[0] = svfCoefficient (fc, m.sampleRate);
+                st.c[2] = octaves;
+                st.c[11] = kept;
+            }
+            st.c[1] = 2.0f - 1.97f * res;
+            g = st.c[0];
+            k = st.c[1];
+            den = svfDenominator (g, k);
+            firstDen = svfDenominator (g, 1.41f);
+        }
+
+        float x = m.in[0][i] * driveGain;
+        if (drive > 0.0f)
+            x = sat (x) / makeUp;
+
+        float y;
+        if constexpr (Type == filterLp12)
+        {
+            y = svfStepWith (g, den, x, s[0], s[1]).low;
+        }
+        else if constexpr (Type == filterLp24)
+        {
+            y = svfStepWith (g, den, svfStepWith (g, firstDen, x, s[0], s[1]).low, s[2], s[3]).low;
+        }
+        else if constexpr (Type == filterLadder)
+        {
+            // Four saturating one-pole stages; the last one's output, less a little of the
+            // input, is fed back to the first. s[4..7] keep each stage's saturated output.
+            float w = sat (x - 4.16f * res * (s[3] - 0.32f * x));
+            for (int j = 0; j < 4; ++j)
+            {
+                s[j] = flushTiny (s[j] + (w - s[4 + j]) * g);
+                s[4 + j] = sat (s[j]);
+                w = s[4 + j];
+            }
+            y = (1.0f + 0.9f * res) * s[3];
+        }
+        else if constexpr (Type == filterBandPass)
+        {
+            y = k * svfStepWith (g, den, x, s[0], s[1]).band;
+        }
+        else if constexpr (Type == filterHighPass)
+        {
+            const auto v = svfStepWith (g, den, x, s[0], s[1]);
+            y = x - k * v.band - v.low;
+        }
+        else
+        {
+            y = x - k * svfStepWith (g, den, x, s[0], s[1]).band;
+        }
+
+        if (! std::isfinite (y))
+        {
+            // Start again from silence; the coefficients come back on the next sample.
+            std::fill (std::begin (st.s), std::end (st.s), 0.0f);
+            std::fill (std::begin (st.c), std::end (st.c), 0.0f);
+            std::fill (std::begin (s), std::end (s), 0.0f);
+            g = k = 0.0f;
+            tick = 0;
+            y = 0.0f;
+        }
+
+        m.out[0][i] = y;
+    }
+
+    std::copy (s, s + 8, st.s);
+    st.tick = tick;
+}
 } // namespace
 
 float toneCoefficient (float hz, double sampleRate) noexcept
@@ -102,191 +236,137 @@ float toneCoefficient (float hz, double sampleRate) noexcept
     return 1.0f - std::exp (-twoPiF * fc / (float) sampleRate);
 }
 
-void runFilter (ModuleContext& m) noexcept
+void runFilter (ModuleRun& m) noexcept
 {
-    const float* p = m.p;
-    auto& st = *m.state;
-    float* s = st.s;
-    const int type = whole (p[0], -1, filterNotch + 1);
-    const float res = p[2];
-
-    if (coefficientsDue (st))
+    switch (whole (m.p[0], -1, filterNotch + 1))
     {
-        // The cutoff in octaves: the knob, the CUTOFF input, the ENV input (up to eight
-        // octaves, less of it at low velocities as VEL asks) and the key.
-        const float velocityCut = (1.0f - m.voice.velocity) * p[6];
-        const float octaves = std::log2 (std::max (p[1], 20.0f)) + m.in (1) + m.in (2) * p[4] * 8.0f * (1.0f - velocityCut)
-                              + p[5] * m.pitch;
-        const float fc = limit (std::exp2 (limit (octaves, 4.0f, 15.0f)), 20.0f, (float) (0.45 * m.sampleRate));
-
-        if (type == filterLadder)
-            st.c[0] = 1.0f - std::exp (-twoPiF * std::min (fc, (float) (0.3 * m.sampleRate)) / (float) m.sampleRate);
-        else
-            st.c[0] = svfCoefficient (fc, m.sampleRate);
-
-        st.c[1] = 2.0f - 1.97f * res;
+        case filterLp12:      filterSamples<filterLp12> (m); break;
+        case filterLp24:      filterSamples<filterLp24> (m); break;
+        case filterLadder:    filterSamples<filterLadder> (m); break;
+        case filterBandPass:  filterSamples<filterBandPass> (m); break;
+        case filterHighPass:  filterSamples<filterHighPass> (m); break;
+        default:              filterSamples<filterNotch> (m); break;
     }
-
-    const float g = st.c[0], k = st.c[1];
-
-    // DRIVE pushes the input into the saturator and takes back about the level it adds.
-    const float drive = p[3];
-    const float driveGain = 6.0f * drive * drive + 1.0f;
-    float x = m.in (0) * driveGain;
-    if (drive > 0.0f)
-        x = sat (x) / (0.4f * std::sqrt (driveGain) + 0.6f);
-
-    float y;
-    switch (type)
-    {
-        case filterLp12:
-            y = svfStep (g, k, x, s[0], s[1]).low;
-            break;
-
-        case filterLp24:
-            y = svfStep (g, k, svfStep (g, 1.41f, x, s[0], s[1]).low, s[2], s[3]).low;
-            break;
-
-        case filterLadder:
-        {
-            // Four saturating one-pole stages; the last one's output, less a little of the
-            // input, is fed back to the first. s[4..7] keep each stage's saturated output.
-            float w = sat (x - 4.16f * res * (s[3] - 0.32f * x));
-            for (int i = 0; i < 4; ++i)
-            {
-                s[i] = flushTiny (s[i] + (w - s[4 + i]) * g);
-                s[4 + i] = sat (s[i]);
-                w = s[4 + i];
-            }
-            y = (1.0f + 0.9f * res) * s[3];
-            break;
-        }
-
-        case filterBandPass:
-            y = k * svfStep (g, k, x, s[0], s[1]).band;
-            break;
-
-        case filterHighPass:
-        {
-            const auto v = svfStep (g, k, x, s[0], s[1]);
-            y = x - k * v.band - v.low;
-            break;
-        }
-
-        default:
-            y = x - k * svfStep (g, k, x, s[0], s[1]).band;
-            break;
-    }
-
-    if (! std::isfinite (y))
-    {
-        // Start again from silence; the coefficients come back on the next sample.
-        std::fill (std::begin (st.s), std::end (st.s), 0.0f);
-        std::fill (std::begin (st.c), std::end (st.c), 0.0f);
-        st.tick = 0;
-        y = 0.0f;
-    }
-
-    st.out[0] = y;
 }
 
-void runComb (ModuleContext& m) noexcept
+void runComb (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
-    const float x = m.in (0);
 
     int* write = nullptr;
     float* line = delayLineOf (m, write);
     if (line == nullptr)
     {
-        st.out[0] = x;
+        std::copy (m.in[0] + m.begin, m.in[0] + m.end, m.out[0] + m.begin);
         return;
     }
 
-    // Tuned to the played note plus TUNE and the PITCH input. The delay is worked out again
-    // only when that note changes: c[0] keeps the note, c[1] its delay.
-    const float note = (m.in (1) + m.pitch) * 12.0f + 60.0f + p[0];
-    float delay = st.c[1];
-    if (! (note == st.c[0] && delay > 0.0f))
-    {
-        delay = limit ((float) (m.sampleRate / std::max (noteHz ((double) note), 1.0)), 2.0f, (float) kMaxDelaySamples);
-        st.c[0] = note;
-        st.c[1] = delay;
-    }
-
-    const float y = readDelay (line, *write, delay);
-    st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * (1.0f - 0.9f * p[2]));
-    writeDelay (line, *write, st.s[0] * p[1] + x);
-
+    const float damp = 1.0f - 0.9f * p[2];
     const float mix = p[3];
-    st.out[0] = (1.0f - mix) * x + mix * 1.4f * st.s[0];
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const float x = m.in[0][i];
+
+        // Tuned to the played note plus TUNE and the PITCH input. The delay is worked out
+        // again only when that note changes: c[0] keeps the note, c[1] its delay.
+        const float note = (m.in[1][i] + m.pitch[i]) * 12.0f + 60.0f + p[0];
+        float delay = st.c[1];
+        if (! (note == st.c[0] && delay > 0.0f))
+        {
+            delay = limit ((float) (m.sampleRate / std::max (noteHz ((double) note), 1.0)), 2.0f, (float) kMaxDelaySamples);
+            st.c[0] = note;
+            st.c[1] = delay;
+        }
+
+        const float y = readDelay (line, *write, delay);
+        st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * damp);
+        writeDelay (line, *write, st.s[0] * p[1] + x);
+
+        m.out[0][i] = (1.0f - mix) * x + mix * 1.4f * st.s[0];
+    }
 }
 
-void runVowel (ModuleContext& m) noexcept
+void runVowel (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
     float* s = st.s;
-
-    if (coefficientsDue (st))
-    {
-        // The knob runs A, E, I, O, U at 0, 0.25, 0.5, 0.75, 1, gliding between neighbours.
-        const float q = limit (0.5f * m.in (1) + p[0], 0.0f, 1.0f) * 4.0f;
-        const int i = std::min ((int) q, 3);
-        const float f = q - (float) i;
-        for (int j = 0; j < 3; ++j)
-        {
-            const float a = kVowels[(size_t) i][(size_t) j];
-            const float formant = a + (kVowels[(size_t) i + 1][(size_t) j] - a) * f;
-            st.c[j] = svfCoefficient (formant, m.sampleRate);
-        }
-        st.c[3] = 0.5f - 0.46f * p[1];
-    }
-
-    const float x = m.in (0);
-    const float k = st.c[3];
-    const float b1 = svfStep (st.c[0], k, x, s[0], s[1]).band;
-    const float b2 = svfStep (st.c[1], k, x, s[2], s[3]).band;
-    const float b3 = svfStep (st.c[2], k, x, s[4], s[5]).band;
-
     const float mix = p[2];
-    float y = (1.0f - mix) * x + mix * 2.0f * k * (b1 + 0.7f * b2 + 0.45f * b3);
 
-    if (! std::isfinite (y))
+    for (int i = m.begin; i < m.end; ++i)
     {
-        // Only a RES beyond its range can get here: start the formants again from silence.
-        std::fill (s, s + 6, 0.0f);
-        st.tick = 0;
-        y = 0.0f;
-    }
+        if (coefficientsDue (st))
+        {
+            // The knob runs A, E, I, O, U at 0, 0.25, 0.5, 0.75, 1, gliding between
+            // neighbours. The three tangents are kept with the position they were made for.
+            const float q = limit (0.5f * m.in[1][i] + p[0], 0.0f, 1.0f) * 4.0f;
+            if (! (st.c[11] == kCoefficientsKept && st.c[4] == q))
+            {
+                const int v = std::min ((int) q, 3);
+                const float f = q - (float) v;
+                for (int j = 0; j < 3; ++j)
+                {
+                    const float a = kVowels[(size_t) v][(size_t) j];
+                    const float formant = a + (kVowels[(size_t) v + 1][(size_t) j] - a) * f;
+                    st.c[j] = svfCoefficient (formant, m.sampleRate);
+                }
+                st.c[4] = q;
+                st.c[11] = kCoefficientsKept;
+            }
+            st.c[3] = 0.5f - 0.46f * p[1];
+        }
 
-    st.out[0] = y;
+        const float x = m.in[0][i];
+        const float k = st.c[3];
+        const float b1 = svfStep (st.c[0], k, x, s[0], s[1]).band;
+        const float b2 = svfStep (st.c[1], k, x, s[2], s[3]).band;
+        const float b3 = svfStep (st.c[2], k, x, s[4], s[5]).band;
+
+        float y = (1.0f - mix) * x + mix * 2.0f * k * (b1 + 0.7f * b2 + 0.45f * b3);
+
+        if (! std::isfinite (y))
+        {
+            // Only a RES beyond its range can get here: start the formants again from silence.
+            std::fill (s, s + 6, 0.0f);
+            st.tick = 0;
+            y = 0.0f;
+        }
+
+        m.out[0][i] = y;
+    }
 }
 
-void runDelay (ModuleContext& m) noexcept
+void runDelay (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
-    const float x = m.in (0);
 
     int* write = nullptr;
     float* line = delayLineOf (m, write);
     if (line == nullptr)
     {
-        st.out[0] = x;
+        std::copy (m.in[0] + m.begin, m.in[0] + m.end, m.out[0] + m.begin);
         return;
     }
 
-    // The TIME input stretches or shrinks TIME, between a twentieth and twice it.
-    const float stretch = limit (1.0f + 0.9f * m.in (1), 0.05f, 2.0f);
-    const float delay = limit ((float) m.sampleRate * stretch * p[0] * 0.001f, 1.0f, (float) kMaxDelaySamples);
-
-    const float y = readDelay (line, *write, delay);
-    st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * st.c[0]);
-    writeDelay (line, *write, st.s[0] * p[1] + x);
-
     const float mix = p[3];
-    st.out[0] = (1.0f - mix) * x + mix * st.s[0];
+    const float rate = (float) m.sampleRate;
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const float x = m.in[0][i];
+
+        // The TIME input stretches or shrinks TIME, between a twentieth and twice it.
+        const float stretch = limit (1.0f + 0.9f * m.in[1][i], 0.05f, 2.0f);
+        const float delay = limit (rate * stretch * p[0] * 0.001f, 1.0f, (float) kMaxDelaySamples);
+
+        const float y = readDelay (line, *write, delay);
+        st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * st.c[0]);
+        writeDelay (line, *write, st.s[0] * p[1] + x);
+
+        m.out[0][i] = (1.0f - mix) * x + mix * st.s[0];
+    }
 }
 } // namespace vuro::tolvane

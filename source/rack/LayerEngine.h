@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/LayerParams.h"
+#include "rack/CompiledRack.h"
 #include "rack/RackModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,8 +18,6 @@
 // fixed-size storage and allocates nothing once prepared.
 namespace vuro::tolvane
 {
-struct CompiledRack;
-struct CompiledLayer;
 
 inline constexpr int kNumVoices = 64;
 inline constexpr int kMaxUnison = 4;
@@ -28,6 +27,7 @@ inline constexpr int kNumArpRates = 6;
 inline constexpr int kDelayLines = 2;
 inline constexpr int kDelayLength = 4096;
 inline constexpr int kSliceLength = 16;
+inline constexpr int kRunLength = kSliceLength;   // samples the interpreter takes a module through at once
 inline constexpr int kScopeLength = 4096;
 inline constexpr int kDisplayScopeLength = 1024;
 
@@ -76,6 +76,23 @@ struct Transport
     double ppq = 0.0;     // song position in quarter notes at the sub-block's start
 };
 
+/** The module interpreter's working space for one run of one voice: each module's outputs
+    sample by sample, the voice pitch and the input sums of the module being run. Ahead of each
+    output's samples sits the value of the sample before the run, which a cable closing a
+    feedback loop reads. */
+struct RunBuffers
+{
+    static constexpr int lead = 4;   // the run starts here (16-byte aligned); lead - 1 is the sample before
+    static constexpr int stride = lead + kRunLength;
+
+    alignas (16) float outputs[kMaxModules][kMaxPorts][stride] {};
+    alignas (16) float sums[kMaxPorts][kRunLength] {};
+    alignas (16) float pitch[kRunLength] {};
+    std::uint8_t held[kMaxModules] {};   // per module, its outputs (a bit each) that hold one value over the run
+    std::uint8_t zero[kMaxModules] {};   // and those of them that hold exactly 0
+    LayerPlan plan;   // the plan of a layer that was not compiled (and so has none)
+};
+
 class Engine
 {
 public:
@@ -121,6 +138,7 @@ public:
         std::array<std::vector<float>, kDelayLines> delay;
         int delayWrite[kDelayLines] {};
         juce::Random rng;
+        double coefficientRate = 0.0;   // the rate the modules' cached coefficients were made for
     };
 
     struct LayerState
@@ -287,6 +305,8 @@ private:
     void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
     void publishDisplay (bool hold, double bpm) noexcept;
     void readMorphSources() noexcept;
+
+    RunBuffers runBuffers;
 
     // The MORPH groups' sources as this slice reads them: per group the source chosen and,
     // for the sources every voice shares, the value.

@@ -6,8 +6,8 @@
 
 // The module types that shape a voice's sound and logic once the sources have made it: the
 // filters (FILTER, COMB, VOWEL, DELAY), the shapers (VCA, MIX, XFADE, RING, FOLD, DRIVE, BITS)
-// and the logic types (CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC, DIVIDE). Each runs one
-// sample of one module of one voice; the interpreter makes their outputs safe afterwards.
+// and the logic types (CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC, DIVIDE). Each takes one
+// module of one voice through a run of samples; the interpreter makes the outputs safe after.
 namespace vuro::tolvane
 {
 enum FilterType : int
@@ -89,26 +89,26 @@ float quantise (float pitch, int scale) noexcept;
 float toneCoefficient (float hz, double sampleRate) noexcept;
 
 // Filters.
-void runFilter (ModuleContext& m) noexcept;
-void runComb (ModuleContext& m) noexcept;
-void runVowel (ModuleContext& m) noexcept;
-void runDelay (ModuleContext& m) noexcept;
+void runFilter (ModuleRun& m) noexcept;
+void runComb (ModuleRun& m) noexcept;
+void runVowel (ModuleRun& m) noexcept;
+void runDelay (ModuleRun& m) noexcept;
 
 // Shapers.
-void runVca (ModuleContext& m) noexcept;
-void runMix (ModuleContext& m) noexcept;
-void runXfade (ModuleContext& m) noexcept;
-void runRing (ModuleContext& m) noexcept;
-void runFold (ModuleContext& m) noexcept;
-void runDrive (ModuleContext& m) noexcept;
-void runBits (ModuleContext& m) noexcept;
+void runVca (ModuleRun& m) noexcept;
+void runMix (ModuleRun& m) noexcept;
+void runXfade (ModuleRun& m) noexcept;
+void runRing (ModuleRun& m) noexcept;
+void runFold (ModuleRun& m) noexcept;
+void runDrive (ModuleRun& m) noexcept;
+void runBits (ModuleRun& m) noexcept;
 
 // Logic.
-void runClock (ModuleContext& m) noexcept;
-void runScale (ModuleContext& m) noexcept;
-void runMath (ModuleContext& m) noexcept;
-void runQuantize (ModuleContext& m) noexcept;
-void runCompare (ModuleContext& m) noexcept;
-void runLogic (ModuleContext& m) noexcept;
-void runDivide (ModuleContext& m) noexcept;
+void runClock (ModuleRun& m) noexcept;
+void runScale (ModuleRun& m) noexcept;
+void runMath (ModuleRun& m) noexcept;
+void runQuantize (ModuleRun& m) noexcept;
+void runCompare (ModuleRun& m) noexcept;
+void runLogic (ModuleRun& m) noexcept;
+void runDivide (ModuleRun& m) noexcept;
 } // namespace vuro::tolvane

@@ -15,102 +15,158 @@ constexpr float halfPiF = 1.57079632679490f;
 
 /** tanh(0.25): the TUBE curve is shifted by it so that silence stays silent. */
 constexpr float tubeOffset = 0.24491866f;
-} // namespace
 
-void runVca (ModuleContext& m) noexcept
-{
-    const float* p = m.p;
-
-    // Nothing in CTRL leaves it open; EXP squares the control and keeps its sign.
-    float ctrl = m.patched (1) ? m.in (1) : 1.0f;
-    if (whole (p[1], 0, 1) == 1)
-        ctrl *= std::abs (ctrl);
-
-    m.state->out[0] = std::max (1.0f + m.in (2), 0.0f) * ctrl * m.in (0) * p[0];
-}
-
-void runMix (ModuleContext& m) noexcept
-{
-    float sum = 0.0f;
-    for (int i = 0; i < 4; ++i)
-        sum += m.in (i) * m.p[i];
-    m.state->out[0] = sum;
-}
-
-void runXfade (ModuleContext& m) noexcept
-{
-    const float position = limit (m.in (2) + m.p[0], 0.0f, 1.0f);
-    m.state->out[0] = (1.0f - position) * m.in (0) + position * m.in (1);
-}
-
-void runRing (ModuleContext& m) noexcept
-{
-    const float a = m.in (0);
-    if (! m.patched (1))
-    {
-        m.state->out[0] = a;
-        return;
-    }
-
-    const float mix = m.p[0];
-    m.state->out[0] = (1.0f - mix) * a + mix * 1.4f * a * m.in (1);
-}
-
-void runFold (ModuleContext& m) noexcept
-{
-    const float* p = m.p;
-    const float x = m.in (0);
-    const float amount = std::max (p[0] * (1.0f + m.in (1)), 0.0f);
-    const float folded = std::sin ((amount * x + 0.5f * p[1]) * halfPiF);
-    m.state->out[0] = (1.0f - p[2]) * x + p[2] * folded;
-}
-
-void runDrive (ModuleContext& m) noexcept
+/** DRIVE's curve of one type through its samples, then the tone low pass. */
+template <int Type>
+void driveSamples (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
     const float drive = p[0];
-    const float x = (20.0f * drive * drive + 1.0f) * m.in (0);
+    const float push = 20.0f * drive * drive + 1.0f;
+    const float fall = 0.5f * drive + 1.0f;
 
-    float y;
-    switch (whole (p[1], -1, driveFuzz + 1))
+    for (int i = m.begin; i < m.end; ++i)
     {
-        case driveHard:
-            y = limit (x, -1.0f, 1.0f);
-            break;
-        case driveTube:
-            y = std::tanh (x + 0.25f) - tubeOffset;
-            break;
-        case driveFuzz:
-            y = x > 0.0f ? 1.0f - std::exp (-3.0f * x) : (x < 0.0f ? std::exp (3.0f * x) - 1.0f : 0.0f);
-            break;
-        default:
-            y = std::tanh (x);
-            break;
-    }
+        const float x = push * m.in[0][i];
 
-    // The tone low pass, then a level that falls as DRIVE rises.
-    st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * st.c[0]);
-    st.out[0] = st.s[0] * p[3] / (0.5f * drive + 1.0f);
+        float y;
+        if constexpr (Type == driveHard)
+            y = limit (x, -1.0f, 1.0f);
+        else if constexpr (Type == driveTube)
+            y = std::tanh (x + 0.25f) - tubeOffset;
+        else if constexpr (Type == driveFuzz)
+            y = x > 0.0f ? 1.0f - std::exp (-3.0f * x) : (x < 0.0f ? std::exp (3.0f * x) - 1.0f : 0.0f);
+        else
+            y = std::tanh (x);
+
+        // The tone low pass, then a level that falls as DRIVE rises.
+        st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * st.c[0]);
+        m.out[0][i] = st.s[0] * p[3] / fall;
+    }
+}
+} // namespace
+
+/** The VCA through its samples: whether CTRL is patched (else it is open, 1 under either
+    curve), its curve and whether AM reads anything are fixed over a run. */
+template <bool Open, bool Exponential, bool Modulated>
+void vcaSamples (ModuleRun& m) noexcept
+{
+    const float gain = m.p[0];
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        // EXP squares the control and keeps its sign.
+        float ctrl = Open ? 1.0f : m.in[1][i];
+        if constexpr (Exponential)
+            ctrl *= std::abs (ctrl);
+
+        // With nothing in AM its factor is exactly 1, which leaves the product as it is.
+        if constexpr (Modulated)
+            m.out[0][i] = std::max (1.0f + m.in[2][i], 0.0f) * ctrl * m.in[0][i] * gain;
+        else
+            m.out[0][i] = ctrl * m.in[0][i] * gain;
+    }
 }
 
-void runBits (ModuleContext& m) noexcept
+void runVca (ModuleRun& m) noexcept
+{
+    const bool open = ! m.patched (1);
+    const bool exponential = whole (m.p[1], 0, 1) == 1;
+    const bool modulated = ! m.silent (2);
+
+    switch ((open ? 4 : 0) + (exponential ? 2 : 0) + (modulated ? 1 : 0))
+    {
+        case 0:  vcaSamples<false, false, false> (m); break;
+        case 1:  vcaSamples<false, false, true> (m); break;
+        case 2:  vcaSamples<false, true, false> (m); break;
+        case 3:  vcaSamples<false, true, true> (m); break;
+        case 4:  vcaSamples<true, false, false> (m); break;
+        case 5:  vcaSamples<true, false, true> (m); break;
+        case 6:  vcaSamples<true, true, false> (m); break;
+        default: vcaSamples<true, true, true> (m); break;
+    }
+}
+
+void runMix (ModuleRun& m) noexcept
+{
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        float sum = 0.0f;
+        for (int j = 0; j < 4; ++j)
+            sum += m.in[j][i] * m.p[j];
+        m.out[0][i] = sum;
+    }
+}
+
+void runXfade (ModuleRun& m) noexcept
+{
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const float position = limit (m.in[2][i] + m.p[0], 0.0f, 1.0f);
+        m.out[0][i] = (1.0f - position) * m.in[0][i] + position * m.in[1][i];
+    }
+}
+
+void runRing (ModuleRun& m) noexcept
+{
+    if (! m.patched (1))
+    {
+        std::copy (m.in[0] + m.begin, m.in[0] + m.end, m.out[0] + m.begin);
+        return;
+    }
+
+    const float mix = m.p[0];
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const float a = m.in[0][i];
+        m.out[0][i] = (1.0f - mix) * a + mix * 1.4f * a * m.in[1][i];
+    }
+}
+
+void runFold (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const float x = m.in[0][i];
+        const float amount = std::max (p[0] * (1.0f + m.in[1][i]), 0.0f);
+        const float folded = std::sin ((amount * x + 0.5f * p[1]) * halfPiF);
+        m.out[0][i] = (1.0f - p[2]) * x + p[2] * folded;
+    }
+}
+
+void runDrive (ModuleRun& m) noexcept
+{
+    switch (whole (m.p[1], -1, driveFuzz + 1))
+    {
+        case driveHard: driveSamples<driveHard> (m); break;
+        case driveTube: driveSamples<driveTube> (m); break;
+        case driveFuzz: driveSamples<driveFuzz> (m); break;
+        default:        driveSamples<driveSoft> (m); break;
+    }
+}
+
+void runBits (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
-    const float x = m.in (0);
 
     // A new sample is taken every RATE samples; a fractional RATE carries its remainder on,
     // so the taking averages out at the exact rate.
     const float rate = p[1] > 1.0f ? p[1] : 1.0f;
-    st.s[1] += 1.0f;
-    if (st.s[1] >= rate)
-    {
-        st.s[1] -= rate;
-        const float steps = std::exp2 (p[0] - 1.0f);
-        st.s[0] = std::round (x * steps) / steps;   // halves away from zero
-    }
+    const float steps = std::exp2 (p[0] - 1.0f);
 
-    st.out[0] = (1.0f - p[2]) * x + p[2] * st.s[0];
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const float x = m.in[0][i];
+        st.s[1] += 1.0f;
+        if (st.s[1] >= rate)
+        {
+            st.s[1] -= rate;
+            st.s[0] = std::round (x * steps) / steps;   // halves away from zero
+        }
+
+        m.out[0][i] = (1.0f - p[2]) * x + p[2] * st.s[0];
+    }
 }
 } // namespace vuro::tolvane
