@@ -249,11 +249,13 @@ void runFilter (ModuleRun& m) noexcept
     }
 }
 
-void runComb (ModuleRun& m) noexcept
+/** COMB and DELAY alike: the input plus a line read `delayAt (i)` samples back, smoothed by a
+    one-pole low pass in the loop and fed back by FEEDBACK (p[1]); MIX (p[3]) blends the smoothed
+    line, scaled by `wetGain`, into the dry input. Without a line of its own (more line modules in
+    the voice than lines) the module passes its input through. */
+template <typename DelayAt>
+void runFeedbackLine (ModuleRun& m, float smoothing, float wetGain, DelayAt&& delayAt) noexcept
 {
-    const float* p = m.p;
-    auto& st = *m.state;
-
     int* write = nullptr;
     float* line = delayLineOf (m, write);
     if (line == nullptr)
@@ -262,13 +264,28 @@ void runComb (ModuleRun& m) noexcept
         return;
     }
 
-    const float damp = 1.0f - 0.9f * p[2];
-    const float mix = p[3];
+    auto& st = *m.state;
+    const float feedback = m.p[1];
+    const float mix = m.p[3];
 
     for (int i = m.begin; i < m.end; ++i)
     {
         const float x = m.in[0][i];
+        const float y = readDelay (line, *write, delayAt (i));
+        st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * smoothing);
+        writeDelay (line, *write, st.s[0] * feedback + x);
 
+        m.out[0][i] = (1.0f - mix) * x + mix * wetGain * st.s[0];
+    }
+}
+
+void runComb (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    auto& st = *m.state;
+
+    runFeedbackLine (m, 1.0f - 0.9f * p[2], 1.4f, [&] (int i)
+    {
         // Tuned to the played note plus TUNE and the PITCH input. The delay is worked out
         // again only when that note changes: c[0] keeps the note, c[1] its delay.
         const float note = (m.in[1][i] + m.pitch[i]) * 12.0f + 60.0f + p[0];
@@ -279,13 +296,8 @@ void runComb (ModuleRun& m) noexcept
             st.c[0] = note;
             st.c[1] = delay;
         }
-
-        const float y = readDelay (line, *write, delay);
-        st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * damp);
-        writeDelay (line, *write, st.s[0] * p[1] + x);
-
-        m.out[0][i] = (1.0f - mix) * x + mix * 1.4f * st.s[0];
-    }
+        return delay;
+    });
 }
 
 void runVowel (ModuleRun& m) noexcept
@@ -341,32 +353,13 @@ void runVowel (ModuleRun& m) noexcept
 void runDelay (ModuleRun& m) noexcept
 {
     const float* p = m.p;
-    auto& st = *m.state;
-
-    int* write = nullptr;
-    float* line = delayLineOf (m, write);
-    if (line == nullptr)
-    {
-        std::copy (m.in[0] + m.begin, m.in[0] + m.end, m.out[0] + m.begin);
-        return;
-    }
-
-    const float mix = p[3];
     const float rate = (float) m.sampleRate;
 
-    for (int i = m.begin; i < m.end; ++i)
+    runFeedbackLine (m, m.state->c[0], 1.0f, [&] (int i)
     {
-        const float x = m.in[0][i];
-
         // The TIME input stretches or shrinks TIME, between a twentieth and twice it.
         const float stretch = limit (1.0f + 0.9f * m.in[1][i], 0.05f, 2.0f);
-        const float delay = limit (rate * stretch * p[0] * 0.001f, 1.0f, (float) kMaxDelaySamples);
-
-        const float y = readDelay (line, *write, delay);
-        st.s[0] = flushTiny (st.s[0] + (y - st.s[0]) * st.c[0]);
-        writeDelay (line, *write, st.s[0] * p[1] + x);
-
-        m.out[0][i] = (1.0f - mix) * x + mix * st.s[0];
-    }
+        return limit (rate * stretch * p[0] * 0.001f, 1.0f, (float) kMaxDelaySamples);
+    });
 }
 } // namespace vuro::tolvane
