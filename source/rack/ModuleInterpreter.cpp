@@ -1320,6 +1320,18 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
 
         float lastPan = std::numeric_limits<float>::quiet_NaN(), leftShare = 0.0f, rightShare = 0.0f;
 
+        // The equal-power shares follow the pan only when it moves: two square roots a change.
+        const auto followPan = [&] (float pan) noexcept
+        {
+            if (pan == lastPan)
+                return false;
+
+            lastPan = pan;
+            leftShare = std::sqrt (1.0f - pan);
+            rightShare = std::sqrt (1.0f + pan);
+            return true;
+        };
+
         for (int first = 0; first < numSamples; first += kRunLength)
         {
             int n = std::min (kRunLength, numSamples - first);
@@ -1375,11 +1387,8 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
                 if (panHeld)
                 {
                     const float pan = limit (voiceOut[2][0] + voice.panOffset + windPan, -1.0f, 1.0f);
-                    if (pan != lastPan)
+                    if (followPan (pan))
                     {
-                        lastPan = pan;
-                        leftShare = std::sqrt (1.0f - pan);
-                        rightShare = std::sqrt (1.0f + pan);
                         leftGain = leftShare * a;
                         rightGain = rightShare * a;
                     }
@@ -1398,11 +1407,8 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
                 for (int i = 0; i < n; ++i)
                 {
                     const float pan = limit (voiceOut[2][i] + voice.panOffset + windPan, -1.0f, 1.0f);
-                    if (pan != lastPan)
+                    if (followPan (pan))
                     {
-                        lastPan = pan;
-                        leftShare = std::sqrt (1.0f - pan);
-                        rightShare = std::sqrt (1.0f + pan);
                         leftGain = leftShare * a;
                         rightGain = rightShare * a;
                     }
@@ -1433,12 +1439,7 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
                 }
 
                 const float pan = limit (panIn + voice.panOffset + windPan, -1.0f, 1.0f);
-                if (pan != lastPan)
-                {
-                    lastPan = pan;
-                    leftShare = std::sqrt (1.0f - pan);
-                    rightShare = std::sqrt (1.0f + pan);
-                }
+                followPan (pan);
 
                 const float a = voice.fade * gain;
                 left[first + i] += leftShare * a * l;
