@@ -7,7 +7,6 @@
 #include "presets/LayerBank.h"
 #include "presets/WindConversion.h"
 
-#include <algorithm>
 #include <array>
 
 namespace vuro::torvella
@@ -57,14 +56,6 @@ constexpr std::array<LevelTrim, 107> kLevelTrims { {
     { "Rain on Steel", 7.1f }, { "Engine Room", -5.7f }, { "Glitch Steps", 1.9f }, { "Static Choir", 12.0f },
 } };
 
-/** A stored number as the integer it stands for, truncated toward zero; NaN reads as 0. */
-int truncated (float value) noexcept
-{
-    if (! (value == value))
-        return 0;
-    return (int) juce::jlimit (-1.0e6f, 1.0e6f, value);
-}
-
 void applyLevelTrims (Preset& preset) noexcept
 {
     // Every row is tried: with a name twice, the later row would hold.
@@ -108,14 +99,15 @@ std::vector<Preset> build()
 
 void applyVoiceBudget (ParamSet& values) noexcept
 {
-    const int mode = truncated (values[row::voiceMode]);
-    const int unison = std::max (1, truncated (values[row::unison]));
+    // VOICES and UNISON read as the engine reads them, so that a value out of range (a VOICES
+    // beyond the list reads as UNISON) is judged as it would play.
+    const int mode = Engine::readVoiceMode (values);
+    const int unison = Engine::readUnison (values);
 
-    if (mode < Engine::poly2 || mode == Engine::unisonMode)
+    if (mode < Engine::poly2 || mode > Engine::poly32)
         return;
 
-    const int groups = Engine::voicesFor (mode);
-    if ((long long) unison * groups > Engine::numVoices)
+    if (unison * Engine::voicesFor (mode) > Engine::numVoices)
         values[row::voiceMode] = (float) (unison < 3 ? Engine::poly16 : Engine::poly8);
 }
 

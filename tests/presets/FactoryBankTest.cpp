@@ -398,8 +398,8 @@ TEST (FactoryBank, VoiceBudget)
         { 4, 4, 4 }, { 3, 4, 3 },  { 2, 4, 2 },                             // POLY 8 and below fit
         { 0, 4, 0 }, { 1, 4, 1 },  { 7, 4, 7 },                             // MONO, LEGATO, UNISON never change
         { 6.9f, 2.9f, 5 },                                                  // both truncated
-        { 9, 4, 9 },                                                        // beyond UNISON: one group
-        { 6, 40, 4 },
+        { 9, 4, 9 },  { 9, 40, 9 }, { -2, 40, -2 },                         // read as UNISON and MONO
+        { 6, 40, 4 }, { 6, -3, 6 },                                         // UNISON as the engine reads it
     };
 
     for (const auto& c : cases)
