@@ -18,10 +18,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <thread>
 #include <vector>
 
@@ -59,13 +59,6 @@ private:
                             .getNonexistentChildFile ("vt-render-home", {}, false);
     juce::String oldHome;
     bool hadHome = false;
-};
-
-struct Result
-{
-    vuro::audition::Measures measures;
-    vuro::audition::Fingerprint print;
-    bool rendered = false;
 };
 
 juce::String fileNameFor (int index, const juce::String& name)
@@ -114,8 +107,13 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     vuro::audition::keepFreedMemory();
 
-    const auto items = winds ? vuro::audition::windSounds() : vuro::audition::mainSounds();
-    std::vector<Result> results (items.size());
+    auto items = winds ? vuro::audition::windSounds() : vuro::audition::mainSounds();
+    if (only.isNotEmpty())
+        items.erase (std::remove_if (items.begin(), items.end(),
+                                     [&] (const vuro::audition::Sound& item) { return ! item.name.containsIgnoreCase (only); }),
+                     items.end());
+
+    std::vector<vuro::audition::Heard> results (items.size());
     std::atomic<size_t> next { 0 };
     std::atomic<bool> failedWrite { false };
 
@@ -124,15 +122,8 @@ int main (int argc, char** argv)
         for (size_t i = next++; i < items.size(); i = next++)
         {
             const auto& item = items[i];
-            if (only.isNotEmpty() && ! item.name.containsIgnoreCase (only))
-                continue;
-
-            const auto phrase = vuro::audition::phraseFor (item.category, seconds);
-            const auto audio = vuro::audition::render (item, phrase, rate);
-            auto& r = results[i];
-            r.measures = vuro::audition::measure (audio, rate);
-            r.print = vuro::audition::fingerprint (audio, rate);
-            r.rendered = true;
+            const auto audio = vuro::audition::render (item, vuro::audition::phraseFor (item.category, seconds), rate);
+            results[i] = vuro::audition::hear (audio, rate);
 
             if (folder != juce::File()
                 && ! vuro::audition::writeWav (folder.getChildFile (fileNameFor (item.number, item.name)), audio, rate))
@@ -149,46 +140,25 @@ int main (int argc, char** argv)
 
     std::printf ("%3s  %-20s %-8s %6s  %6s %7s %7s %6s %7s %5s %5s\n", "#", "name", "category", "trim", "peak", "loud",
                  "centre", "attack", "decay", "<150", "side");
-    std::map<juce::String, std::pair<double, double>> spans;
     for (size_t i = 0; i < items.size(); ++i)
     {
-        const auto& r = results[i];
-        if (! r.rendered)
-            continue;
         const auto& p = items[i];
-        const auto& m = r.measures;
+        const auto& m = results[i].measures;
         std::printf ("%3d  %-20s %-8s %+6.1f  %6.3f %7.1f %7.0f %6.0f %7.0f %4.0f%% %4.0f%%%s\n", p.number,
                      p.name.toRawUTF8(), p.category.toRawUTF8(), (double) p.values[vuro::torvella::row::output], m.peak, m.loudnessDb,
                      m.centroidHz, m.attackMs, m.decayMs, 100.0 * m.lowShare, 100.0 * m.sideShare,
                      m.finite ? "" : "  NOT FINITE");
-
-        auto [it, fresh] = spans.try_emplace (p.category, m.loudnessDb, m.loudnessDb);
-        it->second.first = std::min (it->second.first, m.loudnessDb);
-        it->second.second = std::max (it->second.second, m.loudnessDb);
     }
 
     std::printf ("\nloudness by category (dB): ");
-    for (const auto& [category, span] : spans)
-        std::printf ("%s %.1f..%.1f (%.1f)  ", category.toRawUTF8(), span.first, span.second, span.second - span.first);
+    for (const auto& [category, span] : vuro::audition::loudnessSpans (items, results))
+        std::printf ("%s %.1f..%.1f (%.1f)  ", category.toRawUTF8(), span.quietest, span.loudest,
+                     span.loudest - span.quietest);
     std::printf ("\n");
 
-    double closest = 1.0e9;
-    int a = -1, b = -1;
-    for (size_t i = 0; i < results.size(); ++i)
-        for (size_t j = i + 1; j < results.size(); ++j)
-            if (results[i].rendered && results[j].rendered)
-            {
-                const double d = vuro::audition::distance (results[i].print, results[j].print);
-                if (d < closest)
-                {
-                    closest = d;
-                    a = (int) i;
-                    b = (int) j;
-                }
-            }
-    if (a >= 0)
-        std::printf ("closest pair: \"%s\" and \"%s\", %.2f dB apart\n", items[(size_t) a].name.toRawUTF8(),
-                     items[(size_t) b].name.toRawUTF8(), closest);
+    if (const auto closest = vuro::audition::closestPair (results); closest.a >= 0)
+        std::printf ("closest pair: \"%s\" and \"%s\", %.2f dB apart\n", items[(size_t) closest.a].name.toRawUTF8(),
+                     items[(size_t) closest.b].name.toRawUTF8(), closest.distance);
 
     if (failedWrite)
     {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace au = vuro::audition;
 namespace row = vuro::torvella::row;
@@ -86,6 +87,35 @@ TEST (Audition, FingerprintsTellSoundsApart)
     EXPECT_GT (au::distance (a, higher), 10.0);
     EXPECT_GT (au::distance (a, shorter), 5.0);
     EXPECT_NEAR (au::distance (a, higher), au::distance (higher, a), 1.0e-9);
+}
+
+// A list of renders read as a bank's: the nearest two by their fingerprints, and each
+// category's quietest and loudest.
+TEST (Audition, ClosestPairAndLoudnessSpans)
+{
+    std::vector<au::Sound> sounds (4);
+    sounds[0].category = "PAD";
+    sounds[1].category = "BASS";
+    sounds[2].category = "PAD";
+    sounds[3].category = "PAD";
+
+    const std::vector<au::Heard> heard { au::hear (tone (440.0, 0.5, 1.0), kRate), au::hear (tone (55.0, 0.5, 1.0), kRate),
+                                         au::hear (tone (1760.0, 0.05, 1.0), kRate),
+                                         au::hear (tone (440.0, 0.2, 1.0), kRate) };
+
+    const auto closest = au::closestPair (heard);
+    EXPECT_EQ (closest.a, 0);
+    EXPECT_EQ (closest.b, 3) << "the same tone, quieter";
+    EXPECT_NEAR (closest.distance, au::distance (heard[0].print, heard[3].print), 1.0e-12);
+
+    const auto spans = au::loudnessSpans (sounds, heard);
+    ASSERT_EQ (spans.size(), 2u);
+    const double sineDb = 20.0 * std::log10 (1.0 / std::sqrt (2.0));   // a full-scale sine
+    EXPECT_NEAR (spans.at ("PAD").quietest, sineDb + 20.0 * std::log10 (0.05), 0.1);
+    EXPECT_NEAR (spans.at ("PAD").loudest, sineDb + 20.0 * std::log10 (0.5), 0.1);
+    EXPECT_NEAR (spans.at ("BASS").quietest, spans.at ("BASS").loudest, 1.0e-12);
+
+    EXPECT_LT (au::closestPair ({ heard[0] }).a, 0) << "one render makes no pair";
 }
 
 TEST (Audition, PhrasesFitTheirCategories)

@@ -1,4 +1,4 @@
-#include "ParallelRenders.h"
+#include "BankListening.h"
 
 #include "audition/Audition.h"
 #include "params/LayerParams.h"
@@ -8,11 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace tv = vuro::torvella;
@@ -31,12 +26,6 @@ const std::vector<au::Sound>& windSounds()
     static const std::vector<au::Sound> sounds = au::windSounds();
     return sounds;
 }
-
-struct Heard
-{
-    au::Measures measures;
-    au::Fingerprint print;
-};
 
 au::Measures measureWinds (const au::Sound& sound, const au::Phrase& phrase)
 {
@@ -63,68 +52,8 @@ TEST (FactoryBankWindsRender, EverySoundPlaysItsPartAndStandsApart)
     const auto& sounds = windSounds();
     ASSERT_EQ (sounds.size(), 41u);
 
-    std::vector<Heard> heard (sounds.size());
-    vt::test::forEachInParallel (sounds.size(), [&] (size_t i)
-    {
-        const auto audio = au::render (sounds[i], au::phraseFor (sounds[i].category, kSeconds), kRate);
-        heard[i] = { au::measure (audio, kRate), au::fingerprint (audio, kRate) };
-    });
-
-    std::map<std::string, std::pair<double, double>> spans;
-    for (size_t i = 0; i < sounds.size(); ++i)
-    {
-        const auto& m = heard[i].measures;
-        const std::string where = sounds[i].name.toStdString();
-        const std::string category = sounds[i].category.toStdString();
-
-        ASSERT_TRUE (m.finite) << where;
-        EXPECT_LE (m.peak, 0.9) << where << ": into the soft clip";
-        EXPECT_GT (m.peak, 0.05) << where;
-        EXPECT_GT (m.loudnessDb, -30.0) << where << ": barely audible";
-
-        auto [span, fresh] = spans.try_emplace (category, m.loudnessDb, m.loudnessDb);
-        span->second.first = std::min (span->second.first, m.loudnessDb);
-        span->second.second = std::max (span->second.second, m.loudnessDb);
-
-        if (category == "BASS")
-        {
-            EXPECT_GE (m.lowShare, 0.5) << where << ": most of a bass lies below 150 Hz";
-            EXPECT_LT (m.centroidHz, 250.0) << where;
-        }
-        if (category == "PERC")
-        {
-            EXPECT_LE (m.attackMs, 20.0) << where << ": the hit comes at once";
-            EXPECT_LE (m.decayMs, 250.0) << where << ": and falls away";
-        }
-        if (category == "KEYS")
-        {
-            EXPECT_LE (m.attackMs, 40.0) << where << ": a key speaks when struck";
-        }
-        if (category == "PAD")
-        {
-            EXPECT_GE (m.attackMs, 150.0) << where << ": a pad swells in";
-        }
-    }
-
-    for (const auto& [category, span] : spans)
-        EXPECT_LE (span.second - span.first, 4.0) << category << " spans " << span.first << " .. " << span.second << " dB";
-
-    double closest = 1.0e9;
-    size_t a = 0, b = 0;
-    for (size_t i = 0; i < sounds.size(); ++i)
-        for (size_t j = i + 1; j < sounds.size(); ++j)
-        {
-            const double d = au::distance (heard[i].print, heard[j].print);
-            if (d < closest)
-            {
-                closest = d;
-                a = i;
-                b = j;
-            }
-        }
-    const auto pair = sounds[a].name + " / " + sounds[b].name;
-    std::printf ("closest pair: %s, %.2f dB apart\n", pair.toRawUTF8(), closest);
-    EXPECT_GT (closest, 1.5) << pair << " render nearly the same";
+    const auto heard = vt::test::hearEach (sounds, kSeconds, kRate);
+    vt::test::expectBankSoundsRight (sounds, heard, 0.9, 4.0);
 }
 
 // A converted preset is the winds alone: with its winds switched off nothing sounds, though

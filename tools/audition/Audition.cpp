@@ -482,6 +482,37 @@ double distance (const Fingerprint& a, const Fingerprint& b)
     return rmsDifference (a.bands, b.bands) + 0.5 * rmsDifference (a.envelope, b.envelope);
 }
 
+Heard hear (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    return { measure (audio, sampleRate), fingerprint (audio, sampleRate) };
+}
+
+std::map<juce::String, LoudnessSpan> loudnessSpans (const std::vector<Sound>& sounds, const std::vector<Heard>& heard)
+{
+    std::map<juce::String, LoudnessSpan> spans;
+    for (size_t i = 0; i < std::min (sounds.size(), heard.size()); ++i)
+    {
+        const double loudness = heard[i].measures.loudnessDb;
+        auto [it, fresh] = spans.try_emplace (sounds[i].category, LoudnessSpan { loudness, loudness });
+        it->second.quietest = std::min (it->second.quietest, loudness);
+        it->second.loudest = std::max (it->second.loudest, loudness);
+    }
+    return spans;
+}
+
+ClosestPair closestPair (const std::vector<Heard>& heard)
+{
+    ClosestPair closest;
+    for (size_t i = 0; i < heard.size(); ++i)
+        for (size_t j = i + 1; j < heard.size(); ++j)
+        {
+            const double d = distance (heard[i].print, heard[j].print);
+            if (closest.a < 0 || d < closest.distance)
+                closest = { (int) i, (int) j, d };
+        }
+    return closest;
+}
+
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
     file.deleteFile();

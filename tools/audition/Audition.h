@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <vector>
 
 // Auditioning factory sounds: a short phrase suited to each category, rendered offline, and
@@ -149,6 +150,37 @@ Fingerprint fingerprint (const juce::AudioBuffer<float>& audio, double sampleRat
 /** How far apart two fingerprints are, in dB: the RMS difference of the band spectra plus
     half the RMS difference of the envelopes. Renders that sound alike score below 2 or so. */
 double distance (const Fingerprint& a, const Fingerprint& b);
+
+/** What a listener takes from one render: its figures and its fingerprint. */
+struct Heard
+{
+    Measures measures;
+    Fingerprint print;
+};
+
+Heard hear (const juce::AudioBuffer<float>& audio, double sampleRate);
+
+/** The quietest and the loudest render of one category, by loudness (dB). */
+struct LoudnessSpan
+{
+    double quietest = 0.0;
+    double loudest = 0.0;
+};
+
+/** Each category's loudness span over renders of a list of sounds: `heard[i]` is what
+    `sounds[i]` gave (the two lists run together as far as the shorter). */
+std::map<juce::String, LoudnessSpan> loudnessSpans (const std::vector<Sound>& sounds, const std::vector<Heard>& heard);
+
+/** The two renders nearest each other by their fingerprints: their positions a < b in the
+    list and their distance; a and b are -1 when there are fewer than two. */
+struct ClosestPair
+{
+    int a = -1;
+    int b = -1;
+    double distance = 0.0;
+};
+
+ClosestPair closestPair (const std::vector<Heard>& heard);
 
 /** Writes a stereo render as a 24-bit WAV file; false when it could not. */
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
