@@ -335,11 +335,13 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         const int n = std::min (kSubBlock, numSamples - offset);
 
-        blockValues = baseValues;
-        fadeValues = baseFadeValues;
-
+        // Only the LFOs move the values within the block: without them they stay as set up.
         if (anyLfo)
+        {
+            blockValues = baseValues;
+            fadeValues = baseFadeValues;
             applyLfos (*this, baseValues, baseFadeValues, crossfading, host.beatsPerBar);
+        }
 
         juce::AudioBuffer<float> out (channels, numChannels, offset, n);
 

@@ -1,5 +1,6 @@
 #include "processor/Ferry.h"
 
+#include "params/LayerParams.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 
@@ -17,13 +18,13 @@ bool isWindPlaceKept (int place) noexcept
 {
     switch (place)
     {
-        case 0:    // On
-        case 4:    // KeyLow
-        case 5:    // KeyHigh
-        case 6:    // VoiceMode
-        case 7:    // Voices
-        case 8:    // Unison
-        case 43:   // ArpOn
+        case tolvane::rowOn:
+        case tolvane::rowKeyLow:
+        case tolvane::rowKeyHigh:
+        case tolvane::rowVoiceMode:
+        case tolvane::rowVoices:
+        case tolvane::rowUnison:
+        case tolvane::rowArp:
             return true;
         default:
             return false;
@@ -35,13 +36,15 @@ int crossingOf (int row)
 {
     row = juce::jlimit (0, torvella::kNumParams - 1, row);
 
-    const bool kept = row == 352                    // HOLD
-                   || (row >= 374 && row <= 388)    // SPREAD, WIDTH, OUT, MIX LOCK, the ferry, TEMPO
-                   || (row >= 389 && row <= 408)    // the four LFOs
-                   || row == 409 || row == 411 || row == 412
-                   || (row >= torvella::row::firstWind && row <= torvella::row::lastWind
-                       && isWindPlaceKept ((row - torvella::row::firstWind) % torvella::row::rowsPerWind))
-                   || row >= 605;                   // macros and morph sources
+    namespace rows = torvella::row;
+
+    const bool kept = row == rows::hold
+                   || (row >= rows::spread && row <= rows::tempo)          // SPREAD, WIDTH, OUT, MIX LOCK, the ferry, TEMPO
+                   || (row >= rows::lfoOn (0) && row <= rows::lfoDepth (rows::numLfos - 1))
+                   || row == rows::torvellaOn || row == rows::torvellaKeyLow || row == rows::torvellaKeyHigh
+                   || (row >= rows::firstWind && row <= rows::lastWind
+                       && isWindPlaceKept ((row - rows::firstWind) % rows::rowsPerWind))
+                   || row >= rows::macro1;                                 // macros and morph sources
 
     if (kept)
         return untouched;

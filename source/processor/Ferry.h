@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/MainRows.h"
 #include "params/ParamSpec.h"
 #include "processor/Tide.h"
 
@@ -32,16 +33,16 @@ std::vector<int> makeCrossingModes();
 /** The ferry's rows in the main table. */
 enum FerryRow : int
 {
-    rowOn = 378,
-    rowPosition = 379,
-    rowRoute = 380,
-    rowTide = 381,
-    rowTideRate = 382,
-    rowTideShape = 383,
-    rowCrossing = 384,
-    rowPad = 385,
-    rowPadX = 386,
-    rowPadY = 387
+    rowOn = torvella::row::balundaOn,
+    rowPosition = torvella::row::balundaPos,
+    rowRoute = torvella::row::balundaRoute,
+    rowTide = torvella::row::balundaTide,
+    rowTideRate = torvella::row::balundaTideRate,
+    rowTideShape = torvella::row::balundaTideShape,
+    rowCrossing = torvella::row::balundaCrossing,
+    rowPad = torvella::row::balundaPad,
+    rowPadX = torvella::row::balundaPadX,
+    rowPadY = torvella::row::balundaPadY
 };
 
 /** The ferry's state inside the processor: the crossing of every row, the shores' hand-over

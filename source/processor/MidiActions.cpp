@@ -2,7 +2,6 @@
 
 #include "params/Destinations.h"
 #include "params/MainRows.h"
-#include "presets/FactoryBank.h"
 #include "processor/MidiMap.h"
 #include "processor/MidiTargets.h"
 
@@ -28,11 +27,6 @@ const char* const kFileNotWritten = "THE MIDI MAP FILE CANNOT BE WRITTEN";
 bool isOn (const Processor& p, int index)
 {
     return p.raw[(size_t) index]->load() > 0.5f;
-}
-
-int numFactoryPresets()
-{
-    return (int) vuro::torvella::getFactoryPresets().size();
 }
 
 /** Position `step` places away from `from` in a ring of `count`, `from` clamped into it first
@@ -91,7 +85,7 @@ void VuroTorvellaProcessor::runMidi()
     }
 
     // 2. A program change: that factory preset, loaded again even when it is the one shown.
-    if (program >= 0 && program < numFactoryPresets())
+    if (program >= 0 && program < getNumPrograms())
     {
         loadFactoryPreset (program);
         say (*this, "PROGRAM " + juce::String (program) + "  |  " + held.presetName.toUpperCase());
@@ -106,7 +100,7 @@ void VuroTorvellaProcessor::runMidi()
 
         case vuro::midi::nextPreset:
         case vuro::midi::previousPreset:
-            loadFactoryPreset (around (held.factory, action == vuro::midi::nextPreset ? 1 : -1, numFactoryPresets()));
+            loadFactoryPreset (around (held.factory, action == vuro::midi::nextPreset ? 1 : -1, getNumPrograms()));
             say (*this, held.presetName.toUpperCase());
             break;
 

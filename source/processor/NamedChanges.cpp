@@ -8,6 +8,14 @@ namespace
 {
 // A row counts as changed only beyond this distance from its current plain value.
 constexpr float kSameValue = 0.000001f;
+
+/** Moves `parameter` to the plain `value` as one change gesture, as a hand on its knob would. */
+void moveInOneGesture (juce::RangedAudioParameter& parameter, float value)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    parameter.endChangeGesture();
+}
 } // namespace
 
 //==============================================================================
@@ -48,10 +56,7 @@ void VuroTorvellaProcessor::setValues (const Values& values, const juce::String&
         if (! std::isfinite (wanted) || ! (std::abs (wanted - current[(size_t) i]) > kSameValue))
             continue;
 
-        auto* parameter = params[(size_t) i];
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (wanted));
-        parameter->endChangeGesture();
+        moveInOneGesture (*params[(size_t) i], wanted);
     }
 
     flushParameterChanges();
@@ -63,10 +68,7 @@ void VuroTorvellaProcessor::setParameterPlain (int index, float value)
     if (! std::isfinite (value))
         return;
 
-    auto* parameter = params[(size_t) index];
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    parameter->endChangeGesture();
+    moveInOneGesture (*params[(size_t) index], value);
 
     flushParameterChanges();
 }
