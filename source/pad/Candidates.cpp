@@ -11,10 +11,7 @@ namespace vuro::pad
 namespace
 {
 namespace row = torvella::row;
-using tolvane::kNumWinds;
 using tolvane::kRowsPerWind;
-
-constexpr int kLastWindRow = row::wind (kNumWinds - 1, kRowsPerWind - 1);   // 604
 
 bool isExcludedWindPlace (int place)
 {
@@ -62,7 +59,7 @@ bool isPadCandidate (int index)
 
     if (index >= row::lfoOn (0) && index <= row::lfoDepth (row::numLfos - 1) && ! isLfoDepthRow (index))
         return false;
-    if (index >= row::firstWind && index <= kLastWindRow && isExcludedWindPlace ((index - row::firstWind) % kRowsPerWind))
+    if (index >= row::firstWind && index <= row::lastWind && isExcludedWindPlace ((index - row::firstWind) % kRowsPerWind))
         return false;
     if (index >= row::macro1)   // macros and morph sources
         return false;
@@ -110,7 +107,7 @@ juce::String sectionOfRow (int index)
         if (index <= s.last)
             return s.name;
 
-    if (index <= kLastWindRow)
+    if (index <= row::lastWind)
         return tolvane::kWindNames[(size_t) ((index - row::firstWind) / kRowsPerWind)];
     return "MORPH";
 }

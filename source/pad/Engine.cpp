@@ -292,17 +292,18 @@ void Engine::setDrive (bool on)
         return;
 
     if (on)
-    {
-        originX = axisValue (0);
-        originY = axisValue (1);
-        phase = 0.0;
-        driftSegment = -1;
-    }
+        restartDriveAtDot();
     else
-    {
         endTouch();
-    }
     set ("drive", on);
+}
+
+void Engine::restartDriveAtDot()
+{
+    originX = axisValue (0);
+    originY = axisValue (1);
+    phase = 0.0;
+    driftSegment = -1;
 }
 
 void Engine::pressDot()
@@ -326,31 +327,21 @@ void Engine::releaseDot()
 
     if (isDriveOn())
     {
-        originX = axisValue (0);
-        originY = axisValue (1);
-        phase = 0.0;
-        driftSegment = -1;
+        restartDriveAtDot();
         endTouch();
         return;
     }
 
-    const bool hold = isHold();
     if (! touching)
         return;
 
-    touching = false;
-    for (const auto& t : touched)
+    if (! isHold())
     {
-        if (auto* p = setup.params[(size_t) t.index])
-        {
-            if (! hold)
+        // The targets go back inside their open gestures, which endTouch then closes.
+        for (const auto& t : touched)
+            if (auto* p = setup.params[(size_t) t.index])
                 p->setValueNotifyingHost (t.start);
-            p->endChangeGesture();
-        }
-    }
 
-    if (! hold)
-    {
         // The dot springs back too, unseen by the axis listener, so that the return moves no
         // target.
         const float back[] = { touchX, touchY };
@@ -364,8 +355,7 @@ void Engine::releaseDot()
         }
     }
 
-    touched.clear();
-    ++changeCount;
+    endTouch();
 }
 
 //==============================================================================
@@ -376,14 +366,7 @@ void Engine::timerCallback()
         // The whole state was replaced. Drop the touch (closing its gestures, so the host
         // never sees one left open) and take the axes as they stand as the new reference, so
         // no target jumps.
-        if (touching)
-        {
-            for (const auto& t : touched)
-                if (auto* p = setup.params[(size_t) t.index])
-                    p->endChangeGesture();
-        }
-        touching = false;
-        touched.clear();
+        endTouch();
         for (int i = 0; i < 4; ++i)
         {
             moved[(size_t) i].store (false);

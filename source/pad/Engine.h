@@ -183,6 +183,8 @@ private:
     int findCandidate (const juce::String& id) const;
     void blendCorners();
     void driveStep (double dt);
+    /** The drive starts a new turn around the dot where it stands. */
+    void restartDriveAtDot();
     juce::uint32 millisecondCounter() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)

@@ -9,7 +9,7 @@ namespace
 {
 juce::String idOfRow (int row)
 {
-    return torvella::getParamSpec (juce::jlimit (0, torvella::kNumParams - 1, row)).id;
+    return torvella::getParamSpec (row).id;   // the table clamps the row
 }
 } // namespace
 

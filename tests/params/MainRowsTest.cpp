@@ -42,7 +42,8 @@ TEST (MainRows, GroupedRowsLandOnTheirIds)
     }
     EXPECT_EQ (getParamSpec (row::wind (0, 23)).id, "l1Cutoff");
     EXPECT_EQ (getParamSpec (row::wind (3, 47)).id, "l4ArpGate");
-    EXPECT_EQ (row::lastWind, row::wind (row::numWinds - 1, row::rowsPerWind - 1));
+    EXPECT_EQ (getParamSpec (row::lastWind).id, "l4ArpGate");
+    EXPECT_EQ (getParamSpec (row::lastWind + 1).id, "macro1");
     EXPECT_EQ (row::lastRow, vuro::torvella::kNumParams - 1);
     EXPECT_EQ (getParamSpec (row::morphSource (0)).id, "morph1Source");
     EXPECT_EQ (getParamSpec (row::morphSource (7)).id, "morph8Source");

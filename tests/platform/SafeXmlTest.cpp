@@ -10,11 +10,7 @@
 
 namespace
 {
-struct TempFolder
-{
-    vt::test::TempFolder temp { "vt-xml" };
-    const juce::File& dir = temp.folder();
-};
+using vt::test::TempFolder;
 
 TEST (SafeXml, ParsesOrdinaryXml)
 {
@@ -71,19 +67,19 @@ TEST (SafeXml, RefusesTextsNestedDeeperThanTheParserCanFollow)
 
 TEST (SafeXml, ReadsOnlyRegularFilesWithinTheCap)
 {
-    TempFolder temp;
-    const auto good = temp.dir.getChildFile ("good.xml");
+    TempFolder temp { "vt-xml" };
+    const auto good = temp.child ("good.xml");
     ASSERT_TRUE (good.replaceWithText ("<ROOT v=\"3\"/>"));
     auto xml = vuro::xml::readFile (good);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getIntAttribute ("v"), 3);
 
     EXPECT_EQ (vuro::xml::readFile (good, 5), nullptr);   // over the cap
-    EXPECT_EQ (vuro::xml::readFile (temp.dir), nullptr);  // a folder
-    EXPECT_EQ (vuro::xml::readFile (temp.dir.getChildFile ("missing.xml")), nullptr);
+    EXPECT_EQ (vuro::xml::readFile (temp.folder()), nullptr);  // a folder
+    EXPECT_EQ (vuro::xml::readFile (temp.child ("missing.xml")), nullptr);
 
     // A FIFO must be refused without opening it (opening would block).
-    const auto fifo = temp.dir.getChildFile ("fifo.xml");
+    const auto fifo = temp.child ("fifo.xml");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     EXPECT_FALSE (vuro::xml::isRegularFile (fifo));
     EXPECT_EQ (vuro::xml::readFile (fifo), nullptr);
@@ -146,21 +142,21 @@ TEST (SafeXml, BinaryWrapperRefusesTextThatIsNotUtf8)
 
 TEST (SafeXml, AtomicWriteReplacesOnlyWhenComplete)
 {
-    TempFolder temp;
-    const auto file = temp.dir.getChildFile ("sub").getChildFile ("map.xml");
+    TempFolder temp { "vt-xml" };
+    const auto file = temp.child ("sub").getChildFile ("map.xml");
     juce::XmlElement root ("MIDI_MAP");
     ASSERT_TRUE (vuro::xml::writeFile (file, root));
     ASSERT_NE (vuro::xml::readFile (file), nullptr);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
 
     // A folder standing where the file should go: the write fails and says so.
-    const auto blocked = temp.dir.getChildFile ("blocked.xml");
+    const auto blocked = temp.child ("blocked.xml");
     ASSERT_TRUE (blocked.createDirectory());
     EXPECT_FALSE (vuro::xml::writeFile (blocked, root));
     EXPECT_TRUE (blocked.isDirectory());
 
     // A parent that cannot be created.
-    const auto plain = temp.dir.getChildFile ("plain");
+    const auto plain = temp.child ("plain");
     ASSERT_TRUE (plain.replaceWithText ("x"));
     EXPECT_FALSE (vuro::xml::writeFile (plain.getChildFile ("inside.xml"), root));
 }
