@@ -61,11 +61,6 @@ float setting (const ParamSet& values, int index) noexcept
     return values[(size_t) index];
 }
 
-bool isPitchKind (int kind) noexcept
-{
-    return kind >= destPitch && kind <= destWave4Pitch;
-}
-
 /** Folds a walk position r (0..2 len − 3) back and forth over len steps: 0 1 .. len−1 .. 1. */
 int fold (std::int64_t r, int len) noexcept
 {

@@ -19,11 +19,6 @@ bool isPoly (int mode) noexcept
 {
     return mode >= Engine::poly2 && mode <= Engine::poly32;
 }
-
-bool isPitchKind (int kind) noexcept
-{
-    return kind >= destPitch && kind <= destWave4Pitch;
-}
 } // namespace
 
 //==============================================================================

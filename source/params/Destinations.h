@@ -25,6 +25,12 @@ enum DestKind : int
     destLaneAmount = 9  // the AMOUNT of lane `index` + 1
 };
 
+/** Whether a destination kind moves an oscillator pitch (all four or one of them). */
+constexpr bool isPitchKind (int kind) noexcept
+{
+    return kind >= destPitch && kind <= destWave4Pitch;
+}
+
 /** One modulation destination of the lanes, ENV 3 and the mod wheel. */
 struct Dest
 {

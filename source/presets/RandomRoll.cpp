@@ -55,8 +55,7 @@ struct MainRoll
 
     static bool isPitchDest (float stored)
     {
-        const int kind = kDests[(size_t) readDest (stored)].kind;
-        return kind >= destPitch && kind <= destWave4Pitch;
+        return isPitchKind (kDests[(size_t) readDest (stored)].kind);
     }
 
     static int actFor (float c)

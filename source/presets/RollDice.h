@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/IntegerSetting.h"
 #include "params/ParamSpec.h"
 #include "platform/JuceAdapter.h"
 
@@ -70,13 +71,7 @@ inline float settle (int kind, float value) noexcept
     return kind == ParamRow::continuous ? value : (float) compat::roundHalfAway (value);
 }
 
-/** The whole number a stored selector stands for, truncated toward zero; anything that is
-    not a finite number reads as 0. */
-inline int truncated (float value) noexcept
-{
-    if (! std::isfinite (value))
-        return 0;
-    return (int) juce::jlimit (-1.0e6f, 1.0e6f, value);
-}
+/** The whole number a stored selector stands for (anything not finite reads as 0). */
+using vuro::truncated;
 } // namespace roll
 } // namespace vuro

@@ -1,5 +1,6 @@
 #include "processor/Ferry.h"
 
+#include "params/IntegerSetting.h"
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
@@ -90,11 +91,6 @@ bool isStoredSlot (int slot) noexcept
 }
 
 /** Whole part toward zero of a stepped row's value; 0 for what is not a finite number. */
-int truncated (float v) noexcept
-{
-    return std::isfinite (v) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, v) : 0;
-}
-
 bool isOn (float v) noexcept
 {
     return v >= 0.5f;

@@ -25,11 +25,6 @@ bool isLane (int lane)
     return lane >= 0 && lane < row::numLanes;
 }
 
-bool isPitchKind (int kind)
-{
-    return kind >= vuro::torvella::destPitch && kind <= vuro::torvella::destWave4Pitch;
-}
-
 juce::String vetaName (int lane)
 {
     return "VETA " + juce::String (lane + 1);
@@ -99,7 +94,7 @@ void VuroTorvellaProcessor::toggleRecord (int lane)
         // keys only for the pitch destinations: such a lane records nothing.
         recParam = -1;
         say ("REC  |  " + vetaName (lane) + "  |  PLAY NOTES: EACH GOES INTO THE STEP IT LANDS ON");
-        engine.recLane.exchange (isPitchKind (target.kind) ? lane : -1);
+        engine.recLane.exchange (vuro::torvella::isPitchKind (target.kind) ? lane : -1);
     }
 
     engine.recFirstNote.exchange (-1);

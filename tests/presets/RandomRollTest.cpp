@@ -34,8 +34,7 @@ ParamSet rolled (ParamSet set, const juce::StringArray& parts, float amount, juc
 
 bool isPitchDest (float stored)
 {
-    const int kind = kDests[(size_t) readDest (stored)].kind;
-    return kind >= destPitch && kind <= destWave4Pitch;
+    return isPitchKind (kDests[(size_t) readDest (stored)].kind);
 }
 
 // Rows no roll may change, whatever is ticked.
