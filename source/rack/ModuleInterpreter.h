@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/IntegerSetting.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
 #include "rack/Phases.h"
@@ -31,10 +32,11 @@ T limit (T x, T lo, T hi) noexcept
     return x >= lo ? (x <= hi ? x : hi) : lo;
 }
 
-/** An integer setting: truncated toward zero within lo..hi (not a number gives lo). */
+/** An integer setting: truncated toward zero within lo..hi (not a number gives lo), as both
+    engines read them. */
 inline int whole (float x, int lo, int hi) noexcept
 {
-    return x >= (float) lo ? (x < (float) hi ? (int) x : hi) : lo;
+    return readInteger (x, lo, hi);
 }
 
 /** The frequency of a note number. */
