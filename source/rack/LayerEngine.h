@@ -256,7 +256,6 @@ public:
 
     // State, in declaration order.
     double sampleRate = 48000.0;
-    int maxBlock = 512;
 
     std::array<Voice, kNumVoices> voices;
     std::int64_t startCounter = 0;

@@ -70,7 +70,6 @@ int wholeRow (float value) noexcept
 void Engine::prepare (double newSampleRate)
 {
     sampleRate = std::isfinite (newSampleRate) ? std::max (newSampleRate, 8000.0) : 48000.0;
-    maxBlock = 64;
 
     // Everything built on first use is built now, so that no audio block builds it.
     tables();
