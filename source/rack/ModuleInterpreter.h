@@ -98,6 +98,10 @@ constexpr bool takesCoefficients (int type) noexcept
     catalogue's output count, and 3 for OUT (left, right and pan, read by the voice). */
 const std::array<int, kNumModuleTypes>& getOutsOf();
 
+/** Whether module `module` (of the layer's first `count`) is of a known type that writes
+    output `port`: a cable from anything else carries nothing. */
+bool writesOutput (const CompiledLayer& layer, int count, int module, int port) noexcept;
+
 /** Whether a value is within the output limit (not NaN, not infinite). */
 inline bool isSafe (float v) noexcept
 {
