@@ -31,14 +31,12 @@ inline void renderSixtyFourVoices (benchmark::State& state, const vuro::tolvane:
     const auto& layer = compiled->layers[0];
 
     auto engine = std::make_unique<Engine>();
+    engine->prepare (48000.0);
     ParamSet block = makeDefaultParamSet();
     block[rowVoices] = 16.0f;
     block[rowUnison] = 4.0f;
     engine->params = &block;
     engine->layers[0].gain = 1.0f;
-    for (auto& v : engine->voices)
-        for (auto& line : v.delay)
-            line.assign (kDelayLength, 0.0f);
     for (int note = 40; note < 56; ++note)
         engine->layerNoteOn (0, note, 0.8f);
 

@@ -24,7 +24,7 @@ inline constexpr int kMaxUnison = 4;
 inline constexpr int kMaxHeldNotes = 32;
 inline constexpr int kMaxArpNotes = 32;
 inline constexpr int kNumArpRates = 6;
-inline constexpr int kDelayLines = 2;
+inline constexpr int kDelayLines = kNumDelaySlots;   // a line for each slot the compile step hands out
 inline constexpr int kDelayLength = 4096;
 inline constexpr int kSliceLength = 16;
 inline constexpr int kRunLength = kSliceLength;   // samples the interpreter takes a module through at once
@@ -256,7 +256,6 @@ public:
 
     // State, in declaration order.
     double sampleRate = 48000.0;
-    int maxBlock = 512;
 
     std::array<Voice, kNumVoices> voices;
     std::int64_t startCounter = 0;

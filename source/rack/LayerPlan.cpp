@@ -5,8 +5,6 @@
 
 namespace vuro::tolvane
 {
-namespace
-{
 bool writesOutput (const CompiledLayer& layer, int count, int module, int port) noexcept
 {
     if (module < 0 || module >= count)
@@ -15,6 +13,8 @@ bool writesOutput (const CompiledLayer& layer, int count, int module, int port) 
     return type >= 0 && type < kNumModuleTypes && port >= 0 && port < getOutsOf()[(size_t) type];
 }
 
+namespace
+{
 void planGroups (const CompiledLayer& layer, int count, LayerPlan& plan) noexcept
 {
     // reach[m]: the last module that has to take turns with m sample by sample; m itself

@@ -1,4 +1,5 @@
 #include "engine/Saturation.h"
+#include "params/IntegerSetting.h"
 #include "params/ModuleBindings.h"
 #include "rack/AnalogWaves.h"
 #include "rack/CompiledRack.h"
@@ -61,9 +62,7 @@ constexpr std::array<BoundRows, kNumRoles> boundRowsByRole = [] {
     settings read this way are small), a value that is not a number reading 0. */
 int wholeRow (float value) noexcept
 {
-    if (! (value > -1000.0f))
-        return std::isnan (value) ? 0 : -1000;
-    return value < 1000.0f ? (int) value : 1000;
+    return std::isnan (value) ? 0 : readInteger (value, -1000, 1000);
 }
 
 } // namespace
@@ -71,7 +70,6 @@ int wholeRow (float value) noexcept
 void Engine::prepare (double newSampleRate)
 {
     sampleRate = std::isfinite (newSampleRate) ? std::max (newSampleRate, 8000.0) : 48000.0;
-    maxBlock = 64;
 
     // Everything built on first use is built now, so that no audio block builds it.
     tables();

@@ -961,12 +961,9 @@ struct Render
 {
     ModuleRun& run;
     RunBuffers& buffers;
-    const std::array<int, kNumModuleTypes>& outsOf;
     const LayerPlan* plan = nullptr;
     int count = 0;
     unsigned activeFronts = 0;   // the front destinations (a bit each) weighted other than 0
-
-    bool validType (int type) const noexcept { return type >= 0 && type < kNumModuleTypes; }
 
     /** The input sum of a port of the module being run, for its samples: each cable's source
         output times its amount, front cables weighted by the wind's amount for their
@@ -995,7 +992,7 @@ struct Render
             // Only outputs a module writes are read (the compile step lets no other through; a
             // layer made by hand could name any, which then carry nothing).
             const int source = input.module;
-            if (! wiring.checked && ! writes (source, input.port))
+            if (! wiring.checked && ! writesOutput (m.layer, count, source, input.port))
                 continue;
 
             // An output held at exactly 0 over this run (a silent LFO, NOISE or the like)
@@ -1039,14 +1036,6 @@ struct Render
                 sum[i] = std::isfinite (sum[i]) ? sum[i] : 0.0f;
 
         return sum;
-    }
-
-    bool writes (int module, int port) const noexcept
-    {
-        if (module < 0 || module >= count)
-            return false;
-        const int type = run.layer.modules[(size_t) module].type;
-        return validType (type) && port >= 0 && port < outsOf[(size_t) type];
     }
 
     /** Takes module `index` through samples begin..end-1 of the run and makes its outputs safe. */
@@ -1257,7 +1246,6 @@ void Engine::refreshCoefficients (Voice& voice, const CompiledLayer& layer) noex
 void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left, float* right, int numSamples,
                           double startBeat) noexcept
 {
-    const auto& outsOf = getOutsOf();
     tables();
 
     const int wind = std::clamp (voice.layer, 0, kNumLayers - 1);
@@ -1294,7 +1282,7 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
         // A layer that was not compiled is planned here, every time.
         if (count > 0 && ! layer.plan.made)
             planLayer (layer, buffers.plan);
-        Render render { run, buffers, outsOf, layer.plan.made ? &layer.plan : &buffers.plan, count };
+        Render render { run, buffers, layer.plan.made ? &layer.plan : &buffers.plan, count };
         for (int f = frontPitch; f <= frontPan; ++f)
             render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
 
@@ -1303,10 +1291,9 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
         float heldOut[3][kRunLength];
         if (layer.outIndex >= 0 && layer.outIndex < count)
         {
-            const int type = layer.modules[(size_t) layer.outIndex].type;
             for (int port = 0; port < 3; ++port)
             {
-                if (render.validType (type) && port < outsOf[(size_t) type])
+                if (writesOutput (layer, count, layer.outIndex, port))
                 {
                     voiceOut[port] = buffers.outputs[layer.outIndex][port] + RunBuffers::lead;
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/IntegerSetting.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
 #include "rack/Phases.h"
@@ -31,10 +32,11 @@ T limit (T x, T lo, T hi) noexcept
     return x >= lo ? (x <= hi ? x : hi) : lo;
 }
 
-/** An integer setting: truncated toward zero within lo..hi (not a number gives lo). */
+/** An integer setting: truncated toward zero within lo..hi (not a number gives lo), as both
+    engines read them. */
 inline int whole (float x, int lo, int hi) noexcept
 {
-    return x >= (float) lo ? (x < (float) hi ? (int) x : hi) : lo;
+    return readInteger (x, lo, hi);
 }
 
 /** The frequency of a note number. */
@@ -95,6 +97,10 @@ constexpr bool takesCoefficients (int type) noexcept
 /** The number of outputs each module type writes and that are made safe after it runs: the
     catalogue's output count, and 3 for OUT (left, right and pan, read by the voice). */
 const std::array<int, kNumModuleTypes>& getOutsOf();
+
+/** Whether module `module` (of the layer's first `count`) is of a known type that writes
+    output `port`: a cable from anything else carries nothing. */
+bool writesOutput (const CompiledLayer& layer, int count, int module, int port) noexcept;
 
 /** Whether a value is within the output limit (not NaN, not infinite). */
 inline bool isSafe (float v) noexcept
