@@ -15,11 +15,6 @@ namespace
 constexpr int holdNote = 36;
 constexpr float holdVelocity = 0.8f;
 
-bool isPoly (int mode) noexcept
-{
-    return mode >= Engine::poly2 && mode <= Engine::poly32;
-}
-
 bool isPitchKind (int kind) noexcept
 {
     return kind >= destPitch && kind <= destWave4Pitch;
