@@ -1,3 +1,5 @@
+#include "params/LayerParams.h"
+#include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -28,10 +30,11 @@ void renderInstrument (benchmark::State& state)
     auto& p = *processor;
     p.prepareToPlay (rate, blockSize);
 
-    for (int wind = 0; wind < 4; ++wind)
-        setPlain (p, 413 + 48 * wind, 1.0f);
-    for (const int row : { 355, 364, 369 })   // TAPS, ECHO, SPACE
-        setPlain (p, row, 1.0f);
+    namespace row = vuro::torvella::row;
+    for (int wind = 0; wind < row::numWinds; ++wind)
+        setPlain (p, row::wind (wind, vuro::tolvane::rowOn), 1.0f);
+    for (const int r : { row::tapsOn, row::echoOn, row::spaceOn })
+        setPlain (p, r, 1.0f);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;

@@ -22,11 +22,6 @@ constexpr float pi = 3.14159265358979323846f;
 // HIGH PASS damps it with 1.41 (a Butterworth-like 12 dB per octave), HEAT TONE with 1.
 constexpr float highPassDamping = 1.41f;
 
-float clamp01 (float x) noexcept
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;   // NaN reads as 0
-}
-
 bool isOn (const ParamSet& values, int row) noexcept
 {
     return values[(size_t) row] > 0.5f;

@@ -239,6 +239,9 @@ public:
         return groups[voiceMode < 0 ? 0 : (voiceMode > 7 ? 7 : voiceMode)];
     }
 
+    /** True for the POLY modes, whose voices are laid out in groups of their own. */
+    static constexpr bool isPoly (int voiceMode) noexcept { return voiceMode >= poly2 && voiceMode <= poly32; }
+
     /** VOICES of a set: row 347 truncated, clamped to 0..7 (NaN reads as MONO). */
     static int readVoiceMode (const ParamSet& values) noexcept;
 

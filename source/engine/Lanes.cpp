@@ -51,11 +51,6 @@ constexpr std::int64_t drunkWindow = 64;
 constexpr float smoothing = 0.45f;   // per slice, toward the output (pitch lanes jump)
 constexpr float flashFade = 0.82f;   // per slice
 
-float clamp01 (float x) noexcept
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;   // NaN reads as 0
-}
-
 float setting (const ParamSet& values, int index) noexcept
 {
     return values[(size_t) index];

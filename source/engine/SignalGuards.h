@@ -35,6 +35,12 @@ inline double finiteOr (double x, double fallback) noexcept
     return std::isfinite (x) ? x : fallback;
 }
 
+/** x limited to 0..1, with NaN read as 0 (std::clamp would pass a NaN through). */
+inline float clamp01 (float x) noexcept
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
 /** An input sample as the effects take it: NaN and infinity count as silence, so that one
     bad sample cannot settle in a feedback path. */
 inline float cleanInput (const float* buffer, int i) noexcept

@@ -14,11 +14,6 @@ namespace
 {
 constexpr int holdNote = 36;
 constexpr float holdVelocity = 0.8f;
-
-bool isPoly (int mode) noexcept
-{
-    return mode >= Engine::poly2 && mode <= Engine::poly32;
-}
 } // namespace
 
 //==============================================================================

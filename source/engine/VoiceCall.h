@@ -21,7 +21,7 @@ namespace vuro::torvella
     Run in this order for one voice these are exactly `renderVoice`. */
 struct VoiceCall
 {
-    static constexpr int maxRun = 2 * Engine::sliceLength;   // samples rendered in one go
+    static constexpr int maxRun = FilterLanes::maxRun;   // samples rendered in one go: one run of the filters
 
     /** One WAVE oscillator for a call: the two neighbouring frames it reads and how far
         between them it sits. */

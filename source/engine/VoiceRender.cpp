@@ -178,8 +178,7 @@ void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, cons
     call.envelopes[2] = envelopeRates (engine.envelopeMemo, 2, values, row::env3Attack, rate);
 
     const float velocityScale = 1.0f - (1.0f - voice.velocity) * at (row::velocity);
-    const int mode = Engine::readVoiceMode (values);
-    const float polyTrim = mode >= Engine::poly2 && mode <= Engine::poly32 ? 0.5f : 1.0f;
+    const float polyTrim = Engine::isPoly (Engine::readVoiceMode (values)) ? 0.5f : 1.0f;
     const float voiceGain = 0.5f / std::sqrt ((float) groupSize) * gain * polyTrim;
 
     // Equal-power pan; at the centre both sides come out at unity.
