@@ -111,16 +111,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     // The rows an ENV 3 destination moves (none, one, or TAPS LEVEL's three).
     int env3Rows[3] {};
-    int numEnv3Rows = 0;
-    if (kDests[(size_t) env3Dest].kind == destRow)
-    {
-        env3Rows[numEnv3Rows++] = kDests[(size_t) env3Dest].index;
-        if (env3Rows[0] == row::tap1Level)
-        {
-            env3Rows[numEnv3Rows++] = row::tap2Level;
-            env3Rows[numEnv3Rows++] = row::tap3Level;
-        }
-    }
+    const int numEnv3Rows = rowsMovedBy (env3Dest, env3Rows);
 
     float* const left = buffer.getWritePointer (0);
     float* const right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;

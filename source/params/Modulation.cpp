@@ -6,6 +6,21 @@
 
 namespace vuro::torvella
 {
+int rowsMovedBy (int dest, int (&rows)[3]) noexcept
+{
+    const Dest& d = kDests[(size_t) std::clamp (dest, 0, kNumDests - 1)];
+    if (d.kind != destRow)
+        return 0;
+
+    rows[0] = d.index;
+    if (d.index != row::tap1Level)
+        return 1;
+
+    rows[1] = row::tap2Level;
+    rows[2] = row::tap3Level;
+    return 3;
+}
+
 void applyDest (int dest, float s, float a, ModSink& sink) noexcept
 {
     const Dest& d = kDests[(size_t) std::clamp (dest, 0, kNumDests - 1)];
@@ -14,13 +29,13 @@ void applyDest (int dest, float s, float a, ModSink& sink) noexcept
     switch (d.kind)
     {
         case destRow:
-            sink.knob[d.index] += move;
-            if (d.index == row::tap1Level)   // TAPS LEVEL moves all three taps
-            {
-                sink.knob[row::tap2Level] += move;
-                sink.knob[row::tap3Level] += move;
-            }
+        {
+            int rows[3];
+            const int count = rowsMovedBy (dest, rows);
+            for (int i = 0; i < count; ++i)
+                sink.knob[rows[i]] += move;
             break;
+        }
 
         case destPitch:
             for (float& p : sink.pitch)

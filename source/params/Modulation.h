@@ -16,6 +16,10 @@ struct ModSink
     float pan = 0.0f;
 };
 
+/** The main rows whose knobs destination `dest` moves, written into `rows`: none, the row
+    itself, or for TAPS LEVEL the levels of all three taps. Returns how many. */
+int rowsMovedBy (int dest, int (&rows)[3]) noexcept;
+
 /** Applies source signal `s` with amount `a` to destination `dest` (a position in kDests):
     a row's knob position moves by a·s (TAPS LEVEL moves all three tap levels), a pitch by
     24·a·s semitones, AMP scales the gain from 1 − a (s = 0) to 1 for a ≥ 0 and from 1 to 1 + a

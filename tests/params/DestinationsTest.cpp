@@ -102,6 +102,33 @@ TEST (Modulation, RowDestinationsMoveKnobPositions)
     EXPECT_EQ (s.sink.gain, 1.0f);
 }
 
+// A voice's own ENV 3 saves and restores exactly the rows its destination moves: every knob
+// that applyDest moves must be listed, and nothing else.
+TEST (Modulation, RowsMovedByADestinationAreTheKnobsItMoves)
+{
+    for (int dest = 0; dest < kNumDests; ++dest)
+    {
+        Sink s;
+        applyDest (dest, 1.0f, 0.5f, s.sink);
+
+        std::set<int> moved;
+        for (int r = 0; r < (int) s.knob.size(); ++r)
+            if (s.knob[(size_t) r] != 0.0f)
+                moved.insert (r);
+
+        int rows[3] {};
+        const int count = rowsMovedBy (dest, rows);
+        ASSERT_GE (count, 0);
+        ASSERT_LE (count, 3);
+        EXPECT_EQ (moved, std::set<int> (rows, rows + count)) << kDests[(size_t) dest].name;
+    }
+
+    int rows[3] {};
+    EXPECT_EQ (rowsMovedBy (findDest ("TAPS LEVEL"), rows), 3);
+    EXPECT_EQ (std::set<int> (rows, rows + 3), (std::set<int> { 359, 360, 361 }));
+    EXPECT_EQ (rowsMovedBy (findDest ("PITCH"), rows), 0);
+}
+
 TEST (Modulation, PitchGainAndPan)
 {
     Sink s;
