@@ -2,10 +2,15 @@
 
 #include "processor/VuroTorvellaProcessor.h"
 
+using vuro::torvella::LookAndFeel;
+
 VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processor (owner)
 {
+    setLookAndFeel (&lookAndFeel);
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
     processor.onNotice = [this] (const juce::String& text) { say (text); };
     processor.onRackChanged = [this] { ++rackChanges; repaint(); };
     processor.onShowLane = [this] (int lane) { shownLane = lane; repaint(); };
@@ -18,6 +23,10 @@ VuroTorvellaEditor::~VuroTorvellaEditor()
     processor.onNotice = nullptr;
     processor.onRackChanged = nullptr;
     processor.onShowLane = nullptr;
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 void VuroTorvellaEditor::say (const juce::String& text)
@@ -29,27 +38,31 @@ void VuroTorvellaEditor::say (const juce::String& text)
 
 void VuroTorvellaEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff15171a));
+    const auto& p = vuro::torvella::currentPalette();
+    g.fillAll (p.window);
 
-    auto area = getLocalBounds().reduced (32);
+    auto area = getLocalBounds().reduced (24).toFloat();
 
-    g.setColour (juce::Colour (0xffe8e2d6));
-    g.setFont (juce::Font (40.0f, juce::Font::bold));
-    g.drawText (processor.getName(), area.removeFromTop (56), juce::Justification::centredLeft, false);
+    g.setColour (p.ink);
+    g.setFont (LookAndFeel::heading (30.0f));
+    g.drawText (processor.getName(), area.removeFromTop (44), juce::Justification::centredLeft, false);
 
-    g.setColour (juce::Colour (0xff9a968e));
-    g.setFont (juce::Font (16.0f));
-    g.drawText ("VELLMOR", area.removeFromTop (28), juce::Justification::centredLeft, false);
+    g.setColour (p.dimText);
+    g.setFont (LookAndFeel::data (13.0f));
+    g.drawText ("VELLMOR", area.removeFromTop (20), juce::Justification::centredLeft, false);
 
-    area.removeFromTop (24);
-    g.setColour (juce::Colour (0xffe8e2d6));
-    g.setFont (juce::Font (20.0f));
-    g.drawText ("SOUND  |  " + processor.held.presetName, area.removeFromTop (32), juce::Justification::centredLeft, true);
+    area.removeFromTop (18);
+    const auto statusArea = area.removeFromBottom (28);
+    const auto sound = area.removeFromTop (area.getHeight() - 16);
 
-    auto statusArea = area.removeFromBottom (32);
-    g.setColour (juce::Colour (0xff2a2d32));
-    g.fillRect (statusArea.expanded (8, 4));
-    g.setColour (juce::Colour (0xffd8a24a));
-    g.setFont (juce::Font (16.0f));
-    g.drawText (status, statusArea, juce::Justification::centredLeft, true);
+    LookAndFeel::drawPanel (g, sound, "01 SOUND", true);
+    g.setColour (p.ink);
+    g.setFont (LookAndFeel::font (22.0f));
+    g.drawText (processor.held.presetName, sound.reduced (16, 0).withTrimmedTop (34).withHeight (32),
+                juce::Justification::centredLeft, true);
+
+    LookAndFeel::drawField (g, statusArea, false);
+    g.setColour (p.warn);
+    g.setFont (LookAndFeel::font (14.0f));
+    g.drawText (status, statusArea.reduced (10, 0), juce::Justification::centredLeft, true);
 }

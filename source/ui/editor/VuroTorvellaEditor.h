@@ -1,11 +1,18 @@
 #pragma once
 
+#include "ui/look/LookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class VuroTorvellaProcessor;
 
 /** The window's content while the full editor is still to come: it shows the program's name,
-    the sound held and the last status line the processor sent.
+    the sound held and the last status line the processor sent, in the program's look.
+
+    Like the full editor it makes the look-and-feel before anything else and installs it as its
+    own and the desktop's default (the embedded condensed face becomes the window's sans-serif
+    face, the shell's title bar and menus follow the skin), and takes it off both before it
+    dies.
 
     Like the full editor it installs the processor's three hooks (`onNotice`, `onRackChanged`,
     `onShowLane`) when made and empties them when deleted, so the processor never calls into
@@ -30,6 +37,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    vuro::torvella::LookAndFeel lookAndFeel;   // first: everything after it may draw with it
     VuroTorvellaProcessor& processor;
     juce::String status;
     juce::uint32 statusAtMs = 0;

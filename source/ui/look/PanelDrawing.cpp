@@ -1,0 +1,71 @@
+#include "ui/look/Legible.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/look/PanelTitle.h"
+
+namespace vuro::torvella
+{
+namespace
+{
+/** ACERO: a dark inset box with a thin ink frame and the whole title on a solid tab. */
+void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
+{
+    const auto& p = currentPalette();
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x1f));
+    g.fillRect (area);
+    g.setColour (p.ink.withAlpha ((juce::uint8) (lit ? 0x8c : 0x4c)));
+    g.drawRect (area, 1.0f);
+
+    if (title.isEmpty())
+        return;
+
+    const auto text = title.trim();
+    const auto f = LookAndFeel::font (12.5f).boldened();
+    const juce::Rectangle<float> tab (area.getX() + 10.0f, area.getY() - 1.0f, f.getStringWidthFloat (text) + 16.0f, 16.0f);
+    g.setColour (lit ? p.ink : p.ink.withAlpha ((juce::uint8) 0x8c));
+    g.fillRect (tab);
+    g.setColour (p.window.darker (0.4f));
+    g.setFont (f);
+    g.drawText (text, tab, juce::Justification::centred, true);
+}
+
+/** The other skins: a rounded translucent box, a number badge and the name beside it. */
+void drawRoundedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
+{
+    const auto& p = currentPalette();
+    g.setColour (p.panel.withAlpha ((juce::uint8) 0xdb));
+    g.fillRoundedRectangle (area, 4.0f);
+    g.setColour (lit ? p.outline : p.outline.withAlpha ((juce::uint8) 0x80));
+    g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
+
+    if (title.isEmpty())
+        return;
+
+    const auto parts = splitPanelTitle (title);
+    float x = area.getX() + 12.0f;
+    const float y = area.getY();
+
+    if (parts.number.isNotEmpty())
+    {
+        const juce::Rectangle<float> badge (x, y + 10.0f, 20.0f, 13.0f);
+        g.setColour (lit ? p.ink.withAlpha ((juce::uint8) 0xd1) : p.dimText.withAlpha ((juce::uint8) 0x99));
+        g.fillRoundedRectangle (badge, 2.0f);
+        g.setColour (p.well);
+        g.setFont (LookAndFeel::data (10.0f));
+        g.drawText (parts.number, badge, juce::Justification::centred, false);
+        x += 26.0f;
+    }
+
+    g.setColour (lit ? p.ink.withAlpha ((juce::uint8) 0xd9) : legible::reach (p.dimText, p.panel, 5.0f));
+    g.setFont (LookAndFeel::heading (10.5f));
+    g.drawText (parts.name, juce::Rectangle<float> (x, y + 9.0f, 300.0f, 15.0f), juce::Justification::centredLeft, true);
+}
+} // namespace
+
+void LookAndFeel::drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
+{
+    if (currentPalette().isAcero)
+        drawMachinedPanel (g, area, title, lit);
+    else
+        drawRoundedPanel (g, area, title, lit);
+}
+} // namespace vuro::torvella

@@ -1,0 +1,16 @@
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The interface runners' main: HOME (and the XDG folders) point at a fresh temporary folder
+// before JUCE starts, so nothing JUCE or the program reads or writes at start-up reaches the
+// user's own files; then the message manager and the desktop for every test.
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    vt::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
