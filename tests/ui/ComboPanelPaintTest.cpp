@@ -1,0 +1,130 @@
+#include "support/gui/GuiHarness.h"
+#include "ui/look/Legible.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt::test;
+
+namespace
+{
+class ComboPaint : public SkinTest
+{
+protected:
+    ComboPaint() { box.setSize (120, 24); }
+    juce::Image paint() { return paintOnto (box, palette().panel); }
+    juce::ComboBox box;
+};
+
+TEST_P (ComboPaint, AFieldWithAnArrowAndAHeardOutlineOnlyForTrue)
+{
+    const auto& p = palette();
+    const auto plain = paint();
+    EXPECT_TRUE (colourNear (pixel (plain, 60, 12), p.well));
+    EXPECT_TRUE (colourNear (pixel (plain, 110, 11), over (p.ink.withAlpha ((juce::uint8) 0x99), p.well)));   // the arrow
+
+    box.getProperties().set ("heard", true);
+    const auto heard = paint();
+    EXPECT_LT (channelDistance (pixel (heard, 60, 1), p.glow), channelDistance (pixel (plain, 60, 1), p.glow));
+
+    for (const auto& other : { juce::var (1), juce::var ("true"), juce::var (false), juce::var (0.5) })
+    {
+        box.getProperties().set ("heard", other);
+        EXPECT_TRUE (sameImage (paint(), plain)) << other.toString();
+    }
+
+    box.getProperties().remove ("heard");
+    box.setEnabled (false);
+    EXPECT_TRUE (colourNear (pixel (paint(), 110, 11), over (p.dimText.withAlpha ((juce::uint8) 0x66), p.well)));
+}
+
+TEST_P (ComboPaint, TheTextIsLaidOutLeftInTheBodyFontAndSkinColour)
+{
+    const auto& p = palette();
+    box.addItem ("SAW", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    lookAndFeel.positionComboBoxText (box, *label);
+    EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (4, 0, 104, 24));
+    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 14.0f);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), p.isAcero ? p.accent : p.ink);
+    EXPECT_EQ (label->getJustificationType(), juce::Justification::centredLeft);
+}
+
+INSTANTIATE_SKIN_TESTS (ComboPaint);
+
+class PanelPaint : public SkinTest
+{
+protected:
+    juce::Image panel (const juce::String& title, bool lit, juce::Rectangle<float> area = { 10, 10, 300, 120 })
+    {
+        return paintWith (400, 160, palette().window,
+                          [&] (juce::Graphics& g) { vuro::torvella::LookAndFeel::drawPanel (g, area, title, lit); });
+    }
+};
+
+TEST_P (PanelPaint, TheBoxAndTheNumberBadgeOrTitleTab)
+{
+    const auto& p = palette();
+    const auto lit = panel ("01 OSC", true), unlit = panel ("01 OSC", false), bare = panel ("", true);
+
+    if (p.isAcero)
+    {
+        const auto fill = over (juce::Colours::black.withAlpha ((juce::uint8) 0x1f), p.window);
+        EXPECT_TRUE (colourNear (pixel (lit, 150, 80), fill));
+        // The tab from (20, 9), 16 high, in ink; fainter when unlit; absent without a title.
+        EXPECT_TRUE (colourNear (pixel (lit, 22, 17), p.ink));
+        EXPECT_TRUE (colourNear (pixel (unlit, 22, 17), over (p.ink.withAlpha ((juce::uint8) 0x8c), fill)));
+        EXPECT_TRUE (colourNear (pixel (bare, 22, 17), fill));
+        EXPECT_TRUE (colourNear (pixel (lit, 22, 9), p.ink));   // it rises a pixel above the box
+        return;
+    }
+
+    const auto fill = over (p.panel.withAlpha ((juce::uint8) 0xdb), p.window);
+    EXPECT_TRUE (colourNear (pixel (lit, 150, 80), fill));
+    // The badge (22, 20, 20, 13): ink when lit, dim text when not; its left margin is clear of the number.
+    EXPECT_TRUE (colourNear (pixel (lit, 23, 26), over (p.ink.withAlpha ((juce::uint8) 0xd1), fill)));
+    EXPECT_TRUE (colourNear (pixel (unlit, 23, 26), over (p.dimText.withAlpha ((juce::uint8) 0x99), fill)));
+    EXPECT_TRUE (colourNear (pixel (bare, 23, 26), fill));
+    EXPECT_GT (lightness (pixel (lit, 23, 26)), lightness (pixel (unlit, 23, 26)));
+}
+
+TEST_P (PanelPaint, TitlesWithoutANumberDrawNoBadge)
+{
+    const auto& p = palette();
+    if (p.isAcero)
+        GTEST_SKIP() << "ACERO shows the whole title on its tab";
+
+    // A badge fills most of its 20 x 13 rectangle; the name's letters, which start there when
+    // there is no number, fill far less of it.
+    const auto fill = over (p.panel.withAlpha ((juce::uint8) 0xdb), p.window);
+    const auto badge = over (p.ink.withAlpha ((juce::uint8) 0xd1), fill);
+    const juce::Rectangle<int> badgeArea (22, 20, 20, 13);
+    for (const char* title : { "0A OSC", " 05 OSC", "OSC" })
+        EXPECT_LT (countNear (panel (title, true), badgeArea, badge, 6), 100) << title;
+    EXPECT_GT (countNear (panel ("01 OSC", true), badgeArea, badge, 6), 150);
+
+    // Digits alone: the badge and no name.
+    const auto digits = panel ("03", true);
+    EXPECT_GT (countNear (digits, badgeArea, badge, 6), 150);
+    EXPECT_EQ (countNear (digits, { 44, 19, 200, 15 }, fill), 200 * 15);
+}
+
+TEST_P (PanelPaint, AnAceroTabGrowsWithItsTitleBeyondThePanel)
+{
+    const auto& p = palette();
+    if (! p.isAcero)
+        GTEST_SKIP() << "only ACERO has the tab";
+
+    const juce::String title = "07 A VERY LONG TITLE THAT DOES NOT FIT";
+    const auto image = panel (title, true, { 10, 10, 100, 120 });
+    const float tw = vuro::torvella::LookAndFeel::font (12.5f).boldened().getStringWidthFloat (title);
+    const int right = (int) (20.0f + tw + 16.0f);
+    ASSERT_LT (right, 400);
+    ASSERT_GT (right, 110);
+    EXPECT_TRUE (colourNear (pixel (image, right - 3, 17), p.ink));   // the tab's right margin
+    EXPECT_FALSE (colourNear (pixel (image, right + 2, 17), p.ink, 40));
+}
+
+INSTANTIATE_SKIN_TESTS (PanelPaint);
+} // namespace
