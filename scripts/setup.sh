@@ -11,7 +11,7 @@ packages=(
   libasound2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
   libgl-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
 )
 
 missing=()

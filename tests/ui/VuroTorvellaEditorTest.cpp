@@ -1,5 +1,6 @@
 #include "processor/VuroTorvellaProcessor.h"
 #include "support/TempHome.h"
+#include "support/gui/PixelProbe.h"
 #include "ui/editor/VuroTorvellaEditor.h"
 
 #include <gtest/gtest.h>
@@ -76,5 +77,24 @@ TEST_F (EditorHooks, AnEditorCanComeAndGoManyTimes)
     // With no editor open the processor works the same; nothing is left to call.
     p.timerCallback();
     processor.reset();
+}
+TEST_F (EditorHooks, TheEditorWearsTheLookAndTakesItOffWhenItGoes)
+{
+    auto& p = *processor;
+    {
+        VuroTorvellaEditor editor (p);
+        auto* look = dynamic_cast<vuro::torvella::LookAndFeel*> (&editor.getLookAndFeel());
+        ASSERT_NE (look, nullptr);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), look);
+        EXPECT_TRUE (look->hasCondensedFace());
+        EXPECT_EQ (juce::Font (14.0f).getTypefacePtr()->getName(), "Saira Condensed");
+
+        // Painted in the current skin: the window colour at a corner, the field of the status line.
+        const auto& palette = vuro::torvella::currentPalette();
+        const auto image = vt::test::paintOnto (editor, juce::Colours::magenta);
+        EXPECT_TRUE (vt::test::colourNear (vt::test::pixel (image, 3, 3), palette.window));
+        EXPECT_TRUE (vt::test::colourNear (vt::test::pixel (image, editor.getWidth() - 30, editor.getHeight() - 38), palette.well));
+    }
+    EXPECT_EQ (dynamic_cast<vuro::torvella::LookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 } // namespace

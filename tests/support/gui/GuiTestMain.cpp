@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/gui/XErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,12 @@
 
 // The interface runners' main: HOME (and the XDG folders) point at a fresh temporary folder
 // before JUCE starts, so nothing JUCE or the program reads or writes at start-up reaches the
-// user's own files; then the message manager and the desktop for every test.
+// user's own files; then the message manager and the desktop for every test, with X errors
+// ignored as the application ignores them.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    vt::test::ignoreXErrorsLikeTheApplication();
     vt::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

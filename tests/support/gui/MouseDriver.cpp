@@ -21,6 +21,9 @@ void MouseDriver::send (juce::Component& target, juce::Point<float> at, juce::Mo
     if (peer == nullptr)
         return;
     clock += 20;
+    // The framework reads the keys of a mouse event from the global modifier state, which a
+    // real window updates from each event before passing it on.
+    juce::ModifierKeys::currentModifiers = mods;
     const auto inPeer = peer->globalToLocal (target.localPointToGlobal (at));
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
@@ -44,6 +47,7 @@ void MouseDriver::release (juce::Component& target, juce::Point<float> at)
 {
     send (target, at, held.withoutMouseButtons());
     held = {};
+    juce::ModifierKeys::currentModifiers = {};
     clock += 1000;
 }
 
@@ -51,6 +55,15 @@ void MouseDriver::click (juce::Component& target, juce::Point<float> at, juce::M
 {
     press (target, at, mods);
     release (target, at);
+}
+
+void MouseDriver::doubleClick (juce::Component& target, juce::Point<float> at)
+{
+    press (target, at);
+    send (target, at, held.withoutMouseButtons());   // no pause: the next press counts as the second click
+    held = {};
+    juce::ModifierKeys::currentModifiers = {};
+    click (target, at);
 }
 
 void MouseDriver::drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to,

@@ -21,6 +21,8 @@ public:
     void release (juce::Component& target, juce::Point<float> at);
 
     void click (juce::Component& target, juce::Point<float> at, juce::ModifierKeys mods = {});
+    /** Two left clicks in quick succession at one point. */
+    void doubleClick (juce::Component& target, juce::Point<float> at);
     /** Press at `from`, move to `to` in `steps` steps, release there. */
     void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = {},
                int steps = 8);
