@@ -110,14 +110,20 @@ TEST_P (PanelPaint, TitlesWithoutANumberDrawNoBadge)
     EXPECT_EQ (countNear (digits, { 44, 19, 200, 15 }, fill), 200 * 15);
 }
 
-TEST_P (PanelPaint, AnAceroTabGrowsWithItsTitleBeyondThePanel)
-{
-    const auto& p = palette();
-    if (! p.isAcero)
-        GTEST_SKIP() << "only ACERO has the tab";
+INSTANTIATE_SKIN_TESTS (PanelPaint);
 
+class AceroPanel : public GuiFixture
+{
+};
+
+TEST_F (AceroPanel, TheTitleTabGrowsWithItsTitleBeyondThePanel)
+{
+    useSkin (vuro::torvella::Skin::acero);
+    const auto& p = palette();
     const juce::String title = "07 A VERY LONG TITLE THAT DOES NOT FIT";
-    const auto image = panel (title, true, { 10, 10, 100, 120 });
+    const auto image = paintWith (400, 160, p.window, [&] (juce::Graphics& g) {
+        vuro::torvella::LookAndFeel::drawPanel (g, { 10, 10, 100, 120 }, title, true);
+    });
     const float tw = vuro::torvella::LookAndFeel::font (12.5f).boldened().getStringWidthFloat (title);
     const int right = (int) (20.0f + tw + 16.0f);
     ASSERT_LT (right, 400);
@@ -125,6 +131,4 @@ TEST_P (PanelPaint, AnAceroTabGrowsWithItsTitleBeyondThePanel)
     EXPECT_TRUE (colourNear (pixel (image, right - 3, 17), p.ink));   // the tab's right margin
     EXPECT_FALSE (colourNear (pixel (image, right + 2, 17), p.ink, 40));
 }
-
-INSTANTIATE_SKIN_TESTS (PanelPaint);
 } // namespace
