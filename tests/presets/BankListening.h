@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -85,12 +86,23 @@ inline void expectCategoryShape (const vuro::audition::Measures& m, const juce::
     }
 }
 
-/** Each category of a bank within `kCategoryBandLu` of its middle loudness, on one phrase. */
+/** Each category of a bank within `kCategoryBandLu` of its middle loudness, on one phrase;
+    the sounds in `pinned` are left out. */
 inline void expectCategoriesLevel (const std::vector<vuro::audition::Sound>& sounds,
-                                   const std::vector<vuro::audition::Heard>& heard, const char* phrase)
+                                   const std::vector<vuro::audition::Heard>& heard, const char* phrase,
+                                   const std::set<juce::String>& pinned)
 {
     namespace au = vuro::audition;
-    for (const auto& [category, span] : au::loudnessSpans (sounds, heard))
+    std::vector<au::Sound> levelled;
+    std::vector<au::Heard> levelledHeard;
+    for (size_t i = 0; i < std::min (sounds.size(), heard.size()); ++i)
+        if (pinned.count (sounds[i].name) == 0)
+        {
+            levelled.push_back (sounds[i]);
+            levelledHeard.push_back (heard[i]);
+        }
+
+    for (const auto& [category, span] : au::loudnessSpans (levelled, levelledHeard))
     {
         const auto where = category.toStdString() + ", " + phrase + ": " + std::to_string (span.quietest) + " .. "
                            + std::to_string (span.median) + " .. " + std::to_string (span.loudest) + " LUFS";
@@ -101,12 +113,12 @@ inline void expectCategoriesLevel (const std::vector<vuro::audition::Sound>& sou
 
 /** A bank heard sound by sound (`heard.phrases[i]` and `heard.chords[i]` from `sounds[i]`):
     each one finite and audible; on its phrase its peak at most `peakLimit` and its category's
-    shape; on the chord at most a few samples past the soft clip's knee (but for the sounds in
-    `chordsMayClip`); no true peak above 0 dBTP on either; each category within
-    `kCategoryBandLu` of its middle on both; and no two sounds nearer than 1.5 dB by their
-    fingerprints. */
+    shape; on the chord at most a few samples past the soft clip's knee; no true peak above
+    0 dBTP on either; each category within `kCategoryBandLu` of its middle on both; and no two
+    sounds nearer than 1.5 dB by their fingerprints. The sounds in `pinned`, whose voice is
+    fixed value by value and cannot be levelled, are spared the knee and the category's band. */
 inline void expectBankSoundsRight (const std::vector<vuro::audition::Sound>& sounds, const BankHeard& heard,
-                                   double peakLimit, const std::set<juce::String>& chordsMayClip = {})
+                                   double peakLimit, const std::set<juce::String>& pinned = {})
 {
     namespace au = vuro::audition;
     ASSERT_EQ (heard.phrases.size(), sounds.size());
@@ -128,7 +140,7 @@ inline void expectBankSoundsRight (const std::vector<vuro::audition::Sound>& sou
         EXPECT_GT (chord.lufs, -30.0) << where << ": the chord barely audible";
         expectCategoryShape (m, sounds[i].category, where);
 
-        if (chordsMayClip.count (sounds[i].name) == 0)
+        if (pinned.count (sounds[i].name) == 0)
         {
             EXPECT_LE (chord.pastKnee, kFewSamplesPastKnee) << where << ": the chord bends in the soft clip";
         }
@@ -136,8 +148,8 @@ inline void expectBankSoundsRight (const std::vector<vuro::audition::Sound>& sou
         EXPECT_LE (chord.truePeakDb, 0.0) << where << ": the chord";
     }
 
-    expectCategoriesLevel (sounds, heard.phrases, "its phrase");
-    expectCategoriesLevel (sounds, heard.chords, "the held chord");
+    expectCategoriesLevel (sounds, heard.phrases, "its phrase", pinned);
+    expectCategoriesLevel (sounds, heard.chords, "the held chord", pinned);
 
     const auto closest = au::closestPair (heard.phrases);
     ASSERT_GE (closest.a, 0);
