@@ -11,7 +11,11 @@
 // or TEMPO, and writes lane steps only among the first 24 of each lane.
 //
 // The bank's level pass trims OUT per sound; each sound is voiced so that, trimmed, it sits
-// with the rest of its category (a sound with a large positive trim is quiet before it).
+// with the rest of its category (a sound with a large positive trim is quiet before it). Levels
+// are read as a loudness meter reads them (integrated loudness, ITU-R BS.1770) on renders of
+// the category's phrase and of a held three-note chord: on both, every sound lies within 3 LU
+// of the middle of its category, and no chord reaches past the output's soft clip. A mono
+// sound plays the chord's top note, so a bass's cutoff follows the key enough to carry C4.
 namespace vuro::torvella
 {
 namespace
@@ -814,8 +818,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Hat Machine", "PERC", [] (B& b)
       {
-        // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone in
-        // sixty milliseconds.
+        // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone
+        // within a tenth of a second.
         osc (b, 1, 2, 24, 0.55f);
         osc (b, 2, 2, 24, 0.55f);
         b.set ("osc2Fine", 0.43f).set ("noise", 0.55f).set ("highPass", 2000).set ("keyTrack", 0);
@@ -942,7 +946,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Plucked Wire", "BASS", [] (B& b)
       {
-        // A plucked string of a bass: the comb rings at the note and the level falls away.
+        // A plucked string of a bass: the comb rings at the note and the level falls away to half.
         osc (b, 1, 2, 0, 0.56f, 0.2f);
         osc (b, 2, 0, -12, 0.48f);
         filter (b, 1300, 0.2f, 0.45f, 0.35f);
@@ -1548,7 +1552,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Clap Shaft", "PERC", [] (B& b)
       {
         // A clap: lane 1 strikes the noise four times in a thirty-two-millisecond step, a long shaft of
-        // reverb after it.
+        // reverb after it; the lane rests out its other 23 steps, so a held key claps again every beat
+        // and a half.
         b.set ("trig", trigLaneOne);
         lane (b, 1, "CUTOFF", 0.1f, 24, n1_64);
         steps (b, 1, { 1.0f });

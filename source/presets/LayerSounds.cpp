@@ -19,9 +19,12 @@
 // - in the finished bank: 23 module additions, 38 cables, 10 removals, 49 module parameter
 //   settings and 19 morph targets; the FM oscillator mode only in the two FM sounds.
 //
-// Levels were set from renders of each sound playing its category's phrase (the bank's render
-// test): within a category the sounds sit within a few dB of each other and clear of the
-// output's soft clip. The bank's tests count the rack steps above.
+// Levels were set by integrated loudness (ITU-R BS.1770) from renders of each sound playing
+// its category's phrase and a held three-note chord (the bank's render test): on both, the
+// sounds of a category lie within 3 LU of its middle and their chords stay below the output's
+// soft clip. "Doblez" alone keeps the table's levels, every value of it being fixed: it plays
+// louder than the other PATCH sounds, and its folded chord bends in the soft clip. The bank's
+// tests count the rack steps above.
 namespace vuro::tolvane
 {
 namespace
