@@ -1,8 +1,10 @@
-// Renders every sound of THE TORVELLA's factory bank with the phrase of its category, writes
-// each render as a WAV file into a chosen folder, and prints what a sound designer reads from
-// it: peak, loudness over the sounding part, spectral centroid, attack and decay, the share
-// of power below 150 Hz and in the side signal; then each category's loudness span and the
-// closest pair of sounds.
+// Renders every sound of THE TORVELLA's factory bank with the phrase of its category and with
+// the held chord, writes each render as a WAV file into a chosen folder, and prints what a
+// sound designer reads from them: for both, the integrated loudness (LUFS), loudness range and
+// true peak by libebur128; the chord's samples past the soft clip's knee; and from the
+// category's phrase its peak, spectral centroid, attack and decay, the share of power below
+// 150 Hz and in the side signal. Then each category's loudness span on both, and the closest
+// pair of sounds.
 //
 //   vt_render_bank [folder] [--winds] [--seconds S] [--only TEXT] [--rate HZ]
 //
@@ -61,9 +63,18 @@ private:
     bool hadHome = false;
 };
 
-juce::String fileNameFor (int index, const juce::String& name)
+juce::String fileNameFor (int index, const juce::String& name, const char* suffix = "")
 {
-    return juce::String (index).paddedLeft ('0', 3) + " " + juce::File::createLegalFileName (name) + ".wav";
+    return juce::String (index).paddedLeft ('0', 3) + " " + juce::File::createLegalFileName (name) + suffix + ".wav";
+}
+
+void printSpans (const char* title, const std::vector<vuro::audition::Sound>& items,
+                 const std::vector<vuro::audition::Heard>& heard)
+{
+    std::printf ("\n%s (LUFS: quietest .. median .. loudest, the widest distance from the median):\n", title);
+    for (const auto& [category, span] : vuro::audition::loudnessSpans (items, heard))
+        std::printf ("  %-8s %6.1f .. %6.1f .. %6.1f   %4.1f LU\n", category.toRawUTF8(), span.quietest, span.median,
+                     span.loudest, std::max (span.loudest - span.median, span.median - span.quietest));
 }
 
 } // namespace
@@ -71,7 +82,7 @@ juce::String fileNameFor (int index, const juce::String& name)
 int main (int argc, char** argv)
 {
     juce::File folder;
-    double seconds = 4.0;
+    double seconds = vuro::audition::kListeningSeconds;
     double rate = 48000.0;
     juce::String only;
     bool winds = false;
@@ -114,6 +125,7 @@ int main (int argc, char** argv)
                      items.end());
 
     std::vector<vuro::audition::Heard> results (items.size());
+    std::vector<vuro::audition::Heard> chords (items.size());
     std::atomic<size_t> next { 0 };
     std::atomic<bool> failedWrite { false };
 
@@ -123,10 +135,14 @@ int main (int argc, char** argv)
         {
             const auto& item = items[i];
             const auto audio = vuro::audition::render (item, vuro::audition::phraseFor (item.category, seconds), rate);
+            const auto chord = vuro::audition::render (item, vuro::audition::heldChord (seconds), rate);
             results[i] = vuro::audition::hear (audio, rate);
+            chords[i] = vuro::audition::hear (chord, rate);
 
             if (folder != juce::File()
-                && ! vuro::audition::writeWav (folder.getChildFile (fileNameFor (item.number, item.name)), audio, rate))
+                && ! (vuro::audition::writeWav (folder.getChildFile (fileNameFor (item.number, item.name)), audio, rate)
+                      && vuro::audition::writeWav (folder.getChildFile (fileNameFor (item.number, item.name, " chord")),
+                                                   chord, rate)))
                 failedWrite = true;
         }
     };
@@ -138,22 +154,26 @@ int main (int argc, char** argv)
     for (auto& t : threads)
         t.join();
 
-    std::printf ("%3s  %-20s %-8s %6s  %6s %7s %7s %6s %7s %5s %5s\n", "#", "name", "category", "trim", "peak", "loud",
-                 "centre", "attack", "decay", "<150", "side");
+    std::printf ("%3s  %-20s %-8s %5s | %6s %4s %5s %5s | %6s %4s %5s %4s | %6s %6s %6s %4s %4s\n", "", "", "", "",
+                 "phrase", "", "", "", "chord", "", "", "", "", "", "", "", "");
+    std::printf ("%3s  %-20s %-8s %5s | %6s %4s %5s %5s | %6s %4s %5s %4s | %6s %6s %6s %4s %4s\n", "#", "name",
+                 "category", "trim", "LUFS", "LRA", "dBTP", "peak", "LUFS", "LRA", "dBTP", ">kn", "centre", "attack",
+                 "decay", "<150", "side");
     for (size_t i = 0; i < items.size(); ++i)
     {
         const auto& p = items[i];
         const auto& m = results[i].measures;
-        std::printf ("%3d  %-20s %-8s %+6.1f  %6.3f %7.1f %7.0f %6.0f %7.0f %4.0f%% %4.0f%%%s\n", p.number,
-                     p.name.toRawUTF8(), p.category.toRawUTF8(), (double) p.values[vuro::torvella::row::output], m.peak, m.loudnessDb,
-                     m.centroidHz, m.attackMs, m.decayMs, 100.0 * m.lowShare, 100.0 * m.sideShare,
-                     m.finite ? "" : "  NOT FINITE");
+        const auto& c = chords[i].measures;
+        std::printf ("%3d  %-20s %-8s %+5.1f | %6.1f %4.1f %+5.1f %5.3f | %6.1f %4.1f %+5.1f %4d | %6.0f %6.0f %6.0f %3.0f%% "
+                     "%3.0f%%%s\n",
+                     p.number, p.name.toRawUTF8(), p.category.toRawUTF8(), (double) p.values[vuro::torvella::row::output],
+                     m.lufs, m.lra, m.truePeakDb, m.peak, c.lufs, c.lra, c.truePeakDb, c.pastKnee, m.centroidHz,
+                     m.attackMs, m.decayMs, 100.0 * m.lowShare, 100.0 * m.sideShare,
+                     m.finite && c.finite ? "" : "  NOT FINITE");
     }
 
-    std::printf ("\nloudness by category (dB): ");
-    for (const auto& [category, span] : vuro::audition::loudnessSpans (items, results))
-        std::printf ("%s %.1f..%.1f (%.1f)  ", category.toRawUTF8(), span.quietest, span.loudest,
-                     span.loudest - span.quietest);
+    printSpans ("loudness by category, each category's phrase", items, results);
+    printSpans ("loudness by category, the held chord", items, chords);
     std::printf ("\n");
 
     if (const auto closest = vuro::audition::closestPair (results); closest.a >= 0)

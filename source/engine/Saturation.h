@@ -14,13 +14,16 @@ inline float sat (float x) noexcept
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
 
-/** The output soft clip of both engines: untouched up to 0.9 in size, then bent so that it
-    approaches 1 and never passes it. */
+/** Where the output soft clip starts to bend: a sample this size or smaller passes untouched. */
+inline constexpr float kSoftClipKnee = 0.9f;
+
+/** The output soft clip of both engines: untouched up to the knee in size, then bent through
+    the last tenth so that it approaches 1 and never passes it. */
 inline float softClip (float y) noexcept
 {
     const float size = std::abs (y);
-    if (size <= 0.9f)
+    if (size <= kSoftClipKnee)
         return y;
-    return std::copysign (0.9f + 0.1f * std::tanh ((size - 0.9f) * 10.0f), y);
+    return std::copysign (kSoftClipKnee + 0.1f * std::tanh ((size - kSoftClipKnee) * 10.0f), y);
 }
 } // namespace vuro

@@ -11,7 +11,11 @@
 // or TEMPO, and writes lane steps only among the first 24 of each lane.
 //
 // The bank's level pass trims OUT per sound; each sound is voiced so that, trimmed, it sits
-// with the rest of its category (a sound with a large positive trim is quiet before it).
+// with the rest of its category (a sound with a large positive trim is quiet before it). Levels
+// are read as a loudness meter reads them (integrated loudness, ITU-R BS.1770) on renders of
+// the category's phrase and of a held three-note chord: on both, every sound lies within 3 LU
+// of the middle of its category, and no chord reaches past the output's soft clip. A mono
+// sound plays the chord's top note, so a bass's cutoff follows the key enough to carry C4.
 namespace vuro::torvella
 {
 namespace
@@ -163,7 +167,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         osc (b, 1, 0, 0, 1.0f);
         osc (b, 2, 0, -12, 1.0f);
         wave (b, 4, tUndertone, 0.2f, -12, 1.0f);
-        filter (b, 170, 0.25f, 0.3f, 0.85f);
+        filter (b, 400, 0.25f, 0.3f, 0.6f);
+        b.set ("keyTrack", 0.9f);
         env (b, 1, 4, 600, 0.3f, 250);
         env (b, 2, 3, 900, 0.9f, 220);
         b.set ("glide", 45);
@@ -198,17 +203,18 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         osc (b, 1, 1, 0, 0.87f);
         osc (b, 2, 1, -12, 0.87f);
         b.set ("osc2Fine", 0);
-        filter (b, 180, 0.0f, 0.12f, 0.2f);
+        filter (b, 300, 0.0f, 0.12f, 0.2f);
         env (b, 1, 2, 300, 0.6f, 150);
         env (b, 2, 4, 600, 1.0f, 160);
-        b.set ("slop", 0.1f).set ("keyTrack", 0);
+        b.set ("slop", 0.1f).set ("keyTrack", 0.4f);
       } },
     { "Black Rubber", "BASS", [] (B& b)
       {
         // A bouncy, resonant pulse: the filter snaps shut after every key.
         osc (b, 1, 2, 0, 1.0f, 0.35f);
         osc (b, 2, 1, -12, 0.81f);
-        filter (b, 130, 0.58f, 0.55f, 0.45f);
+        filter (b, 260, 0.58f, 0.55f, 0.45f);
+        b.set ("keyTrack", 1);
         env (b, 1, 1, 220, 0.0f, 120);
         env (b, 2, 1, 420, 0.7f, 120);
         b.set ("glide", 55);
@@ -228,9 +234,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Concrete Floor", "BASS", [] (B& b)
       {
         // A short, hard punch: square an octave down, the filter envelope closing fast.
-        osc (b, 1, 2, -12, 0.6f);
-        osc (b, 2, 0, 0, 0.31f);
-        filter (b, 150, 0.15f, 0.6f, 0.7f);
+        osc (b, 1, 2, -12, 0.8f);
+        osc (b, 2, 0, 0, 0.42f);
+        filter (b, 260, 0.15f, 0.6f, 0.7f);
+        b.set ("keyTrack", 0.6f);
         env (b, 1, 1, 120, 0.08f, 90);
         env (b, 2, 1, 320, 0.55f, 90);
       } },
@@ -239,7 +246,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // An acid line: one saw, a resonant ladder and a short filter envelope, with a quick glide.
         osc (b, 1, 0, 0, 1.0f);
         b.set ("osc2Level", 0);
-        filter (b, 260, 0.72f, 0.5f, 0.85f);
+        filter (b, 400, 0.72f, 0.5f, 0.85f);
+        b.set ("keyTrack", 0.8f);
         env (b, 1, 1, 180, 0.05f, 100);
         env (b, 2, 1, 400, 0.8f, 100);
         b.set ("glide", 40).set ("velocity", 0.7f);
@@ -786,7 +794,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Iron Kick", "PERC", [] (B& b)
       {
         // A hard kick: a triangle dropping two octaves in forty milliseconds into a low G, driven hot.
-        osc (b, 1, 1, -17, 0.22f);
+        osc (b, 1, 1, -17, 0.5f);
         b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
         filter (b, 260, 0.2f, 0.3f, 0.85f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
@@ -798,8 +806,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Cave Snare", "PERC", [] (B& b)
       {
         // A snare in a cave: noise and a short tonal body, a small room ringing after it.
-        osc (b, 1, 1, 7, 0.55f);
-        b.set ("osc2Level", 0).set ("noise", 0.55f).set ("keyTrack", 0);
+        osc (b, 1, 1, 7, 0.5f);
+        b.set ("osc2Level", 0).set ("noise", 0.5f).set ("keyTrack", 0);
         filter (b, 8000, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
         env (b, 2, 0.5f, 400, 0.0f, 250);
@@ -810,13 +818,13 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Hat Machine", "PERC", [] (B& b)
       {
-        // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone in
-        // sixty milliseconds.
-        osc (b, 1, 2, 24, 0.53f);
-        osc (b, 2, 2, 24, 0.53f);
-        b.set ("osc2Fine", 0.43f).set ("noise", 0.54f).set ("highPass", 2000).set ("keyTrack", 0);
+        // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone
+        // within a tenth of a second.
+        osc (b, 1, 2, 24, 0.55f);
+        osc (b, 2, 2, 24, 0.55f);
+        b.set ("osc2Fine", 0.43f).set ("noise", 0.55f).set ("highPass", 2000).set ("keyTrack", 0);
         filter (b, 12000, 0.25f, 0.0f, 0.2f);
-        env (b, 2, 2, 80, 0.0f, 60);
+        env (b, 2, 2, 200, 0.0f, 100);
       } },
     { "Mine Rim", "PERC", [] (B& b)
       {
@@ -833,7 +841,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Tom Shaft", "PERC", [] (B& b)
       {
         // A low tom falling in pitch, its boom carried down a long shaft.
-        osc (b, 1, 1, -5, 0.55f);
+        osc (b, 1, 1, -5, 0.6f);
         b.set ("osc2Level", 0).set ("noise", 0.15f).set ("keyTrack", 0);
         filter (b, 900, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 100, 0.0f, 100);
@@ -848,7 +856,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A field of static: noise and a buried tone broken up by ESCORIA and BITS, the crackle jumping at
         // random.
-        b.set ("osc1Level", 0.22f).set ("osc2Level", 0).set ("noise", 0.68f);
+        b.set ("osc1Level", 0.185f).set ("osc2Level", 0).set ("noise", 0.57f);
         filter (b, 5000, 0.2f, 0.1f, 0.3f);
         env (b, 2, 200, 1000, 0.9f, 800);
         heat (b, 0.3f, 0.35f, 0.4f, 8000);
@@ -861,9 +869,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.25f, 7, n1_8, randomSteps);
         steps (b, 1, { 0.0f, 0.7f, 0.3f, 1.0f, 0.5f, 0.2f, 0.8f });
         acts (b, 1, { slide, slide, slide, slide, slide, slide, slide });
-        osc (b, 1, 2, 0, 0.24f, 0.3f);
-        osc (b, 2, 0, 7, 0.2f);
-        b.set ("noise", 0.18f).set ("highPass", 700).set ("poles", twoPole);
+        osc (b, 1, 2, 0, 0.21f, 0.3f);
+        osc (b, 2, 0, 7, 0.18f);
+        b.set ("noise", 0.16f).set ("highPass", 700).set ("poles", twoPole);
         filter (b, 1800, 0.6f, 0.1f, 0.6f);
         env (b, 2, 100, 1000, 0.9f, 600);
         heat (b, 0.5f, 0.2f, 0.15f, 4000);
@@ -872,7 +880,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wind in the Shaft", "TEXTURE", [] (B& b)
       {
         // Wind through a shaft: only noise, through a resonant filter that drifts like gusts, in a long hall.
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.73f).set ("keyTrack", 0.2f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.55f).set ("keyTrack", 0.2f);
         filter (b, 900, 0.7f, 0.0f, 0.3f);
         env (b, 2, 400, 1000, 0.9f, 1500);
         space (b, hall, 0.8f, 5.0f, 0.35f);
@@ -889,8 +897,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("lane1Chance", 0.5f);
         lane (b, 2, "PITCH", 1.0f, 9, n1_32, randomSteps);
         steps (b, 2, { 0.5f, 0.8f, 0.1f, 0.95f, 0.3f, 0.65f, 0.2f, 0.75f, 0.4f });
-        osc (b, 1, 2, 12, 1.0f, 0.2f);
-        b.set ("osc2Level", 0).set ("noise", 0.75f);
+        osc (b, 1, 2, 12, 0.5f, 0.35f);
+        b.set ("osc2Level", 0).set ("noise", 0.7f);
         filter (b, 3000, 0.3f, 0.1f, 0.3f);
         feedback (b, 7, 0.45f, 0.4f);
         env (b, 2, 50, 1000, 0.9f, 800);
@@ -938,12 +946,13 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Plucked Wire", "BASS", [] (B& b)
       {
-        // A plucked string of a bass: the comb rings at the note and the level falls away.
-        osc (b, 1, 2, 0, 0.68f, 0.2f);
-        osc (b, 2, 0, -12, 0.59f);
-        filter (b, 500, 0.2f, 0.45f, 0.35f);
+        // A plucked string of a bass: the comb rings at the note and the level falls away to half.
+        osc (b, 1, 2, 0, 0.56f, 0.2f);
+        osc (b, 2, 0, -12, 0.48f);
+        filter (b, 1300, 0.2f, 0.45f, 0.35f);
+        b.set ("keyTrack", 1);
         env (b, 1, 1, 220, 0.1f, 160);
-        env (b, 2, 3, 500, 0.35f, 180);
+        env (b, 2, 3, 500, 0.5f, 180);
         feedback (b, 0, 0.35f, 0.45f);
       } },
     { "Gravel", "BASS", [] (B& b)
@@ -1076,8 +1085,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Felt Pluck", "PLUCK", [] (B& b)
       {
         // A felt hammer on a soft string: triangles under a low filter, a short fall and no sustain.
-        osc (b, 1, 1, 0, 0.94f);
-        osc (b, 2, 0.7f, 12, 0.47f);
+        osc (b, 1, 1, 0, 0.7f);
+        osc (b, 2, 0.7f, 12, 0.35f);
         filter (b, 500, 0.15f, 0.35f, 0.2f);
         env (b, 1, 1, 250, 0.0f, 250);
         env (b, 2, 2, 550, 0.0f, 400);
@@ -1085,8 +1094,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wire Pluck", "PLUCK", [] (B& b)
       {
         // A bright, ringing wire: the comb tuned to the note carries the pluck after the pulse has gone.
-        osc (b, 1, 2, 0, 0.23f, 0.2f);
-        b.set ("osc2Level", 0).set ("noise", 0.12f);
+        osc (b, 1, 2, 0, 0.17f, 0.2f);
+        b.set ("osc2Level", 0).set ("noise", 0.09f);
         filter (b, 3500, 0.15f, 0.3f, 0.2f);
         feedback (b, 0, 0.88f, 0.25f);
         env (b, 1, 1, 300, 0.0f, 250);
@@ -1096,9 +1105,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A marimba-like knock: the RESO table's low peak and a triangle, a quick hollow decay.
         b.set ("osc2Level", 0);
-        osc (b, 1, 1, 0, 0.99f);
-        wave (b, 3, tReso, 0.1f, 0, 1.0f);
-        wave (b, 4, tHollow, 0.0f, 12, 0.4f);
+        osc (b, 1, 1, 0, 0.74f);
+        wave (b, 3, tReso, 0.1f, 0, 0.75f);
+        wave (b, 4, tHollow, 0.0f, 12, 0.3f);
         filter (b, 1500, 0.2f, 0.3f, 0.2f);
         env (b, 1, 1, 150, 0.0f, 150);
         env (b, 2, 1, 320, 0.0f, 300);
@@ -1116,17 +1125,17 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Pluck Echo", "PLUCK", [] (B& b)
       {
         // A short, bright pluck thrown into a dotted-eighth tape echo.
-        osc (b, 1, 0, 0, 0.77f);
-        osc (b, 2, 2, 12, 0.72f, 0.3f);
+        osc (b, 1, 0, 0, 0.64f);
+        osc (b, 2, 2, 12, 0.6f, 0.3f);
         filter (b, 900, 0.3f, 0.45f, 0.3f);
         env (b, 1, 1, 180, 0.0f, 150);
         env (b, 2, 1, 300, 0.0f, 250);
-        echo (b, tape, n1_8D, 0.4f, 0.35f);
+        echo (b, tape, n1_8D, 0.2f, 0.6f);
       } },
     { "Reso Pluck", "PLUCK", [] (B& b)
       {
         // A resonant ladder snapped shut by a fast filter envelope: the classic squelch.
-        osc (b, 1, 0, 0, 0.82f);
+        osc (b, 1, 0, 0, 0.47f);
         b.set ("osc2Level", 0);
         filter (b, 250, 0.78f, 0.55f, 0.3f);
         env (b, 1, 1, 200, 0.0f, 150);
@@ -1136,8 +1145,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A short, detuned stab: two voices on every key, saws, gone in a quarter of a second.
         b.set ("unison", 2).set ("detune", 0.35f);
-        osc (b, 1, 0, 0, 0.85f);
-        osc (b, 2, 0, 0, 0.85f);
+        osc (b, 1, 0, 0, 0.6f);
+        osc (b, 2, 0, 0, 0.6f);
         b.set ("osc2Fine", 0.15f);
         filter (b, 2500, 0.25f, 0.45f, 0.8f);
         env (b, 1, 1, 180, 0.0f, 150);
@@ -1146,7 +1155,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Rubber Pluck", "PLUCK", [] (B& b)
       {
         // A pluck that bounces: a pulse through a resonant 2 POLE filter, the keys bending up into place.
-        osc (b, 1, 2, 0, 0.68f, 0.3f);
+        osc (b, 1, 2, 0, 0.45f, 0.3f);
         b.set ("osc2Level", 0).set ("poles", twoPole);
         filter (b, 350, 0.6f, 0.45f, 0.3f);
         env (b, 1, 1, 160, 0.0f, 120);
@@ -1185,9 +1194,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Reso Choir", "PAD", [] (B& b)
       {
         // The RESO table's moving peak and a resonant ladder: a choir of whistling vowels.
-        b.set ("osc1Level", 0.1f).set ("osc2Level", 0);
-        wave (b, 3, tReso, 0.45f, 0, 0.21f);
-        wave (b, 4, tReso, 0.25f, 0, 0.17f);
+        b.set ("osc1Level", 0.085f).set ("osc2Level", 0);
+        wave (b, 3, tReso, 0.45f, 0, 0.18f);
+        wave (b, 4, tReso, 0.25f, 0, 0.14f);
         b.set ("wave4Fine", 0.1f);
         filter (b, 1400, 0.65f, 0.1f, 0.2f);
         env (b, 1, 800, 2000, 0.6f, 2000);
@@ -1236,9 +1245,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Thin Air", "PAD", [] (B& b)
       {
         // High and thin: a narrow pulse over a HIGH PASS, a trace of noise, far away in a hall.
-        osc (b, 1, 2, 12, 0.57f, 0.12f);
-        osc (b, 2, 1, 12, 0.42f);
-        b.set ("osc2Fine", 0.15f).set ("noise", 0.11f).set ("highPass", 450);
+        osc (b, 1, 2, 12, 0.51f, 0.12f);
+        osc (b, 2, 1, 12, 0.37f);
+        b.set ("osc2Fine", 0.15f).set ("noise", 0.1f).set ("highPass", 450);
         filter (b, 4000, 0.2f, 0.1f, 0.2f);
         env (b, 1, 900, 2000, 0.6f, 2000);
         env (b, 2, 800, 2000, 0.9f, 2400);
@@ -1275,7 +1284,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         osc (b, 2, 0, 12, 0.67f);
         filter (b, 900, 0.35f, 0.4f, 0.4f);
         env (b, 1, 1, 80, 0.0f, 50);
-        env (b, 2, 1, 120, 0.0f, 80);
+        env (b, 2, 1, 180, 0.0f, 80);
       } },
     { "Arp Under Ice", "SEQUENCE", [] (B& b)
       {
@@ -1427,9 +1436,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "AMP", 0.5f, 2, nBar);
         steps (b, 1, { 1.0f, 0.0f });
         acts (b, 1, { slide, slide });
-        osc (b, 1, 0, 0, 0.7f);
-        osc (b, 2, 0, 0, 0.65f);
-        b.set ("noise", 0.19f);
+        osc (b, 1, 0, 0, 0.85f);
+        osc (b, 2, 0, 0, 0.8f);
+        b.set ("noise", 0.24f);
         filter (b, 1200, 0.2f, 0.1f, 0.3f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
         env (b, 2, 1000, 2500, 1.0f, 3000);
@@ -1459,8 +1468,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.2f, 4, nBar);
         steps (b, 1, { 0.0f, 0.7f, 0.3f, 1.0f });
         acts (b, 1, { slide, slide, slide, slide });
-        osc (b, 1, 1, -12, 0.88f);
-        osc (b, 2, 0, 0, 0.31f);
+        osc (b, 1, 1, -12, 0.93f);
+        osc (b, 2, 0, 0, 0.33f);
         b.set ("osc2Fine", 0.04f);
         filter (b, 260, 0.3f, 0.1f, 0.3f);
         env (b, 1, 1200, 3000, 0.6f, 2500);
@@ -1522,9 +1531,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Sub Kick", "PERC", [] (B& b)
       {
         // A deep, round kick: a triangle falling an octave into the sub, long and clean.
-        osc (b, 1, 1, -19, 0.76f);
+        osc (b, 1, 1, -19, 1.0f);
         b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
-        filter (b, 160, 0.1f, 0.2f, 0.3f);
+        filter (b, 300, 0.1f, 0.2f, 0.5f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
         env (b, 2, 0.5f, 550, 0.0f, 200);
         b.set ("env3On", 1).dest ("env3Dest", "PITCH").set ("env3Amount", 0.5f);
@@ -1533,8 +1542,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Snare", "PERC", [] (B& b)
       {
         // A snare crushed into BITS and a falling sample rate: eight-bit noise and a short body.
-        osc (b, 1, 1, 5, 0.4f);
-        b.set ("osc2Level", 0).set ("noise", 0.53f).set ("keyTrack", 0);
+        osc (b, 1, 1, 5, 0.45f);
+        b.set ("osc2Level", 0).set ("noise", 0.6f).set ("keyTrack", 0);
         filter (b, 6000, 0.2f, 0.2f, 0.4f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
         env (b, 2, 0.5f, 150, 0.0f, 120);
@@ -1543,12 +1552,14 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Clap Shaft", "PERC", [] (B& b)
       {
         // A clap: lane 1 strikes the noise four times in a thirty-two-millisecond step, a long shaft of
-        // reverb after it.
+        // reverb after it; the lane rests out its other 23 steps, so a held key claps again every beat
+        // and a half.
         b.set ("trig", trigLaneOne);
-        lane (b, 1, "CUTOFF", 0.1f, 4, n1_64);
-        steps (b, 1, { 1.0f, 0.0f, 0.0f, 0.0f });
-        acts (b, 1, { x4, rest, rest, rest });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.48f).set ("highPass", 500).set ("keyTrack", 0);
+        lane (b, 1, "CUTOFF", 0.1f, 24, n1_64);
+        steps (b, 1, { 1.0f });
+        acts (b, 1, { x4, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest,
+                      rest, rest, rest, rest, rest });
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.32f).set ("highPass", 500).set ("keyTrack", 0);
         filter (b, 6000, 0.2f, 0.1f, 0.8f);
         env (b, 2, 2, 140, 0.0f, 150);
         space (b, hall, 0.6f, 2.5f, 0.9f);
@@ -1556,7 +1567,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Low Conga", "PERC", [] (B& b)
       {
         // A low hand drum: a sine-like skin with a little bend down and a resonant slap.
-        osc (b, 1, 1, 0, 0.81f);
+        osc (b, 1, 1, 0, 1.0f);
         b.set ("osc2Level", 0).set ("keyTrack", 0.3f);
         filter (b, 500, 0.5f, 0.3f, 0.3f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
@@ -1573,7 +1584,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 1, 0.3f, 0.7f, 1, 0.2f, 0.8f, 0.4f, 1, 0.1f, 0.9f, 0.5f, 0.6f, 1, 0.3f, 0.7f, 0.2f });
         acts (b, 1, { on, maybe, maybe, on, maybe, on, maybe, on, maybe, on, maybe, on, on, maybe, maybe, on });
         b.set ("lane1Chance", 0.5f);
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 1.0f).set ("highPass", 250);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.6f).set ("highPass", 250);
         filter (b, 6000, 0.2f, 0.0f, 0.7f);
         feedback (b, 24, 0.85f, 0.15f);
         env (b, 2, 20, 1000, 1.0f, 800);
@@ -1585,9 +1596,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // The ship's engine room: a rumble of low pulses and noise, its filter pumping with the machines.
         lane (b, 1, "CUTOFF", 0.25f, 4, n1_8);
         steps (b, 1, { 1.0f, 0.2f, 0.6f, 0.1f });
-        osc (b, 1, 2, -24, 0.18f, 0.3f);
-        osc (b, 2, 0, -12, 0.16f);
-        b.set ("osc2Fine", 0.2f).set ("noise", 0.13f);
+        osc (b, 1, 2, -24, 0.3f, 0.3f);
+        osc (b, 2, 0, -12, 0.27f);
+        b.set ("osc2Fine", 0.2f).set ("noise", 0.21f);
         filter (b, 220, 0.35f, 0.0f, 0.8f);
         env (b, 2, 200, 1000, 0.9f, 800);
         heat (b, 0.6f, 0, 0, 2000);
@@ -1603,8 +1614,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 2, { 0.0f, 1.0f, 0.0f, 0.5f, 1.0f });
         lane (b, 3, "BITS", 0.6f, 7, n1_32);
         steps (b, 3, { 1.0f, 0.0f, 0.3f, 0.0f, 0.8f, 0.0f, 0.5f });
-        osc (b, 1, 3, 0, 0.93f, 0.3f);
-        osc (b, 2, 2, 12, 0.46f, 0.2f);
+        osc (b, 1, 3, 0, 0.8f, 0.3f);
+        osc (b, 2, 2, 12, 0.4f, 0.2f);
         filter (b, 4000, 0.2f, 0.1f, 0.4f);
         env (b, 1, 1, 100, 0.3f, 80);
         env (b, 2, 1, 120, 0.4f, 100);
@@ -1614,9 +1625,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Voices heard through static: the THROAT table singing under noise and a little BITS, far off in a
         // hall.
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.17f);
-        wave (b, 3, tThroat, 0.5f, 0, 0.28f);
-        wave (b, 4, tThroat, 0.25f, 12, 0.14f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.12f);
+        wave (b, 3, tThroat, 0.5f, 0, 0.21f);
+        wave (b, 4, tThroat, 0.25f, 12, 0.1f);
         filter (b, 3000, 0.25f, 0.1f, 0.3f);
         env (b, 2, 600, 1000, 0.9f, 1500);
         heat (b, 0.2f, 0.1f, 0.35f, 7000);

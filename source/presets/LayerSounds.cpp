@@ -19,9 +19,12 @@
 // - in the finished bank: 23 module additions, 38 cables, 10 removals, 49 module parameter
 //   settings and 19 morph targets; the FM oscillator mode only in the two FM sounds.
 //
-// Levels were set from renders of each sound playing its category's phrase (the bank's render
-// test): within a category the sounds sit within a few dB of each other and clear of the
-// output's soft clip. The bank's tests count the rack steps above.
+// Levels were set by integrated loudness (ITU-R BS.1770) from renders of each sound playing
+// its category's phrase and a held three-note chord (the bank's render test): on both, the
+// sounds of a category lie within 3 LU of its middle and their chords stay below the output's
+// soft clip. "Doblez" alone keeps the table's levels, every value of it being fixed: it plays
+// louder than the other PATCH sounds, and its folded chord bends in the soft clip. The bank's
+// tests count the rack steps above.
 namespace vuro::tolvane
 {
 namespace
@@ -187,7 +190,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Pulso Bajo Di Razur", "BASS", [] (B& b)
       {
         // A narrow pulse whose width breathes, plucked by a fast filter envelope.
-        b.set ("l1Level", 0.65f).set ("l1VoiceMode", 1).set ("l1Voices", 1);
+        b.set ("l1Level", 0.6f).set ("l1VoiceMode", 1).set ("l1Voices", 1);
         b.set ("l1OscWave", 1).set ("l1OscShape", 0.3f);
         b.set ("l1Cutoff", 350).set ("l1Res", 0.4f).set ("l1FltEnv", 0.55f).set ("l1FltVel", 0.4f);
         b.set ("l1FA", 1).set ("l1FD", 220).set ("l1FS", 0.1f).set ("l1FR", 150);
@@ -252,7 +255,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Teclas De Ceniza", "KEYS", [] (B& b)
       {
         // The ash table, muffled and dusty, fading quickly.
-        b.set ("l1Level", 1).set ("l1OscLevel", 1).set ("l1OscMode", 1).set ("l1OscWave", 5).set ("l1OscShape", 0.5f);
+        b.set ("l1Level", 0.8f).set ("l1OscLevel", 1).set ("l1OscMode", 1).set ("l1OscWave", 5).set ("l1OscShape", 0.5f);
         b.set ("l1NoiseLevel", 0.12f).set ("l1NoiseColour", 0.7f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3000).set ("l1Res", 0.2f).set ("l1FltEnv", 0.3f);
         b.set ("l1FA", 1).set ("l1FD", 500).set ("l1FS", 0.2f);
@@ -263,7 +266,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Organo Hueco", "KEYS", [] (B& b)
       {
         // Square and its sub octave, on and off like an organ, with a rotor's tremolo.
-        b.set ("l1Level", 0.25f).set ("l1OscWave", 6).set ("l1OscShape", 0.5f).set ("l1OscDetune", 0.1f);
+        b.set ("l1Level", 0.22f).set ("l1OscWave", 6).set ("l1OscShape", 0.5f).set ("l1OscDetune", 0.1f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3500).set ("l1Res", 0).set ("l1FltEnv", 0);
         b.set ("l1AA", 4).set ("l1AD", 100).set ("l1AS", 1).set ("l1AR", 80).set ("l1AVel", 0);
         b.set ("l1LfoWave", 0).set ("l1LfoRate", 6.5f).set ("l1LfoDest", 4).set ("l1LfoAmount", 0.12f);
@@ -286,7 +289,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Copos", "ARP", [] (B& b)
       {
         // Snowflakes: tiny bell plinks falling at random over three octaves, shimmering.
-        b.set ("l1Level", 0.98f).set ("l1Octave", 1).set ("l1ArpOn", 1).set ("l1ArpMode", 3).set ("l1ArpRate", 4);
+        b.set ("l1Level", 0.85f).set ("l1Octave", 1).set ("l1ArpOn", 1).set ("l1ArpMode", 3).set ("l1ArpRate", 4);
         b.set ("l1ArpOct", 3).set ("l1ArpGate", 0.25f);
         b.set ("l1OscWave", 3).set ("l1OscShape", 0.6f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 6000).set ("l1FltEnv", 0);
@@ -312,7 +315,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Respiracion", "TEXTURE", [] (B& b)
       {
         // Breath: noise in a soft band, swelling in and out about every four seconds.
-        b.set ("l1Level", 0.67f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.4f);
+        b.set ("l1Level", 0.45f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.4f);
         b.set ("l1FltType", 3).set ("l1Cutoff", 1200).set ("l1Res", 0.45f).set ("l1FltEnv", 0).set ("l1FltKey", 0.3f);
         b.set ("l1AA", 800).set ("l1AD", 1000).set ("l1AS", 1).set ("l1AR", 1500);
         b.set ("l1LfoWave", 0).set ("l1LfoRate", 0.22f).set ("l1LfoDest", 4).set ("l1LfoAmount", 0.85f);
@@ -321,7 +324,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Estatica Blanca", "TEXTURE", [] (B& b)
       {
         // White static: high-passed white noise crackling at random.
-        b.set ("l1Level", 0.53f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
+        b.set ("l1Level", 0.27f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
         b.set ("l1FltType", 4).set ("l1Cutoff", 2500).set ("l1Res", 0.2f).set ("l1FltEnv", 0);
         b.set ("l1AA", 5).set ("l1AD", 100).set ("l1AS", 1).set ("l1AR", 300);
         b.set ("l1LfoWave", 5).set ("l1LfoRate", 18).set ("l1LfoDest", 4).set ("l1LfoAmount", 0.7f);
@@ -397,7 +400,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // A blow on ice: a bright click of noise and folded harmonics that closes at once onto
         // a short, high, glassy ring.
-        b.set ("l1Level", 0.86f).set ("l1OscLevel", 1).set ("l1Octave", 2).set ("l1OscWave", 3).set ("l1OscShape", 0.8f);
+        b.set ("l1Level", 0.7f).set ("l1OscLevel", 1).set ("l1Octave", 2).set ("l1OscWave", 3).set ("l1OscShape", 0.8f);
         b.set ("l1NoiseLevel", 0.25f).set ("l1NoiseColour", 0);
         b.set ("l1FltType", 0).set ("l1Cutoff", 1200).set ("l1Res", 0.1f).set ("l1FltEnv", 0.6f).set ("l1FltKey", 0.5f);
         b.set ("l1FA", 0.5f).set ("l1FD", 60).set ("l1FS", 0).set ("l1FR", 60);
@@ -409,7 +412,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // Ice cracking: a burst of white noise rings in a comb, hollow and glassy an octave above
         // the key, its pitch falling from an octave higher: the "pew" of a sheet of ice.
-        b.set ("l1Level", 1).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
+        b.set ("l1Level", 0.85f).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
         b.set ("l1FltType", 3).set ("l1Cutoff", 20).set ("l1Res", 0.2f).set ("l1FltEnv", 1).set ("l1FltKey", 0);
         b.set ("l1FltVel", 0.5f).set ("l1FA", 0.5f).set ("l1FD", 100).set ("l1FS", 0).set ("l1FR", 20);
         b.set ("l1AA", 0.5f).set ("l1AD", 350).set ("l1AS", 0).set ("l1AR", 300).set ("l1AVel", 0.6f);
@@ -432,7 +435,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Seis Pasos", "PATCH", [] (B& b)
       {
         // Six steps of a minor figure in sixteenths, each step plucking the filter.
-        b.set ("l1Level", 1).set ("l1OscWave", 0).set ("l1OscLevel", 1);
+        b.set ("l1Level", 0.6f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
         b.set ("l1Cutoff", 900).set ("l1Res", 0.35f).set ("l1FltEnv", 0.5f);
         b.set ("l1FA", 1).set ("l1FD", 150).set ("l1FS", 0.1f).set ("l1FR", 100);
         b.set ("l1AA", 2).set ("l1AD", 500).set ("l1AS", 0.8f).set ("l1AR", 300);
@@ -468,7 +471,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // The wind given a voice: a sung saw and a breath of noise through three formants that
         // drift from vowel to vowel. The wheel moves the mouth; playing harder blows harder.
-        b.set ("l1Level", 0.95f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
+        b.set ("l1Level", 0.55f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
         b.set ("l1NoiseLevel", 0.6f).set ("l1NoiseColour", 0.2f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3000).set ("l1Res", 0.1f).set ("l1FltEnv", 0).set ("l1FltKey", 0.5f);
         b.set ("l1AA", 250).set ("l1AD", 1000).set ("l1AS", 0.9f).set ("l1AR", 900);
@@ -492,7 +495,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // An old machine's pulse, crushed to five bits at a quarter of the rate; the wheel
         // takes bits away.
-        b.set ("l1Level", 0.81f).set ("l1OscWave", 1).set ("l1OscShape", 0.25f);
+        b.set ("l1Level", 0.5f).set ("l1OscWave", 1).set ("l1OscShape", 0.25f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 5000).set ("l1Res", 0.1f).set ("l1FltEnv", 0);
         b.set ("l1AA", 2).set ("l1AD", 400).set ("l1AS", 0.7f).set ("l1AR", 150);
         b.set ("l1LfoDest", 0);
@@ -510,7 +513,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
         // A rotating speaker: the horn's doppler (a short delay swept by one rotor) and the
         // drum's sweep round the room (the pan, by another). The wheel speeds both up, from
         // chorale to tremolo.
-        b.set ("l1Level", 1).set ("l1OscWave", 5).set ("l1OscShape", 1);
+        b.set ("l1Level", 0.65f).set ("l1OscWave", 5).set ("l1OscShape", 1);
         b.set ("l1FltType", 0).set ("l1Cutoff", 4000).set ("l1Res", 0.1f).set ("l1FltEnv", 0.1f);
         b.set ("l1AA", 10).set ("l1AD", 500).set ("l1AS", 0.9f).set ("l1AR", 400);
         b.set ("l1LfoDest", 0);
@@ -533,7 +536,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Eco Corto", "PATCH", [] (B& b)
       {
         // A plucked pulse with two short echoes, one on each side.
-        b.set ("l1Level", 1).set ("l1OscLevel", 1).set ("l1OscWave", 1).set ("l1OscShape", 0.4f);
+        b.set ("l1Level", 0.7f).set ("l1OscLevel", 1).set ("l1OscWave", 1).set ("l1OscShape", 0.5f);
         b.set ("l1Cutoff", 1800).set ("l1Res", 0.3f).set ("l1FltEnv", 0.45f);
         b.set ("l1FA", 1).set ("l1FD", 250).set ("l1FS", 0.1f);
         b.set ("l1AA", 1).set ("l1AD", 600).set ("l1AS", 0.5f).set ("l1AR", 250);
@@ -553,7 +556,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // Two clocks, eighths and eighth triplets, joined by XOR: the filter is plucked
         // wherever exactly one of them is high.
-        b.set ("l1Level", 1).set ("l1OscLevel", 0.9f).set ("l1OscWave", 0);
+        b.set ("l1Level", 0.6f).set ("l1OscLevel", 0.9f).set ("l1OscWave", 0);
         b.set ("l1Cutoff", 400).set ("l1Res", 0.5f).set ("l1FltEnv", 0.6f);
         b.set ("l1FA", 1).set ("l1FD", 120).set ("l1FS", 0).set ("l1FR", 80);
         b.set ("l1AA", 5).set ("l1AD", 500).set ("l1AS", 0.9f).set ("l1AR", 300);
@@ -572,7 +575,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // Every note draws its own wind: its own brightness and place in the stereo field, and
         // its own slow gusts on the filter.
-        b.set ("l1Level", 0.82f).set ("l1OscLevel", 1).set ("l1OscWave", 5).set ("l1OscShape", 0.7f);
+        b.set ("l1Level", 0.6f).set ("l1OscLevel", 1).set ("l1OscWave", 5).set ("l1OscShape", 0.7f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 2500).set ("l1Res", 0.3f).set ("l1FltEnv", 0.3f);
         b.set ("l1AA", 30).set ("l1AD", 800).set ("l1AS", 0.9f).set ("l1AR", 450);
         b.set ("l1LfoDest", 0);
@@ -695,7 +698,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // Iron struck: a modulator seven times the carrier and a little sharp of it, so that
         // the partials clash, ringing down like a bell and darkening as it goes.
-        b.set ("l1Level", 1).set ("l1OscMode", 3).set ("l1OscWave", 6).set ("l1OscMod", 0.5f);
+        b.set ("l1Level", 0.65f).set ("l1OscMode", 3).set ("l1OscWave", 6).set ("l1OscMod", 0.5f);
         b.set ("l1OscShape", 0.5f).set ("l1OscDetune", 1);
         b.set ("l1Cutoff", 5000).set ("l1Res", 0.1f).set ("l1FltEnv", 0.35f).set ("l1FltKey", 0.6f);
         b.set ("l1FA", 0.5f).set ("l1FD", 1500).set ("l1FS", 0).set ("l1FR", 1200);

@@ -6,12 +6,14 @@
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 #include "presets/FactoryBank.h"
+#include "presets/FactoryBuilder.h"
 #include "rack/RackModel.h"
 #include "support/Signal.h"
 #include "support/TempHome.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <vector>
 
@@ -47,13 +49,117 @@ TEST (Audition, MeasuresASteadySine)
     const auto m = au::measure (tone (440.0, 0.5, 1.0), kRate);
     EXPECT_TRUE (m.finite);
     EXPECT_NEAR (m.peak, 0.5, 1.0e-3);
-    EXPECT_NEAR (m.loudnessDb, 20.0 * std::log10 (0.5 / std::sqrt (2.0)), 0.1);
     EXPECT_NEAR (m.centroidHz, 440.0, 15.0);
     EXPECT_LE (m.attackMs, 5.0);
     EXPECT_NEAR (m.lowShare, 0.0, 0.01);
 
     const auto low = au::measure (tone (60.0, 0.5, 1.0), kRate);
     EXPECT_GT (low.lowShare, 0.99);
+}
+
+namespace
+{
+/** The gain (dB) at `freq` of the K-weighting that ITU-R BS.1770 puts before its loudness
+    sum, from the two biquads the standard gives for 48 kHz: a high shelf of about +4 dB and a
+    high pass near 38 Hz. */
+double kWeightingDb (double freq)
+{
+    const auto biquadDb = [freq] (const double (&b)[3], const double (&a)[3])
+    {
+        const std::complex<double> z1 = std::polar (1.0, -kTwoPi * freq / kRate), z2 = z1 * z1;
+        return 20.0 * std::log10 (std::abs ((b[0] + b[1] * z1 + b[2] * z2) / (a[0] + a[1] * z1 + a[2] * z2)));
+    };
+    const double shelfB[3] = { 1.53512485958697, -2.69169618940638, 1.19839281085285 };
+    const double shelfA[3] = { 1.0, -1.69065929318241, 0.73248077421585 };
+    const double passB[3] = { 1.0, -2.0, 1.0 };
+    const double passA[3] = { 1.0, -1.99004745483398, 0.99007225036621 };
+    return biquadDb (shelfB, shelfA) + biquadDb (passB, passA);
+}
+
+/** The loudness (LUFS) the standard gives a steady sine of `amplitude` at `freq` in both
+    channels: -0.691 + 10 log10 of the two channels' weighted mean squares. */
+double sineLufs (double freq, double amplitude)
+{
+    return -0.691 + 10.0 * std::log10 (2.0 * amplitude * amplitude / 2.0) + kWeightingDb (freq);
+}
+} // namespace
+
+// Loudness as ITU-R BS.1770 defines it: a 997 Hz sine at full scale in one channel reads
+// -3.01 LUFS, in both 0; other pitches as the K-weighting lifts the highs and cuts the lows.
+// Silence reads as silent.
+TEST (Audition, LoudnessFollowsTheStandard)
+{
+    EXPECT_NEAR (sineLufs (997.0, 1.0), 0.0, 0.01) << "the reference itself";
+
+    struct Case
+    {
+        double freq, amplitude;
+    };
+    const Case cases[] = { { 997.0, 1.0 }, { 997.0, 0.5 }, { 997.0, 0.05 }, { 4000.0, 0.5 }, { 100.0, 0.5 },
+                           { 40.0, 0.5 } };
+    for (const auto& c : cases)
+    {
+        const auto m = au::measure (tone (c.freq, c.amplitude, 3.0), kRate);
+        EXPECT_NEAR (m.lufs, sineLufs (c.freq, c.amplitude), 0.05) << c.freq << " Hz at " << c.amplitude;
+        EXPECT_NEAR (m.lra, 0.0, 0.1) << "a steady tone has no loudness range";
+    }
+    EXPECT_GT (kWeightingDb (4000.0), 3.0);
+    EXPECT_LT (kWeightingDb (40.0), -3.0);
+
+    auto mono = tone (997.0, 1.0, 3.0);
+    mono.setSize (1, mono.getNumSamples(), true);
+    EXPECT_NEAR (au::measure (mono, kRate).lufs, -3.01, 0.05);
+
+    const auto silent = au::measure (tone (997.0, 0.0, 1.0), kRate);
+    EXPECT_EQ (silent.lufs, au::kSilentLufs);
+    EXPECT_EQ (silent.truePeakDb, au::kSilentLufs);
+}
+
+// The true peak lies between the samples: a sine at a quarter of the sample rate, struck 45
+// degrees off its crest, never has a sample above 0.707 of its height, yet peaks at its full
+// height. Samples past the soft clip's knee are counted, those at or below it are not.
+TEST (Audition, TruePeakAndTheKnee)
+{
+    const int n = (int) kRate;
+    juce::AudioBuffer<float> quarter (2, n);
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            quarter.setSample (ch, i, (float) (0.9 * std::sin (kTwoPi * 0.25 * i + kTwoPi / 8.0)));
+    const auto m = au::measure (quarter, kRate);
+    EXPECT_NEAR (m.peak, 0.9 * std::sqrt (0.5), 1.0e-3);
+    EXPECT_NEAR (m.truePeakDb, 20.0 * std::log10 (0.9), 0.3);
+    EXPECT_EQ (m.pastKnee, 0);
+
+    struct Case
+    {
+        double amplitude;
+        bool past;
+    };
+    for (const auto& c : { Case { 0.89, false }, Case { 0.95, true } })
+    {
+        const auto k = au::measure (tone (440.0, c.amplitude, 0.5), kRate);
+        EXPECT_NEAR (k.truePeakDb, 20.0 * std::log10 (c.amplitude), 0.05) << c.amplitude;
+        if (c.past)
+            EXPECT_GT (k.pastKnee, 1000) << "both channels, on every crest";
+        else
+            EXPECT_EQ (k.pastKnee, 0);
+    }
+}
+
+// The loudness range of a render that steps from one level to another 10 dB down reads the
+// step; a render shorter than the 3 s window has none to read.
+TEST (Audition, LoudnessRangeReadsASteppedLevel)
+{
+    const int half = (int) (6.0 * kRate);
+    auto stepped = tone (997.0, 0.5, 12.0);
+    stepped.applyGain (half, stepped.getNumSamples() - half, (float) std::pow (10.0, -10.0 / 20.0));
+    const auto m = au::measure (stepped, kRate);
+    EXPECT_NEAR (m.lra, 10.0, 1.0);
+    EXPECT_NEAR (m.lufs, -6.02 - 2.4, 0.5) << "the loud half outweighs the quiet one";
+
+    auto shortStep = tone (997.0, 0.5, 2.0);
+    shortStep.applyGain ((int) kRate, (int) kRate, 0.1f);
+    EXPECT_EQ (au::measure (shortStep, kRate).lra, 0.0);
 }
 
 TEST (Audition, DecayAndLoudnessIgnoreSilence)
@@ -64,8 +170,9 @@ TEST (Audition, DecayAndLoudnessIgnoreSilence)
     const auto m = au::measure (tone (1000.0, 0.5, 2.0, 0.7, 100.0, 0.5), kRate);
     EXPECT_NEAR (m.decayMs, 400.0, 15.0);
     EXPECT_LE (m.attackMs, 5.0);
-    EXPECT_LT (m.loudnessDb, 20.0 * std::log10 (0.5 / std::sqrt (2.0)));
-    EXPECT_GT (m.loudnessDb, 20.0 * std::log10 (0.5 / std::sqrt (2.0)) - 25.0);
+    const double steady = au::measure (tone (1000.0, 0.5, 2.0), kRate).lufs;
+    EXPECT_LT (m.lufs, steady);
+    EXPECT_GT (m.lufs, steady - 10.0) << "the gate leaves the silence out";
 }
 
 TEST (Audition, NonFiniteSamplesAreReported)
@@ -90,18 +197,23 @@ TEST (Audition, FingerprintsTellSoundsApart)
 }
 
 // A list of renders read as a bank's: the nearest two by their fingerprints, and each
-// category's quietest and loudest.
+// category's quietest, middle and loudest (halfway between the middle two of an even count).
 TEST (Audition, ClosestPairAndLoudnessSpans)
 {
-    std::vector<au::Sound> sounds (4);
-    sounds[0].category = "PAD";
-    sounds[1].category = "BASS";
-    sounds[2].category = "PAD";
-    sounds[3].category = "PAD";
-
-    const std::vector<au::Heard> heard { au::hear (tone (440.0, 0.5, 1.0), kRate), au::hear (tone (55.0, 0.5, 1.0), kRate),
-                                         au::hear (tone (1760.0, 0.05, 1.0), kRate),
-                                         au::hear (tone (440.0, 0.2, 1.0), kRate) };
+    struct Render
+    {
+        const char* category;
+        double freq, amplitude;
+    };
+    const Render renders[] = { { "PAD", 997.0, 0.5 }, { "BASS", 55.0, 0.5 }, { "PAD", 1760.0, 0.05 },
+                               { "PAD", 997.0, 0.2 }, { "BASS", 110.0, 0.1 } };
+    std::vector<au::Sound> sounds;
+    std::vector<au::Heard> heard;
+    for (const auto& r : renders)
+    {
+        sounds.emplace_back().category = r.category;
+        heard.push_back (au::hear (tone (r.freq, r.amplitude, 1.0), kRate));
+    }
 
     const auto closest = au::closestPair (heard);
     EXPECT_EQ (closest.a, 0);
@@ -110,10 +222,14 @@ TEST (Audition, ClosestPairAndLoudnessSpans)
 
     const auto spans = au::loudnessSpans (sounds, heard);
     ASSERT_EQ (spans.size(), 2u);
-    const double sineDb = 20.0 * std::log10 (1.0 / std::sqrt (2.0));   // a full-scale sine
-    EXPECT_NEAR (spans.at ("PAD").quietest, sineDb + 20.0 * std::log10 (0.05), 0.1);
-    EXPECT_NEAR (spans.at ("PAD").loudest, sineDb + 20.0 * std::log10 (0.5), 0.1);
-    EXPECT_NEAR (spans.at ("BASS").quietest, spans.at ("BASS").loudest, 1.0e-12);
+    const auto& pad = spans.at ("PAD");
+    EXPECT_NEAR (pad.loudest, sineLufs (997.0, 0.5), 0.05);
+    EXPECT_NEAR (pad.median, sineLufs (997.0, 0.2), 0.05);
+    EXPECT_NEAR (pad.quietest, sineLufs (1760.0, 0.05), 0.05);
+    const auto& bass = spans.at ("BASS");
+    EXPECT_NEAR (bass.loudest, sineLufs (55.0, 0.5), 0.05);
+    EXPECT_NEAR (bass.quietest, sineLufs (110.0, 0.1), 0.05);
+    EXPECT_NEAR (bass.median, 0.5 * (bass.quietest + bass.loudest), 1.0e-12);
 
     EXPECT_LT (au::closestPair ({ heard[0] }).a, 0) << "one render makes no pair";
 }
@@ -137,6 +253,23 @@ TEST (Audition, PhrasesFitTheirCategories)
     EXPECT_EQ (au::phraseFor ("PAD", 2.0).keys.size(), 4u);   // a chord
     for (const auto& key : au::phraseFor ("BASS", 2.0).keys)
         EXPECT_LE (key.note, 48) << "a bass line lies low";
+
+    // The chord every sound also plays: C3, G3 and C4 at velocity 100, struck together and
+    // held, the top note last.
+    const auto chord = au::heldChord (2.0);
+    EXPECT_EQ (chord.seconds, 2.0);
+    EXPECT_TRUE (chord.moves.empty());
+    ASSERT_EQ (chord.keys.size(), 3u);
+    const int notes[] = { 48, 55, 60 };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (chord.keys[i].note, notes[i]);
+        EXPECT_EQ (chord.keys[i].on, 0.0);
+        EXPECT_EQ (chord.keys[i].off, chord.keys[0].off);
+        EXPECT_GE (chord.keys[i].off, 2.0 * 0.5) << "held";
+        EXPECT_LE (chord.keys[i].off, 2.0 * 0.9) << "room for the release";
+        EXPECT_EQ (std::lround (chord.keys[i].velocity * 127.0f), 100);
+    }
 }
 
 TEST (Audition, PlayHeadIsASongPlayingFromItsStart)
@@ -410,4 +543,42 @@ TEST_F (AuditionRender, TheHandsReachTheWinds)
     const auto pressed = au::measure (au::render (values, rack, pressure, kRate), kRate);
     EXPECT_GT (opened.centroidHz, rest.centroidHz * 2.0);
     EXPECT_NEAR (pressed.centroidHz, rest.centroidHz, 1.0);
+}
+
+// The held chord under one hand: a mono sound, THE TORVELLA's or a wind's, plays its top note
+// (C4); a poly sound sounds all three, whose common period is an octave below the lowest
+// (C2: C3, G3 and C4 stand as 2, 3 and 4 times 65.4 Hz).
+TEST_F (AuditionRender, AMonoSoundPlaysTheHeldChordsTopNote)
+{
+    constexpr double c2 = 65.41, c4 = 261.63;
+    struct Case
+    {
+        const char* name;
+        bool winds;
+        bool mono;
+        double pitch;
+    };
+    const Case cases[] = {
+        { "THE TORVELLA, MONO", false, true, c4 },
+        { "THE TORVELLA, POLY", false, false, c2 },
+        { "NORTE, MONO", true, true, c4 },
+        { "NORTE, POLY", true, false, c2 },
+    };
+    for (const auto& c : cases)
+    {
+        auto values = c.winds ? windsAtRest() : vuro::torvella::makeDefaultParamSet();
+        if (c.winds)
+            values[(size_t) row::wind (0, vuro::tolvane::rowVoiceMode)] = c.mono ? 1.0f : 0.0f;
+        else
+        {
+            vuro::torvella::silenceLaneOne (values);
+            values[(size_t) row::voiceMode] = c.mono ? 0.0f : 6.0f;
+            values[(size_t) row::slop] = 0.0f;
+        }
+        const auto audio = au::render (values, vuro::tolvane::makeDefaultRack(), au::heldChord (1.0), kRate);
+        const int from = (int) (0.3 * kRate), length = (int) (0.4 * kRate);
+        EXPECT_NEAR (vt::test::estimatePitch (audio.getReadPointer (0, from), (size_t) length, kRate, 60.0, 1000.0),
+                     c.pitch, c.pitch * 0.01)
+            << c.name;
+    }
 }

@@ -1,6 +1,7 @@
 #include "audition/Audition.h"
 
 #include "engine/Fft.h"
+#include "engine/Saturation.h"
 #include "presets/FactoryBank.h"
 #include "presets/LayerBank.h"
 #include "presets/WindConversion.h"
@@ -225,6 +226,15 @@ Phrase phraseFor (const juce::String& category, double seconds)
     return p;
 }
 
+Phrase heldChord (double seconds)
+{
+    Phrase p;
+    p.seconds = seconds;
+    for (int note : { 48, 55, 60 })
+        p.keys.push_back (key (0.0, seconds * 0.75, note, 100.0f / 127.0f));
+    return p;
+}
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> PlayHead::getPosition() const
 {
     PositionInfo info;
@@ -359,10 +369,17 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
                 m.finite = false;
             else
                 m.peak = std::max (m.peak, (double) std::abs (x[i]));
+            if (std::abs (x[i]) > kSoftClipKnee)
+                ++m.pastKnee;
         }
     }
     if (! m.finite)
         return m;
+
+    const auto loudness = loudnessOf (audio, sampleRate);
+    m.lufs = loudness.integrated;
+    m.lra = loudness.range;
+    m.truePeakDb = loudness.truePeakDb;
 
     if (audio.getNumChannels() >= 2)
     {
@@ -378,23 +395,11 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
         m.sideShare = all > 0.0 ? side / all : 0.0;
     }
 
-    const auto frames = framePower (audio, sampleRate, 10.0);
-    const double loudest = frames.empty() ? 0.0 : *std::max_element (frames.begin(), frames.end());
-    if (loudest <= 0.0)
+    const auto env = framePower (audio, sampleRate, 5.0);
+    const double envMax = env.empty() ? 0.0 : *std::max_element (env.begin(), env.end());
+    if (envMax <= 0.0)
         return m;
 
-    double sum = 0.0;
-    int count = 0;
-    for (double p : frames)
-        if (p >= loudest * 1.0e-5)
-        {
-            sum += p;
-            ++count;
-        }
-    m.loudnessDb = toDb (sum / std::max (1, count));
-
-    const auto env = framePower (audio, sampleRate, 5.0);
-    const double envMax = *std::max_element (env.begin(), env.end());
     size_t onset = 0;
     while (onset < env.size() && env[onset] < envMax * 1.0e-5)
         ++onset;
@@ -489,13 +494,17 @@ Heard hear (const juce::AudioBuffer<float>& audio, double sampleRate)
 
 std::map<juce::String, LoudnessSpan> loudnessSpans (const std::vector<Sound>& sounds, const std::vector<Heard>& heard)
 {
-    std::map<juce::String, LoudnessSpan> spans;
+    std::map<juce::String, std::vector<double>> byCategory;
     for (size_t i = 0; i < std::min (sounds.size(), heard.size()); ++i)
+        byCategory[sounds[i].category].push_back (heard[i].measures.lufs);
+
+    std::map<juce::String, LoudnessSpan> spans;
+    for (auto& [category, list] : byCategory)
     {
-        const double loudness = heard[i].measures.loudnessDb;
-        auto [it, fresh] = spans.try_emplace (sounds[i].category, LoudnessSpan { loudness, loudness });
-        it->second.quietest = std::min (it->second.quietest, loudness);
-        it->second.loudest = std::max (it->second.loudest, loudness);
+        std::sort (list.begin(), list.end());
+        const size_t half = list.size() / 2;
+        const double median = list.size() % 2 == 1 ? list[half] : 0.5 * (list[half - 1] + list[half]);
+        spans[category] = { list.front(), median, list.back() };
     }
     return spans;
 }

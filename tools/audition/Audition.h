@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audition/Loudness.h"
 #include "params/ParamSpec.h"
 #include "rack/RackModel.h"
 
@@ -36,6 +37,11 @@ struct Move
 /** The tempo a phrase is played at unless it says otherwise, as a host's song would give it. */
 inline constexpr double kPhraseTempo = 120.0;
 
+/** How long each sound of a bank plays when the bank is listened to as a whole (the bank
+    renderer's default and the bank's render tests): long enough for the phrases to end and
+    ring out, and for the loudness range to see more than one 3 s window. */
+inline constexpr double kListeningSeconds = 4.0;
+
 /** What a category is played with, and for how long the render runs. */
 struct Phrase
 {
@@ -54,6 +60,11 @@ struct Phrase
     across the keyboard all sound), and for MORPH a held chord while the wheel and the
     pressure rise together. Any other category gets a held middle C. */
 Phrase phraseFor (const juce::String& category, double seconds);
+
+/** The chord every sound is also played with, whatever its category: C3, G3 and C4 struck
+    together at velocity 100 and held, fitted into `seconds` as the phrases are. The top note
+    comes last, so that a mono sound plays it, as it would under a hand. */
+Phrase heldChord (double seconds);
 
 /** A host's play head for an offline render: a song in 4/4 at a fixed tempo, playing from its
     start; the renderer moves it to the first sample of each block. */
@@ -124,8 +135,11 @@ void keepFreedMemory();
 /** The figures of one render. */
 struct Measures
 {
-    double peak = 0.0;          // largest |sample| of either channel
-    double loudnessDb = -200.0; // RMS in dB over the sounding part (10 ms frames within 50 dB of the loudest)
+    double peak = 0.0;                  // largest |sample| of either channel
+    double lufs = kSilentLufs;          // integrated loudness (ITU-R BS.1770, gated), by libebur128
+    double lra = 0.0;                   // loudness range (LU), by libebur128
+    double truePeakDb = kSilentLufs;    // true peak (dBTP), by libebur128
+    int pastKnee = 0;                   // samples of either channel beyond the output soft clip's knee
     double centroidHz = 0.0;    // power-weighted spectral centroid of the whole render
     double attackMs = 0.0;      // from the onset to within 3 dB of the first sound's loudest frame
     double decayMs = 0.0;       // from the loudest frame until 20 dB below it (the render's end if never)
@@ -160,10 +174,12 @@ struct Heard
 
 Heard hear (const juce::AudioBuffer<float>& audio, double sampleRate);
 
-/** The quietest and the loudest render of one category, by loudness (dB). */
+/** The quietest, the middle and the loudest render of one category, by integrated loudness
+    (LUFS). The middle of an even count is halfway between the two middle renders. */
 struct LoudnessSpan
 {
     double quietest = 0.0;
+    double median = 0.0;
     double loudest = 0.0;
 };
 
