@@ -45,10 +45,7 @@ float buttonTextInset (ButtonStyle style, float width, bool acero)
 juce::Colour buttonTextColour (ButtonStyle style, const Palette& p, ButtonTextState state)
 {
     if (! state.enabled)
-    {
-        const auto mixed = p.dimText.withAlpha ((juce::uint8) 0xff).interpolatedWith (p.panel, 0.35f);
-        return legible::contrast (mixed, p.panel) < 3.0 ? legible::reach (mixed, p.panel, 3.0f) : mixed;
-    }
+        return legible::faded (p.dimText, p.panel);
 
     const auto secondary = [&p] { return legible::reach (p.dimText, p.panel, 5.0f); };
 

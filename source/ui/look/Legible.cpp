@@ -76,4 +76,11 @@ juce::Colour reach (juce::Colour foreground, juce::Colour background, float rati
     }
     return darkBackground ? juce::Colour (0xffffffff) : juce::Colour (0xff000000);
 }
+
+juce::Colour faded (juce::Colour foreground, juce::Colour background)
+{
+    const auto ground = background.withAlpha ((juce::uint8) 0xff);
+    const auto mixed = foreground.withAlpha ((juce::uint8) 0xff).interpolatedWith (ground, 0.35f);
+    return contrast (mixed, ground) < 3.0 ? reach (mixed, ground, 3.0f) : mixed;
+}
 } // namespace vuro::legible

@@ -17,4 +17,9 @@ double contrast (juce::Colour a, juce::Colour b) noexcept;
     means a luminance of 0.18 or more) by 1 % of the remaining distance at a time; pure white
     or black when even the end of the road does not reach the ratio. */
 juce::Colour reach (juce::Colour foreground, juce::Colour background, float ratio);
+
+/** Secondary text that steps back yet stays readable: the foreground made opaque and mixed
+    35 % toward the opaque background, then raised with `reach` to a contrast of 3 when the
+    mix falls short of it. Disabled buttons, switched-off layers and dim captions use it. */
+juce::Colour faded (juce::Colour foreground, juce::Colour background);
 } // namespace vuro::legible

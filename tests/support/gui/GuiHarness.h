@@ -36,6 +36,10 @@
       Menus are built by a builder that returns the juce::PopupMenu and answered by a handler
       that takes the chosen id, so tests check both halves and never open a menu. File dialogs
       likewise: test their completion handler with a juce::File.
+    - MouseEvents.h: `mouseEventAt(component, at, mods, downAt)` makes a mouse event for
+      calling a component's handlers directly, headless (press, drag with its press point,
+      release); `leftButton()`, `rightButton()`, `shiftLeft()`, `ctrlLeft()`. Menus that a
+      handler would show on screen need the desktop runner.
     - MouseDriver.h (desktop tests): puts a component in a window and feeds it press, drag and
       release events through the window's peer, with any buttons and modifier keys, so the
       events take the same road as the user's (the component's handlers, then the mouse
@@ -44,5 +48,6 @@
 
 #include "support/gui/GuiFixture.h"
 #include "support/gui/MenuInspector.h"
+#include "support/gui/MouseEvents.h"
 #include "support/gui/PixelProbe.h"
 #include "support/gui/ReferenceImage.h"

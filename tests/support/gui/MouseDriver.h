@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/gui/MouseEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vt::test
@@ -27,11 +29,8 @@ public:
     void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = {},
                int steps = 8);
 
-    static juce::ModifierKeys rightButton() { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
-    static juce::ModifierKeys ctrlLeft()
-    {
-        return juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
-    }
+    static juce::ModifierKeys rightButton() { return vt::test::rightButton(); }
+    static juce::ModifierKeys ctrlLeft() { return vt::test::ctrlLeft(); }
 
 private:
     void send (juce::Component& target, juce::Point<float> at, juce::ModifierKeys mods);

@@ -1,0 +1,290 @@
+#include "ui/look/Light.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vuro::anima
+{
+namespace
+{
+constexpr float haloScale = 1.0f / 16.0f;   // a cell gathers 16 pixels
+constexpr float haloLift = 1.6f;            // each vertical blur pass brightens the halo
+constexpr int haloMargin = 12;              // rows the halo may reach past the lit ones
+constexpr float lightFloor = 0.002f;        // less light than this leaves a pixel transparent
+constexpr float haloFloor = 0.004f;
+
+bool finite (float v) noexcept
+{
+    return std::isfinite (v);
+}
+
+/** A 0..1 value as an 8-bit channel, truncated. */
+juce::uint8 channel (float v) noexcept
+{
+    return (juce::uint8) (std::clamp (v, 0.0f, 1.0f) * 255.0f);
+}
+
+/** One blur pass along a line of `count` cells `stride` floats apart: (2 c + before + after)
+    x 0.25 x gain, the edge cell standing in for its missing neighbour. */
+void blurLine (const float* in, float* out, int count, int stride, float gain) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float* c = in + (size_t) i * (size_t) stride;
+        const float* before = in + (size_t) std::max (i - 1, 0) * (size_t) stride;
+        const float* after = in + (size_t) std::min (i + 1, count - 1) * (size_t) stride;
+        float* o = out + (size_t) i * (size_t) stride;
+        for (int k = 0; k < 4; ++k)
+            o[k] = (2.0f * c[k] + before[k] + after[k]) * 0.25f * gain;
+    }
+}
+} // namespace
+
+float Light::begin (juce::Graphics& g, juce::Rectangle<float> newArea)
+{
+    const float s = std::clamp (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f, 2.0f);
+
+    const auto pixels = [s] (float length) {
+        const float scaled = std::round (length * s);
+        return finite (scaled) ? (int) std::clamp (scaled, 1.0f, 16384.0f) : 1;
+    };
+
+    area = newArea;
+    const int w = pixels (newArea.getWidth());
+    const int h = pixels (newArea.getHeight());
+    const size_t needed = (size_t) w * (size_t) h * 4;
+
+    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sums.size() == needed)
+    {
+        if (dirtyTop <= dirtyBottom)
+            std::fill (sums.begin() + (ptrdiff_t) ((size_t) dirtyTop * (size_t) w * 4),
+                       sums.begin() + (ptrdiff_t) ((size_t) (dirtyBottom + 1) * (size_t) w * 4), 0.0f);
+    }
+    else
+    {
+        width = w;
+        height = h;
+        image = juce::Image (juce::Image::ARGB, w, h, true);
+        sums.assign (needed, 0.0f);
+        shownTop = height;
+        shownBottom = -1;
+    }
+
+    dirtyTop = height;
+    dirtyBottom = -1;
+    occlusion = {};
+    return s;
+}
+
+void Light::add (int x, int y, float k, float r, float g, float b, float a) noexcept
+{
+    if (k <= 0.0f || x < 0 || x >= width || y < 0 || y >= height)
+        return;
+    if ((size_t) x < occlusion.size() && (float) y >= occlusion[(size_t) x])
+        return;
+
+    float* p = sums.data() + ((size_t) y * (size_t) width + (size_t) x) * 4;
+    p[0] += k * r;
+    p[1] += k * g;
+    p[2] += k * b;
+    p[3] += k * a;
+    dirtyTop = std::min (dirtyTop, y);
+    dirtyBottom = std::max (dirtyBottom, y);
+}
+
+void Light::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a)
+{
+    if (! (finite (x0) && finite (y0) && finite (x1) && finite (y1) && finite (r) && finite (g) && finite (b)
+           && finite (a)))
+        return;
+
+    const float dx = x1 - x0, dy = y1 - y0;
+    const bool steep = std::abs (dx) < std::abs (dy);
+
+    // Walk the long axis u over whole pixels; the short axis v is shared between the two
+    // pixels it falls between. Both bounds are taken with ceil and floor so that a line lying
+    // wholly before the buffer lights nothing.
+    float ua = steep ? y0 : x0, va = steep ? x0 : y0;
+    float ub = steep ? y1 : x1, vb = steep ? x1 : y1;
+    if (ub < ua)
+    {
+        std::swap (ua, ub);
+        std::swap (va, vb);
+    }
+    const float du = ub - ua;
+    const float m = du != 0.0f ? (vb - va) / du : 0.0f;
+    const float weight = std::sqrt (1.0f + m * m);
+
+    const int along = steep ? height : width;
+    const int across = steep ? width : height;
+    const float first = std::max (std::ceil (ua), 0.0f);
+    const float last = std::min (std::floor (ub), (float) (along - 1));
+
+    for (float u = first; u <= last; u += 1.0f)
+    {
+        const float v = va + (u - ua) * m;
+        const float vf = std::floor (v);
+        if (! (vf >= -1.0f && vf < (float) across))
+            continue;
+
+        const float f = v - vf;
+        const int ui = (int) u, vi = (int) vf;
+        if (steep)
+        {
+            add (vi, ui, (1.0f - f) * weight, r, g, b, a);
+            add (vi + 1, ui, f * weight, r, g, b, a);
+        }
+        else
+        {
+            add (ui, vi, (1.0f - f) * weight, r, g, b, a);
+            add (ui, vi + 1, f * weight, r, g, b, a);
+        }
+    }
+}
+
+std::array<float, 4> Light::sumAt (int x, int y) const noexcept
+{
+    if (x < 0 || x >= width || y < 0 || y >= height)
+        return {};
+    const float* p = sums.data() + ((size_t) y * (size_t) width + (size_t) x) * 4;
+    return { p[0], p[1], p[2], p[3] };
+}
+
+bool Light::makeHalo()
+{
+    if (glowAmount <= 0.001f || dirtyTop > dirtyBottom)
+        return false;
+
+    glowWidth = (width + 3) / 4;
+    glowHeight = (height + 3) / 4;
+    glow.assign ((size_t) glowWidth * (size_t) glowHeight * 4, 0.0f);
+
+    for (int y = dirtyTop; y <= dirtyBottom; ++y)
+    {
+        const float* row = sums.data() + (size_t) y * (size_t) width * 4;
+        float* cells = glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4;
+        for (int x = 0; x < width; ++x)
+        {
+            const float* s = row + (size_t) x * 4;
+            if (s[3] > 0.0f)
+            {
+                float* c = cells + (size_t) (x / 4) * 4;
+                for (int k = 0; k < 4; ++k)
+                    c[k] += s[k];
+            }
+        }
+    }
+
+    for (auto& v : glow)
+        v *= haloScale;
+
+    scratch.resize (glow.size());
+    const int rowFloats = glowWidth * 4;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int y = 0; y < glowHeight; ++y)
+            blurLine (glow.data() + (size_t) y * (size_t) rowFloats, scratch.data() + (size_t) y * (size_t) rowFloats,
+                      glowWidth, 4, 1.0f);
+        for (int x = 0; x < glowWidth; ++x)
+            blurLine (scratch.data() + (size_t) x * 4, glow.data() + (size_t) x * 4, glowHeight, rowFloats, haloLift);
+    }
+    return true;
+}
+
+void Light::clearImageRows (int from, int to)
+{
+    if (from > to)
+        return;
+    const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < data.height; ++y)
+        std::fill_n (data.getLinePointer (y), (size_t) (data.width * data.pixelStride), (juce::uint8) 0);
+}
+
+void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo)
+{
+    if (from > to)
+        return;
+
+    const float tr = colour.getFloatRed(), tg = colour.getFloatGreen(), tb = colour.getFloatBlue();
+    const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::writeOnly);
+
+    for (int y = from; y <= to; ++y)
+    {
+        const float* row = sums.data() + (size_t) y * (size_t) width * 4;
+        const float* cells = halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr;
+
+        for (int x = 0; x < width; ++x)
+        {
+            auto* out = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y - from));
+            const float* s = row + (size_t) x * 4;
+            const float* h = halo ? cells + (size_t) (x / 4) * 4 : nullptr;
+
+            if (s[3] <= lightFloor && (h == nullptr || h[3] <= haloFloor))
+            {
+                out->setARGB (0, 0, 0, 0);
+                continue;
+            }
+
+            float t[4] = { s[0], s[1], s[2], s[3] };
+            if (h != nullptr)
+                for (int k = 0; k < 4; ++k)
+                    t[k] += glowAmount * h[k];
+
+            float v = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+            if (byAlpha)
+            {
+                v = std::min (t[3], 1.0f);
+                if (tint)
+                {
+                    r = v * tr, g = v * tg, b = v * tb;
+                }
+                else
+                {
+                    const float k = t[3] > 0.0001f ? 1.0f / t[3] : 10000.0f;
+                    r = v * std::min (t[0] * k, 1.0f), g = v * std::min (t[1] * k, 1.0f), b = v * std::min (t[2] * k, 1.0f);
+                }
+            }
+            else
+            {
+                const float cr = std::min (t[0], 1.0f), cg = std::min (t[1], 1.0f), cb = std::min (t[2], 1.0f);
+                v = std::max ({ cr, cg, cb });
+                if (tint)
+                    r = v * tr, g = v * tg, b = v * tb;
+                else
+                    r = cr, g = cg, b = cb;
+            }
+
+            if (v <= lightFloor)
+                out->setARGB (0, 0, 0, 0);
+            else
+                out->setARGB (channel (v), channel (r), channel (g), channel (b));
+        }
+    }
+}
+
+void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlpha)
+{
+    const bool halo = makeHalo();
+    const int margin = halo ? haloMargin : 0;
+    const int from = std::max (dirtyTop - margin, 0);
+    const int to = std::min (dirtyBottom + margin, height - 1);
+
+    // Rows the previous frame wrote that this one does not.
+    if (from > to)
+        clearImageRows (shownTop, shownBottom);
+    else
+    {
+        clearImageRows (shownTop, std::min (shownBottom, from - 1));
+        clearImageRows (std::max (shownTop, to + 1), shownBottom);
+    }
+    shownTop = from;
+    shownBottom = to;
+
+    writeRows (from, to, colour, tint, byAlpha, halo);
+
+    if (! g.isClipEmpty())
+        g.drawImageTransformed (image, juce::AffineTransform::scale (area.getWidth() / (float) width,
+                                                                     area.getHeight() / (float) height)
+                                           .translated (area.getX(), area.getY()));
+}
+} // namespace vuro::anima

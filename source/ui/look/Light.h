@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace vuro::anima
+{
+/** Glowing traces for the picture views. One frame is `begin` over a rectangle of the view,
+    any number of `line` calls that add light into a floating-point buffer at the display's
+    pixel density, and `show`, which turns the light (with a soft blurred halo around it) into
+    an image drawn over the rectangle.
+
+    The buffers live from frame to frame and are made again only when the size changes; each
+    frame clears and writes only the rows the previous one lit, so a full-window trace that
+    moves costs what it touches. Message thread, inside `paint`. */
+class Light
+{
+public:
+    /** How strongly the halo joins the trace; at or below 0.001 there is no halo. The owner
+        sets it before `begin`. */
+    float glowAmount = 0.0f;
+
+    /** Per buffer column, the first row that light may not reach (that row and every row
+        below it stay dark); a column past the span's end is not occluded. Owned by the caller,
+        cleared by every `begin`: an owner that wants it sets it after `begin`. */
+    std::span<const float> occlusion;
+
+    /** Prepares one frame over `area` (view coordinates) and returns the buffer pixels per
+        view unit: the context's physical pixel scale, kept within 1..2. The owner multiplies
+        its coordinates, taken relative to the area's origin, by it before calling `line`. */
+    float begin (juce::Graphics& g, juce::Rectangle<float> area);
+
+    /** Adds a two-pixel-wide anti-aliased line without end caps from (x0, y0) to (x1, y1), in
+        buffer pixels, carrying the light (r, g, b, a) per unit of length. Light accumulates
+        without bound. Parts outside the buffer, and lines with a coordinate or a light that
+        is not a finite number, are dropped. */
+    void line (float x0, float y0, float x1, float y1, float r, float g, float b, float a);
+
+    /** Turns the light into the image and draws it over the area. `tint` paints every pixel
+        in `colour` (its alpha unused) at the light's strength; `byAlpha` takes the strength
+        from the light's alpha (for a light background), otherwise from its brightest colour
+        channel. */
+    void show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlpha);
+
+    // What a frame left behind, for the owner's and tests' eyes.
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
+    juce::Rectangle<float> getArea() const noexcept { return area; }
+    /** The light added to pixel (x, y) since `begin`: R, G, B, A; zeros outside the buffer. */
+    std::array<float, 4> sumAt (int x, int y) const noexcept;
+    /** The rows that received light since `begin`: top > bottom when none did. */
+    int getDirtyTop() const noexcept { return dirtyTop; }
+    int getDirtyBottom() const noexcept { return dirtyBottom; }
+    /** The shown result, premultiplied ARGB, buffer-sized. */
+    const juce::Image& getImage() const noexcept { return image; }
+
+private:
+    void add (int x, int y, float k, float r, float g, float b, float a) noexcept;
+    bool makeHalo();
+    void clearImageRows (int from, int to);
+    void writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo);
+
+    std::vector<float> glow;      // the quarter-size halo, 4 floats per cell
+    std::vector<float> scratch;   // the blur's intermediate
+    int glowWidth = 0, glowHeight = 0;
+    std::vector<float> sums;      // width x height x 4: the light so far, not clamped
+    juce::Image image;
+    juce::Rectangle<float> area;
+    int width = 0, height = 0;
+    int dirtyTop = 0, dirtyBottom = -1;
+    int shownTop = 0, shownBottom = -1;
+};
+} // namespace vuro::anima

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/look/Ink.h"
+
+namespace vuro::anima::plates
+{
+/** One caption on a translucent plate: the text's left end (its right end with `alignRight`)
+    at x and its bottom near y. The font is raised to at least 14 pixels (10 when `small`).
+    `dim` steps the text back toward the plate while keeping it readable. Nothing for an
+    empty text. */
+void plate (juce::Graphics& g, const juce::String& text, float x, float y, juce::Font font, const Ink& ink,
+            bool alignRight, bool dim, bool small);
+
+/** Captions at three corners of `area`, 12 in from its sides: `topLeft` at the top left,
+    `bottomLeft` dimmed at the bottom left, and at the bottom right `bottomRightStrong` in
+    `strongFont` when it is set, else `bottomRight` dimmed. Empty texts draw nothing. */
+void corners (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink, juce::Font font, juce::Font strongFont,
+              const juce::String& topLeft, const juce::String& bottomLeft, const juce::String& bottomRight,
+              const juce::String& bottomRightStrong);
+} // namespace vuro::anima::plates

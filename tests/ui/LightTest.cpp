@@ -1,0 +1,299 @@
+#include "support/gui/GuiHarness.h"
+#include "ui/look/Light.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using vuro::anima::Light;
+
+namespace
+{
+/** A scratch context of the given size at pixel scale `scale`. */
+struct Canvas
+{
+    explicit Canvas (int w = 64, int h = 48, float scale = 1.0f) : image (juce::Image::ARGB, w, h, true), g (image)
+    {
+        g.addTransform (juce::AffineTransform::scale (scale));
+    }
+    juce::Image image;
+    juce::Graphics g;
+};
+
+/** The light in every pixel's alpha, added up. */
+float totalAlpha (const Light& light)
+{
+    float total = 0.0f;
+    for (int y = 0; y < light.getHeight(); ++y)
+        for (int x = 0; x < light.getWidth(); ++x)
+            total += light.sumAt (x, y)[3];
+    return total;
+}
+
+/** A premultiplied pixel of the light's own image, as stored. */
+struct Stored
+{
+    int a, r, g, b;
+};
+
+Stored stored (const juce::Image& image, int x, int y)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
+    return { p->getAlpha(), p->getRed(), p->getGreen(), p->getBlue() };
+}
+
+::testing::AssertionResult storedNear (Stored s, Stored e, int tolerance = 1)
+{
+    if (std::abs (s.a - e.a) <= tolerance && std::abs (s.r - e.r) <= tolerance && std::abs (s.g - e.g) <= tolerance
+        && std::abs (s.b - e.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "stored (" << s.a << ", " << s.r << ", " << s.g << ", " << s.b
+                                         << "), expected (" << e.a << ", " << e.r << ", " << e.g << ", " << e.b << ")";
+}
+
+class LightTest : public vt::test::GuiFixture
+{
+};
+
+TEST_F (LightTest, LinesShareTheirLightBetweenTheTwoPixelsTheyFallBetween)
+{
+    const float root2 = std::sqrt (2.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Probe
+    {
+        int x, y;
+        float alpha;
+    };
+    const struct
+    {
+        const char* what;
+        float x0, y0, x1, y1;
+        float total;
+        std::vector<Probe> probes;
+    } cases[] = {
+        { "flat inside one column gap", 3.2f, 5.0f, 3.8f, 5.0f, 0.0f, {} },
+        { "horizontal on a row", 2.0f, 10.0f, 6.0f, 10.0f, 5.0f, { { 2, 10, 1.0f }, { 6, 10, 1.0f }, { 4, 11, 0.0f }, { 7, 10, 0.0f } } },
+        { "horizontal between rows", 2.0f, 10.5f, 6.0f, 10.5f, 5.0f, { { 4, 10, 0.5f }, { 4, 11, 0.5f } } },
+        { "ends in either order", 6.0f, 10.5f, 2.0f, 10.5f, 5.0f, { { 4, 10, 0.5f }, { 4, 11, 0.5f } } },
+        { "diagonal at 45 degrees", 2.0f, 2.0f, 8.0f, 8.0f, 7.0f * root2, { { 5, 5, root2 }, { 5, 6, 0.0f } } },
+        { "steep between columns", 7.25f, 3.0f, 7.25f, 9.0f, 7.0f, { { 7, 5, 0.75f }, { 8, 5, 0.25f } } },
+        { "wholly left of the buffer", -5.0f, 4.0f, -0.5f, 4.0f, 0.0f, { { 0, 4, 0.0f } } },
+        { "wholly above the buffer", 3.0f, -9.0f, 3.5f, -0.5f, 0.0f, { { 3, 0, 0.0f } } },
+        { "wholly right of the buffer", 64.5f, 4.0f, 70.0f, 4.0f, 0.0f, {} },
+        { "partly outside", -3.0f, 4.0f, 2.0f, 4.0f, 3.0f, { { 0, 4, 1.0f }, { 2, 4, 1.0f } } },
+        { "above the top row", 2.0f, -0.5f, 6.0f, -0.5f, 2.5f, { { 4, 0, 0.5f } } },
+        { "not a number", nan, 4.0f, 6.0f, 4.0f, 0.0f, {} },
+        { "an endless end", 0.0f, 4.0f, std::numeric_limits<float>::infinity(), 4.0f, 0.0f, {} },
+    };
+
+    Canvas canvas;
+    Light light;
+    for (const auto& c : cases)
+    {
+        light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+        light.line (c.x0, c.y0, c.x1, c.y1, 1.0f, 1.0f, 1.0f, 1.0f);
+        EXPECT_NEAR (totalAlpha (light), c.total, 1.0e-4f) << c.what;
+        for (const auto& p : c.probes)
+            EXPECT_NEAR (light.sumAt (p.x, p.y)[3], p.alpha, 1.0e-5f) << c.what << " at " << p.x << ", " << p.y;
+    }
+}
+
+TEST_F (LightTest, LightIsCarriedPerChannelAndAccumulates)
+{
+    Canvas canvas;
+    Light light;
+    light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+    light.line (0.0f, 20.0f, 10.0f, 20.0f, 0.5f, 0.25f, 2.0f, 0.75f);
+    light.line (5.0f, 20.0f, 10.0f, 20.0f, 0.5f, 0.25f, 2.0f, 0.75f);
+
+    const auto once = light.sumAt (2, 20), twice = light.sumAt (7, 20);
+    EXPECT_FLOAT_EQ (once[0], 0.5f);
+    EXPECT_FLOAT_EQ (once[1], 0.25f);
+    EXPECT_FLOAT_EQ (once[2], 2.0f);
+    EXPECT_FLOAT_EQ (once[3], 0.75f);
+    EXPECT_FLOAT_EQ (twice[2], 4.0f);
+    EXPECT_EQ (light.getDirtyTop(), 20);
+    EXPECT_EQ (light.getDirtyBottom(), 20);
+}
+
+TEST_F (LightTest, OcclusionStopsLightAtItsRowAndEveryBeginClearsIt)
+{
+    Canvas canvas;
+    Light light;
+    std::vector<float> ceiling (64, 100.0f);
+    ceiling[4] = 10.0f;
+
+    light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+    light.occlusion = ceiling;
+    light.line (4.0f, 0.0f, 4.0f, 20.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ (light.sumAt (4, 9)[3], 1.0f);
+    EXPECT_FLOAT_EQ (light.sumAt (4, 10)[3], 0.0f);
+    EXPECT_FLOAT_EQ (totalAlpha (light), 10.0f);
+
+    // Columns past the caller's array are not occluded.
+    std::vector<float> shortRow (2, 0.0f);
+    light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+    light.occlusion = shortRow;
+    light.line (1.0f, 5.0f, 3.0f, 5.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ (light.sumAt (1, 5)[3], 0.0f);
+    EXPECT_FLOAT_EQ (light.sumAt (2, 5)[3], 1.0f);
+    EXPECT_FLOAT_EQ (light.sumAt (3, 5)[3], 1.0f);
+
+    light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+    EXPECT_TRUE (light.occlusion.empty());
+    light.line (4.0f, 0.0f, 4.0f, 20.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ (light.sumAt (4, 15)[3], 1.0f);
+}
+
+TEST_F (LightTest, TheBufferFollowsTheAreaAtTheDisplaysPixelScale)
+{
+    const struct
+    {
+        float scale;
+        juce::Rectangle<float> area;
+        float returned;
+        int width, height;
+    } cases[] = {
+        { 1.0f, { 3.0f, 4.0f, 10.4f, 7.5f }, 1.0f, 10, 8 },     // round to nearest, halves up
+        { 2.0f, { 3.0f, 4.0f, 10.4f, 7.5f }, 2.0f, 21, 15 },
+        { 1.5f, { 0.0f, 0.0f, 10.0f, 10.0f }, 1.5f, 15, 15 },
+        { 3.0f, { 0.0f, 0.0f, 10.0f, 10.0f }, 2.0f, 20, 20 },   // capped at 2
+        { 0.5f, { 0.0f, 0.0f, 10.0f, 10.0f }, 1.0f, 10, 10 },   // never below 1
+        { 1.0f, { 5.0f, 5.0f, 0.0f, 0.0f }, 1.0f, 1, 1 },       // an empty area still gives a pixel
+    };
+
+    for (const auto& c : cases)
+    {
+        Canvas canvas (8, 8, c.scale);
+        Light light;
+        EXPECT_FLOAT_EQ (light.begin (canvas.g, c.area), c.returned) << c.scale;
+        EXPECT_EQ (light.getWidth(), c.width) << c.scale;
+        EXPECT_EQ (light.getHeight(), c.height) << c.scale;
+        EXPECT_EQ (light.getImage().getWidth(), c.width);
+        EXPECT_EQ (light.getImage().getHeight(), c.height);
+    }
+}
+
+TEST_F (LightTest, ShownPixelsFollowTheLightTheTintAndTheAlphaRule)
+{
+    const juce::Colour tint (200, 100, 50);
+    const struct
+    {
+        const char* what;
+        float r, g, b, a;
+        bool tint, byAlpha;
+        Stored expected;
+    } cases[] = {
+        { "saturating sums", 2.0f, 0.5f, 0.0f, 1.0f, false, false, { 255, 255, 127, 0 } },
+        { "alpha sum decides if a pixel is written", 0.3f, 0.3f, 0.3f, 0.001f, false, false, { 0, 0, 0, 0 } },
+        { "strength from the brightest channel", 0.2f, 0.6f, 0.1f, 1.0f, false, false, { 153, 51, 153, 25 } },
+        { "tinted, strength from the brightest channel", 0.2f, 0.6f, 0.1f, 1.0f, true, false, { 153, 120, 60, 30 } },
+        { "too faint to show", 0.001f, 0.001f, 0.0f, 1.0f, false, false, { 0, 0, 0, 0 } },
+        { "by alpha: the light's own hue", 0.5f, 0.25f, 0.0f, 0.5f, false, true, { 127, 127, 63, 0 } },
+        { "by alpha: tinted", 0.0f, 0.0f, 0.0f, 0.5f, true, true, { 127, 100, 50, 25 } },
+        { "by alpha: saturating", 3.0f, 3.0f, 3.0f, 3.0f, false, true, { 255, 255, 255, 255 } },
+        { "by alpha: hue kept above full alpha", 3.0f, 1.5f, 0.0f, 3.0f, false, true, { 255, 255, 127, 0 } },
+    };
+
+    Canvas canvas;
+    Light light;
+    for (const auto& c : cases)
+    {
+        light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+        light.line (0.0f, 12.0f, 63.0f, 12.0f, c.r, c.g, c.b, c.a);
+        light.show (canvas.g, tint, c.tint, c.byAlpha);
+        EXPECT_TRUE (storedNear (stored (light.getImage(), 30, 12), c.expected)) << c.what;
+        EXPECT_TRUE (storedNear (stored (light.getImage(), 30, 20), { 0, 0, 0, 0 }, 0)) << c.what;
+    }
+}
+
+TEST_F (LightTest, TheHaloSpreadsSoftlyAroundTheTraceWithinItsMargin)
+{
+    Canvas canvas (64, 64);
+    const auto frame = [&canvas] (float amount) {
+        auto light = std::make_unique<Light>();
+        light->glowAmount = amount;
+        light->begin (canvas.g, { 0.0f, 0.0f, 64.0f, 64.0f });
+        light->line (0.0f, 20.0f, 63.0f, 20.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        light->show (canvas.g, juce::Colours::white, false, false);
+        return light;
+    };
+
+    const auto halo = frame (0.5f);
+    const auto near = stored (halo->getImage(), 30, 22).a, further = stored (halo->getImage(), 30, 27).a;
+    EXPECT_GT (near, further);
+    EXPECT_GT (further, 0);
+    EXPECT_EQ (stored (halo->getImage(), 30, 34).a, 0);   // beyond the 12-row margin
+    EXPECT_EQ (stored (halo->getImage(), 30, 20).a, 255);
+
+    const auto bare = frame (0.0f);
+    EXPECT_EQ (stored (bare->getImage(), 30, 22).a, 0);
+    EXPECT_EQ (stored (bare->getImage(), 30, 20).a, 255);
+}
+
+TEST_F (LightTest, EachFrameClearsOnlyWhatThePreviousOneLit)
+{
+    Canvas canvas (64, 64);
+    for (const float amount : { 0.0f, 0.5f })
+    {
+        Light light;
+        light.glowAmount = amount;
+        light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 64.0f });
+        light.line (0.0f, 10.0f, 63.0f, 10.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        light.show (canvas.g, juce::Colours::white, false, false);
+        ASSERT_EQ (stored (light.getImage(), 5, 10).a, 255);
+
+        light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 64.0f });
+        EXPECT_FLOAT_EQ (light.sumAt (5, 10)[3], 0.0f) << amount;
+        light.line (0.0f, 40.0f, 63.0f, 40.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        light.show (canvas.g, juce::Colours::white, false, false);
+        EXPECT_EQ (stored (light.getImage(), 5, 10).a, 0) << amount;
+        EXPECT_EQ (stored (light.getImage(), 5, 12).a, 0) << amount;
+        EXPECT_EQ (stored (light.getImage(), 5, 40).a, 255) << amount;
+
+        // A frame with nothing drawn clears what the one before wrote.
+        light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 64.0f });
+        light.show (canvas.g, juce::Colours::white, false, false);
+        EXPECT_EQ (stored (light.getImage(), 5, 40).a, 0) << amount;
+        EXPECT_EQ (stored (light.getImage(), 5, 42).a, 0) << amount;
+    }
+}
+
+TEST_F (LightTest, ANewAreaSizeStartsFromAClearBuffer)
+{
+    Canvas canvas (64, 64);
+    Light light;
+    light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 64.0f });
+    light.line (0.0f, 10.0f, 63.0f, 10.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    light.show (canvas.g, juce::Colours::white, false, false);
+
+    light.begin (canvas.g, { 0.0f, 0.0f, 40.0f, 30.0f });
+    EXPECT_EQ (light.getWidth(), 40);
+    EXPECT_FLOAT_EQ (totalAlpha (light), 0.0f);
+    for (int y = 0; y < 30; ++y)
+        ASSERT_EQ (stored (light.getImage(), 5, y).a, 0) << y;
+}
+
+TEST_F (LightTest, TheImageIsDrawnOverItsArea)
+{
+    const juce::Colour ground (0xff101010);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        Light light;
+        const auto image = vt::test::paintWith (100, 80, ground, [&] (juce::Graphics& g) {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            const float s = light.begin (g, { 20.0f, 10.0f, 40.0f, 30.0f });
+            light.line (0.0f, 5.0f * s, 40.0f * s, 5.0f * s, 1.0f, 0.5f, 0.0f, 1.0f);
+            light.show (g, juce::Colours::white, false, false);
+        });
+
+        const auto at = [&] (float x, float y) { return vt::test::pixel (image, (int) (x * scale), (int) (y * scale)); };
+        EXPECT_TRUE (vt::test::colourNear (at (40.0f, 15.0f), juce::Colour (255, 127, 0), 3)) << scale;
+        EXPECT_TRUE (vt::test::colourNear (at (10.0f, 15.0f), ground, 0)) << scale;   // left of the area
+        EXPECT_TRUE (vt::test::colourNear (at (40.0f, 30.0f), ground, 0)) << scale;   // below the trace
+    }
+}
+} // namespace
