@@ -97,7 +97,7 @@ public:
     {
         const int s = steps::stepOf (key, page);
         const int l = lane;
-        const auto menu = steps::actMenu (l, s, steps::actOf (processor.raw[(size_t) steps::actRow (l, s)]->load()));
+        auto menu = steps::actMenu (l, s, steps::actOf (processor.raw[(size_t) steps::actRow (l, s)]->load()));
         const auto at = juce::Desktop::getMousePosition();
 
         juce::Component::SafePointer<StepKeys> strip (this);
