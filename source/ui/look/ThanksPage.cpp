@@ -1,5 +1,7 @@
 #include "ui/look/ThanksPage.h"
 
+#include "platform/TextCase.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +80,11 @@ Page::~Page()
 {
     stopTimer();
     onClose = nullptr;
+}
+
+float Page::fadeOf (float time, float order)
+{
+    return std::clamp ((time - 0.25f - 0.018f * order) / 0.6f, 0.0f, 1.0f);
 }
 
 juce::Font Page::engraved (float size, float kerning)
@@ -214,7 +221,7 @@ void Page::build (float base, float width, float column)
 
         if (entry.kind == 1)
         {
-            const auto name = text.toUpperCase();
+            const auto name = compat::upperCase (text);
             const float w = nameFont.getStringWidthFloat (name);
             if (! row.empty() && rowWidth + gap + w > column)
             {
@@ -231,7 +238,7 @@ void Page::build (float base, float width, float column)
 
         if (entry.kind == 4)
         {
-            layout.line (text.toUpperCase(), engraved (2.1f * base, 0.22f), 2.6f * base, Style::dedication);
+            layout.line (compat::upperCase (text), engraved (2.1f * base, 0.22f), 2.6f * base, Style::dedication);
             layout.line (note, engraved (13.0f, 0.0f), note.length() >= 91 ? 38.0f : 20.0f, Style::sentence, 600.0f);
         }
         else if (entry.kind == 0)
@@ -243,7 +250,7 @@ void Page::build (float base, float width, float column)
         else
         {
             layout.y += 34.0f * s;
-            layout.line (text.toUpperCase(), engraved (1.15f * base, 0.16f), 1.9f * base, Style::dedication);
+            layout.line (compat::upperCase (text), engraved (1.15f * base, 0.16f), 1.9f * base, Style::dedication);
             layout.line (note, engraved (13.0f, 0.0f), 20.0f, Style::sentence, 600.0f);
         }
     }
@@ -282,7 +289,7 @@ void Page::paintItem (juce::Graphics& g, const Item& item, int index, float ligh
     if (top + item.h < 0.0f || top > (float) getHeight())
         return;
 
-    const float a = std::clamp ((time - 0.25f - 0.018f * item.order) / 0.6f, 0.0f, 1.0f);
+    const float a = fadeOf (time, item.order);
     if (a <= 0.0f)
         return;
 

@@ -42,6 +42,10 @@ public:
     explicit Page (std::span<const Entry> table = entries);
     ~Page() override;
 
+    /** How far the item laid out `order`-th has faded in, `time` seconds after opening: the
+        first starts at 0.25 s, each later one 18 ms after the one before, each taking 0.6 s. */
+    static float fadeOf (float time, float order);
+
     /** The default typeface at `size`, plain, with that extra kerning factor. */
     static juce::Font engraved (float size, float kerning);
 
