@@ -282,9 +282,12 @@ void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlph
 
     writeRows (from, to, colour, tint, byAlpha, halo);
 
-    if (! g.isClipEmpty())
-        g.drawImageTransformed (image, juce::AffineTransform::scale (area.getWidth() / (float) width,
-                                                                     area.getHeight() / (float) height)
-                                           .translated (area.getX(), area.getY()));
+    // Every row outside the written band is transparent: drawing the band alone draws the
+    // whole image, at the cost of the band.
+    if (from <= to && ! g.isClipEmpty())
+        g.drawImageTransformed (image.getClippedImage ({ 0, from, width, to - from + 1 }),
+                                juce::AffineTransform::translation (0.0f, (float) from)
+                                    .scaled (area.getWidth() / (float) width, area.getHeight() / (float) height)
+                                    .translated (area.getX(), area.getY()));
 }
 } // namespace vuro::anima
