@@ -1,3 +1,4 @@
+#include "support/gui/DesktopWait.h"
 #include "support/gui/GuiHarness.h"
 #include "ui/look/Learnable.h"
 
@@ -9,25 +10,6 @@ namespace
 {
 class DesktopLook : public GuiFixture
 {
-protected:
-    /** Pumps the message loop until `done` or about two seconds have passed. */
-    static bool waitFor (const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 100 && ! done(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return done();
-    }
-
-    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    static juce::Component* openMenuWindow()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && c->getName() == "menu")
-                return c;
-        return nullptr;
-    }
 };
 
 // A menu the framework shows on the desktop is drawn by the program's look-and-feel, in the

@@ -1,3 +1,4 @@
+#include "support/gui/DesktopWait.h"
 #include "support/gui/MouseDriver.h"
 #include "ui/ProcessorRig.h"
 #include "params/MainRows.h"
@@ -22,22 +23,6 @@ protected:
         window.addAndMakeVisible (*keys);
     }
 
-    static bool waitFor (const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 100 && ! done(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return done();
-    }
-
-    static juce::Component* openMenu()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && c->getName() == "menu")
-                return c;
-        return nullptr;
-    }
-
     /** Walks the open menu down `steps` items and picks that one, as the keyboard would. */
     static void pick (juce::Component& menu, int steps)
     {
@@ -48,6 +33,14 @@ protected:
 
     static juce::Point<float> stepKey (int j) { return { 264.0f + 53.5f * (float) j + 24.0f, 34.0f }; }
 
+    /** A popup click on step key j with the pointer itself there, as a user's would be: the
+        menu opens at the pointer, with no item under it. */
+    void popupClick (MouseDriver& mouse, int j, juce::ModifierKeys mods)
+    {
+        juce::Desktop::setMousePosition (keys->localPointToGlobal (stepKey (j)).roundToInt());
+        mouse.click (*keys, stepKey (j), mods);
+    }
+
     juce::Component window;
     std::unique_ptr<StepKeys<VuroTorvellaProcessor>> keys = std::make_unique<StepKeys<VuroTorvellaProcessor>> (*processor);
 };
@@ -56,10 +49,10 @@ TEST_F (StepKeysMenu, ARightClickOnAStepOpensItsActMenuAndTheChoiceIsOneStep)
 {
     MouseDriver mouse (window);
     keys->lane = 1;
-    mouse.click (*keys, stepKey (2), MouseDriver::rightButton());
+    popupClick (mouse, 2, MouseDriver::rightButton());
 
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (waitFor ([&] { return (menu = openMenu()) != nullptr; }));
+    ASSERT_TRUE (waitFor ([&] { return (menu = openMenuWindow()) != nullptr; }));
     EXPECT_EQ (plain (row::stepAct (1, 2)), 0.0f);   // the click itself changes nothing
     EXPECT_TRUE (gestures.begun.empty());
 
@@ -68,20 +61,20 @@ TEST_F (StepKeysMenu, ARightClickOnAStepOpensItsActMenuAndTheChoiceIsOneStep)
     const auto stepsNow = undoSteps();
     ASSERT_EQ (stepsNow.size(), 1);
     EXPECT_EQ (stepsNow[0], "VETA 2  STEP 3  x2");
-    EXPECT_TRUE (waitFor ([] { return openMenu() == nullptr; }));
+    EXPECT_TRUE (waitFor ([] { return openMenuWindow() == nullptr; }));
 }
 
 TEST_F (StepKeysMenu, AChoiceThatArrivesAfterTheStripIsGoneDoesNothing)
 {
     MouseDriver mouse (window);
-    mouse.click (*keys, stepKey (0), MouseDriver::ctrlLeft());
+    popupClick (mouse, 0, MouseDriver::ctrlLeft());
 
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (waitFor ([&] { return (menu = openMenu()) != nullptr; }));
+    ASSERT_TRUE (waitFor ([&] { return (menu = openMenuWindow()) != nullptr; }));
     keys.reset();
 
     pick (*menu, 2);
-    EXPECT_TRUE (waitFor ([] { return openMenu() == nullptr; }));
+    EXPECT_TRUE (waitFor ([] { return openMenuWindow() == nullptr; }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (plain (row::stepAct (0, 0)), 0.0f);
     EXPECT_TRUE (undoSteps().isEmpty());
