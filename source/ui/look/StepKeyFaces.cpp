@@ -149,9 +149,8 @@ std::array<Face, numKeys> faces (const Shown& shown, float width)
     return keys;
 }
 
-void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float width, float height, int hover, int pressed)
+void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed)
 {
-    juce::ignoreUnused (width);
     const auto& p = currentPalette();
     g.setFont (LookAndFeel::font (10.5f));
 

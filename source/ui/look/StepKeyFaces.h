@@ -71,7 +71,7 @@ struct Face
 /** The 21 keys of a strip `width` wide showing `shown`. */
 std::array<Face, numKeys> faces (const Shown& shown, float width);
 
-/** Draws the keys on a strip of the given size in the current palette; `hover` and
-    `pressed` are key numbers or -1. */
-void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float width, float height, int hover, int pressed);
+/** Draws the keys on a strip `height` high in the current palette; `hover` and `pressed` are
+    key numbers or -1. */
+void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed);
 } // namespace vuro::torvella::ui::steps

@@ -88,7 +88,7 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        steps::paint (g, steps::faces (shown(), (float) getWidth()), (float) getWidth(), (float) getHeight(), hover, pressed);
+        steps::paint (g, steps::faces (shown(), (float) getWidth()), (float) getHeight(), hover, pressed);
     }
 
     /** Opens the act menu of step key `key` at the mouse; the choice is applied by `chooseAct`
