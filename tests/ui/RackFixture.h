@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/LayerParams.h"
+#include "params/MainParams.h"
 #include "params/MainRows.h"
 #include "platform/JuceAdapter.h"
 #include "processor/VuroTorvellaProcessor.h"

@@ -1,5 +1,6 @@
 #include "RackFixture.h"
 
+using namespace vt::test;
 using namespace vt::test::rack;
 
 namespace
