@@ -46,6 +46,13 @@ void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, floa
     g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
+/** A jack's name in its 20 px box: narrowed down to 0.6 of its width before it loses letters
+    to an ellipsis, so that the five-letter names (PITCH, SHAPE, PRESS) stay whole. */
+void drawPortName (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> area, juce::Justification side)
+{
+    g.drawFittedText (name, area.toNearestInt(), side, 1, 0.6f);
+}
+
 /** Each channel c becomes the integer part of 255 - (255 - c) / 1.06; alpha stays. */
 juce::Colour brightened (juce::Colour c)
 {
@@ -121,10 +128,12 @@ void RackView::paintModule (juce::Graphics& g, const Module& m, int morph) const
     g.setColour (m.id == hoverModule ? palette.ink.withAlpha ((juce::uint8) 0x80) : juce::Colour (colours::kOutline));
     g.drawRoundedRectangle ({ box.getX() + 0.5f, box.getY() + 0.5f, std::max (w - 1.0f, 0.0f), 95.0f }, 3.0f, 1.0f);
 
-    // Only the title bar's top corners are round.
+    // Only the title bar's top corners are round. One shape filled once: a rounded bar with
+    // a square strip over its lower half would lay the translucent colour twice there.
+    juce::Path title;
+    title.addRoundedRectangle (box.getX(), box.getY(), w, rackFloor::titleHeight, 3.0f, 3.0f, true, true, false, false);
     g.setColour (titleColour.withAlpha ((juce::uint8) 0xE6));
-    g.fillRoundedRectangle ({ box.getX(), box.getY(), w, rackFloor::titleHeight }, 3.0f);
-    g.fillRect (box.getX(), box.getY() + 8.0f, w, 9.0f);
+    g.fillPath (title);
 
     const juce::Rectangle<float> titleArea { box.getX() + 6.0f, box.getY(), std::max (w - 12.0f, 0.0f), rackFloor::titleHeight };
     g.setColour (juce::Colour (colours::kTitleText));
@@ -147,8 +156,8 @@ void RackView::paintModule (juce::Graphics& g, const Module& m, int morph) const
         g.setColour (colours::signal (spec.inputs[(size_t) i].kind));
         g.drawEllipse (hole, 1.5f);
         g.setColour (nameColour);
-        g.drawText (spec.inputs[(size_t) i].name, juce::Rectangle<float> { box.getX() + 13.0f, c.y - 5.0f, 20.0f, 10.0f },
-                    juce::Justification::centredLeft, true);
+        drawPortName (g, spec.inputs[(size_t) i].name, { box.getX() + 13.0f, c.y - 5.0f, 20.0f, 10.0f },
+                      juce::Justification::centredLeft);
     }
 
     for (int o = 0; o < spec.numOutputs; ++o)
@@ -162,8 +171,8 @@ void RackView::paintModule (juce::Graphics& g, const Module& m, int morph) const
         g.setColour (kind);
         g.drawEllipse (jack, 1.5f);
         g.setColour (nameColour);
-        g.drawText (spec.outputs[(size_t) o].name, juce::Rectangle<float> { c.x - 27.0f, c.y - 5.0f, 20.0f, 10.0f },
-                    juce::Justification::centredRight, true);
+        drawPortName (g, spec.outputs[(size_t) o].name, { c.x - 27.0f, c.y - 5.0f, 20.0f, 10.0f },
+                      juce::Justification::centredRight);
     }
 
     for (int k = 0; k < spec.numParams; ++k)
