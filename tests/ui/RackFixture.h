@@ -24,6 +24,10 @@ using namespace vuro::tolvane;
 using vuro::tolvane::ui::RackView;
 namespace row = vuro::torvella::row;
 
+// The default patch's modules, by id, in the order the default patch builds them.
+inline constexpr int keyboardId = 1, lfoId = 2, oscId = 3, noiseId = 4, filterEnvId = 5, filterId = 6, ampEnvId = 7,
+                     vcaId = 8, outId = 9;
+
 /** A menu the view asked to show: what it holds, where, and the answer it waits for. */
 struct ShownMenu
 {
@@ -121,6 +125,20 @@ protected:
         p.modules.push_back (makeModule (p, (ModuleType) type, column, row, (Role) role));
         processor->publish();
         return p.modules.back().id;
+    }
+
+    /** The shown wind's floor covered by sixteen two-column modules: no room left, though the
+        layer could hold more. Returns that rack. */
+    Rack floorOfFilters()
+    {
+        auto& p = processor->rack.patches[(size_t) view->layer];
+        p.modules.clear();
+        p.cables.clear();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 8; c += 2)
+                p.modules.push_back (makeModule (p, typeFilter, (float) c, (float) r, roleNone));
+        processor->publish();
+        return processor->rack;
     }
 
     /** The default patch of the shown wind without any of its modules (and so its cables). */

@@ -8,7 +8,6 @@ using namespace vt::test::rack;
 
 namespace
 {
-constexpr int keyboardId = 1, lfoId = 2, oscId = 3, filterId = 6, vcaId = 8, outId = 9;
 
 /** One gesture from the default patch: how the rack and the front stand after it, the undo
     step it makes (none when empty), the status line it writes and the menu it opens. */

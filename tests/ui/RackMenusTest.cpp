@@ -5,8 +5,6 @@ using namespace vt::test::rack;
 
 namespace
 {
-constexpr int keyboardId = 1, lfoId = 2, oscId = 3, noiseId = 4, filterEnvId = 5, filterId = 6, ampEnvId = 7, vcaId = 8,
-              outId = 9;
 
 class RackMenus : public RackFixture
 {
@@ -128,15 +126,8 @@ TEST_F (RackMenus, DuplicateOnAFullLayerOrFloorSaysSoAndChangesNothing)
 
     // Sixteen two-wide modules cover the floor with room left in the layer.
     restart();
-    auto& p = processor->rack.patches[0];
-    p.modules.clear();
-    p.cables.clear();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 8; c += 2)
-            p.modules.push_back (makeModule (p, typeFilter, (float) c, (float) r, roleNone));
-    processor->publish();
-    before = processor->rack;
-    view->moduleMenuChosen (p.modules[5].id, 1);
+    before = floorOfFilters();
+    view->moduleMenuChosen (shown().modules[5].id, 1);
     EXPECT_TRUE (processor->rack == before);
     EXPECT_EQ (statusLines.joinIntoString ("/"), "DI RAZUR  |  NO ROOM LEFT ON THE FLOOR");
     EXPECT_EQ (steps(), 0);
@@ -468,14 +459,7 @@ TEST_F (RackMenus, AddingChecksTheLayerAndTheFloorAgainWhenTheChoiceArrives)
     EXPECT_EQ (statusLines.joinIntoString ("/"), "DI RAZUR  |  32 MODULES IS THE MOST A LAYER HOLDS");
 
     restart();
-    auto& p = processor->rack.patches[0];
-    p.modules.clear();
-    p.cables.clear();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 8; c += 2)
-            p.modules.push_back (makeModule (p, typeFilter, (float) c, (float) r, roleNone));
-    processor->publish();
-    const auto full = processor->rack;
+    const auto full = floorOfFilters();
     view->addMenuChosen ({ 2, 2 }, typeVca + 1);
     EXPECT_TRUE (processor->rack == full);
     EXPECT_EQ (statusLines.joinIntoString ("/"), "DI RAZUR  |  NO ROOM LEFT ON THE FLOOR");

@@ -10,7 +10,6 @@ namespace colours = vuro::tolvane::ui::rackColours;
 namespace
 {
 constexpr int zoom = 4;   // thin lines and arcs, probed four times larger
-constexpr int vcaId = 8, filterId = 6, lfoId = 2;
 constexpr float kPi = juce::MathConstants<float>::pi;
 
 class RackPaint : public RackFixture, public ::testing::WithParamInterface<vuro::torvella::Skin>

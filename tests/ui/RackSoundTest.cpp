@@ -9,7 +9,6 @@ using namespace vt::test::rack;
 // brings the sound back.
 namespace
 {
-constexpr int outId = 9;
 constexpr int blockSize = 512;
 
 class RackSound : public RackFixture

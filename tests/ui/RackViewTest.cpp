@@ -9,9 +9,6 @@ class RackViewBasics : public RackFixture
 {
 };
 
-// The default patch's module ids, in the order the default patch is built.
-constexpr int keyboardId = 1, lfoId = 2, oscId = 3, noiseId = 4, filterEnvId = 5, filterId = 6, ampEnvId = 7, vcaId = 8,
-              outId = 9;
 } // namespace
 
 TEST_F (RackViewBasics, StartsOnTheFirstWindAtItsOwnSizeWithNothingInHand)
