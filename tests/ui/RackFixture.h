@@ -162,30 +162,14 @@ protected:
     //==============================================================================
     // The mouse.
 
-    static juce::ModifierKeys left() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
-    static juce::ModifierKeys right() { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
-    static juce::ModifierKeys ctrlLeft()
-    {
-        return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
-    }
-    static juce::ModifierKeys shiftLeft()
-    {
-        return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
-    }
-
     juce::MouseEvent event (juce::Point<float> at, juce::ModifierKeys mods, int clicks = 1) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, view.get(), view.get(), now, downAt, now, clicks,
-                                 at != downAt);
+        return mouseEventAt (*view, at, mods, downAt, clicks);
     }
 
     void hover (juce::Point<float> at) { view->mouseMove (event (at, {})); }
 
-    void press (juce::Point<float> at, juce::ModifierKeys mods = left(), int clicks = 1)
+    void press (juce::Point<float> at, juce::ModifierKeys mods = leftButton(), int clicks = 1)
     {
         downAt = at;
         held = mods;
@@ -200,14 +184,14 @@ protected:
         held = {};
     }
 
-    void click (juce::Point<float> at, juce::ModifierKeys mods = left())
+    void click (juce::Point<float> at, juce::ModifierKeys mods = leftButton())
     {
         press (at, mods);
         release (at);
     }
 
     /** Press, a few drag steps in a straight line, release at the end. */
-    void drag (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = left(), int steps = 8)
+    void drag (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = leftButton(), int steps = 8)
     {
         press (from, mods);
         for (int i = 1; i <= steps; ++i)
@@ -220,7 +204,7 @@ protected:
     void doubleClick (juce::Point<float> at)
     {
         click (at);
-        press (at, left(), 2);
+        press (at, leftButton(), 2);
         release (at, 2);
         view->mouseDoubleClick (event (at, {}, 2));
     }

@@ -300,7 +300,7 @@ TEST_F (RackGestures, AFrontKnobIsOneChangeGestureOfItsParameter)
 
     auto* cutoff = processor->params[(size_t) frontRow (rowCutoff)];
     cutoff->addListener (&listener);
-    drag (knobAt (filterId, 1), up (knobAt (filterId, 1), 60), left(), 6);
+    drag (knobAt (filterId, 1), up (knobAt (filterId, 1), 60), leftButton(), 6);
     cutoff->removeListener (&listener);
 
     EXPECT_EQ (listener.begun, 1);
@@ -404,20 +404,20 @@ TEST_F (RackGestures, PopupClicksOpenTheMenuOfWhatIsUnderThem)
     const auto cutoffRow = frontRow (rowCutoff);
 
     run ({
-        { "the floor", {}, [&] { click ({ 600, 300 }, right()); }, [] {}, "", "", "ADD A MODULE  (NORTE)" },
-        { "the floor with 31 modules", [&] { fill (31); }, [&] { click ({ 600, 300 }, right()); }, [] {}, "", "",
+        { "the floor", {}, [&] { click ({ 600, 300 }, rightButton()); }, [] {}, "", "", "ADD A MODULE  (NORTE)" },
+        { "the floor with 31 modules", [&] { fill (31); }, [&] { click ({ 600, 300 }, rightButton()); }, [] {}, "", "",
           "ADD A MODULE  (NORTE)" },
-        { "the floor with 32 modules", [&] { fill (32); }, [&] { click ({ 600, 300 }, right()); }, [] {}, "",
+        { "the floor with 32 modules", [&] { fill (32); }, [&] { click ({ 600, 300 }, rightButton()); }, [] {}, "",
           "DI RAZUR  |  32 MODULES IS THE MOST A LAYER HOLDS" },
-        { "a module", {}, [&] { click (box (vcaId).getCentre().withY (95), right()); }, [] {}, "", "", "VCA" },
-        { "an output jack: its module", {}, [&] { click (outputAt (vcaId, 0), right()); }, [] {}, "", "", "VCA" },
+        { "a module", {}, [&] { click (box (vcaId).getCentre().withY (95), rightButton()); }, [] {}, "", "", "VCA" },
+        { "an output jack: its module", {}, [&] { click (outputAt (vcaId, 0), rightButton()); }, [] {}, "", "", "VCA" },
         { "ctrl and the left button", {}, [&] { click (titleAt (lfoId), ctrlLeft()); }, [&] { EXPECT_TRUE (view->rackAtPress == Rack {}); },
           "", "", "LFO" },
-        { "an input jack: nothing", {}, [&] { click (inputAt (vcaId, 0), right()); }, [] {}, "", "" },
-        { "a front knob: its MIDI menu", {}, [&] { click (knobAt (filterId, 1), right()); },
+        { "an input jack: nothing", {}, [&] { click (inputAt (vcaId, 0), rightButton()); }, [] {}, "", "" },
+        { "a front knob: its MIDI menu", {}, [&] { click (knobAt (filterId, 1), rightButton()); },
           [&] { EXPECT_EQ (midiTargets, std::vector<int> { cutoffRow }); }, "", "MIDI  |  FROM THE MENU" },
         { "a front knob in a group: its MIDI menu, and it stays in", [&] { chosenGroup = 0; addMorph (filterId, 1, 0, 0.4f); },
-          [&] { click (knobAt (filterId, 1), right()); },
+          [&] { click (knobAt (filterId, 1), rightButton()); },
           [&]
           {
               EXPECT_EQ (midiTargets, std::vector<int> { cutoffRow });
@@ -425,7 +425,7 @@ TEST_F (RackGestures, PopupClicksOpenTheMenuOfWhatIsUnderThem)
           },
           "", "MIDI  |  FROM THE MENU" },
         { "a knob of the group leaves it", [&] { chosenGroup = 0; addMorph (vcaId, 0, 0, 0.4f); addMorph (vcaId, 0, 1, 0.3f); },
-          [&] { click (knobAt (vcaId, 0), right()); },
+          [&] { click (knobAt (vcaId, 0), rightButton()); },
           [&]
           {
               ASSERT_EQ (processor->rack.morphs.size(), 1u);
@@ -433,8 +433,8 @@ TEST_F (RackGestures, PopupClicksOpenTheMenuOfWhatIsUnderThem)
           },
           "MORPH 1  GAIN  OUT", "MORPH 1  |  THIS KNOB IS OUT OF THE GROUP" },
         { "a knob outside the group: nothing", [&] { chosenGroup = 3; addMorph (vcaId, 0, 0, 0.4f); },
-          [&] { click (knobAt (vcaId, 0), right()); }, [] {}, "", "" },
-        { "a knob without a group: nothing", {}, [&] { click (knobAt (vcaId, 0), right()); }, [] {}, "", "" },
+          [&] { click (knobAt (vcaId, 0), rightButton()); }, [] {}, "", "" },
+        { "a knob without a group: nothing", {}, [&] { click (knobAt (vcaId, 0), rightButton()); }, [] {}, "", "" },
     });
 }
 
@@ -450,7 +450,7 @@ TEST_F (RackGestures, LeftPressesOnInputsAndChoicesOpenTheirMenus)
 
 TEST_F (RackGestures, TheAddMenuKeepsTheCellUnderTheClick)
 {
-    click ({ 700, 300 }, right());
+    click ({ 700, 300 }, rightButton());
     ASSERT_EQ (view->menus.size(), 1u);
     lastMenu().chosen (typeMix + 1);
     const auto& added = shown().modules.back();

@@ -450,7 +450,7 @@ TEST_F (RackMenus, AddingAModuleTakesAFreeCellAndAFreeRole)
 TEST_F (RackMenus, AddingChecksTheLayerAndTheFloorAgainWhenTheChoiceArrives)
 {
     // The menu opened with room; the layer filled while it was open.
-    click ({ 700, 300 }, right());
+    click ({ 700, 300 }, rightButton());
     ASSERT_EQ (view->menus.size(), 1u);
     fill (32);
     const auto before = processor->rack;
