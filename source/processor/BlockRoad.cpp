@@ -18,16 +18,13 @@
 // into its effect chain, so that both share ECHO, SPACE, WIDTH and OUT.
 //
 // Everything here runs on the audio thread: it allocates nothing (every buffer is sized or
-// reserved in prepareToPlay, and MIDI that would not fit a reserved buffer is left out rather
-// than grown into) and only ever tries the locks it shares.
+// reserved in prepareToPlay; the host's MIDI is read where it lies, and each sub-block's is
+// gathered into storage reserved for it) and only ever tries the locks it shares.
 namespace
 {
 using Processor = VuroTorvellaProcessor;
 
 constexpr int kSubBlock = 64;               // samples per sub-block: LFOs, wind rows and racks move this often
-constexpr int kMidiScratchBytes = 8192;     // the MIDI filter's scratch buffer
-constexpr int kMidiCarryBytes = 8192;       // MIDI of empty blocks, kept for the next block
-constexpr int kSubBlockMidiBytes = 4096;    // each engine's MIDI of one sub-block
 constexpr double kFallbackRate = 48000.0;
 
 namespace row = vuro::torvella::row;
@@ -120,18 +117,18 @@ bool keptFromTorvella (const juce::MidiMessageMetadata& event, const KeyGate& ga
 }
 
 //==============================================================================
-/** The MIDI stage: the listen channel and the program-change switch, then the MIDI map, which
-    learns, moves linked parameters (heard from the next block: this one has its values) and
-    queues actions and program changes for the timer. The map removes nothing: linked
-    controllers and program changes still reach both engines. Whatever it filters, it filters by
-    copying the events that pass back into the host's buffer; it never swaps its reserved scratch
-    buffer with the host's, whose storage would then be the one left to grow. */
-void runMidiStage (Processor& p, juce::MidiBuffer& midi)
+/** The MIDI stage: the events that pass the listen channel and the program-change switch go
+    through the MIDI map, which learns, moves linked parameters (heard from the next block: this
+    one has its values) and queues actions and program changes for the timer. The map removes
+    nothing: linked controllers still reach both engines. */
+void runMidiStage (Processor& p, const juce::MidiBuffer& midi, const vuro::midi::InputFilter& filter)
 {
-    vuro::midi::filterInput (midi, p.midiScratch, kMidiScratchBytes, p.midiChannel.load(), p.midiProgramChange.load());
+    if (p.midiMap == nullptr)
+        return;
 
-    if (p.midiMap != nullptr)
-        p.midiMap->handleMidi (midi);
+    for (const auto event : midi)
+        if (filter.passes (event))
+            p.midiMap->handleMessage (event.data, event.numBytes);
 }
 
 /** The ferry stage: while the ferry is on, the shores' blend over the block's values and
@@ -212,9 +209,9 @@ void applyWindDeltas (Processor& p, const vuro::tolvane::ParamSet& baseLayer)
 //==============================================================================
 void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
-    midiScratch.ensureSize (kMidiScratchBytes);
-    midiCarry.ensureSize (kMidiCarryBytes);
-    midiCarry.clear();   // the engines start afresh: old key events would only confuse them
+    // The engines start afresh: key events still waiting would only confuse them.
+    windMidi.prepare();
+    fadeMidi.prepare();
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -240,8 +237,6 @@ void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerB
     if (windBuffer.getNumChannels() != 2 || windBuffer.getNumSamples() != kSubBlock)
         windBuffer.setSize (2, kSubBlock);
 
-    windMidi.ensureSize (kSubBlockMidiBytes);
-    fadeMidi.ensureSize (kSubBlockMidiBytes);
     fadeSynced = false;
     fadeMix = 0.0f;
 
@@ -271,13 +266,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         blockValues[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
 
     // 3. MIDI.
-    runMidiStage (*this, midi);
-
-    // An empty block renders nothing, but its notes must not be lost (a lost note-off is a
-    // stuck note): they are kept, in order, for the start of the next block that has samples.
-    if (numSamples == 0)
-        for (const auto event : midi)
-            vuro::midi::addWithin (midiCarry, kMidiCarryBytes, event.data, event.numBytes, 0);
+    const vuro::midi::InputFilter midiFilter (midiChannel.load(), midiProgramChange.load());
+    runMidiStage (*this, midi, midiFilter);
 
     // 4. The play head. The standalone application has no song: its tempo is the TEMPO row.
     const bool standalone = wrapperType == wrapperType_Standalone;
@@ -326,6 +316,21 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const KeyGate gate = readKeyGate (baseValues);
     const double beatsPerSample = tempo / 60.0 / sampleRate;
 
+    // Every event that passed goes to the winds, and to THE TORVELLA unless its gate keeps the
+    // note from it.
+    const auto route = [this, &gate] (const juce::MidiMessageMetadata& event, int position) {
+        windMidi.add (event.data, event.numBytes, position);
+        if (! keptFromTorvella (event, gate))
+            fadeMidi.add (event.data, event.numBytes, position);
+    };
+
+    // An empty block renders nothing, but its notes must not be lost (a lost note-off is a
+    // stuck note): they wait, in order, for the first sub-block that has samples.
+    if (numSamples == 0)
+        for (const auto event : midi)
+            if (midiFilter.passes (event))
+                route (event, 0);
+
     // 7. Sub-blocks of 64 samples.
     auto* const* channels = buffer.getArrayOfWritePointers();   // also marks the host's buffer as not clear
     auto nextEvent = midi.cbegin();
@@ -352,21 +357,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         transport.ppq = host.ppq + (double) offset * beatsPerSample;
         transport.beatsPerBar = host.beatsPerBar;
 
-        // The sub-block's MIDI. Events stamped outside the block count at its nearest edge, so
-        // none is lost; the ones kept from empty blocks come first, at the start.
-        fadeMidi.clear();
-        windMidi.clear();
-
-        const auto route = [this, &gate] (const juce::MidiMessageMetadata& event, int position) {
-            vuro::midi::addWithin (windMidi, kSubBlockMidiBytes, event.data, event.numBytes, position);
-            if (! keptFromTorvella (event, gate))
-                vuro::midi::addWithin (fadeMidi, kSubBlockMidiBytes, event.data, event.numBytes, position);
-        };
-
-        if (offset == 0)
-            for (const auto event : midiCarry)
-                route (event, 0);
-
+        // The sub-block's MIDI, after what waited from empty blocks and releases held back.
+        // Events stamped outside the block count at its nearest edge, so none is lost.
         for (; nextEvent != lastEvent; ++nextEvent)
         {
             const auto event = *nextEvent;
@@ -374,7 +366,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             if (position >= offset + n)
                 break;
 
-            route (event, std::max (position - offset, 0));
+            if (midiFilter.passes (event))
+                route (event, std::max (position - offset, 0));
         }
 
         // The wind rows that THE TORVELLA's modulation moves, one sub-block late.
@@ -389,17 +382,20 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         windTransport.bpm = transport.bpm;
         windTransport.ppq = transport.ppq;
 
-        layers.process (layerValues, winds, windMidi, windTransport);
+        layers.process (layerValues, winds, windMidi.events(), windTransport);
 
         // THE TORVELLA over the host's buffer, the winds joining its effect chain before ECHO.
         // Its gate only keeps notes away: it runs in every sub-block, also while it is off.
         engine.windInL = windBuffer.getReadPointer (0);
         engine.windInR = windBuffer.getReadPointer (1);
-        engine.process (blockValues, out, fadeMidi, transport);
+        engine.process (blockValues, out, fadeMidi.events(), transport);
 
         // While the ferry is on, the second engine plays the same sub-block and is crossed in.
         if (crossfading)
             crossSubBlock (out, offset, numSamples, transport);
+
+        windMidi.played();
+        fadeMidi.played();
 
         // The song position of the LFOs: the host's while it plays; in the standalone
         // application the lanes' own clock, so that LFOs and lanes share one beat.
@@ -424,8 +420,6 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
     shownAtMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
 
-    // 9. The processor sends no MIDI. The kept events have been played once there were samples.
-    if (numSamples > 0)
-        midiCarry.clear();
+    // 9. The processor sends no MIDI.
     midi.clear();
 }

@@ -141,7 +141,7 @@ void VuroTorvellaProcessor::crossSubBlock (juce::AudioBuffer<float>& out, int of
 
     fadeEngine.windInL = windBuffer.getReadPointer (0);
     fadeEngine.windInR = windBuffer.getReadPointer (1);
-    fadeEngine.process (fadeValues, second, fadeMidi, transport);
+    fadeEngine.process (fadeValues, second, fadeMidi.events(), transport);
 
     vuro::balunda::crossInto (out, second, offset, blockLength, fadeMix, fadeShare);
 }

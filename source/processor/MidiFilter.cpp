@@ -5,9 +5,6 @@ namespace vuro::midi
 namespace
 {
 constexpr int kProgramChange = 0xC0;
-
-// What a MidiBuffer keeps per event besides the message: its sample position and its length.
-constexpr int kEventHeaderBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
 } // namespace
 
 bool passesFilter (const juce::uint8* data, int numBytes, int listenChannel, bool letPrograms) noexcept
@@ -26,48 +23,10 @@ bool passesFilter (const juce::uint8* data, int numBytes, int listenChannel, boo
     return letPrograms || (status & 0xF0) != kProgramChange;
 }
 
-bool addWithin (juce::MidiBuffer& buffer, int capacity, const juce::uint8* data, int numBytes, int position) noexcept
+InputFilter::InputFilter (int listenChannel, bool letPrograms) noexcept
+    : channel (juce::jlimit (0, 16, listenChannel)),
+      programs (letPrograms),
+      everything (channel == 0 && letPrograms)
 {
-    if (data == nullptr || numBytes <= 0)
-        return false;
-    if (buffer.data.size() + kEventHeaderBytes + numBytes > capacity)
-        return false;
-
-    buffer.addEvent (data, numBytes, position);
-    return true;
-}
-
-void filterInput (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int scratchBytes, int listenChannel,
-                  bool letPrograms) noexcept
-{
-    listenChannel = juce::jlimit (0, 16, listenChannel);
-    if (listenChannel == 0 && letPrograms)
-        return;
-
-    bool anyDropped = false;
-    for (const auto event : midi)
-    {
-        if (! passesFilter (event.data, event.numBytes, listenChannel, letPrograms))
-        {
-            anyDropped = true;
-            break;
-        }
-    }
-
-    if (! anyDropped)
-        return;
-
-    scratch.clear();
-    for (const auto event : midi)
-    {
-        if (passesFilter (event.data, event.numBytes, listenChannel, letPrograms))
-            addWithin (scratch, scratchBytes, event.data, event.numBytes, event.samplePosition);
-    }
-
-    // Copied back rather than swapped: the host's buffer keeps its own storage, which held more
-    // than this, and the reserved scratch stays ours for the next block.
-    midi.clear();
-    for (const auto event : scratch)
-        midi.addEvent (event.data, event.numBytes, event.samplePosition);
 }
 } // namespace vuro::midi

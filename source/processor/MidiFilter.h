@@ -11,20 +11,23 @@ namespace vuro::midi
     is 0 (every channel) or its own, and, while program changes are shut out, it is not one. */
 bool passesFilter (const juce::uint8* data, int numBytes, int listenChannel, bool letPrograms) noexcept;
 
-/** Adds one event at `position` unless `buffer`'s reserved storage of `capacity` bytes would
-    have to grow: on the audio thread a buffer never allocates, so an event with no room is
-    dropped. Returns whether it was added. */
-bool addWithin (juce::MidiBuffer& buffer, int capacity, const juce::uint8* data, int numBytes, int position) noexcept;
+/** The MIDI settings of one block, read once: the listen channel (held to 0..16) and whether
+    program changes are let in.
 
-/** Leaves in `midi` only the events that pass, in their order and at their sample positions.
-    With every channel heard and program changes let in, or when every event passes, the buffer
-    is not touched at all.
+    The block never copies its MIDI to filter it: it reads the host's buffer as it came and
+    skips, wherever it reads, the events that do not pass. A copy would need room for whatever
+    the host sends, however large; skipping needs none, so nothing that passes is ever lost. */
+struct InputFilter
+{
+    InputFilter (int listenChannel, bool letPrograms) noexcept;
 
-    `scratch` is a buffer of the caller's with `scratchBytes` reserved: the passing events are
-    gathered there, then copied back into `midi`, whose own storage always has room for fewer
-    events than it held. Events that would make `scratch` grow past its reserve (more than a
-    block can sensibly carry) are left out rather than allocated for; `scratch` keeps the passed
-    events until the caller empties it. */
-void filterInput (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int scratchBytes, int listenChannel,
-                  bool letPrograms) noexcept;
+    bool passes (const juce::MidiMessageMetadata& event) const noexcept
+    {
+        return everything || passesFilter (event.data, event.numBytes, channel, programs);
+    }
+
+    int channel = 0;
+    bool programs = true;
+    bool everything = true;   // every channel and program changes: every event passes
+};
 } // namespace vuro::midi

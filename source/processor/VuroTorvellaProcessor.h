@@ -4,6 +4,7 @@
 #include "pad/Engine.h"
 #include "params/ParamSpec.h"
 #include "processor/Ferry.h"
+#include "processor/SubBlockMidi.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
 #include "rack/RackModel.h"
@@ -292,7 +293,7 @@ public:
     vuro::tolvane::Engine layers;
     vuro::tolvane::ParamSet layerValues {};                  // audio
     juce::AudioBuffer<float> windBuffer;                     // audio
-    juce::MidiBuffer windMidi;                               // audio
+    vuro::midi::SubBlockMidi windMidi;                       // audio: the winds' MIDI of a sub-block
     std::vector<int> windDestRows;
 
     vuro::tolvane::Rack rack = vuro::tolvane::makeDefaultRack();
@@ -309,7 +310,7 @@ public:
     Values ferryAlt {};                                      // audio
     bool fadeSynced = false;                                 // audio
     float fadeMix = 0.0f;                                    // audio
-    juce::MidiBuffer fadeMidi;                               // audio
+    vuro::midi::SubBlockMidi fadeMidi;                       // audio: THE TORVELLA's, for both its engines
     float fadeShare = 0.0f;                                  // audio: the second engine's share at this block's end
     double sampleRate = 48000.0;
 
@@ -338,8 +339,6 @@ public:
     std::atomic<int> midiOutChannel { 1 };
     std::atomic<bool> midiProgramChange { true };
     std::atomic<bool> midiThru { false };
-    juce::MidiBuffer midiScratch;                            // audio
-    juce::MidiBuffer midiCarry;                              // audio: MIDI of empty blocks, played by the next
 
     std::unique_ptr<vuro::pad::Engine> pad;
     bool rollRequested = false;

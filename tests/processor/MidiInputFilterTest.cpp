@@ -28,11 +28,9 @@ void PrintTo (const Event& e, std::ostream* os)
     *os << std::dec << "@" << e.at << "}";
 }
 
-juce::MidiBuffer bufferOf (const std::vector<Event>& events, int reserve = 0)
+juce::MidiBuffer bufferOf (const std::vector<Event>& events)
 {
     juce::MidiBuffer midi;
-    if (reserve > 0)
-        midi.ensureSize ((size_t) reserve);
     for (const auto& e : events)
         midi.addEvent (e.bytes.data(), (int) e.bytes.size(), e.at);
     return midi;
@@ -46,15 +44,17 @@ std::vector<Event> eventsOf (const juce::MidiBuffer& midi)
     return events;
 }
 
-constexpr int kScratchBytes = 8192;
-
+/** The events of a host's buffer that the block reads, in the order it reads them. */
 std::vector<Event> filter (const std::vector<Event>& in, int channel, bool letPrograms)
 {
-    auto midi = bufferOf (in);
-    juce::MidiBuffer scratch;
-    scratch.ensureSize (kScratchBytes);
-    vuro::midi::filterInput (midi, scratch, kScratchBytes, channel, letPrograms);
-    return eventsOf (midi);
+    const auto midi = bufferOf (in);
+    const vuro::midi::InputFilter settings (channel, letPrograms);
+
+    std::vector<Event> passed;
+    for (const auto m : midi)
+        if (settings.passes (m))
+            passed.push_back ({ Bytes (m.data, m.data + m.numBytes), m.samplePosition });
+    return passed;
 }
 
 // Messages by kind, on a channel 1..16.
@@ -67,19 +67,11 @@ Bytes pressure (int ch) { return { (juce::uint8) (0xD0 + ch - 1), 90 }; }
 const Bytes clock { 0xF8 };
 const Bytes sysex { 0xF0, 0x7D, 0x01, 0x02, 0xF7 };
 
-TEST (MidiInputFilter, EveryChannelWithProgramsLetInLeavesTheBufferAsItCame)
+TEST (MidiInputFilter, EveryChannelWithProgramsLetInPassesTheBufferAsItCame)
 {
     const std::vector<Event> in { { noteOn (4), 0 }, { program (9, 3), 0 }, { clock, 17 }, { cc (16, 1, 5), 600 }, { sysex, 2 } };
-    auto midi = bufferOf (in);
-    const auto before = midi.data;
-
-    juce::MidiBuffer scratch;
-    scratch.ensureSize (kScratchBytes);
-    scratch.addEvent (noteOn (1).data(), 3, 0);   // whatever the last block left there stays
-    vuro::midi::filterInput (midi, scratch, kScratchBytes, 0, true);
-
-    EXPECT_EQ (midi.data, before);
-    EXPECT_EQ (scratch.getNumEvents(), 1);
+    EXPECT_TRUE (vuro::midi::InputFilter (0, true).everything);
+    EXPECT_EQ (filter (in, 0, true), eventsOf (bufferOf (in)));
 }
 
 TEST (MidiInputFilter, ChannelsAndProgramChangesPassAsTheSettingsSay)
@@ -170,16 +162,14 @@ TEST (MidiInputFilter, AListenChannelOutOfRangeIsClampedIntoIt)
     EXPECT_EQ (filter (in, -3, true), in);
 }
 
-TEST (MidiInputFilter, FilteringAllocatesNothingAndNeverGrowsTheScratch)
+TEST (MidiInputFilter, ReadingThroughTheFilterAllocatesNothing)
 {
-    juce::MidiBuffer scratch;
-    scratch.ensureSize (kScratchBytes);
-
     // A host buffer of the size hosts use, reused block after block.
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
     size_t allocations = 0;
+    int passed = 0;
     for (int block = 0; block < 200; ++block)
     {
         midi.clear();
@@ -190,35 +180,33 @@ TEST (MidiInputFilter, FilteringAllocatesNothingAndNeverGrowsTheScratch)
         }
 
         vt::test::AllocationCounter counter;
-        vuro::midi::filterInput (midi, scratch, kScratchBytes, 1 + block % 16, block % 2 == 0);
+        const vuro::midi::InputFilter settings (1 + block % 16, block % 2 == 0);
+        for (const auto m : midi)
+            passed += settings.passes (m) ? 1 : 0;
         allocations += counter.count();
     }
 
     EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (passed, 0);
 }
 
-TEST (MidiInputFilter, MoreThanTheScratchHoldsKeepsWhatFitsInOrderWithoutAllocating)
+// Filtering copies nothing, so there is no room to run out of: a system-exclusive message of
+// any size, then a panic, all pass in order, whatever the listen channel.
+TEST (MidiInputFilter, NothingThatPassesIsLostHoweverMuchComes)
 {
-    // 9 bytes per note in the buffer: a small scratch holds 10 of them.
-    constexpr int small = 90;
-    juce::MidiBuffer scratch;
-    scratch.ensureSize (small);
+    Bytes longSysex (8182, 0x11);
+    longSysex.front() = 0xF0;
+    longSysex.back() = 0xF7;
 
-    std::vector<Event> in;
-    for (int i = 0; i < 40; ++i)
-        in.push_back ({ noteOn (i % 2 == 0 ? 1 : 2, i), i });
-    auto midi = bufferOf (in, 1024);
+    std::vector<Event> in { { cc (2, 7, 100), 0 }, { longSysex, 0 } };
+    for (int ch = 1; ch <= 16; ++ch)
+        for (int note = 0; note < 128; ++note)
+            in.push_back ({ noteOff (ch, note), 8 });
 
-    std::vector<Event> out;
-    {
-        vt::test::AllocationCounter counter;
-        vuro::midi::filterInput (midi, scratch, small, 1, true);
-        EXPECT_EQ (counter.count(), 0u);
-    }
-    out = eventsOf (midi);
-
-    ASSERT_EQ (out.size(), 10u);
-    for (size_t i = 0; i < out.size(); ++i)
-        EXPECT_EQ (out[i], in[2 * i]);
+    const auto out = filter (in, 1, true);
+    ASSERT_EQ (out.size(), 1u + 128u);
+    EXPECT_EQ (out[0], in[1]);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_EQ (out[(size_t) note + 1], (Event { noteOff (1, note), 8 }));
 }
 } // namespace
