@@ -1,6 +1,7 @@
 #include "params/KnobRanges.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vuro
 {
@@ -22,13 +23,15 @@ float knobSkewFor (const ParamRow& row) noexcept
     return kLnHalf / std::log (proportion);
 }
 
-float exactProportion (const juce::NormalisableRange<float>& range, float value) noexcept
+namespace
 {
-    const float p = range.convertTo0to1 (value);
-    if (range.convertFrom0to1 (p) == value)
-        return p;
+/** A position within a few float steps of `start` that converts back to exactly `value`. */
+std::optional<float> positionGiving (const juce::NormalisableRange<float>& range, float value, float start) noexcept
+{
+    if (range.convertFrom0to1 (start) == value)
+        return start;
 
-    float up = p, down = p;
+    float up = start, down = start;
     for (int step = 0; step < 4; ++step)
     {
         up = std::nextafter (up, 1.0f);
@@ -38,7 +41,21 @@ float exactProportion (const juce::NormalisableRange<float>& range, float value)
         if (range.convertFrom0to1 (down) == value)
             return down;
     }
-    return p;
+    return std::nullopt;
+}
+} // namespace
+
+float exactProportion (const juce::NormalisableRange<float>& range, float value) noexcept
+{
+    const float p = range.convertTo0to1 (value);
+    if (const auto exact = positionGiving (range, value, p))
+        return *exact;
+
+    // No position gives this value back: a row set to it holds the value its position lands
+    // on. The answer is that value's own position, so that the row reads the same position
+    // whether it was set to the value or to what it landed on (an undo sets the latter).
+    const float landed = range.convertFrom0to1 (p);
+    return positionGiving (range, landed, range.convertTo0to1 (landed)).value_or (p);
 }
 
 juce::NormalisableRange<float> makeExactRange (const ParamRow& row)

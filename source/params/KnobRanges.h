@@ -18,7 +18,10 @@ float knobSkewFor (const ParamRow& row) noexcept;
     float steps so that convertFrom0to1 gives `value` back exactly whenever some position
     does. The plain inverse misses by an ulp for a fraction of a percent of values; through a
     host parameter that drift would be written back as a change of its own (an undo would then
-    record a new step and lose the redo list). */
+    record a new step and lose the redo list). A value that no position gives back (a few
+    defaults between two values the knob can stand at) gets the position of the value it lands
+    on, so that both read as one position: a fresh parameter at such a default reads what it
+    reads again after an undo or a preset brought the default back. */
 float exactProportion (const juce::NormalisableRange<float>& range, float value) noexcept;
 
 /** A continuous row's host range: the row's knob mapping with exactProportion as its inverse. */
