@@ -139,7 +139,7 @@ void runMidiStage (Processor& p, const juce::MidiBuffer& midi, const vuro::midi:
 bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock, int numChannels)
 {
     const auto step = vuro::balunda::crossBlock (p.ferry, p.params, clock, p.blockValues, p.fadeValues, p.knobsNorm,
-                                                 p.ferryMain, p.ferryAlt);
+                                                 p.ferryMain, p.ferryAlt, p.crossfadeGoingOn (numChannels, clock.samples));
     return p.beginCrossfade (step, numChannels, clock.samples);
 }
 

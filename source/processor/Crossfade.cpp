@@ -103,11 +103,19 @@ void crossInto (juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& s
 } // namespace vuro::balunda
 
 //==============================================================================
+bool VuroTorvellaProcessor::fitsCrossfade (int numChannels, int numSamples) const noexcept
+{
+    return numChannels <= fadeBuffer.getNumChannels() && numSamples <= fadeBuffer.getNumSamples();
+}
+
+vuro::balunda::Fade VuroTorvellaProcessor::crossfadeGoingOn (int numChannels, int numSamples) const noexcept
+{
+    return { fadeSynced && fitsCrossfade (numChannels, numSamples), fadeMix };
+}
+
 bool VuroTorvellaProcessor::beginCrossfade (const vuro::balunda::Step& step, int numChannels, int numSamples)
 {
-    const bool fits = numChannels <= fadeBuffer.getNumChannels() && numSamples <= fadeBuffer.getNumSamples();
-
-    if (! step.on || ! fits)
+    if (! step.on || ! fitsCrossfade (numChannels, numSamples))
     {
         // Stopped: the main engine plays alone, at once, and the second engine is left as it
         // is until a start resets it.

@@ -162,19 +162,42 @@ Shores shoresOf (const Ferry& ferry, std::span<const float> knobs) noexcept
     return shores;
 }
 
-float crossRoute (std::span<const int> modes, const Shores& shores, float pos, int routeShores,
-                  std::span<float> main, std::span<float> alt) noexcept
+namespace
+{
+/** Where `pos` stands on a route of `routeShores` shores: the leg from shore m to m + 1, and
+    how far along it. */
+struct Leg
+{
+    int m = 0;
+    float t = 0.0f;
+};
+
+Leg legAt (float pos, int routeShores) noexcept
 {
     const int n = juce::jlimit (2, Ferry::numShores, routeShores);
     const float x = (float) (n - 1) * unitOf (pos);
     const int m = juce::jlimit (0, n - 2, (int) std::floor (x));
-    const float t = juce::jlimit (0.0f, 1.0f, x - (float) m);
+    return { m, juce::jlimit (0.0f, 1.0f, x - (float) m) };
+}
+} // namespace
+
+std::array<int, 2> routeShores (float pos, int routeShores) noexcept
+{
+    const int m = legAt (pos, routeShores).m;
+    return m % 2 == 0 ? std::array<int, 2> { m, m + 1 } : std::array<int, 2> { m + 1, m };
+}
+
+float crossRoute (std::span<const int> modes, const Shores& shores, float pos, int routeShores,
+                  std::span<float> main, std::span<float> alt) noexcept
+{
+    const auto [m, t] = legAt (pos, routeShores);
+    const auto engines = vuro::balunda::routeShores (pos, routeShores);
 
     const auto& lo = shores[(size_t) m];
     const auto& hi = shores[(size_t) m + 1];
-    const bool loIsEven = (m % 2) == 0;
-    const auto& even = loIsEven ? lo : hi;
-    const auto& odd = loIsEven ? hi : lo;
+    const bool loIsEven = engines[0] == m;
+    const auto& even = shores[(size_t) engines[0]];
+    const auto& odd = shores[(size_t) engines[1]];
     const auto& knobs = shores[0];
 
     for (size_t r = 0; r < modes.size(); ++r)
@@ -275,6 +298,49 @@ float crossPad (std::span<const int> modes, const Shores& shores, Puck puck, con
     return w0 + w1 > 0.000001f ? w1 / (w0 + w1) : 0.5f;
 }
 
+float holdSwitches (std::array<int, 2>& playing, const std::array<int, 2>& wanted, float share, const Fade& fade) noexcept
+{
+    if (! fade.running)
+    {
+        playing = wanted;
+        return share;
+    }
+
+    // Only a whole share is silence: the last block's ramp ended exactly on 0 or 1.
+    const float start = fade.startShare;
+    if (playing[0] != wanted[0] && start >= 1.0f)
+        playing[0] = wanted[0];
+    if (playing[1] != wanted[1] && start <= 0.0f)
+        playing[1] = wanted[1];
+
+    const bool mainWaits = playing[0] != wanted[0];
+    const bool secondWaits = playing[1] != wanted[1];
+
+    if (mainWaits && secondWaits)
+        return start < 0.5f ? 0.0f : 1.0f;
+    if (mainWaits)
+        return 1.0f;
+    if (secondWaits)
+        return 0.0f;
+    return share;
+}
+
+void playSwitched (std::span<const int> modes, const Shores& shores, const std::array<int, 2>& playing,
+                   std::span<float> main, std::span<float> alt) noexcept
+{
+    const auto& first = shores[(size_t) juce::jlimit (0, Ferry::numShores - 1, playing[0])];
+    const auto& second = shores[(size_t) juce::jlimit (0, Ferry::numShores - 1, playing[1])];
+
+    for (size_t r = 0; r < modes.size(); ++r)
+    {
+        if (modes[r] == switched)
+        {
+            main[r] = first[r];
+            alt[r] = second[r];
+        }
+    }
+}
+
 //==============================================================================
 Controls readControls (const torvella::ParamSet& values) noexcept
 {
@@ -344,7 +410,8 @@ void writeBlend (std::span<const int> modes, const HostParams& params, const tor
 }
 
 Step crossBlock (Ferry& ferry, const HostParams& params, const BlockClock& clock, torvella::ParamSet& values,
-                 torvella::ParamSet& fade, torvella::ParamSet& knobs, torvella::ParamSet& main, torvella::ParamSet& alt) noexcept
+                 torvella::ParamSet& fade, torvella::ParamSet& knobs, torvella::ParamSet& main, torvella::ParamSet& alt,
+                 const Fade& crossfade) noexcept
 {
     const auto controls = readControls (values);
 
@@ -374,6 +441,7 @@ Step crossBlock (Ferry& ferry, const HostParams& params, const BlockClock& clock
     const std::span<const int> modes (ferry.modes.data(), std::min (ferry.modes.size(), knobs.size()));
     const auto shores = shoresOf (ferry, knobs);
     float share = 0.0f;
+    std::array<int, 2> wanted {};
 
     if (! controls.pad)
     {
@@ -382,6 +450,7 @@ Step crossBlock (Ferry& ferry, const HostParams& params, const BlockClock& clock
         ferry.shownPos.store (ferry.pos, std::memory_order_relaxed);
 
         share = crossRoute (modes, shores, ferry.pos, controls.shores, main, alt);
+        wanted = routeShores (ferry.pos, controls.shores);
     }
     else
     {
@@ -392,7 +461,12 @@ Step crossBlock (Ferry& ferry, const HostParams& params, const BlockClock& clock
 
         chooseCorners (ferry.cornerSlots, cornerWeights (ferry.puck));
         share = crossPad (modes, shores, ferry.puck, ferry.cornerSlots, main, alt);
+        wanted = ferry.cornerSlots;
     }
+
+    share = holdSwitches (ferry.playing, wanted, juce::jlimit (0.0f, 1.0f, share), crossfade);
+    if (ferry.playing != wanted)
+        playSwitched (modes, shores, ferry.playing, main, alt);
 
     writeBlend (modes, params, main, alt, values, fade);
     return { true, juce::jlimit (0.0f, 1.0f, share) };

@@ -72,6 +72,7 @@ struct Ferry
     float pos = 0.0f;
     Puck puck;
     std::array<int, 2> cornerSlots { 0, 1 };      // corners of the main and the second engine
+    std::array<int, 2> playing { 0, 1 };          // shores whose switched rows the two engines play
     double phase = 0.0;                           // tide phase in cycles
 
     // Published for the views: written by the audio thread, read without a lock. The two
@@ -123,6 +124,10 @@ Shores shoresOf (const Ferry& ferry, std::span<const float> knobs) noexcept;
     hold at least as many. */
 float crossRoute (std::span<const int> modes, const Shores& shores, float pos, int routeShores,
                   std::span<float> main, std::span<float> alt) noexcept;
+
+/** The two shores of the route at `pos` whose switched rows the engines take: the neighbour
+    with the even index for the main engine, the one with the odd index for the second. */
+std::array<int, 2> routeShores (float pos, int routeShores) noexcept;
 
 /** The bilinear weights of the corners A, B, C, D at `puck` (each coordinate clamped 0..1). */
 std::array<float, 4> cornerWeights (Puck puck) noexcept;
@@ -199,6 +204,32 @@ void normalise (const HostParams& params, const torvella::ParamSet& plain, torve
 void writeBlend (std::span<const int> modes, const HostParams& params, const torvella::ParamSet& main,
                  const torvella::ParamSet& alt, torvella::ParamSet& values, torvella::ParamSet& fade) noexcept;
 
+/** What the crossfade of the main voice tells the ferry before its step: whether the second
+    engine plays on from the last block, and its share at this block's first sample. */
+struct Fade
+{
+    bool running = false;
+    float startShare = 0.0f;
+};
+
+/** Which shores' switched rows the engines play in a block, `playing` coming in as they played
+    the last block, and the second engine's share at the block's end.
+
+    An engine takes the shore it is `wanted` on only on a sample where it has no share: at the
+    block's first sample, when the last block ended with the other engine alone. Until then it
+    keeps the shore it plays, and the block's share is ramped to leave it silent at the end,
+    so that the next block may switch it. With both engines waiting, the quieter one goes
+    first. The ferry's motion is thus followed one block late at a switch, but a stepped value
+    never changes where it is heard, however large the blocks.
+
+    Without a running second engine (just started, or a block too large for it) there is
+    nothing to fade: both take their wanted shores at once, and `share` stands. */
+float holdSwitches (std::array<int, 2>& playing, const std::array<int, 2>& wanted, float share, const Fade& fade) noexcept;
+
+/** Writes the switched rows of `main` and `alt` from the shores the engines play. */
+void playSwitched (std::span<const int> modes, const Shores& shores, const std::array<int, 2>& playing,
+                   std::span<float> main, std::span<float> alt) noexcept;
+
 /** What the ferry's step tells the crossfade of the main voice. */
 struct Step
 {
@@ -210,8 +241,10 @@ struct Step
     Off: the position and puck follow their controls, `values` stays as it is. On: takes the
     newest shores, moves the position (route) or puck (pad) by hand or by the tide, blends the
     shores and rewrites `values` (the main engine's set) and `fade` (the second engine's, which
-    differs only in switched rows); `knobs`, `main` and `alt` are its working rows. Publishes
+    differs only in switched rows), holding a switch back while the engine it concerns is heard
+    (`crossfade`: see holdSwitches); `knobs`, `main` and `alt` are its working rows. Publishes
     the position and puck. Allocates nothing and never waits. */
 Step crossBlock (Ferry& ferry, const HostParams& params, const BlockClock& clock, torvella::ParamSet& values,
-                 torvella::ParamSet& fade, torvella::ParamSet& knobs, torvella::ParamSet& main, torvella::ParamSet& alt) noexcept;
+                 torvella::ParamSet& fade, torvella::ParamSet& knobs, torvella::ParamSet& main, torvella::ParamSet& alt,
+                 const Fade& crossfade = {}) noexcept;
 } // namespace vuro::balunda

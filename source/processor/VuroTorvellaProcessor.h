@@ -255,6 +255,10 @@ public:
     //==============================================================================
     // The crossfade of the main voice: audio thread, called by the block road.
 
+    /** Before the ferry's step: whether the second engine plays on into a block of
+        `numChannels` by `numSamples` from the last, and its share at the block's first sample. */
+    vuro::balunda::Fade crossfadeGoingOn (int numChannels, int numSamples) const noexcept;
+
     /** After the ferry's step: whether the second engine plays this block of `numChannels`
         by `numSamples`. It plays while the ferry is on and the block fits `fadeBuffer`;
         otherwise it stops, its share 0, and is started afresh by the next block it plays.
@@ -356,6 +360,9 @@ private:
 
     /** The current rack := `newRack`; publish; then the editor's hook when installed. */
     void replaceRack (const vuro::tolvane::Rack& newRack);
+
+    /** Whether a block of `numChannels` by `numSamples` fits `fadeBuffer`. */
+    bool fitsCrossfade (int numChannels, int numSamples) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuroTorvellaProcessor)
 };

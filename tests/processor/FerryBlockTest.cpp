@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -46,11 +47,11 @@ struct Crossing : ::testing::Test
     }
 
     /** One block of the ferry over the knobs; `values` and `fade` hold the result. */
-    balunda::Step run (int samples = 512)
+    balunda::Step run (int samples = 512, const balunda::Fade& crossfade = {})
     {
         values = knobs;
         clock.samples = samples;
-        return balunda::crossBlock (ferry, params, clock, values, fade, norm, main, alt);
+        return balunda::crossBlock (ferry, params, clock, values, fade, norm, main, alt, crossfade);
     }
 
     float normalisedOf (int row, float plain) const { return params[(size_t) row]->convertTo0to1 (plain); }
@@ -173,6 +174,34 @@ TEST_F (Crossing, SwitchedRowsChangeWhereTheirEngineIsSilent)
     EXPECT_EQ (mainChanges, 1);
     EXPECT_EQ (lastMain, 4.0f);
     EXPECT_EQ (lastAlt, 2.0f);
+}
+
+TEST_F (Crossing, WithTheSecondEngineRunningASwitchWaitsUntilItsEngineIsSilent)
+{
+    // Past B on a route of three, the main engine is wanted on C. Heard at a share of 0.1, it
+    // keeps A's stepped values and is faded out; at the next block, silent, it takes C's.
+    auto b = knobs;
+    b[row::unison] = 2.0f;
+    auto c = knobs;
+    c[row::unison] = 4.0f;
+    store (1, b);
+    store (2, c);
+    knobs[balunda::rowRoute] = 1.0f;
+    knobs[balunda::rowPosition] = 0.45f;
+    run();   // the start: A and B
+    ASSERT_EQ (values[row::unison], knobs[row::unison]);
+
+    knobs[balunda::rowPosition] = 0.55f;   // a tenth of the way from B to C
+    auto step = run (512, { true, 0.9f });
+    EXPECT_EQ (values[row::unison], knobs[row::unison]) << "A's, while the main engine is heard";
+    EXPECT_EQ (fade[row::unison], 2.0f);
+    EXPECT_EQ (step.share, 1.0f);
+    EXPECT_EQ (values[row::cutoff], fade[row::cutoff]) << "the gliding rows follow the ferry all the same";
+
+    step = run (512, { true, 1.0f });
+    EXPECT_EQ (values[row::unison], 4.0f) << "C's, from a silent start";
+    EXPECT_NEAR (step.share, 0.9f, 1e-5f);
+    EXPECT_EQ (ferry.playing, (std::array<int, 2> { 2, 1 }));
 }
 
 TEST_F (Crossing, ParkedOnAStoredShoreTheCrossedKnobsAreNotHeard)

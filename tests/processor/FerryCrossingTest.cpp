@@ -205,6 +205,43 @@ TEST (FerryRoute, AnEngineSwitchesOnlyWhereItIsSilent)
     }
 }
 
+TEST (FerrySwitch, AnEngineTakesItsNewShoreOnlyFromASilentStart)
+{
+    using Pair = std::array<int, 2>;
+    struct Case
+    {
+        const char* what;
+        bool running;
+        float startShare;
+        Pair playing, wanted;
+        float share;            // the blend's share
+        Pair playingAfter;
+        float shareAfter;
+    };
+
+    const Case cases[] {
+        { "no second engine running: both at once", false, 0.4f, { 0, 1 }, { 2, 1 }, 0.3f, { 2, 1 }, 0.3f },
+        { "nothing to switch", true, 0.4f, { 2, 1 }, { 2, 1 }, 0.3f, { 2, 1 }, 0.3f },
+        { "the main engine silent: it switches", true, 1.0f, { 0, 1 }, { 2, 1 }, 0.97f, { 2, 1 }, 0.97f },
+        { "the main engine still heard: it waits, faded out", true, 0.97f, { 0, 1 }, { 2, 1 }, 0.95f, { 0, 1 }, 1.0f },
+        { "the second engine silent: it switches", true, 0.0f, { 2, 1 }, { 2, 3 }, 0.02f, { 2, 3 }, 0.02f },
+        { "the second engine still heard: it waits, faded out", true, 0.03f, { 2, 1 }, { 2, 3 }, 0.05f, { 2, 1 }, 0.0f },
+        { "both wait, the second quieter: it goes first", true, 0.3f, { 0, 1 }, { 2, 3 }, 0.6f, { 0, 1 }, 0.0f },
+        { "both wait, the main quieter: it goes first", true, 0.7f, { 0, 1 }, { 2, 3 }, 0.6f, { 0, 1 }, 1.0f },
+        { "the main silent, the second not: one switches, the other waits", true, 1.0f, { 0, 1 }, { 2, 3 }, 0.6f, { 2, 1 }, 0.0f },
+        { "pad corners: slot 0 goes from A to D while heard", true, 0.5f, { 0, 1 }, { 3, 1 }, 0.5f, { 0, 1 }, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto playing = c.playing;
+        const float share = vuro::balunda::holdSwitches (playing, c.wanted, c.share, { c.running, c.startShare });
+        EXPECT_EQ (playing, c.playingAfter);
+        EXPECT_EQ (share, c.shareAfter);
+    }
+}
+
 TEST (FerryPad, CornerWeightsAndBlend)
 {
     struct Case

@@ -195,4 +195,43 @@ double largestStep (const float* x, size_t n)
         step = std::max (step, (double) std::abs (x[i] - x[i - 1]));
     return step;
 }
+std::vector<double> highPass (const float* x, size_t n, double cutoffHz, double sampleRate)
+{
+    std::vector<double> y (x, x + n);
+
+    // Butterworth of order four: two sections with Q = 1 / (2 cos (pi k / 8)), k = 1, 3.
+    const double k = std::tan (pi * cutoffHz / sampleRate);
+    for (const double q : { 0.54119610014619698, 1.3065629648763766 })
+    {
+        const double norm = 1.0 / (1.0 + k / q + k * k);
+        const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
+        const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / q + k * k) * norm;
+
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (auto& v : y)
+        {
+            const double in = v;
+            const double out = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = out;
+            v = out;
+        }
+    }
+    return y;
+}
+
+std::vector<double> windowRms (const std::vector<double>& x, size_t window)
+{
+    std::vector<double> levels;
+    for (size_t start = 0; window > 0 && start + window <= x.size(); start += window)
+    {
+        double sum = 0.0;
+        for (size_t i = start; i < start + window; ++i)
+            sum += x[i] * x[i];
+        levels.push_back (std::sqrt (sum / (double) window));
+    }
+    return levels;
+}
 } // namespace vt::test

@@ -34,4 +34,11 @@ bool hasBadSamples (const float* x, size_t n);
 
 /** Largest |x[i] - x[i-1]|. */
 double largestStep (const float* x, size_t n);
+
+/** x through a fourth-order Butterworth high-pass (two bilinear-transform biquads) at
+    `cutoffHz`, both starting at rest. */
+std::vector<double> highPass (const float* x, size_t n, double cutoffHz, double sampleRate);
+
+/** RMS of each whole window of `window` samples of x, in order. */
+std::vector<double> windowRms (const std::vector<double>& x, size_t window);
 } // namespace vt::test
