@@ -168,6 +168,11 @@ bool Engine::cornerDown (int i) const
     return (bool) padTree().getProperty (slotKey ("d", i), false);
 }
 
+juce::UndoManager* Engine::history() const
+{
+    return setup.undo != nullptr ? setup.undo : apvts.undoManager;
+}
+
 int Engine::target (int i) const
 {
     return isCorners() ? cornerTarget (i) : axisTarget (i);
@@ -175,7 +180,7 @@ int Engine::target (int i) const
 
 void Engine::set (const juce::String& key, const juce::var& value)
 {
-    padTree().setProperty (key, value, apvts.undoManager);
+    padTree().setProperty (key, value, history());
     ++changeCount;
 }
 
@@ -192,7 +197,7 @@ void Engine::applyTemplate (const Template& t, bool undoable)
 {
     endTouch();
 
-    auto* undo = undoable ? apvts.undoManager : nullptr;
+    auto* undo = undoable ? history() : nullptr;
     auto pad = padTree();
     pad.setProperty ("corners", t.corners, undo);
     for (int i = 0; i < 4; ++i)

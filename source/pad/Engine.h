@@ -40,6 +40,7 @@ public:
         juce::File userTemplatesFile;                       // the user's templates
         bool offerRandom = true;
         juce::String idPrefix = "pad";                      // axes are prefix + X, Y, Z, W
+        juce::UndoManager* undo = nullptr;                  // where settings are recorded; the state's own when none
     };
 
     struct TouchedTarget
@@ -85,6 +86,9 @@ public:
     /** Writes one pad setting through the undo manager (joining the transaction that is open)
         and bumps `changeCount`. */
     void set (const juce::String& key, const juce::var& value);
+
+    /** The undo manager the pad's settings are recorded in: the setup's, else the state's. */
+    juce::UndoManager* history() const;
 
     /** Gives a pad that names no axis and no corner target the first factory template, without
         an undo step. */

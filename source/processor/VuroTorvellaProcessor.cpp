@@ -16,7 +16,7 @@ constexpr int kLastWindRow = vuro::torvella::row::lastRow;   // the winds with t
 //==============================================================================
 VuroTorvellaProcessor::VuroTorvellaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, &undoManager, "VURO_TORVELLA", createLayout())
+      apvts (*this, nullptr, "VURO_TORVELLA", createLayout())   // its values' history: parameterHistory
 {
     // Every main row by table index: the parameter object and its live plain value.
     for (int i = 0; i < numParams; ++i)
@@ -35,8 +35,13 @@ VuroTorvellaProcessor::VuroTorvellaProcessor()
     }
 
     // The pad: it listens to its axes, gives a fresh state its first factory template and runs
-    // its own timer. Its template file is read only when asked for, never here.
-    pad = std::make_unique<vuro::pad::Engine> (apvts, vuro::pad::makeSetup (params, getUserPresetFolder()));
+    // its own timer. Its template file is read only when asked for, never here. Its settings
+    // are recorded in the processor's undo manager, which the parameter state does not hold.
+    {
+        auto setup = vuro::pad::makeSetup (params, getUserPresetFolder());
+        setup.undo = &undoManager;
+        pad = std::make_unique<vuro::pad::Engine> (apvts, std::move (setup));
+    }
 
     // The MIDI map: the main parameters, then the pad's axes X, Y, Z, W. Its file is read here,
     // never written.

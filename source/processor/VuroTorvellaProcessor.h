@@ -4,6 +4,7 @@
 #include "pad/Engine.h"
 #include "params/ParamSpec.h"
 #include "processor/Ferry.h"
+#include "processor/ParameterHistory.h"
 #include "processor/SubBlockMidi.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
@@ -283,7 +284,8 @@ public:
     std::function<void (const juce::String&)> onNotice;
 
     juce::UndoManager undoManager { 30000, 50 };
-    juce::AudioProcessorValueTreeState apvts;
+    juce::AudioProcessorValueTreeState apvts;                // keeps no undo records itself:
+    vuro::ParameterHistory parameterHistory { apvts, undoManager };   // they are kept here
 
     std::array<juce::RangedAudioParameter*, numParams> params {};
     std::array<std::atomic<float>*, numParams> raw {};
