@@ -405,8 +405,9 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             beatPosition = engine.freeClock;
     }
 
-    // 8. What the views read.
-    if (crossfading)
+    // 8. What the views read. A block of no samples played no ramp: the next one starts
+    // where the last that played ended.
+    if (crossfading && numSamples > 0)
         endCrossfade();
 
     engine.windInL = engine.windInR = nullptr;

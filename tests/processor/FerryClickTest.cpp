@@ -291,7 +291,11 @@ TEST_F (FerryClick, AnEngineChangesItsSteppedValuesOnlyWhereItsShareIsZero)
                     set (vuro::balunda::rowPadY, (float) ((corner / 2) % 2));
                 }
 
+                // The share where the last block that played ended; a block of no samples
+                // now and then plays nothing and must move nothing.
                 const float startShare = processor->fadeMix;
+                if (start % (7 * blockSize) == 3 * blockSize)
+                    block (0);
                 block (blockSize, start == 0 ? std::initializer_list<Timed> { { 0, juce::MidiMessage::noteOn (1, 60, 0.8f) } }
                                              : std::initializer_list<Timed> {});
 
