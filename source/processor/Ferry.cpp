@@ -181,7 +181,7 @@ Leg legAt (float pos, int routeShores) noexcept
 }
 } // namespace
 
-std::array<int, 2> routeShores (float pos, int routeShores) noexcept
+std::array<int, 2> routePair (float pos, int routeShores) noexcept
 {
     const int m = legAt (pos, routeShores).m;
     return m % 2 == 0 ? std::array<int, 2> { m, m + 1 } : std::array<int, 2> { m + 1, m };
@@ -191,7 +191,7 @@ float crossRoute (std::span<const int> modes, const Shores& shores, float pos, i
                   std::span<float> main, std::span<float> alt) noexcept
 {
     const auto [m, t] = legAt (pos, routeShores);
-    const auto engines = vuro::balunda::routeShores (pos, routeShores);
+    const auto engines = routePair (pos, routeShores);
 
     const auto& lo = shores[(size_t) m];
     const auto& hi = shores[(size_t) m + 1];
@@ -450,7 +450,7 @@ Step crossBlock (Ferry& ferry, const HostParams& params, const BlockClock& clock
         ferry.shownPos.store (ferry.pos, std::memory_order_relaxed);
 
         share = crossRoute (modes, shores, ferry.pos, controls.shores, main, alt);
-        wanted = routeShores (ferry.pos, controls.shores);
+        wanted = routePair (ferry.pos, controls.shores);
     }
     else
     {

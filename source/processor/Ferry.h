@@ -127,7 +127,7 @@ float crossRoute (std::span<const int> modes, const Shores& shores, float pos, i
 
 /** The two shores of the route at `pos` whose switched rows the engines take: the neighbour
     with the even index for the main engine, the one with the odd index for the second. */
-std::array<int, 2> routeShores (float pos, int routeShores) noexcept;
+std::array<int, 2> routePair (float pos, int routeShores) noexcept;
 
 /** The bilinear weights of the corners A, B, C, D at `puck` (each coordinate clamped 0..1). */
 std::array<float, 4> cornerWeights (Puck puck) noexcept;

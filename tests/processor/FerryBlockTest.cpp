@@ -54,6 +54,18 @@ struct Crossing : ::testing::Test
         return balunda::crossBlock (ferry, params, clock, values, fade, norm, main, alt, crossfade);
     }
 
+    /** A route of three shores that differ in UNISON: the knobs, B at 2 and C at 4. */
+    void storeThreeUnisons()
+    {
+        auto b = knobs;
+        b[row::unison] = 2.0f;
+        auto c = knobs;
+        c[row::unison] = 4.0f;
+        store (1, b);
+        store (2, c);
+        knobs[balunda::rowRoute] = 1.0f;
+    }
+
     float normalisedOf (int row, float plain) const { return params[(size_t) row]->convertTo0to1 (plain); }
     float plainOf (int row, float normalised) const { return params[(size_t) row]->convertFrom0to1 (normalised); }
 
@@ -142,13 +154,7 @@ TEST_F (Crossing, SwitchedRowsChangeWhereTheirEngineIsSilent)
     // Three shores with three different pole settings and unisons; the position sweeps slowly
     // from A to C. The main engine's stepped values may change only while the second engine
     // has the whole share, and the second engine's never change on a two-shore pair (it keeps B).
-    auto b = knobs;
-    b[row::unison] = 2.0f;
-    auto c = knobs;
-    c[row::unison] = 4.0f;
-    store (1, b);
-    store (2, c);
-    knobs[balunda::rowRoute] = 1.0f;
+    storeThreeUnisons();
 
     float lastMain = -1.0f, lastAlt = -1.0f;
     int mainChanges = 0;
@@ -180,13 +186,7 @@ TEST_F (Crossing, WithTheSecondEngineRunningASwitchWaitsUntilItsEngineIsSilent)
 {
     // Past B on a route of three, the main engine is wanted on C. Heard at a share of 0.1, it
     // keeps A's stepped values and is faded out; at the next block, silent, it takes C's.
-    auto b = knobs;
-    b[row::unison] = 2.0f;
-    auto c = knobs;
-    c[row::unison] = 4.0f;
-    store (1, b);
-    store (2, c);
-    knobs[balunda::rowRoute] = 1.0f;
+    storeThreeUnisons();
     knobs[balunda::rowPosition] = 0.45f;
     run();   // the start: A and B
     ASSERT_EQ (values[row::unison], knobs[row::unison]);
