@@ -8,6 +8,7 @@ packages=(
   juce-modules-source juce-tools
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev
+  libexpat1-dev libsndfile1-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev
   libebur128-dev
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev

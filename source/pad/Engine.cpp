@@ -1,6 +1,7 @@
 #include "pad/Engine.h"
 
 #include "pad/Letters.h"
+#include "platform/TreeProperties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,19 +23,12 @@ juce::String slotKey (const char* prefix, int i)
     return prefix + juce::String (juce::jlimit (0, 3, i));
 }
 
-// An integer setting as stored; a number that is not finite reads as the default, so a hand-
-// edited state cannot turn into an undefined conversion.
+// An integer setting as stored; a number that is not finite reads as the default, and text
+// of any length neither overflows nor wraps, so a hand-edited state cannot turn into an
+// undefined conversion.
 int readInt (const juce::ValueTree& tree, const juce::Identifier& key, int def)
 {
-    const auto& v = tree.getProperty (key);
-    if (v.isVoid())
-        return def;
-    if (v.isDouble())
-    {
-        const double d = (double) v;
-        return std::isfinite (d) ? (int) juce::jlimit (-1.0e9, 1.0e9, d) : def;
-    }
-    return (int) v;
+    return vuro::tree::clampedWhole (tree, key, def, -1000000000, 1000000000);
 }
 
 float clamp01 (float v)
@@ -125,10 +119,10 @@ juce::ValueTree Engine::padTree() const
     return pad;
 }
 
-bool Engine::isOn() const { return (bool) padTree().getProperty ("on", true); }
-bool Engine::isHold() const { return (bool) padTree().getProperty ("hold", false); }
-bool Engine::isDriveOn() const { return (bool) padTree().getProperty ("drive", false); }
-bool Engine::isCorners() const { return (bool) padTree().getProperty ("corners", false); }
+bool Engine::isOn() const { return vuro::tree::flag (padTree(), "on", true); }
+bool Engine::isHold() const { return vuro::tree::flag (padTree(), "hold", false); }
+bool Engine::isDriveOn() const { return vuro::tree::flag (padTree(), "drive", false); }
+bool Engine::isCorners() const { return vuro::tree::flag (padTree(), "corners", false); }
 int Engine::driveRate() const { return readInt (padTree(), "rate", 2); }
 int Engine::driveShape() const { return readInt (padTree(), "shape", 0); }
 juce::String Engine::templateName() const { return padTree().getProperty ("template").toString(); }
@@ -137,7 +131,7 @@ float Engine::driveSize() const
 {
     // "nan" or "inf" in a loaded state would otherwise drive NaN into the axes and from there
     // into every saved state: such a size falls back to the default.
-    const double size = (double) padTree().getProperty ("size", (double) kDefaultSize);
+    const double size = vuro::tree::number (padTree(), "size", (double) kDefaultSize);
     if (! std::isfinite (size))
         return kDefaultSize;
     return juce::jlimit (kMinSize, kMaxSize, (float) size);
@@ -165,7 +159,7 @@ int Engine::cornerTarget (int i) const
 
 bool Engine::cornerDown (int i) const
 {
-    return (bool) padTree().getProperty (slotKey ("d", i), false);
+    return vuro::tree::flag (padTree(), slotKey ("d", i), false);
 }
 
 juce::UndoManager* Engine::history() const

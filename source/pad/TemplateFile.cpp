@@ -1,5 +1,6 @@
 #include "pad/TemplateFile.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
 
 namespace vuro::pad
@@ -17,7 +18,7 @@ TemplateFileContent readTemplateFile (const juce::File& file)
     {
         content.state = TemplateFileContent::State::missing;
     }
-    else if (xml::isRegularFile (file) && file.getSize() == 0)
+    else if (files::isRegularFile (file) && file.getSize() == 0)
     {
         content.state = TemplateFileContent::State::empty;
     }

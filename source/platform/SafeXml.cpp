@@ -1,10 +1,14 @@
 #include "platform/SafeXml.h"
 
-#include <algorithm>
+#include "platform/RegularFile.h"
+
+#include <expat.h>
+
+#include <climits>
 #include <cstring>
-#include <filesystem>
-#include <string_view>
-#include <system_error>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vuro::xml
 {
@@ -13,133 +17,202 @@ namespace
 // Same magic number as juce::AudioProcessor's binary XML, so hosts' stored blocks stay valid.
 constexpr juce::uint32 kBinaryMagic = 0x21324356;
 
-/** True when any "<!" opens a DOCTYPE or ENTITY declaration, in any letter case. A byte scan:
-    the words are ASCII, and a state block is read on every load. */
-bool declaresDtd (const juce::String& text)
+/** Builds JUCE's element tree from expat's events, under the limits of the reader.
+
+    Elements are made as they open, in document order, and kept with the index of their
+    parent; the open ones are an explicit stack of indices. They are linked only when the
+    whole text has parsed: walking them backwards, each is put in front of its parent's
+    children, which keeps the order and takes constant time (appending to a JUCE element
+    walks its whole list of children). Names go through a table of this text alone, so JUCE's
+    global string pool sees each distinct name once, and never more than kMaxNames of them. */
+class TreeBuilder
 {
-    const char* p = text.toRawUTF8();
-    const char* const end = p + text.getNumBytesAsUTF8();
-
-    auto opens = [&end] (const char* at, std::string_view word)
+public:
+    /** `encoding` forces one ("UTF-8"), or null lets the document say. */
+    explicit TreeBuilder (const char* encoding)
+        : parser (XML_ParserCreate (encoding))
     {
-        if ((size_t) (end - at) < word.size())
-            return false;
-        for (size_t i = 0; i < word.size(); ++i)
-            if ((at[i] & ~0x20) != word[i])
-                return false;
-        return true;
-    };
+        if (parser == nullptr)
+            return;
 
-    for (const char* mark = p; (mark = static_cast<const char*> (std::memchr (mark, '<', (size_t) (end - mark)))) != nullptr; ++mark)
-    {
-        if (end - mark > 1 && mark[1] == '!' && (opens (mark + 2, "DOCTYPE") || opens (mark + 2, "ENTITY")))
-            return true;
+        XML_SetUserData (parser, this);
+        XML_SetElementHandler (parser, onStart, onEnd);
+        XML_SetStartDoctypeDeclHandler (parser, onDoctype);
+        XML_SetEntityDeclHandler (parser, onEntity);
+        XML_SetProcessingInstructionHandler (parser, onInstruction);
+        XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
     }
-    return false;
-}
 
-/** True when elements open deeper than maxDepth. Follows the markup the way the parser reads it
-    (comments, CDATA and processing instructions skipped, quoted attribute values passed over,
-    "/>" closing at once) and never counts below zero, so it never sees less depth than the
-    parser would recurse into. */
-bool nestsDeeperThan (const juce::String& text, int maxDepth)
-{
-    const char* p = text.toRawUTF8();
-    const char* const end = p + text.getNumBytesAsUTF8();
+    ~TreeBuilder()
+    {
+        if (parser != nullptr)
+            XML_ParserFree (parser);
+    }
 
-    auto startsWith = [&end] (const char* at, std::string_view word)
-    {
-        return (size_t) (end - at) >= word.size() && std::equal (word.begin(), word.end(), at);
-    };
-    auto skipPast = [&end] (const char* from, std::string_view marker)
-    {
-        const char* found = std::search (from, end, marker.begin(), marker.end());
-        return found == end ? end : found + marker.size();
-    };
+    TreeBuilder (const TreeBuilder&) = delete;
+    TreeBuilder& operator= (const TreeBuilder&) = delete;
 
-    int depth = 0;
-    while (p < end)
+    std::unique_ptr<juce::XmlElement> build (const char* data, size_t size)
     {
-        if (*p != '<')
-            ++p;
-        else if (startsWith (p, "<!--"))
-            p = skipPast (p + 4, "-->");
-        else if (startsWith (p, "<![CDATA["))
-            p = skipPast (p + 9, "]]>");
-        else if (startsWith (p, "<?"))
-            p = skipPast (p + 2, "?>");
-        else if (startsWith (p, "<!"))
-            p = skipPast (p + 2, ">");
-        else if (startsWith (p, "</"))
+        if (parser == nullptr || size > (size_t) INT_MAX)
+            return nullptr;
+
+        // One call with the whole text: expat never re-scans a token that a partial buffer cut.
+        if (XML_Parse (parser, data, (int) size, XML_TRUE) != XML_STATUS_OK || refused
+            || elements.empty() || ! open.empty())
+            return nullptr;
+
+        return link();
+    }
+
+private:
+    XML_Parser parser;
+    bool refused = false;
+
+    std::vector<std::unique_ptr<juce::XmlElement>> elements;   // document order
+    std::vector<int> parents;                                   // -1 for the root
+    std::vector<int> open;                                      // the elements not yet closed
+    std::unordered_map<std::string, juce::Identifier> names;
+
+    static TreeBuilder& of (void* self) { return *static_cast<TreeBuilder*> (self); }
+
+    void refuse()
+    {
+        if (! refused)
         {
-            depth = std::max (0, depth - 1);
-            p = skipPast (p + 2, ">");
-        }
-        else
-        {
-            char quote = 0;
-            const char* q = p + 1;
-            for (; q < end; ++q)
-            {
-                if (quote != 0)
-                {
-                    if (*q == quote)
-                        quote = 0;
-                }
-                else if (*q == '"' || *q == '\'')
-                {
-                    quote = *q;
-                }
-                else if (*q == '>')
-                {
-                    break;
-                }
-            }
-
-            const bool closesAtOnce = q < end && q[-1] == '/';
-            if (! closesAtOnce && ++depth > maxDepth)
-                return true;
-            p = q < end ? q + 1 : end;
+            refused = true;
+            XML_StopParser (parser, XML_FALSE);
         }
     }
-    return false;
+
+    /** The identifier of `name`, made on first sight; null once the text has used up its
+        share of distinct names (the text is then refused). */
+    const juce::Identifier* identifierOf (const char* name)
+    {
+        const std::string key (name);
+        auto found = names.find (key);
+        if (found != names.end())
+            return &found->second;
+
+        if ((int) names.size() >= kMaxNames)
+        {
+            refuse();
+            return nullptr;
+        }
+        return &names.emplace (key, juce::Identifier (juce::String::fromUTF8 (name))).first->second;
+    }
+
+    static bool isDroppedAttribute (const char* name)
+    {
+        return std::strncmp (name, "base64:", 7) == 0;
+    }
+
+    static void XMLCALL onStart (void* self, const XML_Char* name, const XML_Char** attributes)
+    {
+        of (self).start (name, attributes);
+    }
+
+    void start (const char* name, const char** attributes)
+    {
+        if (refused)
+            return;
+
+        if ((int) open.size() >= kMaxDepth)
+            return refuse();
+
+        int count = 0;
+        while (attributes[2 * count] != nullptr)
+            ++count;
+        if (count > kMaxAttributes)
+            return refuse();
+
+        const auto* tag = identifierOf (name);
+        if (tag == nullptr)
+            return;
+
+        auto element = std::make_unique<juce::XmlElement> (*tag);
+        for (int i = 0; i < count; ++i)
+        {
+            const char* attribute = attributes[2 * i];
+            if (isDroppedAttribute (attribute))
+                continue;
+
+            const auto* id = identifierOf (attribute);
+            if (id == nullptr)
+                return;
+            element->setAttribute (*id, juce::String::fromUTF8 (attributes[2 * i + 1]));
+        }
+
+        parents.push_back (open.empty() ? -1 : open.back());
+        open.push_back ((int) elements.size());
+        elements.push_back (std::move (element));
+    }
+
+    static void XMLCALL onEnd (void* self, const XML_Char*)
+    {
+        auto& builder = of (self);
+        if (! builder.refused && ! builder.open.empty())
+            builder.open.pop_back();
+    }
+
+    static void XMLCALL onDoctype (void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        of (self).refuse();
+    }
+
+    static void XMLCALL onEntity (void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                  const XML_Char*, const XML_Char*, const XML_Char*)
+    {
+        of (self).refuse();
+    }
+
+    static void XMLCALL onInstruction (void* self, const XML_Char*, const XML_Char*)
+    {
+        of (self).refuse();
+    }
+
+    std::unique_ptr<juce::XmlElement> link()
+    {
+        for (size_t i = elements.size(); i-- > 1;)
+            elements[(size_t) parents[i]]->prependChildElement (elements[i].release());
+        return std::move (elements.front());
+    }
+};
+
+std::unique_ptr<juce::XmlElement> parseWith (const char* encoding, const void* data, size_t size, size_t maxBytes)
+{
+    if (data == nullptr || size == 0 || size > maxBytes)
+        return nullptr;
+
+    TreeBuilder builder (encoding);
+    return builder.build (static_cast<const char*> (data), size);
 }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, size_t maxBytes)
 {
-    if (text.getNumBytesAsUTF8() > maxBytes || declaresDtd (text) || nestsDeeperThan (text, kMaxDepth))
-        return nullptr;
-
-    juce::XmlDocument document (text);
-    document.setEmptyTextElementsIgnored (true);
-    auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
-        return nullptr;
-    return element;
+    return parseWith ("UTF-8", text.toRawUTF8(), text.getNumBytesAsUTF8(), maxBytes);
 }
 
-bool isRegularFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInBytes, size_t maxBytes)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error) && ! error;
+    return parseWith (nullptr, data, sizeInBytes, maxBytes);
 }
 
 bool readBytes (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out)
 {
-    if (! isRegularFile (file) || (juce::uint64) file.getSize() > (juce::uint64) maxBytes)
+    const files::RegularFile in (file);
+    if (! in.isOpen() || (juce::uint64) in.size() > (juce::uint64) maxBytes)
         return false;
 
-    juce::FileInputStream stream (file);
-    if (stream.failedToOpen())
+    // One byte more than the file held when it was opened: a file that grew meanwhile is
+    // being written by someone else, and is refused rather than read half.
+    juce::MemoryBlock block ((size_t) in.size() + 1);
+    const auto got = in.readAt (0, block.getData(), block.getSize());
+    if (got < 0 || got > in.size())
         return false;
 
-    juce::MemoryBlock block;
-    // Read one byte past the cap so a file that grew after the size check is still refused.
-    const auto got = stream.readIntoMemoryBlock (block, (juce::pointer_sized_int) maxBytes + 1);
-    if ((size_t) got > maxBytes)
-        return false;
-
+    block.setSize ((size_t) got);
     out = std::move (block);
     return true;
 }
@@ -150,7 +223,7 @@ std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, size_t maxBy
     if (! readBytes (file, maxBytes, bytes))
         return nullptr;
 
-    return parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()), maxBytes);
+    return parseBytes (bytes.getData(), bytes.getSize(), maxBytes);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, size_t maxBytes)
@@ -168,14 +241,8 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     if (length == 0 || length > maxBytes || length > available)
         return nullptr;
 
-    // juce::String keeps whatever bytes it is given, and walking a broken UTF-8 sequence runs
-    // past the end of the text: a block that is not UTF-8 is refused here, before any string
-    // holds it.
-    const auto* text = static_cast<const char*> (data) + 8;
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
-        return nullptr;
-
-    return parse (juce::String::fromUTF8 (text, (int) length), maxBytes);
+    // The text is UTF-8 whatever it declares; expat refuses any byte sequence that is not.
+    return parseWith ("UTF-8", static_cast<const char*> (data) + 8, length, maxBytes);
 }
 
 void toBinary (const juce::XmlElement& xml, juce::MemoryBlock& out)

@@ -7,12 +7,23 @@
 /** The one way the program reads XML that comes from outside (saved state, preset files, the
     MIDI map, pad templates) and writes the XML files the user owns.
 
-    Reading: the text is capped in size and refused outright when it declares a DOCTYPE or an
-    ENTITY (JUCE's parser would otherwise follow a DTD to any file it names and expand
-    entities without limit) or nests elements deeper than kMaxDepth (the parser, and the
-    conversion to a ValueTree, recurse once per level: a deep enough text would overflow the
-    stack), then parsed from a string. Only regular files are opened, so a
-    path to a FIFO or a device cannot hang the program.
+    Reading: the text is parsed by expat, a streaming parser that follows no nesting by
+    recursion, into JUCE's element tree, and is refused as a whole when it
+    - is larger than the cap in bytes, or is not well-formed XML;
+    - declares a DOCTYPE (and so any ENTITY): nothing is fetched and nothing expanded beyond
+      the five predefined entities and character references;
+    - holds a processing instruction other than the XML declaration;
+    - nests elements deeper than kMaxDepth (the conversion to a ValueTree and the trees'
+      own copies and destructors recurse once per level);
+    - uses more than kMaxNames distinct element and attribute names, or gives one element
+      more than kMaxAttributes attributes: every name becomes a juce::Identifier, whose global
+      pool slows down with the square of the names it holds.
+    Text between elements is not kept (none of the program's files has any), and attributes
+    whose name starts with "base64:" are dropped: the conversion to a ValueTree would decode
+    them into a block whose size their own text chooses. JUCE's own XML parser never sees
+    outside text.
+
+    Only regular files are opened, so a path to a FIFO or a device cannot hang the program.
 
     Writing: the text goes to a temporary file beside the target, which replaces the target
     only when it was written completely; the result says whether that happened. */
@@ -24,22 +35,30 @@ inline constexpr size_t kMaxBytes = 16 * 1024 * 1024;
 /** Deepest element nesting the program accepts from outside; its own files nest a few levels. */
 inline constexpr int kMaxDepth = 256;
 
-/** Parses XML text; null when it is too large, declares a DOCTYPE or ENTITY, nests deeper than
-    kMaxDepth, or is malformed. */
+/** Most distinct element and attribute names one text may use; the program's own use a few
+    dozen. */
+inline constexpr int kMaxNames = 512;
+
+/** Most attributes one element may carry; the program's own carry at most a few dozen. */
+inline constexpr int kMaxAttributes = 128;
+
+/** Parses XML text (taken as UTF-8 whatever it declares); null when it is too large or is
+    refused as above. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, size_t maxBytes = kMaxBytes);
 
-/** Reads and parses an XML file; null when the file is not a readable regular file, is larger
-    than maxBytes or does not parse as above. */
-std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, size_t maxBytes = kMaxBytes);
+/** Parses the bytes of an XML document, in the encoding it declares or marks with a byte order
+    mark (UTF-8 when it does neither); null when refused as above. */
+std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInBytes, size_t maxBytes = kMaxBytes);
 
-/** True when `file` names an existing regular file (not a folder, FIFO or device). */
-bool isRegularFile (const juce::File& file);
+/** Reads and parses an XML file; null when the file is not a readable regular file, is larger
+    than maxBytes or is refused as above. */
+std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, size_t maxBytes = kMaxBytes);
 
 /** Reads a whole regular file of at most maxBytes; false (and `out` untouched) otherwise. */
 bool readBytes (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out);
 
 /** Parses JUCE's binary wrapper of an XML text (a magic number, a length, the UTF-8 text),
-    checking the length against the block, through `parse`. */
+    checking the length against the block, as `parse` does. */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, size_t maxBytes = kMaxBytes);
 
 /** Wraps XML in JUCE's binary form (what hosts store as a processor's state). */

@@ -1,6 +1,7 @@
 #include "processor/MidiMap.h"
 
 #include "platform/SafeXml.h"
+#include "platform/TreeProperties.h"
 
 #include <limits>
 
@@ -16,41 +17,6 @@ const juce::Identifier kAction ("action");
 const juce::Identifier kParam ("param");
 
 constexpr int kRisingEdge = 64;
-
-/** A property's whole number as XML text gives it: leading blanks, a sign, the leading digits;
-    text that is no number reads as 0. Counted in 64 bits and saturated far beyond every value
-    it is checked against, so no length of digits can wrap it around into range. */
-juce::int64 leadingInteger (const juce::var& value)
-{
-    if (value.isInt() || value.isInt64() || value.isBool())
-        return (juce::int64) value;
-
-    const auto text = value.toString();
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    constexpr juce::int64 ceiling = (juce::int64) 1 << 40;
-    juce::int64 result = 0;
-    for (; p.isDigit(); ++p)
-        if (result < ceiling)
-            result = result * 10 + (juce::int64) (*p - '0');
-
-    return negative ? -result : result;
-}
-
-int clampedProperty (const juce::ValueTree& child, const juce::Identifier& name, int missing, int lo, int hi)
-{
-    const auto v = child.hasProperty (name) ? leadingInteger (child[name]) : (juce::int64) missing;
-    return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, v);
-}
 } // namespace
 
 //==============================================================================
@@ -127,8 +93,10 @@ bool MidiMap::fromTree (const juce::ValueTree& tree, bool save)
 
     for (const auto& child : tree)
     {
-        const int channel = clampedProperty (child, kChannel, 1, 1, numChannels);
-        const int cc = clampedProperty (child, kCc, 0, 0, numControllers - 1);
+        // Whole numbers from their leading digits, saturated far beyond every value they are
+        // checked against, so no length of digits can wrap around into range.
+        const int channel = vuro::tree::clampedWhole (child, kChannel, 1, 1, numChannels);
+        const int cc = vuro::tree::clampedWhole (child, kCc, 0, 0, numControllers - 1);
 
         int target = -1;
         if (child.hasProperty (kAction))
@@ -136,7 +104,7 @@ bool MidiMap::fromTree (const juce::ValueTree& tree, bool save)
             // Only numbers the map itself can write back: an action is at least 0, and the slot
             // keeps its id plus one in an int.
             constexpr auto largest = (juce::int64) std::numeric_limits<int>::max() - 1 - midi::kFirstAction;
-            const auto action = leadingInteger (child[kAction]);
+            const auto action = vuro::tree::whole (child, kAction, -1);
             if (action >= 0 && action <= largest)
                 target = midi::kFirstAction + (int) action;
         }

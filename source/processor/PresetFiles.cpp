@@ -2,6 +2,7 @@
 
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "platform/NumberText.h"
 #include "platform/SafeXml.h"
 #include "processor/ValuesString.h"
 
@@ -35,7 +36,7 @@ std::optional<vuro::torvella::ParamSet> VuroTorvellaProcessor::filePresetValues 
         if (r < 0)
             continue;
 
-        const double read = child->getStringAttribute ("value").getDoubleValue();
+        const double read = vuro::text::leadingNumber (child->getStringAttribute ("value"));
         if (std::isnan (read))
             continue;
 

@@ -2,7 +2,9 @@
 
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "platform/NumberText.h"
 #include "platform/SafeXml.h"
+#include "platform/TreeProperties.h"
 #include "processor/MidiMap.h"
 #include "processor/ValuesString.h"
 #include "rack/RackTree.h"
@@ -90,15 +92,12 @@ juce::ValueTree takeOut (juce::ValueTree& tree, const juce::Identifier& type)
     return first;
 }
 
-int intOf (const juce::ValueTree& tree, const juce::Identifier& name, int absent, int low, int high)
-{
-    return juce::jlimit (low, high, (int) tree.getProperty (name, absent));
-}
-
 /** Makes the "value" of every child that names a parameter a finite number within that
-    parameter's range: a value that is no number, or infinite, becomes the row's default. The
-    text of a value that needs no change is kept as it is, so a state saved again after a
-    load repeats it. */
+    parameter's range: a value beyond the range lands on its bound (infinities included), one
+    that is no number becomes the row's default. The text of a value that needs no change is
+    kept as it is, so that a state saved again after a load repeats it, but only when it is a
+    plain number: the parameter state reads the text again with JUCE's own reader, which can
+    overflow on anything longer. */
 void sanitiseValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)
 {
     for (auto child : state)
@@ -109,20 +108,19 @@ void sanitiseValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState&
             continue;
 
         const auto& value = child.getProperty (kValue);
-        double read = std::numeric_limits<double>::quiet_NaN();
-        if (value.isString())
-            read = value.toString().getDoubleValue();
-        else if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
-            read = (double) value;
+        const double read = value.isString() || value.isInt() || value.isInt64() || value.isDouble() || value.isBool()
+                                ? vuro::tree::number (value, 0.0)
+                                : std::numeric_limits<double>::quiet_NaN();
 
         const int mainRow = vuro::torvella::findMainRow (id);
         const double fallback = mainRow >= 0 ? (double) vuro::torvella::getParamSpec (mainRow).def
                                              : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
 
         const auto& range = parameter->getNormalisableRange();
-        const double wanted = juce::jlimit ((double) range.start, (double) range.end, std::isfinite (read) ? read : fallback);
+        const double wanted = std::isnan (read) ? fallback : juce::jlimit ((double) range.start, (double) range.end, read);
 
-        if (! value.isString() || wanted != read)
+        const bool keepText = value.isString() && wanted == read && vuro::text::isPlainNumber (value.toString());
+        if (! keepText)
             child.setProperty (kValue, (float) wanted, nullptr);
     }
 }
@@ -215,10 +213,10 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
     // none); one of the layer product only when it carries them.
     if (ownState || settings.isValid())
     {
-        midiChannel.store (intOf (settings, kChannel, 0, 0, 16));
-        midiProgramChange.store ((bool) settings.getProperty (kProgramChange, true));
-        midiThru.store ((bool) settings.getProperty (kThru, false));
-        midiOutChannel.store (intOf (settings, kOutChannel, 1, 1, 16));
+        midiChannel.store (vuro::tree::clampedWhole (settings, kChannel, 0, 0, 16));
+        midiProgramChange.store (vuro::tree::flag (settings, kProgramChange, true));
+        midiThru.store (vuro::tree::flag (settings, kThru, false));
+        midiOutChannel.store (vuro::tree::clampedWhole (settings, kOutChannel, 1, 1, 16));
     }
 
     if (ownState)
@@ -228,9 +226,9 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
         const auto variationsTree = takeOut (copy, kVariations);
 
         held.presetName = copy.getProperty (kPresetName, "INIT").toString();
-        held.factory = intOf (copy, kFactory, 0, 0, juce::jmax (getNumPrograms(), 1) - 1);
-        shownPage = intOf (copy, kShownPage, -1, -1, 3);
-        focusLayer = intOf (copy, kFocusLayer, 0, 0, 3);
+        held.factory = vuro::tree::clampedWhole (copy, kFactory, 0, 0, juce::jmax (getNumPrograms(), 1) - 1);
+        shownPage = vuro::tree::clampedWhole (copy, kShownPage, -1, -1, 3);
+        focusLayer = vuro::tree::clampedWhole (copy, kFocusLayer, 0, 0, 3);
 
         // Every main row the state leaves out starts from its table default.
         std::set<juce::String> named;
@@ -268,7 +266,7 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
         std::array<std::optional<Variation>, numVariations> slots;
         for (const auto& child : variationsTree)
         {
-            const int index = (int) child.getProperty (kIndex, -1);
+            const auto index = vuro::tree::whole (child, kIndex, -1);
             if (! child.hasType (kVariation) || index < 0 || index >= numVariations)
                 continue;
 
@@ -277,7 +275,7 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
             slots[(size_t) index] = std::move (variation);
         }
 
-        currentVariation = intOf (variationsTree, kCurrent, 0, 0, numVariations - 1);
+        currentVariation = vuro::tree::clampedWhole (variationsTree, kCurrent, 0, 0, numVariations - 1);
         variations = std::move (slots);
 
         undoManager.clearUndoHistory();
@@ -296,7 +294,7 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
         std::array<std::optional<Shore>, numShores> slots;
         for (const auto& child : balunda)
         {
-            const int index = (int) child.getProperty (kIndex, 0);
+            const auto index = vuro::tree::whole (child, kIndex, 0);
             if (! child.hasType (kShore) || index < 1 || index >= numShores)
                 continue;
 

@@ -1,6 +1,7 @@
 #include "processor/ValuesString.h"
 
 #include "params/MainParams.h"
+#include "platform/NumberText.h"
 #include "presets/RowIds.h"
 
 #include <charconv>
@@ -62,7 +63,7 @@ void readValuesString (const juce::String& text, ParamSet& values, RowFilter acc
         if (row < 0 || (accepts != nullptr && ! accepts (row)))
             continue;
 
-        const double read = number.getDoubleValue();
+        const double read = vuro::text::leadingNumber (number);
         if (std::isnan (read))
             continue;
 

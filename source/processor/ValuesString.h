@@ -22,8 +22,9 @@ juce::String formatStoredValue (float value);
 juce::String writeValuesString (const ParamSet& values, RowFilter covers);
 
 /** Reads a values string into `values`: the text is split at every blank; a token's id is the
-    text before its first "=" (the whole token without one), its number what follows (read as
-    JUCE reads text as a number: no digits give 0, "nan" and "inf" are known). Tokens whose id
+    text before its first "=" (the whole token without one), its number what follows (read by
+    vuro::text::leadingNumber: no digits give 0, "nan" and "inf" are known, a magnitude beyond
+    a double's reach is an infinity). Tokens whose id
     names no row, or a row `accepts` refuses, are ignored; a number that is not a number leaves
     its row as it was; any other is clamped to the row's range (infinities land on the bound). */
 void readValuesString (const juce::String& text, ParamSet& values, RowFilter accepts);

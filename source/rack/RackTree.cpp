@@ -1,9 +1,13 @@
 #include "rack/RackTree.h"
 
+#include "platform/NumberText.h"
+#include "platform/TreeProperties.h"
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 namespace vuro::tolvane
@@ -27,87 +31,12 @@ const Ids& ids()
 }
 
 //==============================================================================
-// Reading numbers from outside. A property may arrive as an int, a double, a bool or (from
-// XML) as text; the conversions follow juce::var's, except that nothing can overflow: whole
-// numbers are read in 64 bits and saturate far beyond any range the reader accepts, and
-// non-finite numbers are left for the caller to reject.
+// Properties may arrive as ints, doubles, booleans or (from XML) text; vuro::tree reads them the
+// way juce::var converts, except that nothing can overflow: whole numbers saturate far beyond
+// any range the reader accepts, and non-finite numbers are left for the caller to reject.
 
-constexpr juce::int64 kWholeLimit = (juce::int64) 1 << 52;
-
-juce::int64 saturate (double d) noexcept
-{
-    if (d >= (double) kWholeLimit)
-        return kWholeLimit;
-    if (d <= (double) -kWholeLimit)
-        return -kWholeLimit;
-    return (juce::int64) d;   // truncates, as the int conversion does
-}
-
-// Leading white space, an optional minus and the digits that follow; anything else ends it.
-juce::int64 parseWhole (const juce::String& text) noexcept
-{
-    auto s = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *s == '-';
-    if (negative)
-        ++s;
-
-    juce::int64 v = 0;
-    for (;;)
-    {
-        const auto c = s.getAndAdvance();
-        if (c < '0' || c > '9')
-            break;
-        if (v < kWholeLimit)
-            v = v * 10 + (juce::int64) (c - '0');
-    }
-
-    v = std::min (v, kWholeLimit);
-    return negative ? -v : v;
-}
-
-const juce::var* find (const juce::ValueTree& node, const juce::Identifier& name)
-{
-    const juce::var* v = node.getPropertyPointer (name);
-    return v == nullptr || v->isVoid() || v->isUndefined() ? nullptr : v;
-}
-
-juce::int64 readWhole (const juce::ValueTree& node, const juce::Identifier& name, juce::int64 fallback)
-{
-    const juce::var* v = find (node, name);
-    if (v == nullptr)
-        return fallback;
-    if (v->isInt() || v->isInt64() || v->isBool())
-        return (juce::int64) *v;
-    if (v->isDouble())
-        return std::isfinite ((double) *v) ? saturate ((double) *v) : fallback;
-    if (v->isString())
-        return parseWhole (v->toString());
-    return 0;   // arrays, objects and the like read as 0
-}
-
-double readNumber (const juce::ValueTree& node, const juce::Identifier& name, double fallback)
-{
-    const juce::var* v = find (node, name);
-    if (v == nullptr)
-        return fallback;
-    if (v->isString())
-        return v->toString().getDoubleValue();
-    if (v->isInt() || v->isInt64() || v->isBool() || v->isDouble())
-        return (double) *v;
-    return 0.0;
-}
-
-bool readFlag (const juce::ValueTree& node, const juce::Identifier& name, bool fallback)
-{
-    const juce::var* v = find (node, name);
-    return v == nullptr ? fallback : (bool) *v;
-}
-
-juce::String readText (const juce::ValueTree& node, const juce::Identifier& name)
-{
-    const juce::var* v = find (node, name);
-    return v == nullptr ? juce::String() : v->toString();
-}
+using vuro::tree::whole;
+using vuro::tree::number;
 
 bool within (juce::int64 v, juce::int64 low, juce::int64 high) noexcept
 {
@@ -146,21 +75,21 @@ void readParameters (Module& m, const juce::String& text)
     if (text.isEmpty())
         return;
 
-    auto start = text.getCharPointer();
+    const std::string_view all (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    size_t start = 0;
     for (int j = 0; j < spec.numParams; ++j)
     {
-        auto end = start;
-        while (! end.isEmpty() && *end != ' ')
-            ++end;
+        const size_t blank = all.find (' ', start);
+        const size_t end = blank == std::string_view::npos ? all.size() : blank;
 
-        const double value = juce::String (start, end).getDoubleValue();
+        const double value = vuro::text::leadingNumber (all.substr (start, end - start));
         const ModuleParam& param = spec.params[(size_t) j];
 
         // Infinite, not a number, or beyond the float range: keep the default.
         if (std::isfinite (value) && std::abs (value) <= (double) FLT_MAX)
             m.p[(size_t) j] = juce::jlimit (param.min, param.max, (float) value);
 
-        if (end.isEmpty())
+        if (end == all.size())
             break;
         start = end + 1;
     }
@@ -178,8 +107,8 @@ juce::int64 readModules (Patch& patch, const juce::ValueTree& node)
         if (! child.hasType (n.module))
             continue;
 
-        const juce::int64 id = readWhole (child, n.id, 0);
-        const juce::int64 type = readWhole (child, n.type, -1);
+        const juce::int64 id = whole (child, n.id, 0);
+        const juce::int64 type = whole (child, n.type, -1);
         if (! within (type, 0, kNumModuleTypes - 1) || ! within (id, 1, kMaxModuleId))
             continue;
         if (findModule (patch, id) != nullptr || (int) patch.modules.size() >= kMaxModules)
@@ -188,10 +117,10 @@ juce::int64 readModules (Patch& patch, const juce::ValueTree& node)
         Module m;
         m.id = (int) id;
         m.type = (int) type;
-        m.x = clampedFloat (readNumber (child, n.x, 0.0), 0.0, kFloorSize, 0.0f);
-        m.y = clampedFloat (readNumber (child, n.y, 0.0), 0.0, kFloorSize, 0.0f);
+        m.x = clampedFloat (number (child, n.x, 0.0), 0.0, kFloorSize, 0.0f);
+        m.y = clampedFloat (number (child, n.y, 0.0), 0.0, kFloorSize, 0.0f);
 
-        const juce::int64 role = readWhole (child, n.role, roleNone);
+        const juce::int64 role = whole (child, n.role, roleNone);
         m.role = roleNone;
         if (within (role, 0, kNumRoles - 1))
         {
@@ -205,7 +134,7 @@ juce::int64 readModules (Patch& patch, const juce::ValueTree& node)
         const ModuleSpec& spec = getModuleSpec (m.type);
         for (int i = 0; i < spec.numParams; ++i)
             m.p[(size_t) i] = spec.params[(size_t) i].def;
-        readParameters (m, readText (child, n.p));
+        readParameters (m, vuro::tree::text (child, n.p));
 
         patch.modules.push_back (m);
         highest = std::max (highest, id);
@@ -226,9 +155,9 @@ void readCables (Patch& patch, const juce::ValueTree& node)
         if (! child.hasType (n.cable))
             continue;
 
-        const juce::int64 a = readWhole (child, n.a, 0), ap = readWhole (child, n.ap, 0);
-        const juce::int64 b = readWhole (child, n.b, 0), bp = readWhole (child, n.bp, 0);
-        const juce::int64 front = readWhole (child, n.front, frontNone);
+        const juce::int64 a = whole (child, n.a, 0), ap = whole (child, n.ap, 0);
+        const juce::int64 b = whole (child, n.b, 0), bp = whole (child, n.bp, 0);
+        const juce::int64 front = whole (child, n.front, frontNone);
 
         if (front < 0)
         {
@@ -251,8 +180,8 @@ void readCables (Patch& patch, const juce::ValueTree& node)
         c.ap = (int) ap;
         c.b = (int) b;
         c.bp = (int) bp;
-        c.amount = clampedFloat (readNumber (child, n.amount, 1.0), -4.0, 4.0, 1.0f);
-        c.muted = readFlag (child, n.muted, false);
+        c.amount = clampedFloat (number (child, n.amount, 1.0), -4.0, 4.0, 1.0f);
+        c.muted = vuro::tree::flag (child, n.muted, false);
         c.front = front < 0 ? (int) frontNone : (int) front;
         patch.cables.push_back (c);
     }
@@ -261,14 +190,14 @@ void readCables (Patch& patch, const juce::ValueTree& node)
 Patch readPatch (const juce::ValueTree& node)
 {
     Patch patch;
-    patch.sample = readText (node, ids().sample);
+    patch.sample = vuro::tree::text (node, ids().sample);
 
     const juce::int64 highest = readModules (patch, node);
     readCables (patch, node);
 
     // Ids stay at or below kMaxModuleId, so the sum cannot overflow and `next` stays in int.
     const juce::int64 next = juce::jlimit ((juce::int64) 1, (juce::int64) kMaxModuleId + 1,
-                                           readWhole (node, ids().next, 1));
+                                           whole (node, ids().next, 1));
     patch.next = (int) std::max (next, highest + 1);
     return patch;
 }
@@ -283,10 +212,10 @@ void readMorphs (Rack& rack, const juce::ValueTree& tree)
         if (! child.hasType (n.morph))
             continue;
 
-        const juce::int64 layer = readWhole (child, n.layer, 0);
-        const juce::int64 module = readWhole (child, n.moduleId, 0);
-        const juce::int64 param = readWhole (child, n.param, 0);
-        const juce::int64 group = readWhole (child, n.group, 0);
+        const juce::int64 layer = whole (child, n.layer, 0);
+        const juce::int64 module = whole (child, n.moduleId, 0);
+        const juce::int64 param = whole (child, n.param, 0);
+        const juce::int64 group = whole (child, n.group, 0);
 
         if (! within (layer, 0, kNumLayers - 1) || ! within (group, 0, kNumMorphGroups - 1)
             || ! within (param, 0, kMaxModuleParams - 1))
@@ -300,7 +229,7 @@ void readMorphs (Rack& rack, const juce::ValueTree& tree)
             continue;
 
         // A missing or non-finite range reads as 0, which moves nothing: the target is dropped.
-        const float range = clampedFloat (readNumber (child, n.range, 0.0), -1.0, 1.0, 0.0f);
+        const float range = clampedFloat (number (child, n.range, 0.0), -1.0, 1.0, 0.0f);
         if (range == 0.0f)
             continue;
 
@@ -385,7 +314,7 @@ Rack rackFromTree (const juce::ValueTree& tree)
         if (! child.hasType (ids().patch))
             continue;
 
-        const juce::int64 layer = readWhole (child, ids().layer, -1);
+        const juce::int64 layer = whole (child, ids().layer, -1);
         if (within (layer, 0, kNumLayers - 1))
             rack.patches[(size_t) layer] = readPatch (child);
     }

@@ -1,190 +1,206 @@
 #include "rack/Samples.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "platform/RegularFile.h"
+
+#include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <cstdio>
+#include <cstring>
+
+// Samples are decoded by libsndfile, a library made for untrusted files, through its virtual
+// input: the bytes come from a regular file opened without waiting (platform/RegularFile) or
+// from memory, and the format is told by the bytes alone.
 
 namespace vuro::tolvane
 {
 namespace
 {
-/** Only regular files are opened: a path to a FIFO or a device (a state file can name any
-    path) would block the message thread or read forever. Symbolic links are followed. */
-bool isRegularFile (const juce::File& file)
+/** Where libsndfile reads from: an open regular file or a block of memory, and a position. */
+struct Source
 {
-    const auto utf8 = file.getFullPathName().toStdString();
-    const std::filesystem::path path (std::u8string (utf8.begin(), utf8.end()));
-    std::error_code error;
-    return std::filesystem::is_regular_file (path, error) && ! error;
-}
+    const files::RegularFile* file = nullptr;
+    const char* memory = nullptr;
+    sf_count_t length = 0;
+    sf_count_t position = 0;
 
-constexpr std::uint32_t fourCC (const char* s) noexcept
-{
-    return (std::uint32_t) (unsigned char) s[0] | ((std::uint32_t) (unsigned char) s[1] << 8)
-         | ((std::uint32_t) (unsigned char) s[2] << 16) | ((std::uint32_t) (unsigned char) s[3] << 24);
-}
-
-/** The WAV reader sizes the buffers of some metadata chunks by the length the chunk header
-    claims, up to 4 GiB, before it reads them. A RIFF file in which any chunk but the audio
-    data claims more bytes than the file holds is damaged (or hostile) and is not handed to it.
-    The audio data chunk may run short: recordings cut off early are common and stay readable.
-    Files that are not RIFF pass unchecked. */
-bool riffChunksFitFile (const juce::File& file)
-{
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return false;
-
-    const auto total = in.getTotalLength();
-    if (total < 12)
-        return true;
-
-    const auto riff = (std::uint32_t) in.readInt();
-    if (riff != fourCC ("RIFF") && riff != fourCC ("RF64"))
-        return true;
-
-    const auto riffLength = (std::uint32_t) in.readInt();
-    const juce::int64 end = riff == fourCC ("RIFF") ? std::min (total, (juce::int64) 8 + riffLength) : total;
-    juce::int64 pos = 12;
-
-    while (pos + 8 <= end)
+    sf_count_t readAt (sf_count_t offset, void* destination, sf_count_t count) const
     {
-        if (! in.setPosition (pos))
-            return false;
-        const auto type = (std::uint32_t) in.readInt();
-        const auto length = (juce::int64) (std::uint32_t) in.readInt();
-
-        if (type != fourCC ("data") && pos + 8 + length > total)
-            return false;
-
-        pos += 8 + length + (length & 1);
+        if (offset < 0 || count <= 0 || offset >= length)
+            return 0;
+        count = std::min (count, length - offset);
+        if (file != nullptr)
+            return std::max ((sf_count_t) 0, (sf_count_t) file->readAt (offset, destination, (size_t) count));
+        std::memcpy (destination, memory + offset, (size_t) count);
+        return count;
     }
+};
 
-    return true;
+Source& sourceOf (void* user) { return *static_cast<Source*> (user); }
+
+sf_count_t sourceLength (void* user) { return sourceOf (user).length; }
+
+sf_count_t sourceSeek (sf_count_t offset, int whence, void* user)
+{
+    auto& source = sourceOf (user);
+    const sf_count_t base = whence == SEEK_CUR ? source.position : whence == SEEK_END ? source.length : 0;
+    // Positions stay within 0..length whatever a header asks for.
+    source.position = std::clamp (base + std::clamp (offset, -source.length - 1, source.length + 1), (sf_count_t) 0, source.length);
+    return source.position;
 }
 
-/** The first format, in registration order, that accepts the file's extension and yields a
-    reader for it; no other is tried after that one. */
-std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
+sf_count_t sourceRead (void* destination, sf_count_t count, void* user)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    auto& source = sourceOf (user);
+    const auto got = source.readAt (source.position, destination, count);
+    source.position += got;
+    return got;
+}
 
-    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+sf_count_t refuseWrite (const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t sourceTell (void* user) { return sourceOf (user).position; }
+
+/** Closes a libsndfile handle when it goes. */
+struct Closer
+{
+    void operator() (SNDFILE* f) const noexcept { sf_close (f); }
+};
+using Handle = std::unique_ptr<SNDFILE, Closer>;
+
+/** The containers the loader reads, told by their first bytes, so that libsndfile's parsers
+    of rarer formats never see a file: RIFF or RF64 holding WAVE, FORM holding AIFF or AIFC,
+    a native FLAC stream, and an Ogg page. */
+bool isReadableContainer (const Source& source)
+{
+    std::array<char, 12> head {};
+    if (source.readAt (0, head.data(), (sf_count_t) head.size()) < 4)
+        return false;
+
+    auto at = [&head] (size_t offset, const char* tag) { return std::memcmp (head.data() + offset, tag, 4) == 0; };
+    return ((at (0, "RIFF") || at (0, "RF64")) && at (8, "WAVE"))
+        || (at (0, "FORM") && (at (8, "AIFF") || at (8, "AIFC")))
+        || at (0, "fLaC")
+        || at (0, "OggS");
+}
+
+/** Bytes a frame of plain PCM takes per channel; 0 for a compressed encoding. */
+int bytesPerPcmSample (int format) noexcept
+{
+    switch (format & SF_FORMAT_SUBMASK)
     {
-        auto* format = formats.getKnownFormat (i);
-        if (! format->canHandleFile (file))
-            continue;
-
-        auto stream = file.createInputStream();
-        if (stream == nullptr)
-            continue;
-
-        if (auto* reader = format->createReaderFor (stream.release(), true))
-            return std::unique_ptr<juce::AudioFormatReader> (reader);
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:  return 1;
+        case SF_FORMAT_PCM_16:  return 2;
+        case SF_FORMAT_PCM_24:  return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:   return 4;
+        case SF_FORMAT_DOUBLE:  return 8;
+        default:                return 0;
     }
-
-    return {};
 }
 
-/** True for the readers of plain PCM (WAV, AIFF), whose frames take a fixed number of bytes. */
-bool isPlainPcm (const juce::AudioFormatReader& reader)
+/** The encodings the loader decodes: the containers' plain and floating-point PCM, FLAC, and
+    Vorbis or Opus in Ogg. The others libsndfile knows (ADPCM, GSM, G.72x and the like) are
+    refused, as no sampler file needs them. */
+bool isReadableEncoding (int format) noexcept
 {
-    const auto name = reader.getFormatName();
-    return name == juce::WavAudioFormat().getFormatName() || name == juce::AiffAudioFormat().getFormatName();
+    const int container = format & SF_FORMAT_TYPEMASK;
+    const int encoding = format & SF_FORMAT_SUBMASK;
+
+    switch (container)
+    {
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+        case SF_FORMAT_RF64:
+        case SF_FORMAT_AIFF:
+            return bytesPerPcmSample (format) > 0;
+        case SF_FORMAT_FLAC:
+            return encoding == SF_FORMAT_PCM_S8 || encoding == SF_FORMAT_PCM_16 || encoding == SF_FORMAT_PCM_24;
+        case SF_FORMAT_OGG:
+            return encoding == SF_FORMAT_VORBIS || encoding == SF_FORMAT_OPUS;
+        default:
+            return false;
+    }
 }
 
-/** Whether the header's figures describe something we can read safely. The PCM readers copy
-    8, 16, 24 and 32-bit samples only (any other width would leave the buffer unwritten, and a
-    frame wider than their scratch buffer would stall them). */
-bool isPlausible (const juce::AudioFormatReader& reader)
+/** Whether the header's figures describe something we read safely. */
+bool isPlausible (const SF_INFO& info)
 {
-    const double rate = reader.sampleRate;
-    if (! (rate > 0.0 && rate <= SampleLimits::maxRate))
-        return false;
-
-    if (reader.numChannels < 1 || reader.numChannels > (unsigned int) SampleLimits::maxChannels)
-        return false;
-
-    const auto bits = reader.bitsPerSample;
-    if (isPlainPcm (reader))
-        return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-
-    return bits <= 64;
+    return info.samplerate > 0 && (double) info.samplerate <= SampleLimits::maxRate
+        && info.channels >= 1 && info.channels <= SampleLimits::maxChannels
+        && isReadableEncoding (info.format);
 }
 
 /** How many frames the file's bytes can hold at most. Plain PCM needs whole frames of bytes;
     a compressed stream is bounded by the densest packing its codec allows. */
-juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+sf_count_t framesTheBytesCanHold (const SF_INFO& info, sf_count_t bytes)
 {
-    if (! isPlainPcm (reader))
-        return fileBytes * SampleLimits::maxFramesPerCompressedByte;
-
-    return fileBytes / ((juce::int64) reader.numChannels * (reader.bitsPerSample / 8));
+    const int pcm = bytesPerPcmSample (info.format);
+    if (pcm == 0 || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+        return bytes * SampleLimits::maxFramesPerCompressedByte;
+    return bytes / ((sf_count_t) info.channels * pcm);
 }
 
 float safe (float x) noexcept
 {
     return std::isfinite (x) ? x : 0.0f;
 }
-} // namespace
 
-std::shared_ptr<const SampleData> loadSample (const juce::File& file)
+/** Decodes at most 60 seconds from `source` into a mono sample named `name`. */
+std::shared_ptr<const SampleData> decode (Source& source, const juce::String& name)
 {
-    if (! isRegularFile (file) || ! riffChunksFitFile (file))
+    if (! isReadableContainer (source))
         return {};
 
-    const auto reader = openReader (file);
-    if (reader == nullptr)
+    SF_VIRTUAL_IO io { sourceLength, sourceSeek, sourceRead, refuseWrite, sourceTell };
+    SF_INFO info {};
+    const Handle file (sf_open_virtual (&io, SFM_READ, &info, &source));
+    if (file == nullptr || ! isPlausible (info))
         return {};
 
     // Every figure below comes from the file's header; all of it is checked, and computed in
     // 64 bits, before it sizes anything.
-    if (! isPlausible (*reader))
-        return {};
-
-    const double rate = reader->sampleRate;
-    const int channels = (int) reader->numChannels;
-    const auto claimed = std::max ((juce::int64) 0, reader->lengthInSamples);
-    const auto longest = (juce::int64) (rate * SampleLimits::maxSeconds);
-    const auto frames = std::min ({ claimed, longest, framesTheFileCanHold (*reader, file.getSize()) });
+    const double rate = (double) info.samplerate;
+    const int channels = info.channels;
+    const auto claimed = std::max ((sf_count_t) 0, info.frames);
+    const auto longest = (sf_count_t) (rate * SampleLimits::maxSeconds);
+    const auto frames = std::min ({ claimed, longest, framesTheBytesCanHold (info, source.length) });
     if (frames < SampleLimits::minFrames)
         return {};
 
     auto sample = std::make_shared<SampleData>();
     sample->sampleRate = rate;
     sample->root = 60.0f;
-    sample->name = file.getFileNameWithoutExtension();
+    sample->name = name;
     sample->data.reserve ((size_t) frames);
 
     // Read in chunks through a small scratch buffer and mix down as we go, so that memory is
     // bounded by the result. A damaged file may stop decoding early: what was read stays.
-    constexpr int chunk = 4096;
-    juce::AudioBuffer<float> scratch (channels, chunk);
+    constexpr sf_count_t chunk = 4096;
+    std::vector<float> scratch ((size_t) (chunk * channels));
     const float share = 1.0f / (float) channels;
 
-    for (juce::int64 start = 0; start < frames; start += chunk)
+    for (sf_count_t done = 0; done < frames;)
     {
-        const int n = (int) std::min ((juce::int64) chunk, frames - start);
-        scratch.clear();
-        if (! reader->read (&scratch, 0, n, start, true, true))
+        const auto got = sf_readf_float (file.get(), scratch.data(), std::min (chunk, frames - done));
+        if (got <= 0)
             break;
 
-        for (int i = 0; i < n; ++i)
+        for (sf_count_t i = 0; i < got; ++i)
         {
             float frame = 0.0f;
             for (int c = 0; c < channels; ++c)
-                frame += safe (scratch.getSample (c, i)) * share;
+                frame += safe (scratch[(size_t) (i * channels + c)]) * share;
             sample->data.push_back (frame);
         }
+        done += got;
     }
 
-    if ((juce::int64) sample->data.size() < SampleLimits::minFrames)
+    if ((sf_count_t) sample->data.size() < SampleLimits::minFrames)
         return {};
 
     float peak = 0.000001f;
@@ -197,6 +213,30 @@ std::shared_ptr<const SampleData> loadSample (const juce::File& file)
             x /= peak;
 
     return sample;
+}
+} // namespace
+
+std::shared_ptr<const SampleData> loadSample (const juce::File& file)
+{
+    const files::RegularFile in (file);
+    if (! in.isOpen())
+        return {};
+
+    Source source;
+    source.file = &in;
+    source.length = (sf_count_t) in.size();
+    return decode (source, file.getFileNameWithoutExtension());
+}
+
+std::shared_ptr<const SampleData> decodeSample (const void* data, size_t sizeInBytes, const juce::String& name)
+{
+    if (data == nullptr)
+        return {};
+
+    Source source;
+    source.memory = static_cast<const char*> (data);
+    source.length = (sf_count_t) sizeInBytes;
+    return decode (source, name);
 }
 
 std::shared_ptr<const SampleData> getBuiltInSnow()

@@ -31,12 +31,16 @@ struct SampleLimits
     static constexpr juce::int64 maxFramesPerCompressedByte = 8192;
 };
 
-/** Reads an audio file (WAV/BWF, AIFF, FLAC, Ogg Vorbis, and whatever the operating system's
-    own reader knows) as a mono sample: channels averaged, at most 60 seconds, scaled down only
-    when its peak exceeds 1. Returns null when the path is not a regular file, when no format
-    reads it, when its header is implausible, or when fewer than 16 frames can be read. Runs
-    on the message thread; never throws. */
+/** Reads an audio file as a mono sample: channels averaged, at most 60 seconds, scaled down
+    only when its peak exceeds 1. The format is told by the file's content, whatever its name:
+    WAV (BWF, WAVE_FORMAT_EXTENSIBLE and RF64 included) and AIFF (or AIFC) holding plain or
+    floating-point PCM, FLAC, and Ogg holding Vorbis or Opus. Returns null when the path is not
+    a regular file, when the content is none of these, when its header is implausible, or when
+    fewer than 16 frames can be read. Runs on the message thread; never throws. */
 std::shared_ptr<const SampleData> loadSample (const juce::File& file);
+
+/** The same as loadSample, for the bytes of a file already in memory, named `name`. */
+std::shared_ptr<const SampleData> decodeSample (const void* data, size_t sizeInBytes, const juce::String& name);
 
 /** The built-in two-second loop "SNOW (BUILT IN)": the same object on every call, made on the
     first one. */

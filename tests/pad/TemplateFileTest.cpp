@@ -2,6 +2,7 @@
 
 #include "pad/FactoryTemplates.h"
 #include "pad/TemplateFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
 
 #include <sys/stat.h>
@@ -251,7 +252,7 @@ TEST_F (TemplateFile, AFileThatCannotBeReadIsNeverWrittenOver)
     ASSERT_TRUE (file().deleteFile());
     ASSERT_EQ (mkfifo (file().getFullPathName().toRawUTF8(), 0600), 0);
     EXPECT_EQ (engine->saveUserTemplate ("MINE"), Engine::FileResult::unreadable);
-    EXPECT_FALSE (vuro::xml::isRegularFile (file()));
+    EXPECT_FALSE (vuro::files::isRegularFile (file()));
     ASSERT_TRUE (file().deleteFile());
     ASSERT_TRUE (file().createDirectory());
     EXPECT_EQ (engine->saveUserTemplate ("MINE"), Engine::FileResult::unreadable);

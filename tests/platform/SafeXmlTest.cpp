@@ -1,10 +1,15 @@
+#include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
 
 #include "support/TempFolder.h"
+#include "support/Watchdog.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -33,6 +38,12 @@ TEST (SafeXml, RefusesHostileOrBrokenTexts)
         "<ROOT><!ENTITY x \"y\"></ROOT>",
         "<ROOT a=\"<\"><!EnTiTy x \"y\"></ROOT>",
         "<ROOT/><!DocType",
+        "<?xml-stylesheet href=\"a.xsl\"?><ROOT/>",
+        "<ROOT><?p?></ROOT>",
+        "<ROOT/><?p?>",
+        "<ROOT>&undefined;</ROOT>",
+        "<ROOT a=\"1\" a=\"2\"/>",
+        "<ROOT/><ROOT/>",
         "<ROOT>",
         "",
         "\x01\x02\x03 not xml at all",
@@ -43,7 +54,7 @@ TEST (SafeXml, RefusesHostileOrBrokenTexts)
     EXPECT_EQ (vuro::xml::parse ("<ROOT>" + juce::String::repeatedString ("x", 2000) + "</ROOT>", 1000), nullptr);
 }
 
-TEST (SafeXml, RefusesTextsNestedDeeperThanTheParserCanFollow)
+TEST (SafeXml, RefusesTextsNestedDeeperThanTheLimit)
 {
     auto nested = [] (int depth, const juce::String& open, const juce::String& between = {})
     {
@@ -51,18 +62,157 @@ TEST (SafeXml, RefusesTextsNestedDeeperThanTheParserCanFollow)
     };
 
     // At the limit a text still parses; one level more, or a stack-breaking depth, is refused.
-    EXPECT_NE (vuro::xml::parse (nested (vuro::xml::kMaxDepth, "<a>")), nullptr);
+    const auto deepest = vuro::xml::parse (nested (vuro::xml::kMaxDepth, "<a q=\"&lt;e&gt;\">"));
+    ASSERT_NE (deepest, nullptr);
+    int depth = 1;
+    for (auto* e = deepest.get(); (e = e->getChildByName ("a")) != nullptr;)
+        ++depth;
+    EXPECT_EQ (depth, vuro::xml::kMaxDepth);
+    EXPECT_NE (vuro::xml::parse (nested (vuro::xml::kMaxDepth - 1, "<a>", "<g/>")), nullptr);
+    EXPECT_EQ (vuro::xml::parse (nested (vuro::xml::kMaxDepth, "<a>", "<g/>")), nullptr);
     EXPECT_EQ (vuro::xml::parse (nested (vuro::xml::kMaxDepth + 1, "<a>")), nullptr);
     EXPECT_EQ (vuro::xml::parse ("<ROOT>" + juce::String::repeatedString ("<a>", 300000)), nullptr);
 
-    // Markup that only looks like opening tags does not count: quoted '>' and "/>" in attribute
-    // values, self-closing elements, comments, CDATA and processing instructions.
-    const auto wide = "<ROOT>" + juce::String::repeatedString ("<a v='x>y' w=\"/>\"/><!-- <b> --><![CDATA[<c>]]><?pi <d>?>", 5000) + "</ROOT>";
-    EXPECT_NE (vuro::xml::parse (wide), nullptr);
-    EXPECT_NE (vuro::xml::parse (nested (vuro::xml::kMaxDepth, "<a q=\"<e><f>\">", "<g/>")), nullptr);
+    // Width is no depth: self-closing elements, comments and CDATA side by side.
+    const auto wide = "<ROOT>" + juce::String::repeatedString ("<a v='x>y' w=\"/>\"/><!-- <b> --><![CDATA[<c>]]>", 5000) + "</ROOT>";
+    const auto parsed = vuro::xml::parse (wide);
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getNumChildElements(), 5000);
+    EXPECT_EQ (parsed->getChildElement (4999)->getStringAttribute ("w"), "/>");
+}
 
-    // Closing tags the parser would not have opened cannot buy depth back.
-    EXPECT_EQ (vuro::xml::parse ("<ROOT>" + juce::String::repeatedString ("</x>", 1000) + juce::String::repeatedString ("<a>", 1000)), nullptr);
+// Each of these once hung, crashed or froze JUCE's own XML parser; the gate in front of it did
+// not stop them. They must be refused, quickly, on every road into the reader.
+TEST (SafeXml, RefusesWhatOnceHungCrashedOrFrozeTheParser)
+{
+    // Built as std::string: juce::String grows by exactly what each append needs.
+    auto distinctAttributes = [] (int count)
+    {
+        std::string text ("<A");
+        for (int i = 0; i < count; ++i)
+            text += " n" + std::to_string (i) + "=\"\"";
+        return juce::String (text + "/>");
+    };
+    auto distinctElements = [] (int count)
+    {
+        std::string text ("<A>");
+        for (int i = 0; i < count; ++i)
+            text += "<e" + std::to_string (i) + "/>";
+        return juce::String (text + "</A>");
+    };
+
+    const struct
+    {
+        const char* fault;
+        juce::String text;
+    } cases[] = {
+        { "an endless loop on a processing instruction", "<A><?p?>x</A>" },
+        { "a stack overflow past a stray quote", "<R><A b=\"\"\" x>" + juce::String::repeatedString ("<N>", 300000) },
+        { "an over-read on a character reference cut short", "<A>&#x" },
+        { "a freeze on distinct attribute names", distinctAttributes (400000) },
+        { "a freeze on distinct element names", distinctElements (400000) },
+    };
+
+    TempFolder temp { "vt-xml" };
+    for (const auto& c : cases)
+    {
+        const vt::test::Watchdog watchdog (c.fault, std::chrono::seconds (60));
+        EXPECT_EQ (vuro::xml::parse (c.text), nullptr) << c.fault;
+
+        juce::MemoryBlock block;
+        const auto length = (juce::uint32) c.text.getNumBytesAsUTF8();
+        block.append ("VC2!", 4);
+        block.append (&length, 4);
+        block.append (c.text.toRawUTF8(), length);
+        block.append ("", 1);
+        EXPECT_EQ (vuro::xml::parseBinary (block.getData(), block.getSize()), nullptr) << c.fault;
+
+        const auto file = temp.child ("fault.xml");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        EXPECT_EQ (vuro::xml::readFile (file), nullptr) << c.fault;
+    }
+}
+
+TEST (SafeXml, CapsDistinctNamesAndAttributesPerElement)
+{
+    // Names are counted over the whole text, elements and attributes together.
+    auto withNames = [] (int names)
+    {
+        juce::String text ("<n0>");
+        for (int i = 1; i < names; ++i)
+            text << "<x n" << i << "=\"1\"/>";
+        return text + "</n0>";
+    };
+    EXPECT_NE (vuro::xml::parse (withNames (vuro::xml::kMaxNames - 1)), nullptr);   // plus "x"
+    EXPECT_EQ (vuro::xml::parse (withNames (vuro::xml::kMaxNames)), nullptr);
+
+    auto withAttributes = [] (int count)
+    {
+        juce::String text ("<A");
+        for (int i = 0; i < count; ++i)
+            text << " a" << i << "=\"" << i << "\"";
+        return text + "/>";
+    };
+    const auto widest = vuro::xml::parse (withAttributes (vuro::xml::kMaxAttributes));
+    ASSERT_NE (widest, nullptr);
+    EXPECT_EQ (widest->getNumAttributes(), vuro::xml::kMaxAttributes);
+    EXPECT_EQ (widest->getIntAttribute ("a77"), 77);
+    EXPECT_EQ (vuro::xml::parse (withAttributes (vuro::xml::kMaxAttributes + 1)), nullptr);
+
+    // Many attributes under few names are the program's own shape, and pass.
+    std::string many ("<ROOT>");
+    for (int i = 0; i < 20000; ++i)
+        many += "<PARAM id=\"p" + std::to_string (i) + "\" value=\"" + std::to_string (i) + "\"/>";
+    many += "</ROOT>";
+    const auto params = vuro::xml::parse (juce::String (many));
+    ASSERT_NE (params, nullptr);
+    ASSERT_EQ (params->getNumChildElements(), 20000);
+    EXPECT_EQ (params->getChildElement (12345)->getStringAttribute ("id"), "p12345");
+}
+
+TEST (SafeXml, KeepsElementsAndAttributesButNoTextNorBinaryProperties)
+{
+    const auto xml = vuro::xml::parse (juce::String::fromUTF8 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                       "<!-- a comment -->\r\n"
+                                       "<ROOT a=\"&lt;&#x41;&#66;&quot;&apos;&gt;\" base64:blob=\"-1.AAAA\">"
+                                       "text<![CDATA[more]]><ONE/>between<TWO b=\"\xc3\xb1\"/>"
+                                       "</ROOT>\r\n<!-- trailing -->"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("a"), "<AB\"'>");
+    EXPECT_FALSE (xml->hasAttribute ("base64:blob"));
+    EXPECT_EQ (xml->getNumAttributes(), 1);
+    ASSERT_EQ (xml->getNumChildElements(), 2);
+    EXPECT_EQ (xml->getChildElement (0)->getTagName(), "ONE");
+    EXPECT_EQ (xml->getChildElement (1)->getStringAttribute ("b"), juce::String::fromUTF8 ("\xc3\xb1"));
+
+    // The tree conversion would have decoded the dropped attribute into a block of (size_t) -1
+    // bytes.
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ (tree.getNumProperties(), 1);
+}
+
+TEST (SafeXml, ReadsFilesInTheEncodingTheyDeclareOrMark)
+{
+    TempFolder temp { "vt-xml" };
+
+    // UTF-16 with a byte order mark, as some editors save.
+    const auto utf16 = temp.child ("utf16.xml");
+    {
+        juce::FileOutputStream out (utf16);
+        ASSERT_TRUE (out.openedOk());
+        out.writeText ("<MIDI_MAP><LINK channel=\"2\" param=\"cutoff\"/></MIDI_MAP>", true, true, nullptr);
+    }
+    const auto wide = vuro::xml::readFile (utf16);
+    ASSERT_NE (wide, nullptr);
+    EXPECT_EQ (wide->getChildByName ("LINK")->getStringAttribute ("param"), "cutoff");
+
+    // Latin-1, declared.
+    const auto latin = temp.child ("latin.xml");
+    const char bytes[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A n=\"\xf1\"/>";
+    ASSERT_TRUE (latin.replaceWithData (bytes, sizeof (bytes) - 1));
+    const auto read = vuro::xml::readFile (latin);
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("n"), juce::String::fromUTF8 ("\xc3\xb1"));
 }
 
 TEST (SafeXml, ReadsOnlyRegularFilesWithinTheCap)
@@ -81,7 +231,7 @@ TEST (SafeXml, ReadsOnlyRegularFilesWithinTheCap)
     // A FIFO must be refused without opening it (opening would block).
     const auto fifo = temp.child ("fifo.xml");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_FALSE (vuro::xml::isRegularFile (fifo));
+    EXPECT_FALSE (vuro::files::isRegularFile (fifo));
     EXPECT_EQ (vuro::xml::readFile (fifo), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "SavedStateFixture.h"
 
 #include "params/MainRows.h"
+#include "platform/NumberText.h"
 #include "support/Signal.h"
 
 #include <cstring>
@@ -181,9 +182,12 @@ TEST_F (SavedStateMalformed, NoNumberInAParameterReachesTheParameters)
     };
 
     const Case cases[] = {
-        { "nan", 1400.0f }, { "-nan", 1400.0f }, { "NaN", 1400.0f }, { "inf", 1400.0f },   { "-inf", 1400.0f },
-        { "1e999", 1400.0f }, { "-1e999", 1400.0f }, { "1e30", 16000.0f }, { "-3", 20.0f }, { "abc", 20.0f },
+        { "nan", 1400.0f }, { "-nan", 1400.0f }, { "NaN", 1400.0f }, { "inf", 16000.0f },   { "-inf", 20.0f },
+        { "1e999", 16000.0f }, { "-1e999", 20.0f }, { "1e30", 16000.0f }, { "-3", 20.0f }, { "abc", 20.0f },
         { "", 20.0f }, { "5000", 5000.0f },
+        // JUCE's own reader wraps the exponent around and reads 10; a number too large for the
+        // row lands on its bound.
+        { "1e4294967297", 16000.0f }, { "1e-4294967297", 20.0f }, { " 5000.5xyz", 5000.5f },
     };
 
     const float padDefault = processor->getParameters()[VuroTorvellaProcessor::numParams]->getDefaultValue();
@@ -197,7 +201,7 @@ TEST_F (SavedStateMalformed, NoNumberInAParameterReachesTheParameters)
 
         EXPECT_FLOAT_EQ (plain (row::cutoff), c.cutoff) << c.value;
         EXPECT_TRUE (parametersFinite()) << c.value;
-        if (! std::isfinite (juce::String (c.value).getDoubleValue()))
+        if (std::isnan (vuro::text::leadingNumber (juce::String (c.value))))
         {
             EXPECT_FLOAT_EQ (processor->getParameters()[VuroTorvellaProcessor::numParams]->getValue(), padDefault) << c.value;
         }

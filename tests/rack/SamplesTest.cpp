@@ -272,14 +272,33 @@ TEST (LoadSample, NamesTheSampleAfterItsFileAndIgnoresTheExtensionsCase)
     EXPECT_EQ (sample->name, "Glass Bell");
 }
 
-TEST (LoadSample, RefusesWhatNoFormatReads)
+TEST (LoadSample, TellsTheFormatByContentNotByName)
 {
     TempFolder dir;
 
-    // A good WAV under a name no format claims.
-    ASSERT_TRUE (writeAudio (Format::wav, dir / "take.wav", sines (1, 1000, 44100.0), 44100.0));
-    ASSERT_TRUE ((dir / "take.wav").copyFileTo (dir / "take.txt"));
-    EXPECT_EQ (loadSample (dir / "take.txt"), nullptr);
+    // Each format under a name that says nothing, or says another format: Ogg audio as ".oga"
+    // (as Linux desktops name it), FLAC as ".wav", AIFF and WAV with no audio extension.
+    const struct
+    {
+        Format format;
+        const char* written;
+        const char* renamed;
+    } cases[] = {
+        { Format::ogg, "a.ogg", "Ogg Take.oga" },
+        { Format::flac, "b.flac", "FLAC Take.wav" },
+        { Format::aiff, "c.aiff", "AIFF Take" },
+        { Format::wav, "d.wav", "WAV Take.txt" },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (writeAudio (c.format, dir / c.written, sines (1, 4800, 48000.0), 48000.0));
+        ASSERT_TRUE ((dir / c.written).moveFileTo (dir / c.renamed));
+        const auto sample = loadSample (dir / c.renamed);
+        ASSERT_NE (sample, nullptr) << c.renamed;
+        EXPECT_NEAR ((double) sample->data.size(), 4800.0, c.format == Format::ogg ? 2048.0 : 0.0) << c.renamed;
+        EXPECT_EQ (sample->name, juce::File (dir / c.renamed).getFileNameWithoutExtension());
+        EXPECT_NEAR (levelAt (sample->data, 1200, 2400, 200.0, 48000.0), 0.6, 0.02) << c.renamed;
+    }
 
     EXPECT_EQ (loadSample (dir / "missing.wav"), nullptr);
 
@@ -410,6 +429,46 @@ std::string inBoundedChild (const std::function<bool()>& check)
     return {};
 }
 
+/** Accepts a refusal, or a sample of at most `frames` frames each equal to `value`. */
+std::function<bool (const SampleData*)> nothingOrAtMost (size_t frames, float value)
+{
+    return [=] (const SampleData* s)
+    {
+        return s == nullptr
+            || (s->data.size() <= frames && std::all_of (s->data.begin(), s->data.end(), [=] (float x) { return x == value; }));
+    };
+}
+
+/** A FLAC stream of 4096 frames in `channels` channels, written by libFLAC through JUCE, whose
+    stream header is then made to declare `declared` channels. */
+Bytes flacWithChannelsUnlike (int channels, int declared)
+{
+    juce::MemoryBlock block;
+    {
+        auto* stream = new juce::MemoryOutputStream (block, false);
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream, 44100.0, (unsigned int) channels, 16, {}, 0));
+        if (writer == nullptr)
+        {
+            delete stream;
+            return {};
+        }
+        juce::AudioBuffer<float> noise (channels, 4096);
+        juce::Random random (3);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < 4096; ++i)
+                noise.setSample (c, i, random.nextFloat() - 0.5f);
+        writer->writeFromAudioSampleBuffer (noise, 0, 4096);
+    }
+
+    Bytes b;
+    b.s.assign (static_cast<const char*> (block.getData()), block.getSize());
+    // "fLaC", the metadata block's header, then STREAMINFO: 2 + 2 + 3 + 3 bytes of block and
+    // frame sizes, 20 bits of rate, then 3 bits holding channels - 1.
+    b.s[20] = (char) ((b.s[20] & ~0x0e) | ((declared - 1) << 1));
+    return b;
+}
+
 struct Hostile
 {
     const char* what;
@@ -447,7 +506,8 @@ TEST (LoadSample, RefusesMalformedAndHostileFilesQuicklyAndWithinBoundedMemory)
         { "a negative rate", "negative.wav", [] (const juce::File& f) { writeBytes (f, wavOfHalves (2000, { 1, 1, 0x80000000u, 16, 1 })); } },
         { "zero channels", "none.wav", [] (const juce::File& f) { writeBytes (f, wavHeader ({ 1, 0, 44100, 16, 88200 }, 4000).zeros (4000)); } },
         { "65535 channels", "wide.wav", [] (const juce::File& f) { writeBytes (f, wavHeader ({ 1, 65535, 44100, 16, 1 }, 0xfffffff0u).zeros (400000)); } },
-        { "12-bit samples", "odd.wav", [] (const juce::File& f) { writeBytes (f, wavHeader ({ 1, 2, 44100, 12 }, 30000).zeros (30000)); } },
+        { "12-bit samples", "odd.wav", [] (const juce::File& f) { writeBytes (f, wavHeader ({ 1, 2, 44100, 12 }, 30000).zeros (30000)); },
+          nothingOrAtMost (10000, 0.0f) },
         { "a frame wider than the reader's buffer", "fat.wav",
           [] (const juce::File& f) { writeBytes (f, wavHeader ({ 1, 1, 48000, 65, 0x7fffffffu }, 0xfffffff0u).zeros (2000000)); } },
         { "a metadata chunk claiming 4 GiB", "smpl.wav",
@@ -456,8 +516,10 @@ TEST (LoadSample, RefusesMalformedAndHostileFilesQuicklyAndWithinBoundedMemory)
               auto b = wavOfHalves (1000);
               b.tag ("smpl").le32 (0xfffffff0u).zeros (64);
               writeBytes (f, wholeRiff (b));
-          } },
-        { "an AIFF with a negative frame count", "minus.aiff", [] (const juce::File& f) { writeBytes (f, aiff (0x80000000u, 2000)); } },
+          },
+          nothingOrAtMost (1000, 0.5f) },
+        { "an AIFF with a negative frame count", "minus.aiff", [] (const juce::File& f) { writeBytes (f, aiff (0x80000000u, 2000)); },
+          nothingOrAtMost (1000, 0.25f) },
         { "an AIFF of 50 bytes of sound claiming 2^32 - 1 frames", "claim.aiff", [] (const juce::File& f) { writeBytes (f, aiff (0xffffffffu, 20)); } },
         { "a FLAC header claiming 2^36 frames with no audio", "empty.flac",
           [] (const juce::File& f) { writeBytes (f, flacWithoutFrames()); },
@@ -477,6 +539,23 @@ TEST (LoadSample, RefusesMalformedAndHostileFilesQuicklyAndWithinBoundedMemory)
               b.tag ("OggS");
               for (int i = 0; i < 5000; ++i)
                   b.s.push_back ((char) random.nextInt (256));
+              writeBytes (f, b);
+          } },
+        // Decoders once wrote through a wild pointer when a frame carried more channels than the
+        // stream header declared; a state naming such a file crashed the program at every start.
+        { "FLAC frames of 8 channels in a mono stream", "wide.flac",
+          [] (const juce::File& f) { writeBytes (f, flacWithChannelsUnlike (8, 1)); } },
+        { "FLAC frames of 2 channels in a stream of 8", "narrow.flac",
+          [] (const juce::File& f) { writeBytes (f, flacWithChannelsUnlike (2, 8)); } },
+        { "an IMA ADPCM WAV (an encoding not taken)", "adpcm.wav",
+          [] (const juce::File& f) { writeBytes (f, wavHeader ({ 0x11, 1, 44100, 4, 22050 }, 4000).zeros (4000)); } },
+        { "a Sun/NeXT file (a format not taken)", "tone.snd",
+          [] (const juce::File& f)
+          {
+              Bytes b;
+              b.tag (".snd").be32 (24).be32 (4000).be32 (3).be32 (44100).be32 (1);
+              for (int i = 0; i < 2000; ++i)
+                  b.be16 (0x4000);
               writeBytes (f, b);
           } },
         { "a directory", "folder.wav", [] (const juce::File& f) { f.createDirectory(); } },
