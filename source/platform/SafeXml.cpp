@@ -117,7 +117,7 @@ private:
         if (refused)
             return;
 
-        if ((int) open.size() >= kMaxDepth)
+        if ((int) open.size() >= kMaxDepth || (int) elements.size() >= kMaxElements)
             return refuse();
 
         int count = 0;
@@ -179,9 +179,112 @@ private:
     }
 };
 
+/** The code units of a text as the scan below sees them: bytes, or 16-bit units in either
+    order for UTF-16. ASCII characters are single units in every one of these. */
+class Units
+{
+public:
+    Units (const void* data, size_t size, bool mayBeWide)
+        : bytes (static_cast<const unsigned char*> (data))
+    {
+        if (mayBeWide && size >= 2)
+        {
+            const bool little = (bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == '<' && bytes[1] == 0);
+            const bool big = (bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0 && bytes[1] == '<');
+            width = little || big ? 2 : 1;
+            highFirst = big;
+        }
+        count = size / width;
+    }
+
+    size_t size() const noexcept { return count; }
+
+    unsigned int operator[] (size_t i) const noexcept
+    {
+        if (width == 1)
+            return bytes[i];
+        const unsigned int a = bytes[2 * i], b = bytes[2 * i + 1];
+        return highFirst ? (a << 8) | b : (b << 8) | a;
+    }
+
+private:
+    const unsigned char* bytes;
+    size_t width = 1;
+    bool highFirst = false;
+    size_t count = 0;
+};
+
+/** True when a start tag carries more than kMaxAttributes attributes. Expat gathers a whole
+    start tag, and files every attribute name of it in a table of its own, before it reports
+    the element, so a tag of a million attributes would cost it seconds before the limit could
+    apply; this linear scan finds such a tag first. It follows markup as XML defines it
+    (comments, CDATA sections, instructions and end tags passed over; quoted attribute values
+    skipped whole), so on a well-formed text it counts exactly what expat would report; on a
+    malformed one whatever it says, expat refuses the text anyway. */
+bool holdsAnOverfullTag (const Units& text)
+{
+    const size_t end = text.size();
+    auto startsWith = [&text, end] (size_t at, const char* word)
+    {
+        for (size_t i = 0; word[i] != 0; ++i)
+            if (at + i >= end || text[at + i] != (unsigned char) word[i])
+                return false;
+        return true;
+    };
+    auto skipPast = [&text, end] (size_t from, const char* marker)
+    {
+        const size_t length = std::strlen (marker);
+        for (size_t i = from; i + length <= end; ++i)
+        {
+            size_t k = 0;
+            while (k < length && text[i + k] == (unsigned char) marker[k])
+                ++k;
+            if (k == length)
+                return i + length;
+        }
+        return end;
+    };
+
+    for (size_t i = 0; i < end;)
+    {
+        if (text[i] != '<')
+            ++i;
+        else if (startsWith (i, "<!--"))
+            i = skipPast (i + 4, "-->");
+        else if (startsWith (i, "<![CDATA["))
+            i = skipPast (i + 9, "]]>");
+        else if (startsWith (i, "<?"))
+            i = skipPast (i + 2, "?>");
+        else if (startsWith (i, "<!") || startsWith (i, "</"))
+            i = skipPast (i + 2, ">");
+        else
+        {
+            int attributes = 0;
+            for (++i; i < end && text[i] != '>' && text[i] != '<'; ++i)
+            {
+                const auto c = text[i];
+                if (c == '"' || c == '\'')
+                {
+                    while (++i < end && text[i] != c)
+                    {
+                    }
+                }
+                else if (c == '=' && ++attributes > kMaxAttributes)
+                {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<juce::XmlElement> parseWith (const char* encoding, const void* data, size_t size, size_t maxBytes)
 {
     if (data == nullptr || size == 0 || size > maxBytes)
+        return nullptr;
+
+    if (holdsAnOverfullTag (Units (data, size, encoding == nullptr)))
         return nullptr;
 
     TreeBuilder builder (encoding);

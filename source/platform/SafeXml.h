@@ -17,7 +17,9 @@
       own copies and destructors recurse once per level);
     - uses more than kMaxNames distinct element and attribute names, or gives one element
       more than kMaxAttributes attributes: every name becomes a juce::Identifier, whose global
-      pool slows down with the square of the names it holds.
+      pool slows down with the square of the names it holds;
+    - holds more than kMaxElements elements: each costs the trees made from it a microsecond
+      or more, and the text's size alone would allow millions.
     Text between elements is not kept (none of the program's files has any), and attributes
     whose name starts with "base64:" are dropped: the conversion to a ValueTree would decode
     them into a block whose size their own text chooses. JUCE's own XML parser never sees
@@ -41,6 +43,10 @@ inline constexpr int kMaxNames = 512;
 
 /** Most attributes one element may carry; the program's own carry at most a few dozen. */
 inline constexpr int kMaxAttributes = 128;
+
+/** Most elements one text may hold; a saved state with eight full variations holds a few
+    thousand. */
+inline constexpr int kMaxElements = 200000;
 
 /** Parses XML text (taken as UTF-8 whatever it declares); null when it is too large or is
     refused as above. */

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 // The saved state: one tree, written as JUCE's binary wrapper of single-line XML. The parameter
 // state carries the sound's values and the pad's settings; beside it go the rack, the
@@ -124,6 +125,28 @@ void sanitiseValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState&
             child.setProperty (kValue, (float) wanted, nullptr);
     }
 }
+/** Moves the children the parameter state and the pad look up (those naming a parameter, and
+    the pad's settings) in front of all others, keeping the order within each group. The
+    parameter state looks every parameter's child up from the front, so thousands of foreign
+    children ahead of them would cost it seconds; nothing reads the children by position. */
+void putParametersFirst (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)
+{
+    const juce::Identifier pad ("PAD");
+    std::vector<juce::ValueTree> looked, others;
+    for (const auto& child : state)
+    {
+        const bool isLooked = child.hasType (pad) || apvts.getParameter (child.getProperty (kId).toString()) != nullptr;
+        (isLooked ? looked : others).push_back (child);
+    }
+
+    if (others.empty())
+        return;
+
+    state.removeAllChildren (nullptr);
+    for (const auto* group : { &looked, &others })
+        for (const auto& child : *group)
+            state.appendChild (child, nullptr);
+}
 } // namespace
 
 //==============================================================================
@@ -221,7 +244,8 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (ownState)
     {
-        auto copy = tree.createCopy();
+        // The tree is this load's own, made from the text just read: it is changed in place.
+        auto copy = tree;
         const auto rackTree = takeOut (copy, kRack);
         const auto variationsTree = takeOut (copy, kVariations);
 
@@ -250,6 +274,7 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
 
         // No value that is no number, or infinite, may reach a parameter, and so the audio.
         sanitiseValues (copy, apvts);
+        putParametersFirst (copy, apvts);
 
         apvts.replaceState (copy);
 

@@ -159,6 +159,15 @@ TEST (SafeXml, CapsDistinctNamesAndAttributesPerElement)
     EXPECT_EQ (widest->getIntAttribute ("a77"), 77);
     EXPECT_EQ (vuro::xml::parse (withAttributes (vuro::xml::kMaxAttributes + 1)), nullptr);
 
+    // Only attributes count: not the "=" of a values string, nor markup in comments or CDATA.
+    juce::String values;
+    for (int i = 0; i < 600; ++i)
+        values << "r" << i << "=" << i << " ";
+    const auto quoted = vuro::xml::parse ("<A><!-- " + withAttributes (300) + " --><![CDATA[" + withAttributes (300)
+                                          + "]]><B values='" + values + "' other=\"'=\"/></A>");
+    ASSERT_NE (quoted, nullptr);
+    EXPECT_EQ (quoted->getChildByName ("B")->getStringAttribute ("values"), values);
+
     // Many attributes under few names are the program's own shape, and pass.
     std::string many ("<ROOT>");
     for (int i = 0; i < 20000; ++i)
@@ -168,6 +177,21 @@ TEST (SafeXml, CapsDistinctNamesAndAttributesPerElement)
     ASSERT_NE (params, nullptr);
     ASSERT_EQ (params->getNumChildElements(), 20000);
     EXPECT_EQ (params->getChildElement (12345)->getStringAttribute ("id"), "p12345");
+}
+
+TEST (SafeXml, CapsTheNumberOfElements)
+{
+    auto withElements = [] (int count)
+    {
+        std::string text ("<A>");
+        for (int i = 1; i < count; ++i)
+            text += "<b/>";
+        return juce::String (text + "</A>");
+    };
+    const auto most = vuro::xml::parse (withElements (vuro::xml::kMaxElements));
+    ASSERT_NE (most, nullptr);
+    EXPECT_EQ (most->getNumChildElements(), vuro::xml::kMaxElements - 1);
+    EXPECT_EQ (vuro::xml::parse (withElements (vuro::xml::kMaxElements + 1)), nullptr);
 }
 
 TEST (SafeXml, KeepsElementsAndAttributesButNoTextNorBinaryProperties)
@@ -205,6 +229,18 @@ TEST (SafeXml, ReadsFilesInTheEncodingTheyDeclareOrMark)
     const auto wide = vuro::xml::readFile (utf16);
     ASSERT_NE (wide, nullptr);
     EXPECT_EQ (wide->getChildByName ("LINK")->getStringAttribute ("param"), "cutoff");
+
+    // The limits hold in UTF-16 too.
+    juce::String overfull ("<A");
+    for (int i = 0; i <= vuro::xml::kMaxAttributes; ++i)
+        overfull << " a" << i << "=\"\"";
+    const auto wideOverfull = temp.child ("overfull.xml");
+    {
+        juce::FileOutputStream out (wideOverfull);
+        ASSERT_TRUE (out.openedOk());
+        out.writeText (overfull + "/>", true, true, nullptr);
+    }
+    EXPECT_EQ (vuro::xml::readFile (wideOverfull), nullptr);
 
     // Latin-1, declared.
     const auto latin = temp.child ("latin.xml");
