@@ -43,6 +43,10 @@ const Module* findRole (const Patch& patch, int role)
 void VuroTorvellaProcessor::replaceRack (const vuro::tolvane::Rack& newRack)
 {
     rack = newRack;
+
+    // A patch that has given out its last readable id is renumbered before anyone can add to
+    // it or save it: a module added with a later id would be gone after a save and a load.
+    vuro::tolvane::renumberSpentPatches (rack);
     publish();
 
     if (onRackChanged)

@@ -32,21 +32,14 @@ void dropUnplayed (CompiledList& compiled, const vuro::tolvane::CompiledRack* ne
 
 void VuroTorvellaProcessor::publish()
 {
-    // Each wind's sample, through the cache: a path is read once, and a file that cannot be
-    // read stays cached as empty (the built-in sample plays) for as long as the processor lives.
+    // Each wind's sample, through the cache: a file that cannot be read is cached as empty, and
+    // the built-in sample plays.
     std::array<std::shared_ptr<const vuro::tolvane::SampleData>, vuro::tolvane::kNumLayers> layerSamples;
     for (size_t l = 0; l < layerSamples.size(); ++l)
-    {
-        const auto& path = rack.patches[l].sample;
-        if (path.isEmpty())
-            continue;
+        if (const auto& path = rack.patches[l].sample; path.isNotEmpty())
+            layerSamples[l] = samples.get (path);
 
-        auto found = samples.find (path);
-        if (found == samples.end())
-            found = samples.emplace (path, vuro::tolvane::loadSample (juce::File (path))).first;
-
-        layerSamples[l] = found->second;
-    }
+    samples.keepOnly (namedSamples());
 
     auto fresh = vuro::tolvane::compileRack (rack, layerSamples);
     const auto* offered = fresh.get();
@@ -64,6 +57,26 @@ void VuroTorvellaProcessor::publish()
         compiled.push_back (std::move (fresh));
         dropUnplayed (compiled, offered, layers.liveRack, dropped);
     }
+}
+
+std::set<juce::String> VuroTorvellaProcessor::namedSamples() const
+{
+    std::set<juce::String> named;
+    auto add = [&named] (const vuro::tolvane::Rack& r)
+    {
+        for (const auto& patch : r.patches)
+            if (patch.sample.isNotEmpty())
+                named.insert (patch.sample);
+    };
+
+    add (rack);
+    for (const auto& slot : variations)
+        if (slot.has_value())
+            add (slot->rack);
+    if (preRollRack.has_value())
+        add (*preRollRack);
+    add (rollRack);
+    return named;
 }
 
 void VuroTorvellaProcessor::pruneCompiled()

@@ -5,6 +5,7 @@
 #include "params/ParamSpec.h"
 #include "processor/Ferry.h"
 #include "processor/ParameterHistory.h"
+#include "processor/SampleCache.h"
 #include "processor/SubBlockMidi.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vuro
@@ -110,7 +112,9 @@ public:
 
     /** Compiles the current rack and offers it to the audio thread; frees, under the rack lock,
         every compiled rack that is neither played nor the new one. Sample files named by the
-        rack are read at most once per path. Message thread. Does not call `onRackChanged`. */
+        rack are read through the sample cache, which then lets go of what no rack the
+        processor holds names any more, beyond its spare allowance. Message thread. Does not
+        call `onRackChanged`. */
     void publish();
 
     /** Frees the compiled racks that are neither played nor the newest. Takes no lock while at
@@ -304,7 +308,7 @@ public:
 
     vuro::tolvane::Rack rack = vuro::tolvane::makeDefaultRack();
     std::vector<std::unique_ptr<vuro::tolvane::CompiledRack>> compiled;
-    std::map<juce::String, std::shared_ptr<const vuro::tolvane::SampleData>> samples;
+    vuro::SampleCache samples;
     int focusLayer = 0;
     int shownPage = -1;
     std::array<std::optional<Variation>, numVariations> variations;
@@ -360,7 +364,12 @@ private:
     /** Writes the parameter changes still pending into the tree (and the open transaction). */
     void flushParameterChanges();
 
-    /** The current rack := `newRack`; publish; then the editor's hook when installed. */
+    /** The sample paths named by the racks the processor holds: the current rack, the
+        variations' and the RANDOM dock's. */
+    std::set<juce::String> namedSamples() const;
+
+    /** The current rack := `newRack`, its spent patches renumbered (renumberSpentPatches);
+        publish; then the editor's hook when installed. */
     void replaceRack (const vuro::tolvane::Rack& newRack);
 
     /** Whether a block of `numChannels` by `numSamples` fits `fadeBuffer`. */

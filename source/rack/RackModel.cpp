@@ -1,5 +1,8 @@
 #include "rack/RackModel.h"
 
+#include <algorithm>
+#include <map>
+
 namespace vuro::tolvane
 {
 namespace
@@ -162,5 +165,51 @@ bool canConnect (const Patch& patch, int a, int ap, int b, int bp)
             return false;
 
     return true;
+}
+
+bool renumberSpentPatches (Rack& rack)
+{
+    bool changed = false;
+
+    for (int layer = 0; layer < kNumLayers; ++layer)
+    {
+        Patch& patch = rack.patches[(size_t) layer];
+        if (patch.next <= kMaxModuleId)
+            continue;
+
+        // New ids in list order; the first module of an id gives the id its new number.
+        std::map<int, int> renamed;
+        for (auto& m : patch.modules)
+        {
+            const int fresh = (int) renamed.size() + 1;
+            renamed.emplace (m.id, fresh);
+            m.id = fresh;
+        }
+
+        auto renumber = [&renamed] (int& id)
+        {
+            const auto found = renamed.find (id);
+            if (found == renamed.end())
+                return false;
+            id = found->second;
+            return true;
+        };
+
+        // What names a module the patch does not hold carries nothing; it goes with the old ids.
+        auto& cables = patch.cables;
+        cables.erase (std::remove_if (cables.begin(), cables.end(),
+                                      [&] (Cable& c) { return ! (renumber (c.a) && renumber (c.b)); }),
+                      cables.end());
+
+        auto& morphs = rack.morphs;
+        morphs.erase (std::remove_if (morphs.begin(), morphs.end(),
+                                      [&] (MorphTarget& t) { return t.layer == layer && ! renumber (t.module); }),
+                      morphs.end());
+
+        patch.next = (int) patch.modules.size() + 1;
+        changed = true;
+    }
+
+    return changed;
 }
 } // namespace vuro::tolvane

@@ -108,6 +108,13 @@ Patch makeDefaultPatch();
 /** Four default patches and no morph targets. */
 Rack makeDefaultRack();
 
+/** Gives the modules of every patch whose `next` has passed kMaxModuleId (so that a new module
+    would take an id the tree reader drops) the ids 1..n in list order; its cables and the
+    rack's morph targets on its layer follow their modules (those naming no module of the
+    patch go), and `next` becomes n + 1. Patches with ids left to give are untouched. True
+    when any patch was renumbered. */
+bool renumberSpentPatches (Rack& rack);
+
 /** Whether an ordinary cable from output `ap` of module id `a` to input `bp` of module id
     `b` may be added: both modules exist, both ports exist on their types, and no ordinary
     cable with the same ends is there yet (front cables do not block). */

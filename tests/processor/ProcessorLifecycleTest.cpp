@@ -62,7 +62,7 @@ TEST_F (ProcessorFixture, RightAfterConstructionEverythingStandsAtItsStart)
     ASSERT_EQ (p.compiled.size(), 1u);
     EXPECT_EQ (p.layers.pendingRack, p.compiled.front().get());
     EXPECT_EQ (p.layers.liveRack, nullptr);
-    EXPECT_TRUE (p.samples.empty());
+    EXPECT_EQ (p.samples.size(), 0u);
 
     ASSERT_NE (p.midiMap, nullptr);
     EXPECT_TRUE (p.midiMap->getLinks().empty());
@@ -363,8 +363,8 @@ TEST_F (ProcessorFixture, ASampleThatCannotBeReadIsTriedOnceAndTheBuiltInPlays)
     p.rack.patches[1].sample = path.getFullPathName();
     p.publish();
 
-    ASSERT_EQ (p.samples.count (path.getFullPathName()), 1u);
-    EXPECT_EQ (p.samples.at (path.getFullPathName()), nullptr);
+    ASSERT_TRUE (p.samples.holds (path.getFullPathName()));
+    EXPECT_EQ (p.samples.get (path.getFullPathName()), nullptr);
     const auto* offered = p.compiled.back().get();
     EXPECT_EQ (offered->layers[1].sample, vuro::tolvane::getBuiltInSnow());
     EXPECT_EQ (offered->layers[0].sample, vuro::tolvane::getBuiltInSnow());
@@ -372,7 +372,7 @@ TEST_F (ProcessorFixture, ASampleThatCannotBeReadIsTriedOnceAndTheBuiltInPlays)
     // The file appears afterwards: the cache keeps its verdict, the file is not read again.
     ASSERT_TRUE (writeTone (path, 4800));
     p.publish();
-    EXPECT_EQ (p.samples.at (path.getFullPathName()), nullptr);
+    EXPECT_EQ (p.samples.get (path.getFullPathName()), nullptr);
     EXPECT_EQ (p.compiled.back()->layers[1].sample, vuro::tolvane::getBuiltInSnow());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/SafeXml.h"
 #include "processor/MidiMap.h"
 #include "rack/RackTree.h"
+#include "support/Signal.h"
 
 #include <cmath>
 #include <cstring>
@@ -192,5 +193,31 @@ protected:
                 return false;
         return true;
     }
+
+    /** One block with a note on the channel the processor listens to, prepared on first use:
+        true when every sample is finite. */
+    bool playsFinite()
+    {
+        if (! prepared)
+        {
+            processor->prepareToPlay (48000.0, 128);
+            prepared = true;
+        }
+
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        const int channel = juce::jlimit (1, 16, processor->midiChannel.load());
+        midi.addEvent (juce::MidiMessage::noteOn (channel, 60 + (chord++ % 12), (juce::uint8) 110), 0);
+        processor->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            if (vt::test::hasBadSamples (buffer.getReadPointer (ch), (size_t) buffer.getNumSamples()))
+                return false;
+        return true;
+    }
+
+private:
+    bool prepared = false;
+    int chord = 0;
 };
 } // namespace vt::test::processor

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace vuro::tolvane;
 
@@ -303,4 +304,69 @@ TEST (RackModel, FrontDestinations)
     for (int front = -3; front <= 8; ++front)
         EXPECT_EQ (isFrontDest (front), front >= 1 && front <= 5) << front;
     EXPECT_EQ (frontPan, kNumFrontAmounts - 1);
+}
+
+TEST (RackModel, SpentPatchesAreRenumberedWithTheirCablesAndMorphs)
+{
+    // Layer 2 has given out its last readable id: its modules, in list order, become 1..n.
+    Rack rack = makeDefaultRack();
+    Patch& spent = rack.patches[2];
+    const int bigIds[] = { 1000000, 17, 999999, 3, 5, 6, 7, 8, 9 };
+    std::map<int, int> toBig;
+    for (size_t i = 0; i < spent.modules.size(); ++i)
+    {
+        toBig[spent.modules[i].id] = bigIds[i];
+        spent.modules[i].id = bigIds[i];
+    }
+    for (auto& c : spent.cables)
+        c.a = toBig.at (c.a), c.b = toBig.at (c.b);
+    spent.next = kMaxModuleId + 1;
+    spent.cables.push_back ({ 424242, 0, 17, 0, 1.0f, false, frontNone });   // names no module: goes
+
+    rack.morphs = { { 2, 999999, 1, 0, 0.5f }, { 0, 999999, 1, 0, 0.5f }, { 2, 424242, 0, 1, 0.5f }, { 2, 17, 2, 3, -0.25f } };
+    const Rack before = rack;
+
+    ASSERT_TRUE (renumberSpentPatches (rack));
+
+    ASSERT_EQ (rack.patches[2].modules.size(), 9u);
+    for (size_t i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ (rack.patches[2].modules[i].id, (int) i + 1);
+        EXPECT_EQ (rack.patches[2].modules[i].type, before.patches[2].modules[i].type);
+    }
+    EXPECT_EQ (rack.patches[2].next, 10);
+
+    // Every cable joins the same modules as before, by their new ids.
+    auto typeOf = [] (const Patch& p, int id)
+    {
+        for (const auto& m : p.modules)
+            if (m.id == id)
+                return m.type;
+        return -1;
+    };
+    ASSERT_EQ (rack.patches[2].cables.size(), before.patches[2].cables.size() - 1);
+    for (size_t i = 0; i < rack.patches[2].cables.size(); ++i)
+    {
+        const Cable& now = rack.patches[2].cables[i];
+        const Cable& was = before.patches[2].cables[i];
+        EXPECT_EQ (typeOf (rack.patches[2], now.a), typeOf (before.patches[2], was.a)) << i;
+        EXPECT_EQ (typeOf (rack.patches[2], now.b), typeOf (before.patches[2], was.b)) << i;
+        EXPECT_EQ (now.front, was.front);
+    }
+
+    // Morphs on the layer follow their modules (one naming no module goes); others stay.
+    const std::vector<MorphTarget> expected = { { 2, 3, 1, 0, 0.5f }, { 0, 999999, 1, 0, 0.5f }, { 2, 2, 2, 3, -0.25f } };
+    EXPECT_EQ (rack.morphs, expected);
+
+    // The other patches, with ids left to give, are untouched; a second pass changes nothing.
+    for (int layer : { 0, 1, 3 })
+        EXPECT_TRUE (rack.patches[(size_t) layer] == before.patches[(size_t) layer] && rack.patches[(size_t) layer].next == 10);
+    const Rack once = rack;
+    EXPECT_FALSE (renumberSpentPatches (rack));
+    EXPECT_TRUE (rack == once);
+
+    // A patch with its very last id still to give is not spent.
+    Rack lastId = makeDefaultRack();
+    lastId.patches[0].next = kMaxModuleId;
+    EXPECT_FALSE (renumberSpentPatches (lastId));
 }
