@@ -2,6 +2,8 @@
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "JuceBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,12 +86,5 @@ BENCHMARK (renderInstrument)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 int main (int argc, char** argv)
 {
-    // The processor's timers and parameter machinery need a message manager, as in the tests.
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce (argc, argv);
 }

@@ -17,6 +17,26 @@ namespace
 {
 using vt::test::TempFolder;
 
+// Built as std::string: juce::String grows by exactly what each append needs.
+
+/** <A a0="0" a1="1" .../>: one element with `count` attributes of distinct names. */
+juce::String elementWithAttributes (int count)
+{
+    std::string text ("<A");
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+    return juce::String (text + "/>");
+}
+
+/** <A><e1/><e2/>...</A>: `count` elements in all, named alike or each its own way. */
+juce::String elements (int count, bool distinctNames)
+{
+    std::string text ("<A>");
+    for (int i = 1; i < count; ++i)
+        text += distinctNames ? "<e" + std::to_string (i) + "/>" : "<e/>";
+    return juce::String (text + "</A>");
+}
+
 TEST (SafeXml, ParsesOrdinaryXml)
 {
     auto xml = vuro::xml::parse ("<?xml version=\"1.0\"?><ROOT a=\"1 &amp; 2\"><CHILD/></ROOT>");
@@ -85,22 +105,6 @@ TEST (SafeXml, RefusesTextsNestedDeeperThanTheLimit)
 // not stop them. They must be refused, quickly, on every road into the reader.
 TEST (SafeXml, RefusesWhatOnceHungCrashedOrFrozeTheParser)
 {
-    // Built as std::string: juce::String grows by exactly what each append needs.
-    auto distinctAttributes = [] (int count)
-    {
-        std::string text ("<A");
-        for (int i = 0; i < count; ++i)
-            text += " n" + std::to_string (i) + "=\"\"";
-        return juce::String (text + "/>");
-    };
-    auto distinctElements = [] (int count)
-    {
-        std::string text ("<A>");
-        for (int i = 0; i < count; ++i)
-            text += "<e" + std::to_string (i) + "/>";
-        return juce::String (text + "</A>");
-    };
-
     const struct
     {
         const char* fault;
@@ -109,8 +113,8 @@ TEST (SafeXml, RefusesWhatOnceHungCrashedOrFrozeTheParser)
         { "an endless loop on a processing instruction", "<A><?p?>x</A>" },
         { "a stack overflow past a stray quote", "<R><A b=\"\"\" x>" + juce::String::repeatedString ("<N>", 300000) },
         { "an over-read on a character reference cut short", "<A>&#x" },
-        { "a freeze on distinct attribute names", distinctAttributes (400000) },
-        { "a freeze on distinct element names", distinctElements (400000) },
+        { "a freeze on distinct attribute names", elementWithAttributes (400000) },
+        { "a freeze on distinct element names", elements (400000, true) },
     };
 
     TempFolder temp { "vt-xml" };
@@ -146,24 +150,17 @@ TEST (SafeXml, CapsDistinctNamesAndAttributesPerElement)
     EXPECT_NE (vuro::xml::parse (withNames (vuro::xml::kMaxNames - 1)), nullptr);   // plus "x"
     EXPECT_EQ (vuro::xml::parse (withNames (vuro::xml::kMaxNames)), nullptr);
 
-    auto withAttributes = [] (int count)
-    {
-        juce::String text ("<A");
-        for (int i = 0; i < count; ++i)
-            text << " a" << i << "=\"" << i << "\"";
-        return text + "/>";
-    };
-    const auto widest = vuro::xml::parse (withAttributes (vuro::xml::kMaxAttributes));
+    const auto widest = vuro::xml::parse (elementWithAttributes (vuro::xml::kMaxAttributes));
     ASSERT_NE (widest, nullptr);
     EXPECT_EQ (widest->getNumAttributes(), vuro::xml::kMaxAttributes);
     EXPECT_EQ (widest->getIntAttribute ("a77"), 77);
-    EXPECT_EQ (vuro::xml::parse (withAttributes (vuro::xml::kMaxAttributes + 1)), nullptr);
+    EXPECT_EQ (vuro::xml::parse (elementWithAttributes (vuro::xml::kMaxAttributes + 1)), nullptr);
 
     // Only attributes count: not the "=" of a values string, nor markup in comments or CDATA.
     juce::String values;
     for (int i = 0; i < 600; ++i)
         values << "r" << i << "=" << i << " ";
-    const auto quoted = vuro::xml::parse ("<A><!-- " + withAttributes (300) + " --><![CDATA[" + withAttributes (300)
+    const auto quoted = vuro::xml::parse ("<A><!-- " + elementWithAttributes (300) + " --><![CDATA[" + elementWithAttributes (300)
                                           + "]]><B values='" + values + "' other=\"'=\"/></A>");
     ASSERT_NE (quoted, nullptr);
     EXPECT_EQ (quoted->getChildByName ("B")->getStringAttribute ("values"), values);
@@ -181,17 +178,10 @@ TEST (SafeXml, CapsDistinctNamesAndAttributesPerElement)
 
 TEST (SafeXml, CapsTheNumberOfElements)
 {
-    auto withElements = [] (int count)
-    {
-        std::string text ("<A>");
-        for (int i = 1; i < count; ++i)
-            text += "<b/>";
-        return juce::String (text + "</A>");
-    };
-    const auto most = vuro::xml::parse (withElements (vuro::xml::kMaxElements));
+    const auto most = vuro::xml::parse (elements (vuro::xml::kMaxElements, false));
     ASSERT_NE (most, nullptr);
     EXPECT_EQ (most->getNumChildElements(), vuro::xml::kMaxElements - 1);
-    EXPECT_EQ (vuro::xml::parse (withElements (vuro::xml::kMaxElements + 1)), nullptr);
+    EXPECT_EQ (vuro::xml::parse (elements (vuro::xml::kMaxElements + 1, false)), nullptr);
 }
 
 TEST (SafeXml, KeepsElementsAndAttributesButNoTextNorBinaryProperties)
@@ -231,14 +221,11 @@ TEST (SafeXml, ReadsFilesInTheEncodingTheyDeclareOrMark)
     EXPECT_EQ (wide->getChildByName ("LINK")->getStringAttribute ("param"), "cutoff");
 
     // The limits hold in UTF-16 too.
-    juce::String overfull ("<A");
-    for (int i = 0; i <= vuro::xml::kMaxAttributes; ++i)
-        overfull << " a" << i << "=\"\"";
     const auto wideOverfull = temp.child ("overfull.xml");
     {
         juce::FileOutputStream out (wideOverfull);
         ASSERT_TRUE (out.openedOk());
-        out.writeText (overfull + "/>", true, true, nullptr);
+        out.writeText (elementWithAttributes (vuro::xml::kMaxAttributes + 1), true, true, nullptr);
     }
     EXPECT_EQ (vuro::xml::readFile (wideOverfull), nullptr);
 
