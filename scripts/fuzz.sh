@@ -39,8 +39,9 @@ fi
 
 # A hang is an input that takes more than a second; the sanitizers slow the program several
 # times over, hence the wider per-input limit. Leaks are checked on every input that allocates
-# more than it frees.
+# more than it frees; tests/fuzz/leaks.supp names the few known ones outside this project.
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:handle_abort=1"
+export LSAN_OPTIONS="suppressions=$here/tests/fuzz/leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="${VT_FUZZ_TIMEOUT:-5}" \
   -rss_limit_mb=4096 -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <unistd.h>
+
 // What every fuzz target shares: JUCE set up once, with HOME pointed at a folder of its own so
 // that nothing a target reads or writes (the MIDI map, preset files) touches the user's files,
 // and a way to hand the fuzzer's bytes to readers that take a file.
@@ -16,15 +18,17 @@ inline void initialiseOnce()
     static const bool done = []
     {
         const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("vt-fuzz-home-" + juce::String (juce::Process::getProcessID()));
+                              .getChildFile ("vt-fuzz-home-" + juce::String ((int) getpid()));
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
-        new juce::ScopedJuceInitialiser_GUI();   // lives as long as the process
         return true;
     }();
+    // Never deleted: JUCE's own statics go before a static initialiser would.
+    static const auto* const juce = new juce::ScopedJuceInitialiser_GUI();
     (void) done;
+    (void) juce;
 }
 
 /** A file in the private HOME holding exactly `data`. */

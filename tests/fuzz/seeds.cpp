@@ -1,5 +1,6 @@
 #include "pad/FactoryTemplates.h"
 #include "pad/TemplateFile.h"
+#include "params/MainParams.h"
 #include "platform/SafeXml.h"
 #include "presets/FactoryBank.h"
 #include "processor/MidiMap.h"

@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "platform/SafeXml.h"
 #include "processor/VuroTorvellaProcessor.h"
 
 #include <cmath>
@@ -22,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (auto* parameter : processor.getParameters())
         vt::fuzz::require (std::isfinite (parameter->getValue()), "every parameter finite after a load");
 
-    // What was loaded saves again and loads back.
+    // What was loaded saves again, and what is saved is a state the reader takes.
     juce::MemoryBlock again;
     processor.getStateInformation (again);
-    processor.setStateInformation (again.getData(), (int) again.getSize());
+    vt::fuzz::require (vuro::xml::parseBinary (again.getData(), again.getSize()) != nullptr, "a saved state reads back");
     return 0;
 }
