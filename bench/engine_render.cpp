@@ -10,8 +10,9 @@
 
 // THE TORVELLA rendering held notes of the default sound through its effect chain at 48 kHz,
 // in the processor's sub-blocks of 64 samples: 10 s of audio per iteration. Reported: the cost
-// as a fraction of real time, and per voice. Arguments: held notes (16, 32) and the chain
-// (0: as the default sound sets it, 1: with TAPS, ECHO and SPACE on as well).
+// as a fraction of real time, and per voice. Arguments: held notes (0, 8, 16, 32) and the chain
+// (0: as the default sound sets it, 1: with TAPS, ECHO and SPACE on as well). With no note the
+// engine idles: what it costs while nothing sounds.
 namespace
 {
 using vuro::torvella::Engine;
@@ -62,7 +63,7 @@ void renderHeldNotes (benchmark::State& state)
     state.SetLabel (fullChain ? "TAPS, ECHO, SPACE on" : "default chain");
 }
 
-BENCHMARK (renderHeldNotes)->Args ({ 16, 0 })->Args ({ 32, 0 })->Args ({ 16, 1 })->Args ({ 32, 1 })->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (renderHeldNotes)->Args ({ 0, 0 })->Args ({ 8, 0 })->Args ({ 16, 0 })->Args ({ 32, 0 })->Args ({ 16, 1 })->Args ({ 32, 1 })->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

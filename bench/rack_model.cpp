@@ -1,3 +1,4 @@
+#include "params/ModuleKnobs.h"
 #include "rack/RackTree.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 #include "presets/RackRoll.h"
 
+#include "params/ModuleKnobs.h"
 #include "presets/WindRoll.h"
 
 namespace vuro::tolvane

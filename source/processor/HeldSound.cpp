@@ -1,7 +1,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 
 #include "params/MainRows.h"
-#include "ui/views/HistoryNames.h"
+#include "processor/HistoryNames.h"
 
 namespace
 {
@@ -51,6 +51,6 @@ void VuroTorvellaProcessor::toggleHold()
 {
     const bool turnOn = plainValue (kHoldRow) < 0.5f;
 
-    beginNamedStep (vuro::torvella::ui::HistoryPanel::name (turnOn ? "HOLD  ON" : "HOLD  OFF"));
+    beginNamedStep (vuro::torvella::HistoryNames::name (turnOn ? "HOLD  ON" : "HOLD  OFF"));
     setParameterPlain (kHoldRow, turnOn ? 1.0f : 0.0f);
 }

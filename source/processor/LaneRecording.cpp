@@ -3,7 +3,7 @@
 #include "params/Destinations.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
-#include "ui/views/HistoryNames.h"
+#include "processor/HistoryNames.h"
 
 #include <cmath>
 
@@ -70,7 +70,7 @@ void VuroTorvellaProcessor::toggleRecord (int lane)
         return;
     }
 
-    beginNamedStep (vuro::torvella::ui::HistoryPanel::name ("REC  " + vetaName (lane)));
+    beginNamedStep (vuro::torvella::HistoryNames::name ("REC  " + vetaName (lane)));
 
     recLane = lane;
     recLastStep = -1;

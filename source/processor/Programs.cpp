@@ -2,7 +2,7 @@
 
 #include "params/MainRows.h"
 #include "presets/FactoryBank.h"
-#include "ui/views/HistoryNames.h"
+#include "processor/HistoryNames.h"
 
 #include <array>
 
@@ -109,7 +109,7 @@ void VuroTorvellaProcessor::loadFactoryPreset (int index)
     const int variationBefore = currentVariation;
 
     // Opens the step that the rack, variation and held changes below join.
-    setValues (values, vuro::torvella::ui::HistoryPanel::name ("PRESET  " + preset.name));
+    setValues (values, vuro::torvella::HistoryNames::name ("PRESET  " + preset.name));
 
     // The same rack is left alone: nothing to compile, and undo finds the next-id counters
     // as they were.

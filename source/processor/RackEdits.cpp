@@ -2,7 +2,7 @@
 
 #include "params/MainRows.h"
 #include "params/ModuleBindings.h"
-#include "ui/views/HistoryNames.h"
+#include "processor/HistoryNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,7 @@ void VuroTorvellaProcessor::changeRack (const vuro::tolvane::Rack& newRack, cons
         return;
 
     const auto old = rack;
-    beginNamedStep (vuro::torvella::ui::HistoryPanel::name (label));
+    beginNamedStep (vuro::torvella::HistoryNames::name (label));
     replaceRack (newRack);
     addRackStep (old, rack);
 
@@ -82,7 +82,7 @@ void VuroTorvellaProcessor::commitRack (const vuro::tolvane::Rack& before, const
     if (before == rack)
         return;
 
-    beginNamedStep (vuro::torvella::ui::HistoryPanel::name (label));
+    beginNamedStep (vuro::torvella::HistoryNames::name (label));
     addRackStep (before, rack);
 }
 

@@ -1,7 +1,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 
 #include "params/MainParams.h"
-#include "ui/views/HistoryNames.h"
+#include "processor/HistoryNames.h"
 
 #include <cmath>
 
@@ -65,6 +65,6 @@ void VuroTorvellaProcessor::changeShores (const ShoreSlots& slots, const juce::S
         const ShoreSlots after;
     };
 
-    beginNamedStep (vuro::torvella::ui::HistoryPanel::name (label));
+    beginNamedStep (vuro::torvella::HistoryNames::name (label));
     undoManager.perform (new ShoresSwap (*this, shores, slots));
 }

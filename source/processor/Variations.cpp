@@ -1,7 +1,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 
 #include "params/MainRows.h"
-#include "ui/views/HistoryNames.h"
+#include "processor/HistoryNames.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ void VuroTorvellaProcessor::selectVariation (int n)
         values[(size_t) i] = recalled.values[(size_t) i];
 
     const auto rackBefore = rack;
-    setValues (values, vuro::torvella::ui::HistoryPanel::name ("VARIATION " + juce::String (n + 1)));
+    setValues (values, vuro::torvella::HistoryNames::name ("VARIATION " + juce::String (n + 1)));
 
     // A recalled rack that is the same as the current one is left alone: nothing to compile,
     // and the current next-id counters stay as undo will find them.

@@ -5,7 +5,6 @@
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 #include "processor/MidiMap.h"
-#include "ui/editor/VuroTorvellaEditor.h"
 
 namespace
 {
@@ -107,12 +106,12 @@ bool VuroTorvellaProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* VuroTorvellaProcessor::createEditor()
 {
-    return new VuroTorvellaEditor (*this);
+    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }
 
 bool VuroTorvellaProcessor::hasEditor() const
 {
-    return true;
+    return makeEditor != nullptr;
 }
 
 //==============================================================================

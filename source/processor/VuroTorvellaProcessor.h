@@ -282,6 +282,10 @@ public:
     //==============================================================================
     // Members, in the order they are built.
 
+    /** Makes the editor that `createEditor` returns: the application sets it before the shell
+        asks (the processor knows no interface library). Without it there is no editor. */
+    std::function<juce::AudioProcessorEditor* (VuroTorvellaProcessor&)> makeEditor;
+
     // Hooks the editor installs and clears; called only when set, never from the audio thread.
     std::function<void (int)> onShowLane;
     std::function<void()> onRackChanged;

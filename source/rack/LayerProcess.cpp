@@ -1,6 +1,7 @@
 #include "engine/Saturation.h"
 #include "params/IntegerSetting.h"
 #include "params/ModuleBindings.h"
+#include "params/ModuleKnobs.h"
 #include "rack/AnalogWaves.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"

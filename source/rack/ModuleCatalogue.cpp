@@ -1,9 +1,5 @@
 #include "rack/ModuleCatalogue.h"
 
-#include "params/KnobRanges.h"
-#include "platform/JuceAdapter.h"
-
-#include <cmath>
 #include <vector>
 
 namespace vuro::tolvane
@@ -385,24 +381,6 @@ const std::vector<ModuleSpec>& specs()
 int clampType (int type) noexcept { return juce::jlimit (0, kNumModuleTypes - 1, type); }
 int clampParam (int param) noexcept { return juce::jlimit (0, kMaxModuleParams - 1, param); }
 
-// One knob curve per parameter slot of every type (row = type * 12 + slot), through the same
-// mapping the parameter tables use, so a module knob and the front row bound to it agree.
-const KnobRanges& knobRanges()
-{
-    static const KnobRanges ranges (kNumModuleTypes * kMaxModuleParams, [] (int row)
-    {
-        const ModuleParam& p = getModuleSpec (row / kMaxModuleParams).params[(size_t) (row % kMaxModuleParams)];
-        ParamRow r;
-        r.kind = p.kind == ModuleParam::continuous ? ParamRow::continuous : ParamRow::integer;
-        r.min = p.min;
-        r.max = p.max;
-        r.def = p.def;
-        r.centre = p.centre;
-        return r;
-    });
-    return ranges;
-}
-
 const char* const kRoleNames[kNumRoles] = { "KEYBOARD", "OSC", "NOISE", "FILTER", "FILTER ENV", "AMP ENV", "VCA", "LFO", "OUT" };
 
 const char* const kCategoryNames[kNumCategories] = { "SOURCES", "MODULATION", "FILTERS", "SHAPERS", "LOGIC", "IN / OUT" };
@@ -428,40 +406,6 @@ const ModuleSpec& getModuleSpec (int type)
 juce::StringArray getChoices (int type, int param)
 {
     return splitWords (getModuleSpec (type).params[(size_t) clampParam (param)].choices);
-}
-
-float modToKnob (int type, int param, float value)
-{
-    type = clampType (type);
-    param = clampParam (param);
-    const ModuleParam& p = getModuleSpec (type).params[(size_t) param];
-
-    if (! (p.min < p.max))
-        return 0.0f;
-
-    // A NaN would pass every clamp; it reads as the bottom of the range.
-    if (std::isnan (value))
-        value = p.min;
-
-    return knobRanges().toKnob (type * kMaxModuleParams + param, value);
-}
-
-float modFromKnob (int type, int param, float knob)
-{
-    type = clampType (type);
-    param = clampParam (param);
-    const ModuleParam& p = getModuleSpec (type).params[(size_t) param];
-
-    if (std::isnan (knob))
-        knob = 0.0f;
-
-    const float value = p.min < p.max ? knobRanges().fromKnob (type * kMaxModuleParams + param, knob)
-                                      : p.min;
-
-    if (p.kind == ModuleParam::continuous)
-        return value;
-
-    return (float) compat::roundHalfAway (value);
 }
 
 juce::StringArray getOscWaveNames (int mode)

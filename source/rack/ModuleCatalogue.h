@@ -5,7 +5,8 @@
 #include <array>
 
 // The fixed catalogue of the module types a wind's patch is built from: names, ports,
-// parameters with their ranges and knob curves, and the floor width of each type. Built once
+// parameters with their ranges and knob centres, and the floor width of each type. The knob
+// mapping of these parameters is the parameter model's (params/ModuleKnobs.h). Built once
 // on first use and never changed afterwards, so it is read without locks from any thread.
 namespace vuro::tolvane
 {
@@ -145,13 +146,6 @@ const ModuleSpec& getModuleSpec (int type);
 
 /** A parameter's words (type clamped to 0..32, param to 0..11); empty when it has none. */
 juce::StringArray getChoices (int type, int param);
-
-/** Knob position 0..1 of a parameter value. Allocates nothing: safe on the audio thread. */
-float modToKnob (int type, int param, float value);
-
-/** The parameter value at a knob position; choice, toggle and integer parameters land on whole
-    numbers, halves rounded away from zero. Allocates nothing: safe on the audio thread. */
-float modFromKnob (int type, int param, float knob);
 
 /** What the OSC's WAVE, SHAPE and MOD are called in each MODE (mode clamped to 0..3). */
 juce::StringArray getOscWaveNames (int mode);

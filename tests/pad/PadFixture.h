@@ -5,8 +5,8 @@
 #include "pad/Setup.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "processor/HistoryNames.h"
 #include "support/TempHome.h"
-#include "ui/views/HistoryNames.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -154,7 +154,7 @@ protected:
         return -1;
     }
 
-    void openStep (const juce::String& label) { processor->undo.beginNewTransaction (vuro::torvella::ui::HistoryPanel::name (label)); }
+    void openStep (const juce::String& label) { processor->undo.beginNewTransaction (vuro::torvella::HistoryNames::name (label)); }
 
     vt::test::TempHome home;
     std::unique_ptr<MiniProcessor> processor;

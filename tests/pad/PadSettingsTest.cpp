@@ -116,7 +116,7 @@ TEST_F (PadFixture, ApplyingATemplateIsOneUndoableStep)
         EXPECT_EQ (padTree().getProperty (key), before[key]) << key;
     EXPECT_EQ (padTree().getProperty ("corners"), before["corners"]);
     EXPECT_EQ (engine->templateName(), "THE MELT");
-    EXPECT_EQ (vuro::torvella::ui::HistoryPanel::labelOf (processor->undo.getRedoDescription()), "PAD  INTO THE CAVE");
+    EXPECT_EQ (vuro::torvella::HistoryNames::labelOf (processor->undo.getRedoDescription()), "PAD  INTO THE CAVE");
 }
 
 TEST_F (PadFixture, SetJoinsTheOpenStepAndCountsAChange)

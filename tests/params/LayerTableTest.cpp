@@ -2,6 +2,7 @@
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
 #include "params/ModuleBindings.h"
+#include "params/ModuleKnobs.h"
 #include "rack/ModuleCatalogue.h"
 #include "rack/RackModel.h"
 #include "support/Allocations.h"

@@ -1,6 +1,7 @@
 #include "RollChecks.h"
 
 #include "params/LayerParams.h"
+#include "params/ModuleKnobs.h"
 #include "presets/RackRoll.h"
 
 #include <gtest/gtest.h>

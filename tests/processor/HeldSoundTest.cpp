@@ -36,7 +36,7 @@ TEST_F (NamedChangesFixture, ToggleHoldFlipsHoldAsOneStepNamedAfterWhereItGoes)
 
     // Both steps are in the history already: nothing waited for the parameter state's timer.
     ASSERT_EQ (undoLabels(), (std::vector<juce::String> { "HOLD  OFF", "HOLD  ON" }));
-    const auto stamped = vuro::torvella::ui::HistoryPanel::timeOf (processor->undoManager.getUndoDescription());
+    const auto stamped = vuro::torvella::HistoryNames::timeOf (processor->undoManager.getUndoDescription());
     EXPECT_GE (stamped, startedAt);
     EXPECT_LE (stamped, juce::Time::currentTimeMillis());
 

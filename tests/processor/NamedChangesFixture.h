@@ -3,8 +3,8 @@
 #include "ProcessorFixture.h"
 
 #include "params/MainParams.h"
+#include "processor/HistoryNames.h"
 #include "rack/RackModel.h"
-#include "ui/views/HistoryNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,13 +172,13 @@ protected:
     {
         std::vector<juce::String> labels;
         for (const auto& name : processor->undoManager.getUndoDescriptions())
-            labels.push_back (vuro::torvella::ui::HistoryPanel::labelOf (name));
+            labels.push_back (vuro::torvella::HistoryNames::labelOf (name));
         return labels;
     }
 
     int undoSteps() const { return processor->undoManager.getUndoDescriptions().size(); }
 
-    static juce::String stepName (const juce::String& label) { return vuro::torvella::ui::HistoryPanel::name (label); }
+    static juce::String stepName (const juce::String& label) { return vuro::torvella::HistoryNames::name (label); }
 
     /** A knob turned the way a control attachment turns it: the editor names the step, the
         parameter moves inside a gesture, and the tree is left to the parameter state's timer. */

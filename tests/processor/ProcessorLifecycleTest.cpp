@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace
@@ -139,7 +140,6 @@ TEST_F (ProcessorFixture, TheOverridesAnswerAsTheInstrumentIs)
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());
-    EXPECT_TRUE (p.hasEditor());
     EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
 
     // One stereo output named "Output", no input.
@@ -153,6 +153,26 @@ TEST_F (ProcessorFixture, TheOverridesAnswerAsTheInstrumentIs)
     p.params[369]->setValueNotifyingHost (1.0f);
     p.params[372]->setValueNotifyingHost (1.0f);
     EXPECT_EQ (p.getTailLengthSeconds(), 6.0);
+}
+
+TEST_F (ProcessorFixture, TheEditorComesFromTheFunctionTheApplicationHandsOver)
+{
+    auto& p = *processor;
+    EXPECT_FALSE (p.hasEditor());
+    EXPECT_EQ (p.createEditor(), nullptr);
+
+    int made = 0;
+    p.makeEditor = [&made] (VuroTorvellaProcessor& owner) -> juce::AudioProcessorEditor*
+    {
+        ++made;
+        return new juce::GenericAudioProcessorEditor (owner);
+    };
+    EXPECT_TRUE (p.hasEditor());
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), &p);
+    EXPECT_EQ (made, 1);
 }
 
 TEST_F (ProcessorFixture, BusLayoutsAreAcceptedOnlyWithoutInputAndWithMonoOrStereoOut)

@@ -115,7 +115,7 @@ TEST_F (Variations, AnEmptySlotStartsAsACopyOfTheSoundBeingLeft)
     // The step is the slots' change alone: no row moved, nothing compiled, nobody told.
     ASSERT_EQ (undoLabels(), (std::vector<juce::String> { "VARIATION 3" }));
     EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), 1);
-    const auto stamped = vuro::torvella::ui::HistoryPanel::timeOf (processor->undoManager.getUndoDescription());
+    const auto stamped = vuro::torvella::HistoryNames::timeOf (processor->undoManager.getUndoDescription());
     EXPECT_GE (stamped, startedAt);
     EXPECT_LE (stamped, juce::Time::currentTimeMillis());
     EXPECT_EQ (events.totalGestures(), 0);

@@ -1,5 +1,7 @@
 #include "rack/ModuleCatalogue.h"
 
+#include "params/ModuleKnobs.h"
+
 #include "../support/Allocations.h"
 
 #include <gtest/gtest.h>

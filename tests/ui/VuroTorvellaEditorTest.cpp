@@ -19,6 +19,12 @@ protected:
 TEST_F (EditorHooks, TheProcessorMakesTheEditorWhichInstallsAndClearsTheThreeHooks)
 {
     auto& p = *processor;
+    EXPECT_FALSE (p.hasEditor());
+    EXPECT_EQ (p.createEditor(), nullptr);
+
+    // As the application does.
+    p.makeEditor = VuroTorvellaEditor::make;
+    EXPECT_TRUE (p.hasEditor());
     {
         std::unique_ptr<juce::AudioProcessorEditor> made (p.createEditor());
         auto* editor = dynamic_cast<VuroTorvellaEditor*> (made.get());

@@ -18,6 +18,11 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     setSize (defaultWidth, defaultHeight);
 }
 
+juce::AudioProcessorEditor* VuroTorvellaEditor::make (VuroTorvellaProcessor& owner)
+{
+    return new VuroTorvellaEditor (owner);
+}
+
 VuroTorvellaEditor::~VuroTorvellaEditor()
 {
     processor.onNotice = nullptr;

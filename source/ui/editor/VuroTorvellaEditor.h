@@ -26,6 +26,9 @@ public:
     explicit VuroTorvellaEditor (VuroTorvellaProcessor& owner);
     ~VuroTorvellaEditor() override;
 
+    /** A new editor for `owner`, for its `makeEditor`: the caller owns it. */
+    static juce::AudioProcessorEditor* make (VuroTorvellaProcessor& owner);
+
     /** Makes `text` the status line and notes when it was set. */
     void say (const juce::String& text);
 

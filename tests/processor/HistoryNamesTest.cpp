@@ -1,17 +1,17 @@
-#include "ui/views/HistoryNames.h"
+#include "processor/HistoryNames.h"
 
 #include <gtest/gtest.h>
 
-using vuro::torvella::ui::HistoryPanel;
+using vuro::torvella::HistoryNames;
 
 TEST (HistoryNames, NameCarriesLabelAndTime)
 {
     const auto before = juce::Time::currentTimeMillis();
-    const auto name = HistoryPanel::name ("HOLD  ON");
+    const auto name = HistoryNames::name ("HOLD  ON");
     const auto after = juce::Time::currentTimeMillis();
 
-    EXPECT_EQ (HistoryPanel::labelOf (name), "HOLD  ON");
-    const auto time = HistoryPanel::timeOf (name);
+    EXPECT_EQ (HistoryNames::labelOf (name), "HOLD  ON");
+    const auto time = HistoryNames::timeOf (name);
     EXPECT_GE (time, before);
     EXPECT_LE (time, after);
     EXPECT_EQ (name.fromFirstOccurrenceOf (juce::String::charToString (0x1f), false, false), juce::String (time));
@@ -30,5 +30,5 @@ TEST (HistoryNames, LabelOfCases)
         { "A" + sep + "1" + sep + "2", "A" }, // the first separator counts
     };
     for (const auto& c : cases)
-        EXPECT_EQ (HistoryPanel::labelOf (c.name), c.label) << c.name;
+        EXPECT_EQ (HistoryNames::labelOf (c.name), c.label) << c.name;
 }

@@ -2,13 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-namespace vuro::torvella::ui
+namespace vuro::torvella
 {
 /** The undo step name: a label, the unit separator U+001F and the time of the step in
     milliseconds since 1970. Every transaction of the undo manager is opened with such a name,
-    so the HISTORY list can show when each change was made. Header-only, so that the processor
-    and the pad can name their steps without depending on any panel; the HISTORY panel class
-    inherits these two operations. */
+    so the HISTORY list can show when each change was made. It stands with the processor,
+    which names its steps with it; the HISTORY panel inherits these operations. */
 struct HistoryNames
 {
     static constexpr juce::juce_wchar separator = 0x1f;
@@ -35,9 +34,4 @@ struct HistoryNames
         return at < 0 ? 0 : stepName.substring (at + 1).getLargeIntValue();
     }
 };
-
-/** Until the HISTORY panel exists as a component, its name helpers stand under its own name. */
-struct HistoryPanel : HistoryNames
-{
-};
-} // namespace vuro::torvella::ui
+} // namespace vuro::torvella

@@ -1,0 +1,65 @@
+# cmake -DLINKS=<file> -P CheckLibraryGraph.cmake
+#
+# Fails when a library reaches itself through the links in LINKS (lines of "<library> <linked
+# library>"), that is when some library links one that links it back, directly or further
+# down; names every such library and the links between them.
+
+cmake_minimum_required(VERSION 3.22)
+
+file(STRINGS "${LINKS}" lines)
+set(nodes "")
+foreach(line ${lines})
+  string(REPLACE " " ";" pair "${line}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  list(APPEND nodes ${from} ${to})
+  list(APPEND "out_${from}" ${to})
+endforeach()
+list(REMOVE_DUPLICATES nodes)
+
+# What each library reaches, grown until nothing new is added.
+foreach(node ${nodes})
+  set("reach_${node}" ${out_${node}})
+endforeach()
+set(grown TRUE)
+while(grown)
+  set(grown FALSE)
+  foreach(node ${nodes})
+    set(reach ${reach_${node}})
+    foreach(next ${reach_${node}})
+      list(APPEND reach ${reach_${next}})
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    list(LENGTH reach after)
+    list(LENGTH "reach_${node}" before)
+    if(NOT after EQUAL before)
+      set("reach_${node}" ${reach})
+      set(grown TRUE)
+    endif()
+  endforeach()
+endwhile()
+
+set(cyclic "")
+foreach(node ${nodes})
+  if(node IN_LIST "reach_${node}")
+    list(APPEND cyclic ${node})
+  endif()
+endforeach()
+
+if(cyclic)
+  set(report "")
+  foreach(line ${lines})
+    string(REPLACE " " ";" pair "${line}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    if(from IN_LIST cyclic AND to IN_LIST cyclic AND from IN_LIST "reach_${to}")
+      string(APPEND report "  ${from} -> ${to}\n")
+    endif()
+  endforeach()
+  string(REPLACE ";" ", " names "${cyclic}")
+  message(FATAL_ERROR "These libraries link one that links them back: ${names}\n${report}")
+endif()
+
+list(LENGTH nodes count)
+list(LENGTH lines links)
+message(STATUS "${count} libraries, ${links} links, all one way")

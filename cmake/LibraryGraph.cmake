@@ -1,0 +1,19 @@
+# Writes the links between the project's own libraries, one "<library> <linked library>" per
+# line, into library-links.txt in the build folder, for the test that holds the graph one-way
+# (cmake/CheckLibraryGraph.cmake). Included last, once every library and link is declared.
+
+get_property(vt_libraries GLOBAL PROPERTY VT_LIBRARIES)
+set(vt_links "")
+foreach(library ${vt_libraries})
+  set(seen "")
+  get_target_property(direct ${library} LINK_LIBRARIES)
+  get_target_property(interface ${library} INTERFACE_LINK_LIBRARIES)
+  foreach(linked ${direct} ${interface})
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" linked "${linked}")
+    if(linked IN_LIST vt_libraries AND NOT linked IN_LIST seen)
+      list(APPEND seen ${linked})
+      string(APPEND vt_links "${library} ${linked}\n")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/library-links.txt "${vt_links}")
