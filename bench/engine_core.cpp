@@ -1,5 +1,5 @@
+#include "dsp/WaveTables.h"
 #include "engine/Engine.h"
-#include "engine/WaveTables.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 
@@ -18,15 +18,15 @@ void buildTables (benchmark::State& state)
 {
     for (auto _ : state)
     {
-        auto built = vuro::torvella::makeTables();
+        auto built = vuro::makeTables();
         benchmark::DoNotOptimize (built.data.data());
     }
-    state.counters["MB"] = (double) vuro::torvella::Tables::totalSize * sizeof (float) / 1.0e6;
+    state.counters["MB"] = (double) vuro::Tables::totalSize * sizeof (float) / 1.0e6;
 }
 
 void prepareEngine (benchmark::State& state)
 {
-    vuro::torvella::tables();
+    vuro::tables();
     auto engine = std::make_unique<Engine>();
     for (auto _ : state)
         engine->prepare ((double) state.range (0), 512);

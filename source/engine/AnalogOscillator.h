@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/BandLimitedStep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,34 +13,9 @@ namespace vuro::torvella
     and every sample takes the same arithmetic as `analogSample`. */
 namespace analog
 {
-/** The PolyBLEP residual: the difference between a band-limited step and the naive one, in
-    the sample on either side of a discontinuity at phase 0 (dt the increment, `top` 1 − dt). */
-inline double blep (double x, double dt, double top) noexcept
+inline double saw (double t, double dt) noexcept
 {
-    if (x < dt)
-    {
-        const double y = x / dt;
-        return 2.0 * y - y * y - 1.0;
-    }
-    if (x > top)
-    {
-        const double y = (x - 1.0) / dt;
-        return y * y + 2.0 * y + 1.0;
-    }
-    return 0.0;
-}
-
-/** The increment of a run and what its corners need of it. */
-struct Step
-{
-    double dt, top;
-
-    explicit Step (double increment) noexcept : dt (increment), top (1.0 - increment) {}
-};
-
-inline double saw (double t, Step s) noexcept
-{
-    return (2.0 * t - 1.0) - blep (t, s.dt, s.top);
+    return (2.0 * t - 1.0) - polyBlep (t, dt);
 }
 
 inline double triangle (double t) noexcept
@@ -46,14 +23,14 @@ inline double triangle (double t) noexcept
     return 4.0 * std::abs (t - 0.5) - 1.0;
 }
 
-inline double pulse (double t, Step s, float pw) noexcept
+inline double pulse (double t, double dt, float pw) noexcept
 {
     const double width = (double) pw;
     double e = t - width;
     if (e < 0.0)
         e += 1.0;
     const double square = t < width ? 1.0 : -1.0;
-    return square + blep (t, s.dt, s.top) - blep (e, s.dt, s.top) - (2.0 * width - 1.0);   // free of DC
+    return square + polyBlep (t, dt) - polyBlep (e, dt) - (2.0 * width - 1.0);   // free of DC
 }
 
 /** The four morphs, by the range `wave` falls in. */
@@ -77,40 +54,39 @@ inline Morph morphOf (float wave) noexcept
 }
 
 template <Morph morph>
-inline float shape (double t, Step s, float wave, float pw) noexcept
+inline float shape (double t, double dt, float wave, float pw) noexcept
 {
     if constexpr (morph == pureSaw)
-        return (float) saw (t, s);
+        return (float) saw (t, dt);
     else if constexpr (morph == sawToTriangle)
-        return (float) (saw (t, s) + (triangle (t) - saw (t, s)) * (double) wave);
+        return (float) (saw (t, dt) + (triangle (t) - saw (t, dt)) * (double) wave);
     else if constexpr (morph == triangleToPulse)
-        return (float) (triangle (t) + (pulse (t, s, pw) - triangle (t)) * (double) (wave - 1.0f));
+        return (float) (triangle (t) + (pulse (t, dt, pw) - triangle (t)) * (double) (wave - 1.0f));
     else
     {
-        const double p = pulse (t, s, pw);
+        const double p = pulse (t, dt, pw);
         const double mix = (double) std::min (wave - 2.0f, 1.0f);
-        return (float) (p + (0.62 * (saw (t, s) + p) - p) * mix);
+        return (float) (p + (0.62 * (saw (t, dt) + p) - p) * mix);
     }
 }
 
 /** One sample at phase `t` (cycles, 0 ≤ t < 1) and increment `dt` (cycles per sample). */
 inline float analogSample (double t, double dt, float wave, float pw) noexcept
 {
-    const Step s (dt);
     switch (morphOf (wave))
     {
-        case pureSaw:         return shape<pureSaw> (t, s, wave, pw);
-        case sawToTriangle:   return shape<sawToTriangle> (t, s, wave, pw);
-        case triangleToPulse: return shape<triangleToPulse> (t, s, wave, pw);
-        default:              return shape<pulseToSawPulse> (t, s, wave, pw);
+        case pureSaw:         return shape<pureSaw> (t, dt, wave, pw);
+        case sawToTriangle:   return shape<sawToTriangle> (t, dt, wave, pw);
+        case triangleToPulse: return shape<triangleToPulse> (t, dt, wave, pw);
+        default:              return shape<pulseToSawPulse> (t, dt, wave, pw);
     }
 }
 
 template <Morph morph, typename Advance>
-inline void shapeRun (Advance& advance, Step s, float wave, float pw, float level, float* out, int n) noexcept
+inline void shapeRun (Advance& advance, double dt, float wave, float pw, float level, float* out, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        out[i] = shape<morph> (advance (i), s, wave, pw) * level;
+        out[i] = shape<morph> (advance (i), dt, wave, pw) * level;
 }
 
 /** `n` samples of the oscillator, times `level`, into `out`. `advance (i)` moves the phase on
@@ -131,13 +107,12 @@ inline void analogRun (Advance&& advance, double dt, float wave, float pw, float
         return;
     }
 
-    const Step s (dt);
     switch (morphOf (wave))
     {
-        case pureSaw:         shapeRun<pureSaw> (advance, s, wave, pw, level, out, n); break;
-        case sawToTriangle:   shapeRun<sawToTriangle> (advance, s, wave, pw, level, out, n); break;
-        case triangleToPulse: shapeRun<triangleToPulse> (advance, s, wave, pw, level, out, n); break;
-        default:              shapeRun<pulseToSawPulse> (advance, s, wave, pw, level, out, n); break;
+        case pureSaw:         shapeRun<pureSaw> (advance, dt, wave, pw, level, out, n); break;
+        case sawToTriangle:   shapeRun<sawToTriangle> (advance, dt, wave, pw, level, out, n); break;
+        case triangleToPulse: shapeRun<triangleToPulse> (advance, dt, wave, pw, level, out, n); break;
+        default:              shapeRun<pulseToSawPulse> (advance, dt, wave, pw, level, out, n); break;
     }
 }
 } // namespace analog

@@ -1,9 +1,9 @@
 #include "engine/Engine.h"
 
+#include "dsp/Saturation.h"
+#include "dsp/SignalGuards.h"
 #include "params/IntegerSetting.h"
 #include "params/MainRows.h"
-#include "engine/Saturation.h"
-#include "engine/SignalGuards.h"
 #include "params/NoteValues.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/Engine.h"
 
-#include "engine/WaveTables.h"
+#include "dsp/WaveTables.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 

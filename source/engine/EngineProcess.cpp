@@ -1,9 +1,10 @@
 #include "engine/Engine.h"
 
-#include "params/IntegerSetting.h"
+#include "dsp/MidiEvent.h"
+#include "dsp/SignalGuards.h"
 #include "engine/Scales.h"
-#include "engine/SignalGuards.h"
 #include "engine/VoiceCall.h"
+#include "params/IntegerSetting.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 #include "params/Modulation.h"
@@ -19,37 +20,28 @@ namespace vuro::torvella
 {
 void Engine::handleMidi (const std::uint8_t* data, int numBytes)
 {
-    if (data == nullptr || numBytes < 3)
-        return;   // every message the engine reads has two data bytes
-
-    const int status = data[0] & 0xf0;
-    const int first = data[1] & 0x7f;
-    const int second = data[2] & 0x7f;
-
-    switch (status)
+    const auto event = readMidi (data, numBytes);
+    switch (event.kind)
     {
-        case 0x90:
-            if (second > 0)
-                noteOn (first, (float) second / 127.0f);
-            else
-                noteOff (first);
+        case MidiEvent::noteOn:
+            noteOn (event.number, (float) event.value / 127.0f);
             break;
 
-        case 0x80:
-            noteOff (first);
+        case MidiEvent::noteOff:
+            noteOff (event.number);
             break;
 
-        case 0xb0:
-            if (first == 1)
-                wheel = (float) second / 127.0f;
-            else if (first == 64)
-                sustainPedal (second);
-            else if (first == 120 || first == 123)
+        case MidiEvent::controller:
+            if (event.number == 1)
+                wheel = (float) event.value / 127.0f;
+            else if (event.number == 64)
+                sustainPedal (event.value);
+            else if (event.number == 120 || event.number == 123)
                 allNotesOff();
             break;
 
-        case 0xe0:
-            bend = (float) (((second << 7) | first) - 8192) / 8192.0f;
+        case MidiEvent::pitchBend:
+            bend = event.bend;
             break;
 
         default:

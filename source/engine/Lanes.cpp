@@ -1,9 +1,9 @@
 #include "engine/Engine.h"
 
+#include "dsp/SignalGuards.h"
 #include "engine/Hash01.h"
 #include "params/IntegerSetting.h"
 #include "params/MainRows.h"
-#include "engine/SignalGuards.h"
 #include "params/NoteValues.h"
 
 #include <algorithm>

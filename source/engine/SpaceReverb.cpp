@@ -1,7 +1,7 @@
 #include "engine/SpaceReverb.h"
 
-#include "engine/Saturation.h"
-#include "engine/SignalGuards.h"
+#include "dsp/Saturation.h"
+#include "dsp/SignalGuards.h"
 #include "platform/JuceAdapter.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/VoiceEnvelope.h"
 
-#include "engine/Float4.h"
+#include "dsp/Float4.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "engine/VoiceFilter.h"
 
-#include "engine/PackedSaturation.h"
+#include "dsp/PackedSaturation.h"
 #include "params/MainRows.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/Saturation.h"
 #include "engine/Engine.h"
-#include "engine/Saturation.h"
 
 namespace vuro::torvella
 {

@@ -1,8 +1,8 @@
 #include "engine/VoiceCall.h"
 
+#include "dsp/Float4.h"
+#include "dsp/WaveTables.h"
 #include "engine/AnalogOscillator.h"
-#include "engine/Float4.h"
-#include "engine/WaveTables.h"
 #include "params/MainRows.h"
 
 #include <algorithm>

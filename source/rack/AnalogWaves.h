@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Fft.h"
-#include "engine/WaveTables.h"
+#include "dsp/BandLimitedStep.h"
+#include "dsp/WaveTables.h"
 #include "rack/LayerEngine.h"
 #include "rack/Phases.h"
 
@@ -9,18 +9,10 @@
 #include <cmath>
 
 // The waves of the winds' OSC: the eight ANALOG waves, computed sample by sample with their
-// jumps smoothed by a polynomial band-limited step, and the wave tables that TABLE mode reads.
+// jumps smoothed by the band-limited step both engines use, and THE TORVELLA's wave tables,
+// which TABLE mode reads value for value (`vuro::tables`).
 namespace vuro::tolvane
 {
-/** The winds play THE TORVELLA's wave tables, value for value: one set, built once and read by
-    both engines. */
-using Tables = torvella::Tables;
-using torvella::fft;
-
-/** The shared wave tables, built on the first call; prepare-to-play calls it so that the audio
-    thread only ever reads them. */
-inline const Tables& tables() { return torvella::tables(); }
-
 /** The OSC's WAVE numbers in ANALOG mode. */
 enum AnalogWave : int
 {
@@ -34,21 +26,10 @@ enum AnalogWave : int
     waveSuper = 7
 };
 
-/** The polynomial band-limited step for phase t (0..1) and phase increment dt: the correction
-    that a jump of 2 at t = 0 needs (added for a rising jump, subtracted for a falling one). */
+/** The band-limited step, in the single precision the winds' waves add it in. */
 inline float blep (double t, double dt) noexcept
 {
-    if (t < dt)
-    {
-        const double x = t / dt;
-        return (float) (2.0 * x - x * x - 1.0);
-    }
-    if (t > 1.0 - dt)
-    {
-        const double x = (t - 1.0) / dt;
-        return (float) (x * x + 2.0 * x + 1.0);
-    }
-    return 0.0f;
+    return (float) polyBlep (t, dt);
 }
 
 /** One sample of ANALOG wave `wave` (above 6 plays SUPER, below 0 SAW) at `phase` 0..1 for a

@@ -1,7 +1,7 @@
 #include "rack/ModuleGroups.h"
 
-#include "engine/Saturation.h"
-#include "engine/SignalGuards.h"
+#include "dsp/Saturation.h"
+#include "dsp/SignalGuards.h"
 
 #include <algorithm>
 #include <cmath>

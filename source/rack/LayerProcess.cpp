@@ -1,4 +1,5 @@
-#include "engine/Saturation.h"
+#include "dsp/MidiEvent.h"
+#include "dsp/Saturation.h"
 #include "params/IntegerSetting.h"
 #include "params/ModuleBindings.h"
 #include "params/ModuleKnobs.h"
@@ -231,54 +232,31 @@ void Engine::allNotesOff() noexcept
 
 void Engine::handleMidi (const juce::uint8* data, int numBytes)
 {
-    if (data == nullptr || numBytes < 1)
-        return;
-
-    const int status = data[0] & 0xf0;
-    const int data1 = numBytes > 1 ? data[1] & 0x7f : 0;
-    const int data2 = numBytes > 2 ? data[2] & 0x7f : 0;
-
-    switch (status)
+    const auto event = readMidi (data, numBytes);
+    switch (event.kind)
     {
-        case 0x90:
-            if (numBytes < 3)
-                break;
-            if (data2 > 0)
-            {
-                keyOn (data1, (float) data2 / 127.0f);
-                break;
-            }
-            noteOff (data1);
+        case MidiEvent::noteOn:
+            keyOn (event.number, (float) event.value / 127.0f);
             break;
 
-        case 0x80:
-            if (numBytes >= 2)
-                noteOff (data1);
+        case MidiEvent::noteOff:
+            noteOff (event.number);
             break;
 
-        case 0xb0:
-            if (numBytes < 3)
-                break;
-            controlChange (data1, data2);
+        case MidiEvent::controller:
+            controlChange (event.number, event.value);
             break;
 
-        case 0xa0:
-            if (numBytes >= 3)
-                pressure = (float) data2 / 127.0f;
+        case MidiEvent::pressure:
+            pressure = (float) event.value / 127.0f;
             break;
 
-        case 0xd0:
-            if (numBytes >= 2)
-                pressure = (float) data1 / 127.0f;
-            break;
-
-        case 0xe0:
-            if (numBytes >= 3)
-                bend = std::clamp ((float) (data2 * 128 + data1 - 8192) / 8192.0f, -1.0f, 1.0f);
+        case MidiEvent::pitchBend:
+            bend = event.bend;
             break;
 
         default:
-            break;   // program changes and system messages
+            break;
     }
 }
 

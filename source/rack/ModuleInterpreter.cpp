@@ -1,6 +1,6 @@
 #include "rack/ModuleInterpreter.h"
 
-#include "engine/SignalGuards.h"
+#include "dsp/SignalGuards.h"
 #include "rack/AnalogWaves.h"
 #include "rack/ModuleGroups.h"
 

@@ -1,6 +1,6 @@
 #include "rack/ModuleGroups.h"
 
-#include "engine/SignalGuards.h"
+#include "dsp/SignalGuards.h"
 
 #include <algorithm>
 #include <cmath>

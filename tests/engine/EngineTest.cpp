@@ -1,5 +1,5 @@
+#include "dsp/WaveTables.h"
 #include "engine/Engine.h"
-#include "engine/WaveTables.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 
@@ -184,7 +184,7 @@ TEST (Engine, PrepareSizesEveryBuffer)
     // What the audio thread reads now exists: the wave tables and the knob mapping of the
     // movable rows cost no allocation.
     vt::test::AllocationCounter counter;
-    EXPECT_NE (tables().cycle (5, 5, 5), nullptr);
+    EXPECT_NE (vuro::tables().cycle (5, 5, 5), nullptr);
     float sum = 0.0f;
     for (int r : Engine::movable())
         sum += fromKnob (r, toKnob (r, 0.5f));

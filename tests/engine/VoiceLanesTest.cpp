@@ -1,4 +1,4 @@
-#include "engine/PackedSaturation.h"
+#include "dsp/PackedSaturation.h"
 #include "engine/VoiceEnvelope.h"
 #include "engine/VoiceFilter.h"
 

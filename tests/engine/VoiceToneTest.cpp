@@ -1,7 +1,7 @@
 #include "VoiceRig.h"
 
+#include "dsp/WaveTables.h"
 #include "engine/HalfBand.h"
-#include "engine/WaveTables.h"
 #include "support/Signal.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +155,7 @@ TEST (VoiceTone, ScanMovesThroughTheFramesOfTheTable)
 {
     // The harmonics heard from WAVE 3 against those of the table's own frames: SCAN 0 plays
     // frame 0, SCAN 1 frame 7, and in between the two neighbouring frames are mixed.
-    const auto& tables = vuro::torvella::tables();
+    const auto& tables = vuro::tables();
     const int level = 3;   // what 220 Hz reads at 96 kHz: harmonics up to 128
 
     auto harmonic = [&] (int table, int frame, int k) {

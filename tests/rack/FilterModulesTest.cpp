@@ -1,7 +1,7 @@
 #include "rack/ModuleDriver.h"
 
+#include "dsp/Saturation.h"
 #include "support/Signal.h"
-#include "engine/Saturation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -325,7 +325,7 @@ TEST (InterpreterFrame, NotesArpeggiatorsAndRenderingAllocateNothing)
     VoiceRig rig (build.patch);
     rig.setRow (rowArp, 1.0f);
     rig.setRow (kRowsPerWind + rowVoiceMode, voiceMono);
-    tables();   // built by prepare, before audio runs
+    vuro::tables();   // built by prepare, before audio runs
 
     std::vector<float> left (16), right (16);
     const auto& layer = rig.layer();

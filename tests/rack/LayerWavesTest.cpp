@@ -38,8 +38,7 @@ double average (const std::vector<float>& x)
 
 TEST (LayerWaves, TheWindsPlayTheMainVoicesTables)
 {
-    EXPECT_EQ (&vuro::tolvane::tables(), &vuro::torvella::tables()) << "one build, shared";
-    EXPECT_EQ (tables().data.size(), (size_t) 8 * 8 * 11 * 2049);
+    EXPECT_EQ (vuro::tables().data.size(), (size_t) 8 * 8 * 11 * 2049);
 }
 
 TEST (LayerWaves, TableModeReadsTheSharedCycles)
@@ -63,8 +62,8 @@ TEST (LayerWaves, TableModeReadsTheSharedCycles)
 
         const double q = 7.0 * shape;
         const int a = std::min ((int) q, 6);
-        const float* frameA = tables().cycle (2, a, 1);
-        const float* frameB = tables().cycle (2, a + 1, 1);
+        const float* frameA = vuro::tables().cycle (2, a, 1);
+        const float* frameB = vuro::tables().cycle (2, a + 1, 1);
         const auto read = [] (const float* c, double x) {
             const int i = (int) x;
             return c[i] + (c[i + 1] - c[i]) * (x - i);

@@ -1,7 +1,7 @@
 #include "audition/Audition.h"
 
-#include "engine/Fft.h"
-#include "engine/Saturation.h"
+#include "dsp/Fft.h"
+#include "dsp/Saturation.h"
 #include "presets/FactoryBank.h"
 #include "presets/LayerBank.h"
 #include "presets/WindConversion.h"
@@ -73,7 +73,7 @@ std::vector<double> powerSpectrum (const juce::AudioBuffer<float>& audio)
             const double window = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / kFftSize);
             data[(size_t) i] = { x * window / std::max (1, channels), 0.0 };
         }
-        torvella::fft (data, false);
+        vuro::fft (data, false);
         for (int k = 0; k < kFftSize / 2; ++k)
             power[(size_t) k] += std::norm (data[(size_t) k]);
         if (start + kFftSize >= n)

@@ -1,9 +1,9 @@
-#include "engine/Fft.h"
+#include "dsp/Fft.h"
 
 #include <cmath>
 #include <utility>
 
-namespace vuro::torvella
+namespace vuro
 {
 void fft (std::vector<std::complex<double>>& data, bool inverse)
 {
@@ -45,4 +45,4 @@ void fft (std::vector<std::complex<double>>& data, bool inverse)
         }
     }
 }
-} // namespace vuro::torvella
+} // namespace vuro

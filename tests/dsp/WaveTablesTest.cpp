@@ -1,5 +1,5 @@
-#include "engine/Fft.h"
-#include "engine/WaveTables.h"
+#include "dsp/Fft.h"
+#include "dsp/WaveTables.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-using namespace vuro::torvella;
+using namespace vuro;
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "engine/WaveTables.h"
+#include "dsp/WaveTables.h"
 
-#include "engine/Fft.h"
+#include "dsp/Fft.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <complex>
 
-namespace vuro::torvella
+namespace vuro
 {
 namespace
 {
@@ -186,4 +186,4 @@ const Tables& tables()
     static const Tables shared = makeTables();
     return shared;
 }
-} // namespace vuro::torvella
+} // namespace vuro

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Float4.h"
-#include "engine/Saturation.h"
+#include "dsp/Float4.h"
+#include "dsp/Saturation.h"
 
 namespace vuro
 {

@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <vector>
 
-namespace vuro::torvella
+namespace vuro
 {
-/** The eight wave tables of the WAVES oscillators: eight frames each, every frame stored at
+/** The eight wave tables that THE TORVELLA's WAVES oscillators and the winds' OSC in TABLE
+    mode read, one set for both: eight frames each, every frame stored at
     eleven band-limited levels as one 2048-sample cycle plus a guard sample equal to sample 0
     (so linear interpolation between samples i and i + 1 never wraps).
 
@@ -54,4 +55,4 @@ Tables makeTables();
 /** The one shared set, built on the first call (thread-safe static initialisation) and
     read-only afterwards. The engine's prepare calls it so that the audio thread only reads. */
 const Tables& tables();
-} // namespace vuro::torvella
+} // namespace vuro
