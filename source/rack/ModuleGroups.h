@@ -4,12 +4,24 @@
 
 #include <array>
 
-// The module types that shape a voice's sound and logic once the sources have made it: the
-// filters (FILTER, COMB, VOWEL, DELAY), the shapers (VCA, MIX, XFADE, RING, FOLD, DRIVE, BITS)
-// and the logic types (CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC, DIVIDE). Each takes one
-// module of one voice through a run of samples; the interpreter makes the outputs safe after.
+// The module types by group, each in a file of its own: the sources (OSC, NOISE, SINE), the
+// modulation (ENV, AD, LFO, RANDOM, S&H, SLEW, FOLLOW, STEPS), the filters (FILTER, COMB,
+// VOWEL, DELAY), the shapers (VCA, MIX, XFADE, RING, FOLD, DRIVE, BITS), the logic types
+// (CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC, DIVIDE) and in and out (KEYBOARD, CONTROLS,
+// CONSTANT, OUT). Each takes one module of one voice through a run of samples; the
+// interpreter makes the outputs safe after.
 namespace vuro::tolvane
 {
+/** The stages of ENV (AD counts 0 idle, 1 attack, 2 decay). */
+enum EnvStage : int
+{
+    stageIdle = 0,
+    stageAttack = 1,
+    stageDecay = 2,
+    stageSustain = 3,
+    stageRelease = 4
+};
+
 enum FilterType : int
 {
     filterLp12 = 0,
@@ -88,6 +100,21 @@ float quantise (float pitch, int scale) noexcept;
     is 1 or less). */
 float toneCoefficient (float hz, double sampleRate) noexcept;
 
+// Sources.
+void runOsc (ModuleRun& m) noexcept;
+void runNoise (ModuleRun& m) noexcept;
+void runSine (ModuleRun& m) noexcept;
+
+// Modulation.
+void runEnv (ModuleRun& m) noexcept;
+void runAd (ModuleRun& m) noexcept;
+void runLfo (ModuleRun& m) noexcept;
+void runRandom (ModuleRun& m) noexcept;
+void runSampleHold (ModuleRun& m) noexcept;
+void runSlew (ModuleRun& m) noexcept;
+void runFollow (ModuleRun& m) noexcept;
+void runSteps (ModuleRun& m) noexcept;
+
 // Filters.
 void runFilter (ModuleRun& m) noexcept;
 void runComb (ModuleRun& m) noexcept;
@@ -111,4 +138,10 @@ void runQuantize (ModuleRun& m) noexcept;
 void runCompare (ModuleRun& m) noexcept;
 void runLogic (ModuleRun& m) noexcept;
 void runDivide (ModuleRun& m) noexcept;
+
+// In and out.
+void runKeyboard (ModuleRun& m) noexcept;
+void runControls (ModuleRun& m) noexcept;
+void runConstant (ModuleRun& m) noexcept;
+void runOut (ModuleRun& m) noexcept;
 } // namespace vuro::tolvane

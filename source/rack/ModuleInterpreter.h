@@ -87,6 +87,10 @@ inline float smoothStep (float a, float b, float f) noexcept
     return a + (b - a) * (3.0f - 2.0f * f) * f * f;
 }
 
+/** Forgets the coefficients a voice's modules keep when they were made for another sample
+    rate, so that the refresh works them out again. */
+void followRate (Engine::Voice& voice, double sampleRate) noexcept;
+
 /** Whether a module type takes coefficients from the refresh before each render. */
 constexpr bool takesCoefficients (int type) noexcept
 {

@@ -1,0 +1,330 @@
+#include "rack/ModuleGroups.h"
+
+#include "dsp/SignalGuards.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// ENV, AD, LFO, RANDOM, S&H, SLEW, FOLLOW and STEPS: the modules that move other modules. Their
+// time constants come from the coefficient refresh before each render (ModuleCoefficients).
+namespace vuro::tolvane
+{
+namespace
+{
+constexpr float twoPiF = 6.2831853071795865f;
+
+/** How far the velocity sets an envelope's height: full at velocity 1, 1 - VEL at 0. */
+float velocityScale (const ModuleRun& m, float amount) noexcept
+{
+    return 1.0f - (1.0f - m.voice.velocity) * amount;
+}
+
+/** Follows x, at c[0] on the way up and c[1] on the way down. */
+float slewToward (Engine::ModState& st, float x) noexcept
+{
+    st.s[0] = flushTiny (st.s[0] + (x - st.s[0]) * (st.s[0] < x ? st.c[0] : st.c[1]));
+    return st.s[0];
+}
+} // namespace
+
+void runEnv (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    auto& st = *m.state;
+    float& level = st.s[0];
+    const bool gatePatched = m.patched (0);
+    const float sustain = p[2];
+    const float height = velocityScale (m, p[4]);
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        const int stageBefore = st.stage;
+        const bool highBefore = st.high;
+        const float before = level;
+
+        const bool gate = gatePatched ? m.in[0][i] > 0.5f : m.voice.gate;
+        if (gate)
+        {
+            if (! st.high)
+                st.stage = stageAttack;   // from wherever the level is
+            st.high = true;
+        }
+        else
+        {
+            if (st.high && st.stage != stageIdle)
+                st.stage = stageRelease;
+            st.high = false;
+        }
+
+        switch (st.stage)
+        {
+            case stageAttack:
+                level += (1.3f - level) * st.c[0];
+                if (level >= 1.0f)
+                {
+                    level = 1.0f;
+                    st.stage = stageDecay;
+                }
+                break;
+            case stageDecay:
+                level += (sustain - level) * st.c[1];
+                if (std::abs (level - sustain) < 0.0001f)
+                    st.stage = stageSustain;
+                break;
+            case stageSustain:
+                level = flushTiny (level + (sustain - level) * st.c[1]);
+                break;
+            case stageRelease:
+                level += (0.0f - level) * st.c[2];
+                if (level < 0.00001f)
+                {
+                    level = 0.0f;
+                    st.stage = stageIdle;
+                }
+                break;
+            default:
+                level = 0.0f;
+                break;
+        }
+
+        m.out[0][i] = height * level;
+
+        // An envelope whose step has stopped moving it (an idle one, a sustain that has
+        // arrived, or a level a few steps of float short of its target, where each step
+        // rounds away) while its gate holds starts the next sample as it started this one:
+        // the rest of the run repeats this sample.
+        if (! gatePatched && st.stage == stageBefore && st.high == highBefore && level == before && i + 1 < m.end)
+        {
+            if (i == m.begin)
+                m.hold (0, height * level);
+            else
+                std::fill (m.out[0] + i + 1, m.out[0] + m.end, height * level);
+            break;
+        }
+    }
+}
+
+void runAd (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    auto& st = *m.state;
+    float& level = st.s[0];
+    float& endCount = st.s[1];
+    const bool triggered = m.patched (0);
+    const bool loop = p[2] >= 0.5f;
+    const float height = velocityScale (m, p[3]);
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        if (ModuleRun::rising (triggered ? m.in[0][i] > 0.5f : m.voice.gate, st.high))
+            st.stage = 1;
+
+        if (st.stage == 1)
+        {
+            level += (1.3f - level) * st.c[0];
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                st.stage = 2;
+            }
+        }
+        else if (st.stage == 2)
+        {
+            level += (0.0f - level) * st.c[1];
+            if (level < 0.001f)
+            {
+                endCount = (float) (0.002 * m.sampleRate);
+                st.stage = loop && (m.voice.gate || triggered) ? 1 : 0;
+                if (st.stage == 0)
+                    level = 0.0f;
+            }
+        }
+
+        m.out[0][i] = height * level;
+        if (endCount > 0.0f)
+        {
+            m.out[1][i] = 1.0f;
+            endCount -= 1.0f;
+        }
+        else
+        {
+            m.out[1][i] = 0.0f;
+        }
+    }
+    m.madeSafe (1);
+}
+
+void runLfo (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    auto& st = *m.state;
+    const float amount = p[3];
+    if (! (amount > 0.0f))
+    {
+        // Silent, and still: the phase holds and RESET is not looked at.
+        m.hold (0, 0.0f);
+        m.hold (1, 0.0f);
+        return;
+    }
+
+    const bool resetPatched = m.patched (1);
+    const bool keyReset = p[4] >= 0.5f;
+    const int sync = whole (p[2], 0, 11);
+    const bool ownPhase = keyReset || m.patched (0) || resetPatched;
+    const double start = keyReset ? m.voice.startBeat : 0.0;
+    const double cycleBeats = getLfoSyncBeats (sync);
+    const auto seed = keyReset ? (std::uint32_t) m.voice.startOrder : (std::uint32_t) (m.index + 31 * m.wind);
+    const int wave = whole (p[0], -1, 7);
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        if (resetPatched && m.risingEdge (1, i, st.high))
+            st.phase[0] = 0.0;
+
+        double x;
+        if (sync > 0)
+        {
+            // In time with the song; with KEY RESET each note starts the wave at its PHASE.
+            x = (double) p[5] + (m.beatAt (i) - start) / cycleBeats;
+        }
+        else if (ownPhase)
+        {
+            st.phase[0] += (double) p[1] * std::exp2 ((double) limit (m.in[0][i], -8.0f, 8.0f)) / m.sampleRate;
+            x = (double) p[5] + st.phase[0];
+        }
+        else
+        {
+            x = (double) p[1] * m.timeAt (i) + (double) p[5];   // one wave for every voice of the wind
+        }
+
+        const std::int64_t n = cycleOf (x);
+        const float f = (float) (x - (double) n);
+
+        float v;
+        switch (wave)
+        {
+            case 0:  v = std::sin (twoPiF * f); break;
+            case 1:  v = 1.0f - 4.0f * std::abs (f - 0.5f); break;
+            case 2:  v = 1.0f - 2.0f * f; break;
+            case 3:  v = 2.0f * f - 1.0f; break;
+            case 4:  v = f < 0.5f ? 1.0f : -1.0f; break;
+            case 5:  v = 2.0f * hashUnit (seed, n) - 1.0f; break;
+            default: v = 2.0f * smoothStep (hashUnit (seed, n), hashUnit (seed, n + 1), f) - 1.0f; break;
+        }
+
+        m.out[0][i] = amount * v;
+        m.out[1][i] = amount * (0.5f * v + 0.5f);
+    }
+}
+
+void runRandom (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    const auto seed = (std::uint32_t) m.index + 7u * (std::uint32_t) m.voice.startOrder;
+    const int mode = whole (p[0], -1, 3);
+
+    if (mode != 1 && mode != 2)
+    {
+        m.hold (0, (2.0f * m.voice.random - 1.0f) * p[2]);   // one value per note
+        return;
+    }
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        float v;
+        if (mode == 1)
+        {
+            const double t = (double) p[1] * m.timeAt (i);
+            const std::int64_t n = cycleOf (t);
+            v = smoothStep (hashUnit (seed, n), hashUnit (seed, n + 1), (float) (t - (double) n));
+        }
+        else
+        {
+            v = hashUnit (seed, cycleOf ((double) p[1] * m.timeAt (i)));
+        }
+        m.out[0][i] = (2.0f * v - 1.0f) * p[2];
+    }
+}
+
+void runSampleHold (ModuleRun& m) noexcept
+{
+    auto& st = *m.state;
+    if (! m.hasInputs (1))
+    {
+        st.high = false;
+        m.hold (0, st.s[0]);
+        return;
+    }
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        if (m.risingEdge (1, i, st.high))
+            st.s[0] = m.in[0][i];
+        m.out[0][i] = st.s[0];
+    }
+}
+
+void runSlew (ModuleRun& m) noexcept
+{
+    for (int i = m.begin; i < m.end; ++i)
+        m.out[0][i] = slewToward (*m.state, m.in[0][i]);
+}
+
+void runFollow (ModuleRun& m) noexcept
+{
+    for (int i = m.begin; i < m.end; ++i)
+        m.out[0][i] = slewToward (*m.state, std::abs (m.in[0][i]) * m.p[2]);
+}
+
+void runSteps (ModuleRun& m) noexcept
+{
+    const float* p = m.p;
+    auto& st = *m.state;
+    const int length = whole (p[8], 1, 8);
+    const bool clocked = m.patched (0);
+    const bool resetPatched = m.patched (1);
+    const double stepBeats = getDivBeats (whole (p[9], 0, 9));
+
+    for (int i = m.begin; i < m.end; ++i)
+    {
+        int step;
+        float gate;
+
+        if (clocked)
+        {
+            // Clocked: each rising CLOCK moves one step on; RESET goes back to the first.
+            if (m.in[0][i] > 0.5f)
+            {
+                gate = 1.0f;
+                if (! st.high)
+                    st.stage = (st.stage + 1) % length;
+                st.high = true;
+            }
+            else
+            {
+                gate = 0.0f;
+                st.high = false;
+            }
+
+            if (resetPatched && m.risingEdge (1, i, st.high2))
+                st.stage = 0;
+
+            step = st.stage % length;
+        }
+        else
+        {
+            // In time with the song at RATE.
+            const double pos = m.beatAt (i) / stepBeats;
+            const std::int64_t n = cycleOf (pos);
+            step = (int) (((n % length) + length) % length);
+            gate = pos - (double) n < 0.5 ? 1.0f : 0.0f;
+        }
+
+        st.s[0] += (p[step] - st.s[0]) * st.c[0];
+        m.out[0][i] = st.s[0];
+        m.out[1][i] = gate;
+    }
+    m.madeSafe (1);
+}
+} // namespace vuro::tolvane
