@@ -139,6 +139,7 @@ void Engine::reset()
 
     halfBandL.reset();
     halfBandR.reset();
+    silentDecimatorInputs = 0;
     zero (highPassL);
     zero (highPassR);
     zero (heatToneL);

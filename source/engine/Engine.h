@@ -349,7 +349,53 @@ public:
     };
     EnvelopeMemo envelopeMemo;
 
+    /** Modulation in knob space, kept from block to block, by main row for the movable rows:
+        each row's value in the latest block and its knob position; the position the latest
+        slice's modulation moved it to; the position last mapped back to a value and that
+        value. A row whose value or position is bit for bit the one mapped before is not
+        mapped again: the mapping would give the same. Audio thread. */
+    struct KnobSpace
+    {
+        bool valid = false;   // nothing mapped yet
+        float value[kNumParams] {};
+        float knob[kNumParams] {};
+        float moved[kNumParams] {};
+        float mapped[kNumParams] {};
+        float mappedValue[kNumParams] {};
+    };
+    KnobSpace knobSpace;
+
+    /** The four pitch offsets of the latest slice before and after SCALE pulled them: an
+        offset bit for bit the same under the same SCALE is not pulled again. Audio thread. */
+    struct PulledPitches
+    {
+        int scale[4] { -1, -1, -1, -1 };   // -1: nothing pulled yet
+        float offset[4] {};
+        float pulled[4] {};
+    };
+    PulledPitches pulledPitches;
+
+    /** Silent internal-rate samples the decimators have taken in a row, up to their length:
+        at that length their history holds nothing but silence. */
+    int silentDecimatorInputs = 0;
+
 private:
+    /** What the steps of one block of `process` share. */
+    struct Block;
+
+    // The steps of `process`: the block's settings, then per slice its MIDI, the song clock
+    // and the lanes, the modulation, the voices, the decimators, the effect chain and the
+    // scope; last what the editor shows of the block.
+    void startBlock (Block& block, const ParamSet& values, const Transport& transport) noexcept;
+    void playMidi (Block& block, int end);
+    void moveClock (const Block& block, int offset, int length) noexcept;
+    void modulate (Block& block) noexcept;
+    void renderVoices (Block& block, int internalLength) noexcept;
+    void decimate (float* left, float* right, int length) noexcept;
+    void runEffects (const Block& block, float* left, float* right, int offset, int length) noexcept;
+    void feedScope (const float* left, const float* right, int length) noexcept;
+    void showBlock (const ParamSet& values) noexcept;
+
     void playNote (int note, float velocity, bool fromKey);
     void recordKey (int note);
     void releaseUpKeys();

@@ -10,14 +10,98 @@
 #include "params/Modulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 // The block road: the block's settings, then slices of at most 16 host samples. Each slice
 // plays the MIDI events that fall before its end, advances the lanes on the song clock, moves
 // the modulated rows in knob space (lanes, the wheel, ENV 3 per voice), renders the voices at
-// twice the host rate, decimates them and runs the effect chain.
+// twice the host rate, decimates them, runs the effect chain and feeds the scope.
 namespace vuro::torvella
 {
+namespace
+{
+bool sameBits (float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
+}
+
+/** The four pitch offsets pulled to SCALE `scale`. */
+void pullToScale (Engine::PulledPitches& memo, float (&pitch)[4], int scale) noexcept
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (memo.scale[i] != scale || ! sameBits (memo.offset[i], pitch[i]))
+        {
+            memo.scale[i] = scale;
+            memo.offset[i] = pitch[i];
+            memo.pulled[i] = quantise (pitch[i], scale);
+        }
+        pitch[i] = memo.pulled[i];
+    }
+}
+
+/** The movable rows' moved positions back to values; the winds' rows keep their deltas for
+    the processor. Within a block a position equal to the one last mapped keeps its value; at
+    the block's start only one that is bit for bit the same (the block's values are fresh). */
+void mapBack (Engine::KnobSpace& space, ParamSet& values, bool firstSlice, float* rowDelta) noexcept
+{
+    for (int r : Engine::movable())
+    {
+        const bool same = firstSlice ? space.valid && sameBits (space.moved[r], space.mapped[r])
+                                     : space.moved[r] == space.mapped[r];
+        if (same)
+        {
+            values[(size_t) r] = space.mappedValue[r];
+        }
+        else
+        {
+            values[(size_t) r] = fromKnob (r, space.moved[r]);
+            space.mapped[r] = space.moved[r];
+            space.mappedValue[r] = values[(size_t) r];
+        }
+
+        if (r >= row::firstWind)
+            rowDelta[r] = space.moved[r] - space.knob[r];
+    }
+    space.valid = true;
+}
+} // namespace
+
+/** What the steps of one block share: the song clock, the modulation settings read once,
+    the MIDI still to play, and the block's values with the current slice's modulation in
+    them. */
+struct Engine::Block
+{
+    // The song clock: the host's position while it plays, else the engine's own.
+    bool running = false;
+    double ppq = 0.0;
+    double tempo = 120.0;
+    double beatsPerSample = 0.0;
+    int beatsPerBar = 4;
+
+    juce::MidiBufferIterator event, lastEvent;
+
+    // Modulation: the lanes (SEQ on), their pitch pulled to SCALE, the wheel, ENV 3.
+    bool seq = false;
+    int scale = 0;
+    int laneDest[numLanes] {};
+    int wheelDest = 0;
+    float wheelAmount = 0.0f;
+    int env3Dest = 0;
+    float env3Amount = 0.0f;
+    bool perVoice = false;   // ENV 3 moves each voice's own copy of its destination
+    int env3Rows[3] {};      // the rows it moves (none, one, or TAPS LEVEL's three)
+    int numEnv3Rows = 0;
+
+    ModSink sink;              // what the slice's modulation moved; its knobs are `knobSpace.moved`
+    bool firstSlice = true;
+    const ParamSet* given = nullptr;   // the block's values as the processor gave them
+    ParamSet values {};                // and as the slice's modulation moved the movable rows
+};
+
 void Engine::handleMidi (const std::uint8_t* data, int numBytes)
 {
     const auto event = readMidi (data, numBytes);
@@ -67,238 +151,280 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     blockStartChecks();
 
-    const auto at = [&values] (int index) { return values[(size_t) index]; };
-
-    // The song clock: the host's position while it plays, else the engine's own.
-    const bool running = transport.playing && transport.positionValid && std::isfinite (transport.ppq);
-    const double tempo = transport.bpm > 1.0 && transport.bpm < 1.0e6 ? transport.bpm : 120.0;
-    const double beatsPerSample = tempo / 60.0 / sampleRate;
-    const int beatsPerBar = std::max (transport.beatsPerBar, 1);
-
-    // Knob positions of the movable rows, once per block; per slice the modulations are added
-    // to a copy and only those rows are mapped back.
-    const auto& movableRows = movable();
-    float knob[kNumParams] {};
-    float moved[kNumParams] {};
-    for (int r : movableRows)
-        knob[r] = toKnob (r, values[(size_t) r]);
-
-    ParamSet sliceValues = values;
-
-    // The knob positions whose values `sliceValues` holds for the movable rows: a row whose
-    // position did not move since the previous slice keeps its value without mapping it again.
-    float mapped[kNumParams];
-    bool anyMapped = false;
-
-    const bool seq = at (row::seqOn) > 0.5f;
-    const int scale = readInteger (at (row::scale), 0, kScaleFree);
-    int laneDest[numLanes];
-    for (int n = 0; n < numLanes; ++n)
-        laneDest[n] = readDest (at (row::laneDest (n)));
-    const int wheelDest = readDest (at (row::wheelDest));
-    const float wheelAmount = at (row::wheelAmount);
-    const int env3Dest = readDest (at (row::env3Dest));
-    const float env3Amount = at (row::env3Amount);
-    const bool perVoice = at (row::env3On) > 0.5f && kDests[(size_t) env3Dest].kind != destOff;
-
-    // The rows an ENV 3 destination moves (none, one, or TAPS LEVEL's three).
-    int env3Rows[3] {};
-    const int numEnv3Rows = rowsMovedBy (env3Dest, env3Rows);
+    Block block;
+    block.event = midi.begin();
+    block.lastEvent = midi.end();
+    startBlock (block, values, transport);
 
     float* const left = buffer.getWritePointer (0);
     float* const right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    auto event = midi.begin();
-    const auto lastEvent = midi.end();
-
     for (int offset = 0; offset < numSamples; offset += sliceLength)
     {
         const int length = std::min (numSamples - offset, sliceLength);
-
-        // 1. The events up to the slice's end.
-        for (; event != lastEvent && (*event).samplePosition < offset + length; ++event)
-        {
-            const auto meta = *event;
-            handleMidi (meta.data, meta.numBytes);
-        }
-
-        // 2. and 3. The song clock and the lanes. Without a host the engine keeps its own clock
-        // while anything sounds; in silence the lanes stand still.
-        if (running)
-        {
-            clockRunning = true;
-            runLanes (values, transport.ppq + (double) offset * beatsPerSample, beatsPerBar);
-        }
-        else if (anyGated() || activeVoices > 0)
-        {
-            clockRunning = true;
-            const double beat = freeClock;
-            freeClock += (double) length * beatsPerSample;
-            runLanes (values, beat, beatsPerBar);
-        }
-        else
-        {
-            clockRunning = false;
-        }
-
-        // 4. to 7. Modulation in knob space: the lanes (SEQ on), their pitch pulled to SCALE,
-        // then the wheel.
-        for (int r : movableRows)
-            moved[r] = knob[r];
-
-        ModSink sink;
-        sink.knob = moved;
-
-        if (seq)
-        {
-            float amounts[numLanes], signals[numLanes];
-            for (int n = 0; n < numLanes; ++n)
-            {
-                amounts[n] = at (row::laneAmount (n));
-                signals[n] = lanes[(size_t) n].smooth;
-            }
-            settleLaneAmounts (laneDest, signals, amounts);
-
-            for (int n = 0; n < numLanes; ++n)
-                applyDest (laneDest[n], signals[n], amounts[n], sink);
-        }
-
-        for (float& p : sink.pitch)
-            p = quantise (p, scale);
-
-        applyDest (wheelDest, wheel, wheelAmount, sink);
-
-        // 8. The moved rows back to values; the winds' rows keep their deltas for the processor.
-        for (int r : movableRows)
-        {
-            if (! anyMapped || moved[r] != mapped[r])
-            {
-                sliceValues[(size_t) r] = fromKnob (r, moved[r]);
-                mapped[r] = moved[r];
-            }
-            if (r >= row::firstWind)
-                rowDelta[r] = moved[r] - knob[r];
-        }
-        anyMapped = true;
-
-        // 9. The voices, at the internal rate: every voice's sources, envelopes and comb
-        // first, then the filters of two voices at a time, side by side, then every voice's
-        // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves
-        // its own copy of the destination by its own envelope; the shared rows are put back
-        // after each voice.
-        const int internalLength = 2 * length;
-        std::fill_n (mixL.data(), internalLength, 0.0f);
-        std::fill_n (mixR.data(), internalLength, 0.0f);
-
-        struct Pending
-        {
-            Voice* voice;
-            VoiceCall call;
-            VoiceSamples samples;
-        };
-        Pending pending[numVoices];
-
-        int rendered = 0;
-        for (auto& voice : voices)
-        {
-            if (! voice.active)
-                continue;
-
-            auto& p = pending[rendered++];
-            p.voice = &voice;
-
-            if (! perVoice)
-            {
-                startVoiceCall (p.call, *this, voice, sliceValues, sink.pitch, sink.gain, sink.pan, internalLength);
-            }
-            else
-            {
-                float savedKnob[3], savedValue[3];
-                for (int i = 0; i < numEnv3Rows; ++i)
-                {
-                    savedKnob[i] = moved[env3Rows[i]];
-                    savedValue[i] = sliceValues[(size_t) env3Rows[i]];
-                }
-
-                ModSink own = sink;
-                applyDest (env3Dest, voice.env3Level, env3Amount, own);
-                for (int i = 0; i < numEnv3Rows; ++i)
-                    sliceValues[(size_t) env3Rows[i]] = fromKnob (env3Rows[i], moved[env3Rows[i]]);
-
-                startVoiceCall (p.call, *this, voice, sliceValues, own.pitch, own.gain, own.pan, internalLength);
-
-                for (int i = 0; i < numEnv3Rows; ++i)
-                {
-                    moved[env3Rows[i]] = savedKnob[i];
-                    sliceValues[(size_t) env3Rows[i]] = savedValue[i];
-                }
-            }
-
-            renderSources (voice, p.call, p.samples, p.call.count);
-            endVoiceCall (voice);
-        }
-        activeVoices = rendered;
-
-        // Up to four neighbouring voices of the same filter design are filtered together.
-        for (int k = 0; k < rendered;)
-        {
-            FilterLanes filters;
-            const bool fourPole = pending[k].call.filter.fourPole;
-            for (int taken = 0; taken < FilterLanes::maxVoices && k < rendered && pending[k].call.filter.fourPole == fourPole;
-                 ++taken, ++k)
-                filters.add (*pending[k].voice, pending[k].call.filter, pending[k].samples.left, pending[k].samples.right);
-            filters.run (internalLength);
-        }
-
-        for (int k = 0; k < rendered; ++k)
-            addVoiceOutput (pending[k].call, pending[k].samples, mixL.data(), mixR.data(), pending[k].call.count);
-
-        // 10. Down to the host rate.
         float* const outL = left + offset;
         float* const outR = right != nullptr ? right + offset : nullptr;
-        for (int j = 0; j < length; ++j)
-        {
-            const float l = halfBandL.push (mixL[(size_t) (2 * j)], mixL[(size_t) (2 * j + 1)]);
-            const float r = halfBandR.push (mixR[(size_t) (2 * j)], mixR[(size_t) (2 * j + 1)]);
-            if (outR != nullptr)
-            {
-                outL[j] = l;
-                outR[j] = r;
-            }
-            else
-            {
-                outL[j] = (l + r) * 0.5f;
-            }
-        }
 
-        // 11. The effect chain, on both sides even for a mono buffer, whose slice is the mean.
-        sliceOffset = offset;
-        if (outR != nullptr)
+        playMidi (block, offset + length);
+        moveClock (block, offset, length);
+        modulate (block);
+        renderVoices (block, 2 * length);
+        decimate (outL, outR, length);
+        runEffects (block, outL, outR, offset, length);
+        feedScope (outL, outR, length);
+    }
+
+    showBlock (values);
+}
+
+void Engine::startBlock (Block& block, const ParamSet& values, const Transport& transport) noexcept
+{
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
+
+    block.running = transport.playing && transport.positionValid && std::isfinite (transport.ppq);
+    block.ppq = transport.ppq;
+    block.tempo = transport.bpm > 1.0 && transport.bpm < 1.0e6 ? transport.bpm : 120.0;
+    block.beatsPerSample = block.tempo / 60.0 / sampleRate;
+    block.beatsPerBar = std::max (transport.beatsPerBar, 1);
+
+    block.seq = at (row::seqOn) > 0.5f;
+    block.scale = readInteger (at (row::scale), 0, kScaleFree);
+    for (int n = 0; n < numLanes; ++n)
+        block.laneDest[n] = readDest (at (row::laneDest (n)));
+    block.wheelDest = readDest (at (row::wheelDest));
+    block.wheelAmount = at (row::wheelAmount);
+    block.env3Dest = readDest (at (row::env3Dest));
+    block.env3Amount = at (row::env3Amount);
+    block.perVoice = at (row::env3On) > 0.5f && kDests[(size_t) block.env3Dest].kind != destOff;
+    block.numEnv3Rows = rowsMovedBy (block.env3Dest, block.env3Rows);
+
+    block.given = &values;
+    block.values = values;
+    block.firstSlice = true;
+
+    // The knob positions of the movable rows, once per block; per slice the modulations are
+    // added to a copy and only those rows are mapped back. A row whose value is bit for bit
+    // the one mapped before keeps its position: the mapping would give the same.
+    auto& space = knobSpace;
+    for (int r : movable())
+    {
+        if (! space.valid || ! sameBits (values[(size_t) r], space.value[r]))
         {
-            effects (sliceValues, outL, outR, length, tempo);
+            space.value[r] = values[(size_t) r];
+            space.knob[r] = toKnob (r, values[(size_t) r]);
+        }
+    }
+}
+
+void Engine::playMidi (Block& block, int end)
+{
+    for (; block.event != block.lastEvent && (*block.event).samplePosition < end; ++block.event)
+    {
+        const auto meta = *block.event;
+        handleMidi (meta.data, meta.numBytes);
+    }
+}
+
+void Engine::moveClock (const Block& block, int offset, int length) noexcept
+{
+    // Without a host the engine keeps its own clock while anything sounds; in silence the
+    // lanes stand still.
+    if (block.running)
+    {
+        clockRunning = true;
+        runLanes (*block.given, block.ppq + (double) offset * block.beatsPerSample, block.beatsPerBar);
+    }
+    else if (anyGated() || activeVoices > 0)
+    {
+        clockRunning = true;
+        const double beat = freeClock;
+        freeClock += (double) length * block.beatsPerSample;
+        runLanes (*block.given, beat, block.beatsPerBar);
+    }
+    else
+    {
+        clockRunning = false;
+    }
+}
+
+void Engine::modulate (Block& block) noexcept
+{
+    // In knob space: the lanes (SEQ on), their pitch pulled to SCALE, then the wheel.
+    for (int r : movable())
+        knobSpace.moved[r] = knobSpace.knob[r];
+
+    block.sink = ModSink {};
+    auto& sink = block.sink;
+    sink.knob = knobSpace.moved;
+
+    if (block.seq)
+    {
+        float amounts[numLanes], signals[numLanes];
+        for (int n = 0; n < numLanes; ++n)
+        {
+            amounts[n] = (*block.given)[(size_t) row::laneAmount (n)];
+            signals[n] = lanes[(size_t) n].smooth;
+        }
+        settleLaneAmounts (block.laneDest, signals, amounts);
+
+        for (int n = 0; n < numLanes; ++n)
+            applyDest (block.laneDest[n], signals[n], amounts[n], sink);
+    }
+
+    pullToScale (pulledPitches, sink.pitch, block.scale);
+    applyDest (block.wheelDest, wheel, block.wheelAmount, sink);
+    mapBack (knobSpace, block.values, block.firstSlice, rowDelta);
+    block.firstSlice = false;
+}
+
+void Engine::renderVoices (Block& block, int internalLength) noexcept
+{
+    // Every voice's sources, envelopes and comb first, then the filters of up to four voices
+    // at a time, side by side, then every voice's output in voice order (the order the mix
+    // adds them in). Under ENV 3 each voice moves its own copy of the destination by its own
+    // envelope; the shared rows are put back after each voice.
+    std::fill_n (mixL.data(), internalLength, 0.0f);
+    std::fill_n (mixR.data(), internalLength, 0.0f);
+
+    struct Pending
+    {
+        Voice* voice;
+        VoiceCall call;
+        VoiceSamples samples;
+    };
+
+    // Room for a call of every voice, each made (as a local would be) only for a voice that
+    // sounds: setting up all of them for every slice cost more than rendering a quiet one.
+    alignas (Pending) unsigned char room[numVoices * sizeof (Pending)];
+    Pending* const pending = reinterpret_cast<Pending*> (room);
+
+    auto& sink = block.sink;
+    auto& values = block.values;
+    float* const moved = knobSpace.moved;
+
+    int rendered = 0;
+    for (auto& voice : voices)
+    {
+        if (! voice.active)
+            continue;
+
+        auto& p = *::new (pending + rendered++) Pending;
+        p.voice = &voice;
+
+        if (! block.perVoice)
+        {
+            startVoiceCall (p.call, *this, voice, values, sink.pitch, sink.gain, sink.pan, internalLength);
         }
         else
         {
-            float* const a = scratch[0].data();
-            float* const b = scratch[1].data();
-            std::copy_n (outL, length, a);
-            std::copy_n (outL, length, b);
-            effects (sliceValues, a, b, length, tempo);
-            for (int j = 0; j < length; ++j)
-                outL[j] = (a[j] + b[j]) * 0.5f;
+            const int* rows = block.env3Rows;
+            float savedKnob[3], savedValue[3];
+            for (int i = 0; i < block.numEnv3Rows; ++i)
+            {
+                savedKnob[i] = moved[rows[i]];
+                savedValue[i] = values[(size_t) rows[i]];
+            }
+
+            ModSink own = sink;
+            applyDest (block.env3Dest, voice.env3Level, block.env3Amount, own);
+            for (int i = 0; i < block.numEnv3Rows; ++i)
+                values[(size_t) rows[i]] = fromKnob (rows[i], moved[rows[i]]);
+
+            startVoiceCall (p.call, *this, voice, values, own.pitch, own.gain, own.pan, internalLength);
+
+            for (int i = 0; i < block.numEnv3Rows; ++i)
+            {
+                moved[rows[i]] = savedKnob[i];
+                values[(size_t) rows[i]] = savedValue[i];
+            }
         }
 
-        // 12. The scope.
-        float largest = 0.0f;
-        for (int j = 0; j < length; ++j)
-        {
-            const float s = outR != nullptr ? (outL[j] + outR[j]) * 0.5f : outL[j];
-            scope[scopeWrite] = s;
-            scopeWrite = (scopeWrite + 1) & (scopeSize - 1);
-            largest = std::max (largest, std::abs (s));
-        }
-        scopePeak = flushTiny (std::max (scopePeak * 0.995f, largest));
+        renderSources (voice, p.call, p.samples, p.call.count);
+        endVoiceCall (voice);
     }
+    activeVoices = rendered;
+
+    // Up to four neighbouring voices of the same filter design are filtered together.
+    for (int k = 0; k < rendered;)
+    {
+        FilterLanes filters;
+        const bool fourPole = pending[k].call.filter.fourPole;
+        for (int taken = 0; taken < FilterLanes::maxVoices && k < rendered && pending[k].call.filter.fourPole == fourPole;
+             ++taken, ++k)
+            filters.add (*pending[k].voice, pending[k].call.filter, pending[k].samples.left, pending[k].samples.right);
+        filters.run (internalLength);
+    }
+
+    for (int k = 0; k < rendered; ++k)
+        addVoiceOutput (pending[k].call, pending[k].samples, mixL.data(), mixR.data(), pending[k].call.count);
+}
+
+void Engine::decimate (float* left, float* right, int length) noexcept
+{
+    // Silence into decimators whose history holds only silence comes out as silence, and
+    // leaves them as they were (a history of zeros reads the same wherever the next sample
+    // goes): while no voice sounds they are skipped.
+    if (activeVoices == 0 && silentDecimatorInputs >= HalfBand::numTaps)
+    {
+        std::fill_n (left, length, 0.0f);
+        if (right != nullptr)
+            std::fill_n (right, length, 0.0f);
+        return;
+    }
+
+    for (int j = 0; j < length; ++j)
+    {
+        const float l = halfBandL.push (mixL[(size_t) (2 * j)], mixL[(size_t) (2 * j + 1)]);
+        const float r = halfBandR.push (mixR[(size_t) (2 * j)], mixR[(size_t) (2 * j + 1)]);
+        if (right != nullptr)
+        {
+            left[j] = l;
+            right[j] = r;
+        }
+        else
+        {
+            left[j] = (l + r) * 0.5f;
+        }
+    }
+
+    silentDecimatorInputs = activeVoices == 0 ? std::min (silentDecimatorInputs + 2 * length, HalfBand::numTaps) : 0;
+}
+
+void Engine::runEffects (const Block& block, float* left, float* right, int offset, int length) noexcept
+{
+    // On both sides even for a mono buffer, whose slice is the mean.
+    sliceOffset = offset;
+    if (right != nullptr)
+    {
+        effects (block.values, left, right, length, block.tempo);
+        return;
+    }
+
+    float* const a = scratch[0].data();
+    float* const b = scratch[1].data();
+    std::copy_n (left, length, a);
+    std::copy_n (left, length, b);
+    effects (block.values, a, b, length, block.tempo);
+    for (int j = 0; j < length; ++j)
+        left[j] = (a[j] + b[j]) * 0.5f;
+}
+
+void Engine::feedScope (const float* left, const float* right, int length) noexcept
+{
+    float largest = 0.0f;
+    for (int j = 0; j < length; ++j)
+    {
+        const float s = right != nullptr ? (left[j] + right[j]) * 0.5f : left[j];
+        scope[scopeWrite] = s;
+        scopeWrite = (scopeWrite + 1) & (scopeSize - 1);
+        largest = std::max (largest, std::abs (s));
+    }
+    scopePeak = flushTiny (std::max (scopePeak * 0.995f, largest));
+}
+
+void Engine::showBlock (const ParamSet& values) noexcept
+{
+    const auto at = [&values] (int index) { return values[(size_t) index]; };
 
     // The page's glow follows the block's own (unmodulated) heat, drive and feedback.
     const float glowTarget = std::clamp (0.6f * (at (row::heatOn) > 0.5f ? at (row::heat) : 0.0f) + 0.25f * at (row::filterDrive)

@@ -232,6 +232,27 @@ TEST (BlockProcess, FreeClockRunsWhileAnythingSounds)
     EXPECT_EQ (rig.engine->lanes[0].pos, 0);
 }
 
+// While nothing sounds, the engine idles (its decimators skipped, its lanes still): silence
+// comes out, and a note after a long silence plays exactly as one after a short one.
+TEST (BlockProcess, IdlingLeavesNoTrace)
+{
+    BlockRig soon, late;
+    soon.noteOn (1.0, 57);
+    late.noteOn (4.0, 57);
+
+    const auto idle = late.render (4.0);
+    EXPECT_EQ (idle.left, std::vector<float> (idle.left.size(), 0.0f));
+    EXPECT_EQ (idle.right, std::vector<float> (idle.right.size(), 0.0f));
+    EXPECT_EQ (late.engine->activeVoices, 0);
+
+    soon.render (1.0);
+    const auto first = soon.render (1.0);
+    const auto second = late.render (1.0);
+    EXPECT_GT (vt::test::rms (first.left.data(), first.left.size()), 0.01);
+    EXPECT_EQ (first.left, second.left);
+    EXPECT_EQ (first.right, second.right);
+}
+
 struct PitchCase
 {
     const char* what;

@@ -137,4 +137,32 @@ TEST (HalfBand, ResetReturnsToSilence)
     EXPECT_EQ (filter.position, 0);
     EXPECT_EQ (filter.push (0.0f, 0.0f), 0.0f);
 }
+
+// The engine skips its decimators while silence goes into a history of silence, which leaves
+// their write position wherever it was: after a full history of zeros the position must not
+// matter, for any later input, bit for bit.
+TEST (HalfBand, AHistoryOfSilenceSoundsTheSameFromAnyPosition)
+{
+    std::vector<float> later;
+    for (int i = 0; i < 400; ++i)
+        later.push_back ((float) std::sin (0.37 * i) * (i % 7 == 0 ? -1.0f : 0.8f));
+
+    const auto heard = [&later] (int silentPairs)
+    {
+        HalfBand filter;
+        for (int i = 0; i < 40; ++i)
+            filter.push (0.9f, -0.7f);   // something in the history first
+        for (int i = 0; i < silentPairs; ++i)
+            filter.push (0.0f, 0.0f);
+        std::vector<float> out;
+        for (size_t i = 0; i + 1 < later.size(); i += 2)
+            out.push_back (filter.push (later[i], later[i + 1]));
+        return out;
+    };
+
+    // Sixteen pairs fill the history (31 inputs); each further pair moves the position.
+    const auto reference = heard (16);
+    for (int pairs = 17; pairs < 16 + HalfBand::numTaps; ++pairs)
+        EXPECT_EQ (heard (pairs), reference) << pairs << " silent pairs";
+}
 } // namespace
