@@ -127,7 +127,5 @@ void VuroTorvellaProcessor::loadFactoryPreset (int index)
     held = { preset.name, index };
     addHeldStep (heldBefore);
 
-    // The RANDOM dock's way back no longer leads to the sound it rolled from.
-    preRollValues.reset();
-    showingPreRoll = false;
+    forgetPreRoll();
 }

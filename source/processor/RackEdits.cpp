@@ -63,9 +63,7 @@ void VuroTorvellaProcessor::changeRack (const vuro::tolvane::Rack& newRack, cons
     replaceRack (newRack);
     addRackStep (old, rack);
 
-    // The RANDOM dock's way back no longer leads to the sound it rolled from.
-    preRollValues.reset();
-    showingPreRoll = false;
+    forgetPreRoll();
 }
 
 void VuroTorvellaProcessor::setRackLive (const vuro::tolvane::Rack& newRack)

@@ -305,8 +305,7 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
 
         undoManager.clearUndoHistory();
 
-        preRollValues.reset();
-        showingPreRoll = false;
+        forgetPreRoll();
     }
 
     if (midiMapTree.isValid())

@@ -59,9 +59,7 @@ void VuroTorvellaProcessor::selectVariation (int n)
     currentVariation = n;
     addVariationsStep (before, indexBefore);
 
-    // The RANDOM dock's way back no longer leads to the sound it rolled from.
-    preRollValues.reset();
-    showingPreRoll = false;
+    forgetPreRoll();
 }
 
 void VuroTorvellaProcessor::addVariationsStep (const std::array<std::optional<Variation>, numVariations>& before,

@@ -379,5 +379,13 @@ private:
     /** Whether a block of `numChannels` by `numSamples` fits `fadeBuffer`. */
     bool fitsCrossfade (int numChannels, int numSamples) const noexcept;
 
+    /** After a new sound: the RANDOM dock's way back no longer leads to the sound it rolled
+        from. */
+    void forgetPreRoll() noexcept
+    {
+        preRollValues.reset();
+        showingPreRoll = false;
+    }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuroTorvellaProcessor)
 };

@@ -91,6 +91,7 @@ struct BlockRig
             }
             position += n;
         }
+        vt::test::listen (out.left, out.right, rate);
         return out;
     }
 };

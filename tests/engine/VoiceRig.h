@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "support/Wav.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,7 @@ struct VoiceRig
                 out.right[(size_t) (offset + j)] = engine->halfBandR.push (engine->mixR[(size_t) (2 * j)], engine->mixR[(size_t) (2 * j + 1)]);
             }
         }
+        listen (out.left, out.right, hostRate);
         return out;
     }
 };

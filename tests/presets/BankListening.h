@@ -3,6 +3,7 @@
 #include "ParallelRenders.h"
 
 #include "audition/Audition.h"
+#include "support/Wav.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,9 @@ inline std::vector<vuro::audition::Heard> hearEach (const std::vector<vuro::audi
     std::vector<au::Heard> heard (sounds.size());
     forEachInParallel (sounds.size(), [&] (size_t i)
     {
-        heard[i] = au::hear (au::render (sounds[i], phraseOf (sounds[i]), sampleRate), sampleRate);
+        const auto audio = au::render (sounds[i], phraseOf (sounds[i]), sampleRate);
+        listen (audio, sampleRate, sounds[i].name);
+        heard[i] = au::hear (audio, sampleRate);
     });
     return heard;
 }

@@ -3,6 +3,7 @@
 #include "ProcessorFixture.h"
 #include "params/MainRows.h"
 #include "support/Signal.h"
+#include "support/Wav.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -110,6 +111,7 @@ protected:
             for (int ch = 0; ch < channels; ++ch)
                 out.copyFrom (ch, start, buffer, ch, 0, n);
         }
+        vt::test::listen (out, rate);
         return out;
     }
 

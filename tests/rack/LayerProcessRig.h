@@ -2,6 +2,7 @@
 
 #include "rack/CompileRack.h"
 #include "rack/LayerEngine.h"
+#include "support/Wav.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -143,6 +144,7 @@ struct LayerRig
                 transport.ppq += length * (transport.bpm > 1.0 ? transport.bpm : 120.0) / 60.0 / rate;
         }
         events.clear();
+        vt::test::listen (left, channels > 1 ? right : left, rate);
     }
 
     std::vector<float> render (int n)

@@ -98,4 +98,7 @@ namespace vt::test
 AllocationCounter::AllocationCounter() : start (allocations) { ++watchers; }
 AllocationCounter::~AllocationCounter() { --watchers; }
 size_t AllocationCounter::count() const { return allocations - start; }
+
+UncountedAllocations::UncountedAllocations() : watching (watchers) { watchers = 0; }
+UncountedAllocations::~UncountedAllocations() { watchers = watching; }
 } // namespace vt::test

@@ -19,4 +19,16 @@ public:
 private:
     size_t start = 0;
 };
+
+/** Allocations the current thread makes while one lives are not counted: for a test's own
+    bookkeeping (leaving a render to listen to) inside a counted stretch. */
+class UncountedAllocations
+{
+public:
+    UncountedAllocations();
+    ~UncountedAllocations();
+
+private:
+    int watching = 0;
+};
 } // namespace vt::test

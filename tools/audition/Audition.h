@@ -3,6 +3,7 @@
 #include "audition/Loudness.h"
 #include "params/ParamSpec.h"
 #include "rack/RackModel.h"
+#include "wav/WavFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -199,5 +200,5 @@ struct ClosestPair
 ClosestPair closestPair (const std::vector<Heard>& heard);
 
 /** Writes a stereo render as a 24-bit WAV file; false when it could not. */
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+using vuro::writeWav;
 } // namespace vuro::audition
