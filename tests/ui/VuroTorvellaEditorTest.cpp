@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -60,11 +61,53 @@ TEST_F (EditorHooks, TheLastNoticeIsTheStatusLine)
     p.onNotice ("REC  |  VETA 2  |  PLAY THE NOTES");
     EXPECT_EQ (editor.getStatus(), "REC  |  VETA 2  |  PLAY THE NOTES");
     EXPECT_GE (editor.getStatusTimeMs(), before);
+}
 
-    // Painting it needs no window.
+/** The editor painted into an image, as no window is needed for it. */
+juce::Image paint (VuroTorvellaEditor& editor)
+{
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     juce::Graphics g (image);
     editor.paint (g);
+    return image;
+}
+
+/** Pixels of `area` within a small distance of `colour`. */
+int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (std::abs (c.getRed() - colour.getRed()) + std::abs (c.getGreen() - colour.getGreen())
+                    + std::abs (c.getBlue() - colour.getBlue()) < 24)
+                ++count;
+        }
+    return count;
+}
+
+// Until the interface is built, the window shows the program's name, the sound held and the
+// status line: probed where the placeholder draws each.
+TEST_F (EditorHooks, ThePlaceholderShowsTheNameTheSoundAndTheStatusLine)
+{
+    auto& p = *processor;
+    VuroTorvellaEditor editor (p);
+    const juce::Colour background (0xff15171a), text (0xffe8e2d6), strip (0xff2a2d32), status (0xffd8a24a);
+
+    const juce::Rectangle<int> name (32, 32, 400, 56), sound (32, 140, 400, 32), line (32, 296, 600, 32);
+    const auto quiet = paint (editor);
+    EXPECT_EQ (quiet.getPixelAt (2, 2), background);
+    EXPECT_EQ (quiet.getPixelAt (editor.getWidth() - 3, editor.getHeight() - 3), background);
+    EXPECT_GT (pixelsNear (quiet, name, text), 200) << "the program's name";
+    EXPECT_GT (pixelsNear (quiet, sound, text), 50) << "the sound held";
+    EXPECT_GT (pixelsNear (quiet, line, strip), 600 * 32 / 2) << "the status strip";
+    EXPECT_EQ (pixelsNear (quiet, line, status), 0) << "no status yet";
+
+    p.onNotice ("MIDI  |  HOLD  |  THE NOTES STAY");
+    const auto told = paint (editor);
+    EXPECT_GT (pixelsNear (told, line, status), 50) << "the status line";
+    EXPECT_EQ (pixelsNear (told, name, text), pixelsNear (quiet, name, text));
 }
 
 TEST_F (EditorHooks, AnEditorCanComeAndGoManyTimes)
