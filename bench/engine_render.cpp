@@ -63,7 +63,15 @@ void renderHeldNotes (benchmark::State& state)
     state.SetLabel (fullChain ? "TAPS, ECHO, SPACE on" : "default chain");
 }
 
-BENCHMARK (renderHeldNotes)->Args ({ 0, 0 })->Args ({ 8, 0 })->Args ({ 16, 0 })->Args ({ 32, 0 })->Args ({ 16, 1 })->Args ({ 32, 1 })->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (renderHeldNotes)
+    ->Args ({ 0, 0 })
+    ->Args ({ 8, 0 })
+    ->Args ({ 16, 0 })
+    ->Args ({ 32, 0 })
+    ->Args ({ 16, 1 })
+    ->Args ({ 32, 1 })
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -13,9 +13,17 @@ namespace vuro::torvella
     and every sample takes the same arithmetic as `analogSample`. */
 namespace analog
 {
-inline double saw (double t, double dt) noexcept
+/** The increment of a run and what its corners need of it. */
+struct Step
 {
-    return (2.0 * t - 1.0) - polyBlep (t, dt);
+    double dt, top;
+
+    explicit Step (double increment) noexcept : dt (increment), top (1.0 - increment) {}
+};
+
+inline double saw (double t, Step s) noexcept
+{
+    return (2.0 * t - 1.0) - polyBlep (t, s.dt, s.top);
 }
 
 inline double triangle (double t) noexcept
@@ -23,14 +31,14 @@ inline double triangle (double t) noexcept
     return 4.0 * std::abs (t - 0.5) - 1.0;
 }
 
-inline double pulse (double t, double dt, float pw) noexcept
+inline double pulse (double t, Step s, float pw) noexcept
 {
     const double width = (double) pw;
     double e = t - width;
     if (e < 0.0)
         e += 1.0;
     const double square = t < width ? 1.0 : -1.0;
-    return square + polyBlep (t, dt) - polyBlep (e, dt) - (2.0 * width - 1.0);   // free of DC
+    return square + polyBlep (t, s.dt, s.top) - polyBlep (e, s.dt, s.top) - (2.0 * width - 1.0);   // free of DC
 }
 
 /** The four morphs, by the range `wave` falls in. */
@@ -54,39 +62,40 @@ inline Morph morphOf (float wave) noexcept
 }
 
 template <Morph morph>
-inline float shape (double t, double dt, float wave, float pw) noexcept
+inline float shape (double t, Step s, float wave, float pw) noexcept
 {
     if constexpr (morph == pureSaw)
-        return (float) saw (t, dt);
+        return (float) saw (t, s);
     else if constexpr (morph == sawToTriangle)
-        return (float) (saw (t, dt) + (triangle (t) - saw (t, dt)) * (double) wave);
+        return (float) (saw (t, s) + (triangle (t) - saw (t, s)) * (double) wave);
     else if constexpr (morph == triangleToPulse)
-        return (float) (triangle (t) + (pulse (t, dt, pw) - triangle (t)) * (double) (wave - 1.0f));
+        return (float) (triangle (t) + (pulse (t, s, pw) - triangle (t)) * (double) (wave - 1.0f));
     else
     {
-        const double p = pulse (t, dt, pw);
+        const double p = pulse (t, s, pw);
         const double mix = (double) std::min (wave - 2.0f, 1.0f);
-        return (float) (p + (0.62 * (saw (t, dt) + p) - p) * mix);
+        return (float) (p + (0.62 * (saw (t, s) + p) - p) * mix);
     }
 }
 
 /** One sample at phase `t` (cycles, 0 ≤ t < 1) and increment `dt` (cycles per sample). */
 inline float analogSample (double t, double dt, float wave, float pw) noexcept
 {
+    const Step s (dt);
     switch (morphOf (wave))
     {
-        case pureSaw:         return shape<pureSaw> (t, dt, wave, pw);
-        case sawToTriangle:   return shape<sawToTriangle> (t, dt, wave, pw);
-        case triangleToPulse: return shape<triangleToPulse> (t, dt, wave, pw);
-        default:              return shape<pulseToSawPulse> (t, dt, wave, pw);
+        case pureSaw:         return shape<pureSaw> (t, s, wave, pw);
+        case sawToTriangle:   return shape<sawToTriangle> (t, s, wave, pw);
+        case triangleToPulse: return shape<triangleToPulse> (t, s, wave, pw);
+        default:              return shape<pulseToSawPulse> (t, s, wave, pw);
     }
 }
 
 template <Morph morph, typename Advance>
-inline void shapeRun (Advance& advance, double dt, float wave, float pw, float level, float* out, int n) noexcept
+inline void shapeRun (Advance& advance, Step s, float wave, float pw, float level, float* out, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        out[i] = shape<morph> (advance (i), dt, wave, pw) * level;
+        out[i] = shape<morph> (advance (i), s, wave, pw) * level;
 }
 
 /** `n` samples of the oscillator, times `level`, into `out`. `advance (i)` moves the phase on
@@ -107,12 +116,13 @@ inline void analogRun (Advance&& advance, double dt, float wave, float pw, float
         return;
     }
 
+    const Step s (dt);
     switch (morphOf (wave))
     {
-        case pureSaw:         shapeRun<pureSaw> (advance, dt, wave, pw, level, out, n); break;
-        case sawToTriangle:   shapeRun<sawToTriangle> (advance, dt, wave, pw, level, out, n); break;
-        case triangleToPulse: shapeRun<triangleToPulse> (advance, dt, wave, pw, level, out, n); break;
-        default:              shapeRun<pulseToSawPulse> (advance, dt, wave, pw, level, out, n); break;
+        case pureSaw:         shapeRun<pureSaw> (advance, s, wave, pw, level, out, n); break;
+        case sawToTriangle:   shapeRun<sawToTriangle> (advance, s, wave, pw, level, out, n); break;
+        case triangleToPulse: shapeRun<triangleToPulse> (advance, s, wave, pw, level, out, n); break;
+        default:              shapeRun<pulseToSawPulse> (advance, s, wave, pw, level, out, n); break;
     }
 }
 } // namespace analog
