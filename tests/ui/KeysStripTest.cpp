@@ -3,7 +3,7 @@
 #include "params/MainRows.h"
 #include "ui/look/KeysStrip.h"
 #include "ui/look/Legible.h"
-#include "ui/views/HistoryNames.h"
+#include "ui/views/HistoryPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,12 @@
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "params/ModuleKnobs.h"
 #include "platform/JuceAdapter.h"
+#include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/CompileRack.h"
 #include "support/gui/GuiHarness.h"
-#include "ui/views/HistoryNames.h"
 #include "ui/winds/RackView.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +242,7 @@ protected:
     juce::String lastStep()
     {
         vuro::compat::flushParameterState (processor->apvts);
-        return vuro::torvella::ui::HistoryPanel::labelOf (processor->undoManager.getUndoDescription());
+        return vuro::torvella::HistoryNames::labelOf (processor->undoManager.getUndoDescription());
     }
 
     bool undo()

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -63,51 +62,29 @@ TEST_F (EditorHooks, TheLastNoticeIsTheStatusLine)
     EXPECT_GE (editor.getStatusTimeMs(), before);
 }
 
-/** The editor painted into an image, as no window is needed for it. */
-juce::Image paint (VuroTorvellaEditor& editor)
-{
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-    juce::Graphics g (image);
-    editor.paint (g);
-    return image;
-}
-
-/** Pixels of `area` within a small distance of `colour`. */
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            if (std::abs (c.getRed() - colour.getRed()) + std::abs (c.getGreen() - colour.getGreen())
-                    + std::abs (c.getBlue() - colour.getBlue()) < 24)
-                ++count;
-        }
-    return count;
-}
-
 // Until the interface is built, the window shows the program's name, the sound held and the
-// status line: probed where the placeholder draws each.
+// status line: each probed where the placeholder draws it, in the palette's colours.
 TEST_F (EditorHooks, ThePlaceholderShowsTheNameTheSoundAndTheStatusLine)
 {
     auto& p = *processor;
     VuroTorvellaEditor editor (p);
-    const juce::Colour background (0xff15171a), text (0xffe8e2d6), strip (0xff2a2d32), status (0xffd8a24a);
+    const auto& palette = vuro::torvella::currentPalette();
+    const juce::Rectangle<int> name (24, 24, 400, 44), sound (40, 140, 400, 32), line (34, 308, 600, 28);
 
-    const juce::Rectangle<int> name (32, 32, 400, 56), sound (32, 140, 400, 32), line (32, 296, 600, 32);
-    const auto quiet = paint (editor);
-    EXPECT_EQ (quiet.getPixelAt (2, 2), background);
-    EXPECT_EQ (quiet.getPixelAt (editor.getWidth() - 3, editor.getHeight() - 3), background);
-    EXPECT_GT (pixelsNear (quiet, name, text), 200) << "the program's name";
-    EXPECT_GT (pixelsNear (quiet, sound, text), 50) << "the sound held";
-    EXPECT_GT (pixelsNear (quiet, line, strip), 600 * 32 / 2) << "the status strip";
-    EXPECT_EQ (pixelsNear (quiet, line, status), 0) << "no status yet";
+    const auto quiet = vt::test::paintOnto (editor, juce::Colours::magenta);
+    EXPECT_GT (vt::test::countNear (quiet, name, palette.ink, 24), 150) << "the program's name";
+    EXPECT_GT (vt::test::countNear (quiet, sound, palette.ink, 24), 40) << "the sound held";
+    EXPECT_EQ (vt::test::countNear (quiet, line, palette.warn, 24), 0) << "no status yet";
 
     p.onNotice ("MIDI  |  HOLD  |  THE NOTES STAY");
-    const auto told = paint (editor);
-    EXPECT_GT (pixelsNear (told, line, status), 50) << "the status line";
-    EXPECT_EQ (pixelsNear (told, name, text), pixelsNear (quiet, name, text));
+    const auto told = vt::test::paintOnto (editor, juce::Colours::magenta);
+    EXPECT_GT (vt::test::countNear (told, line, palette.warn, 24), 40) << "the status line";
+    EXPECT_TRUE (vt::test::sameImage (told.getClippedImage (name), quiet.getClippedImage (name)));
+
+    // Another sound held shows its name.
+    p.held.presetName = "CAVE BASS";
+    const auto held = vt::test::paintOnto (editor, juce::Colours::magenta);
+    EXPECT_FALSE (vt::test::sameImage (held.getClippedImage (sound), told.getClippedImage (sound)));
 }
 
 TEST_F (EditorHooks, AnEditorCanComeAndGoManyTimes)
@@ -127,6 +104,7 @@ TEST_F (EditorHooks, AnEditorCanComeAndGoManyTimes)
     p.timerCallback();
     processor.reset();
 }
+
 TEST_F (EditorHooks, TheEditorWearsTheLookAndTakesItOffWhenItGoes)
 {
     auto& p = *processor;

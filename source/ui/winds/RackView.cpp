@@ -1,5 +1,6 @@
 #include "ui/winds/RackView.h"
 
+#include "params/ModuleKnobs.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/winds/KnobValueText.h"
 

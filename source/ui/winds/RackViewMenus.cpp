@@ -3,8 +3,8 @@
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
 #include "platform/JuceAdapter.h"
+#include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
-#include "ui/views/HistoryNames.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ namespace vuro::tolvane::ui
 {
 namespace
 {
-using vuro::torvella::ui::HistoryPanel;
+using vuro::torvella::HistoryNames;
 
 enum ModuleMenuId : int
 {
@@ -173,7 +173,7 @@ void RackView::resetKnobs (const Module& m)
             edited->p[(size_t) k] = spec.params[(size_t) k].def;
     }
 
-    processor.setValues (values, HistoryPanel::name (label));
+    processor.setValues (values, HistoryNames::name (label));
 
     if (rack != processor.rack)
     {
@@ -451,7 +451,7 @@ void RackView::setKnob (const Module& m, int knob, float value, const juce::Stri
     {
         // Whatever the parameter tree still holds back belongs to the step before this one.
         vuro::compat::flushParameterState (processor.apvts);
-        processor.undoManager.beginNewTransaction (HistoryPanel::name (label));
+        processor.undoManager.beginNewTransaction (HistoryNames::name (label));
         processor.setParameterPlain (row, value);
         return;
     }

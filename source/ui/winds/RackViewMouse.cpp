@@ -1,10 +1,11 @@
 #include "ui/winds/RackView.h"
 
 #include "params/MainParams.h"
+#include "params/ModuleKnobs.h"
 #include "platform/JuceAdapter.h"
 #include "platform/PopupClick.h"
+#include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
-#include "ui/views/HistoryNames.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ namespace vuro::tolvane::ui
 {
 namespace
 {
-using vuro::torvella::ui::HistoryPanel;
+using vuro::torvella::HistoryNames;
 
 constexpr float kFullTurnPixels = 160.0f;   // a drag this far upwards takes a knob across its range
 constexpr float kFineFactor = 0.2f;         // with shift held
@@ -403,7 +404,7 @@ void RackView::releaseKnob()
     // The press opened a transaction; it holds actions only when the knob moved.
     auto& undo = processor.undoManager;
     if (undo.getNumActionsInCurrentTransaction() > 0)
-        undo.setCurrentTransactionName (HistoryPanel::name (label));
+        undo.setCurrentTransactionName (HistoryNames::name (label));
 }
 
 void RackView::releaseReach()

@@ -1,8 +1,8 @@
 #include "platform/JuceAdapter.h"
+#include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "support/gui/GuiHarness.h"
 #include "support/gui/MouseDriver.h"
-#include "ui/views/HistoryNames.h"
 #include "ui/winds/RackView.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ protected:
     juce::String lastStep()
     {
         vuro::compat::flushParameterState (processor.apvts);
-        return vuro::torvella::ui::HistoryPanel::labelOf (processor.undoManager.getUndoDescription());
+        return vuro::torvella::HistoryNames::labelOf (processor.undoManager.getUndoDescription());
     }
 
     const Module& module (int id) const { return *ui::findModule (processor.rack.patches[0], id); }
