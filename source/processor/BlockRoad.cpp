@@ -1,5 +1,6 @@
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "dsp/MidiEvent.h"
 #include "engine/Lfo.h"
 #include "params/Destinations.h"
 #include "params/IntegerSetting.h"
@@ -105,15 +106,11 @@ KeyGate readKeyGate (const vuro::torvella::ParamSet& values)
     masked to seven bits; a shorter one is passed on, and the engines ignore it. */
 bool keptFromTorvella (const juce::MidiMessageMetadata& event, const KeyGate& gate) noexcept
 {
-    if (event.data == nullptr || event.numBytes < 3 || (event.data[0] & 0xf0) != 0x90)
+    const auto message = vuro::readMidi (event.data, event.numBytes);
+    if (message.kind != vuro::MidiEvent::noteOn)
         return false;
 
-    const int note = event.data[1] & 0x7f;
-    const int velocity = event.data[2] & 0x7f;
-    if (velocity == 0)
-        return false;
-
-    return ! gate.on || note < gate.low || note > gate.high;
+    return ! gate.on || message.number < gate.low || message.number > gate.high;
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "processor/SubBlockMidi.h"
 
+#include "dsp/MidiEvent.h"
+
 #include <algorithm>
 
 namespace vuro::midi
@@ -32,29 +34,13 @@ bool isForEngines (const juce::uint8* data, int numBytes) noexcept
 
 bool isRelease (const juce::uint8* data, int numBytes) noexcept
 {
-    if (data == nullptr || numBytes < 2)
-        return false;
+    const auto event = readMidi (data, numBytes);
+    if (event.kind == MidiEvent::noteOff)
+        return true;
 
-    switch (kindOf (data))
-    {
-        case 0x80:
-            return true;
-
-        case 0x90:
-            return numBytes >= 3 && (data[2] & 0x7f) == 0;
-
-        case 0xb0:
-        {
-            if (numBytes < 3)
-                return false;
-            const int controller = data[1] & 0x7f;
-            return (controller == kSustainPedal && (data[2] & 0x7f) < 64) || controller == kAllSoundOff
-                || controller == kAllNotesOff;
-        }
-
-        default:
-            return false;
-    }
+    return event.kind == MidiEvent::controller
+           && ((event.number == kSustainPedal && event.value < 64) || event.number == kAllSoundOff
+               || event.number == kAllNotesOff);
 }
 
 //==============================================================================

@@ -1,8 +1,8 @@
 #include "ProcessorFixture.h"
 
 #include "params/MainRows.h"
+#include "processor/HistoryNames.h"
 #include "processor/MidiMap.h"
-#include "ui/views/HistoryNames.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
         tree is written the way the parameter state's timer writes it. */
     void turnKnob (int r, std::initializer_list<float> values, const juce::String& label)
     {
-        processor->undoManager.beginNewTransaction (vuro::torvella::ui::HistoryPanel::name (label));
+        processor->undoManager.beginNewTransaction (vuro::torvella::HistoryNames::name (label));
         auto* p = processor->params[(size_t) r];
         p->beginChangeGesture();
         for (const float v : values)
