@@ -1,7 +1,6 @@
 #include "support/Wav.h"
 
 #include "support/Allocations.h"
-#include "wav/WavFile.h"
 
 #include <gtest/gtest.h>
 
