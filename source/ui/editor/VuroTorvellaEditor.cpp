@@ -1,21 +1,72 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
 #include "processor/VuroTorvellaProcessor.h"
+#include "ui/editor/EditorSettings.h"
 
-using vuro::torvella::LookAndFeel;
+namespace settings = vuro::torvella::ui::settings;
 
 VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processor (owner)
 {
+    skinButton.setTooltip (vuro::torvella::ui::topbar::viewTip);
+
+    // The look-and-feel becomes the editor's and the desktop's, so that popup menus, alert
+    // windows and tooltips wear it too.
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    processor.onNotice = [this] (const juce::String& text) { say (text); };
-    processor.onRackChanged = [this] { ++rackChanges; repaint(); };
-    processor.onShowLane = [this] (int lane) { shownLane = lane; repaint(); };
+    addAndMakeVisible (content);
+    addAndMakeVisible (tooltipWindow);   // a child of the editor, above the canvas
+    // TODO(NameSpot): nameSpot added to content, visible; its onClick shows thanksPage over content.
 
-    setSize (defaultWidth, defaultHeight);
+    wireTopBar();
+
+    processor.onNotice = [this] (const juce::String& text) { say (text); };
+    processor.onShowLane = [this] (int lane) { showLane (lane); };
+
+    wireToolKeys();
+
+    settingsFile = settings::open();
+    readSkin();
+
+    attachViews();
+    bindTorvellaPage();
+    buildLayers();
+
+    showLane (0);
+    showPage (processor.shownPage);
+
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    getConstrainer()->setFixedAspectRatio ((double) settings::canvasWidth / (double) settings::canvasHeight);
+
+    addMouseListener (this, true);
+    setWantsKeyboardFocus (true);
+
+    setSize (settings::canvasWidth, settings::canvasHeight);
+    sizeToStoredScale();
+
+    startTimer (timerIntervalMs);
+}
+
+VuroTorvellaEditor::~VuroTorvellaEditor()
+{
+    stopTimer();
+
+    // From here on the processor calls nothing of the editor.
+    processor.onNotice = nullptr;
+    processor.onShowLane = nullptr;
+    processor.onRackChanged = nullptr;
+
+    storeOpenDocks();
+
+    // The viewport shows the rack view but never owns it.
+    rackViewport.setViewedComponent (nullptr, false);
+
+    removeMouseListener (this);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 juce::AudioProcessorEditor* VuroTorvellaEditor::make (VuroTorvellaProcessor& owner)
@@ -23,51 +74,37 @@ juce::AudioProcessorEditor* VuroTorvellaEditor::make (VuroTorvellaProcessor& own
     return new VuroTorvellaEditor (owner);
 }
 
-VuroTorvellaEditor::~VuroTorvellaEditor()
+std::array<vuro::torvella::ui::LfoScope, 4> VuroTorvellaEditor::makeLfoScopes()
 {
-    processor.onNotice = nullptr;
-    processor.onRackChanged = nullptr;
-    processor.onShowLane = nullptr;
-
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    setLookAndFeel (nullptr);
+    auto raw = [this] (int row) { return processor.raw[(size_t) juce::jlimit (0, VuroTorvellaProcessor::numParams - 1, row)]->load(); };
+    using vuro::torvella::ui::LfoScope;
+    return { { LfoScope (0, raw), LfoScope (1, raw), LfoScope (2, raw), LfoScope (3, raw) } };
 }
 
-void VuroTorvellaEditor::say (const juce::String& text)
+void VuroTorvellaEditor::readSkin()
 {
-    status = text;
-    statusAtMs = juce::Time::getMillisecondCounter();
-    repaint();
+    vuro::torvella::currentSkin() = settings::skinFrom (settingsFile->getValue (settings::skinKey));
+    lookAndFeel.applyColours();
+}
+
+void VuroTorvellaEditor::sizeToStoredScale()
+{
+    const auto size = settings::sizeAt (settings::scaleFrom (settingsFile->getValue (settings::scaleKey)));
+    setSize (size.x, size.y);
+}
+
+void VuroTorvellaEditor::storeOpenDocks()
+{
+    // A dock open when the window closes keeps its ticks and amount for the next time, as if
+    // it had been closed by its key.
+    if (randomDock != nullptr)
+        settingsFile->setValue (settings::randomKey, randomDock->getState());
+    if (resetPanel != nullptr)
+        settingsFile->setValue (settings::resetKey, resetPanel->getState());
+    settingsFile->saveIfNeeded();
 }
 
 void VuroTorvellaEditor::paint (juce::Graphics& g)
 {
-    const auto& p = vuro::torvella::currentPalette();
-    g.fillAll (p.window);
-
-    auto area = getLocalBounds().reduced (24).toFloat();
-
-    g.setColour (p.ink);
-    g.setFont (LookAndFeel::heading (30.0f));
-    g.drawText (processor.getName(), area.removeFromTop (44), juce::Justification::centredLeft, false);
-
-    g.setColour (p.dimText);
-    g.setFont (LookAndFeel::data (13.0f));
-    g.drawText ("VELLMOR", area.removeFromTop (20), juce::Justification::centredLeft, false);
-
-    area.removeFromTop (18);
-    const auto statusArea = area.removeFromBottom (28);
-    const auto sound = area.removeFromTop (area.getHeight() - 16);
-
-    LookAndFeel::drawPanel (g, sound, "01 SOUND", true);
-    g.setColour (p.ink);
-    g.setFont (LookAndFeel::font (22.0f));
-    g.drawText (processor.held.presetName, sound.reduced (16, 0).withTrimmedTop (34).withHeight (32),
-                juce::Justification::centredLeft, true);
-
-    LookAndFeel::drawField (g, statusArea, false);
-    g.setColour (p.warn);
-    g.setFont (LookAndFeel::font (14.0f));
-    g.drawText (status, statusArea.reduced (10, 0), juce::Justification::centredLeft, true);
+    g.fillAll (vuro::torvella::currentPalette().window);
 }

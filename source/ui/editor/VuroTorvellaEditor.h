@@ -1,51 +1,335 @@
 #pragma once
 
+#include "engine/Engine.h"
+#include "pad/panel/Panel.h"
+#include "platform/SettingsFile.h"
+#include "rack/LayerEngine.h"
+#include "rack/RackModel.h"
+#include "ui/editor/TopBarTexts.h"
+#include "ui/look/IconKey.h"
+#include "ui/look/Learnable.h"
+#include "ui/look/LfoScope.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/look/SkinButton.h"
+#include "ui/views/BalundaStrip.h"
+#include "ui/views/HistoryPanel.h"
+#include "ui/views/RandomDock.h"
+#include "ui/views/TorvellaView.h"
+#include "ui/winds/RackView.h"
+#include "ui/winds/TolvaneView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
 class VuroTorvellaProcessor;
 
-/** The window's content while the full editor is still to come: it shows the program's name,
-    the sound held and the last status line the processor sent, in the program's look.
+/** The synthesizer's window content. It owns, as plain members, everything the user sees: its
+    look-and-feel, the 1200 x 1124 design canvas `content` (scaled as a whole to the window),
+    every button, knob, combo box, view and strip of every page, the lists through which the
+    timer and the menus reach those controls, and the slots of the overlays that open on demand
+    (PAD, RANDOM, RESET, HISTORY) and of the SAVE dialog.
 
-    Like the full editor it makes the look-and-feel before anything else and installs it as its
-    own and the desktop's default (the embedded condensed face becomes the window's sans-serif
-    face, the shell's title bar and menus follow the skin), and takes it off both before it
-    dies.
+    Members are declared in the order they are made, so they die in the reverse order: the
+    attachments and the lists that point at controls after every control, so each goes before
+    what it points at; the look-and-feel, made first, goes last. The constructor installs the
+    processor's three hooks, the destructor empties them before anything else, so the processor
+    never calls into an editor that is going or gone.
 
-    Like the full editor it installs the processor's three hooks (`onNotice`, `onRackChanged`,
-    `onShowLane`) when made and empties them when deleted, so the processor never calls into
-    an editor that is gone. Message thread only. */
-class VuroTorvellaEditor : public juce::AudioProcessorEditor
+    The editor's work is split by concept over several files: construction and teardown here,
+    the settings (EditorSettings), the top bar (TopBar), the binders (ControlBinding,
+    FrontBinding, TorvellaPageBinding), the "heard" writer (ComponentProperties), the layout,
+    the pages, the overlays, the timer and the canvas painting. The members are public: the
+    views, the menus and the tests reach them by their names. Message thread only. */
+class VuroTorvellaEditor : public juce::AudioProcessorEditor,
+                           public juce::Timer
 {
 public:
-    static constexpr int defaultWidth = 720;
-    static constexpr int defaultHeight = 360;
+    using Knob = vuro::torvella::ui::Learnable<juce::Slider>;
+    using Toggle = vuro::torvella::ui::Learnable<juce::TextButton>;
+    using LearnableKey = vuro::torvella::ui::Learnable<vuro::torvella::ui::IconKey>;
+    using IconKey = vuro::torvella::ui::IconKey;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    static constexpr int timerIntervalMs = 33;
+    static constexpr int tooltipDelayMs = 650;
+    static constexpr int minWidth = 840;
+    static constexpr int minHeight = 786;
+    static constexpr int maxWidth = 2100;
+    static constexpr int maxHeight = 1967;
+
+    /** The design canvas: the editor's one child, the parent of every control, view and open
+        overlay. It paints through the editor's `paintContent` and lays out through its
+        `layoutContent`. */
+    struct Content : juce::Component
+    {
+        explicit Content (VuroTorvellaEditor& editor) : owner (editor) {}
+        void paint (juce::Graphics& g) override { owner.paintContent (g); }
+        void resized() override { owner.layoutContent(); }
+
+        VuroTorvellaEditor& owner;
+    };
+
+    /** One chip of the layer strip: THE TORVELLA (0) or a wind (1..4), with its ON switch and
+        LEVEL knob. Destroyed LEVEL, ON, chip. */
+    struct LayerChip
+    {
+        juce::TextButton chip;
+        Toggle on { "ON" };
+        Knob level;
+    };
+
+    /** A wind's card: PAN, OCTAVE, KEY LOW and KEY HIGH, and the list of what the card shows. */
+    struct WindCard
+    {
+        Knob pan;
+        Knob octave;
+        Knob keyLow;
+        Knob keyHigh;
+        std::vector<juce::Component*> parts;
+    };
+
+    /** A wind's FRONT panel: nine choices, 32 knobs, ARP, LOAD and SNOW, the OSC MODE whose
+        wave names it shows (-1: none yet) and the list of its 44 controls. Destroyed: the list,
+        SNOW, LOAD, ARP, the knobs last to first, the choices last to first. */
+    struct Front
+    {
+        std::array<juce::ComboBox, 9> combos;
+        std::array<Knob, 32> knobs;
+        Toggle arp { "ARP" };
+        juce::TextButton load { "LOAD" };
+        juce::TextButton snow { "SNOW" };
+        int lastOscMode = -1;
+        std::vector<juce::Component*> all;
+    };
 
     explicit VuroTorvellaEditor (VuroTorvellaProcessor& owner);
     ~VuroTorvellaEditor() override;
 
-    /** A new editor for `owner`, for its `makeEditor`: the caller owns it. */
+    /** A new editor for `owner`; the caller owns it. */
     static juce::AudioProcessorEditor* make (VuroTorvellaProcessor& owner);
 
-    /** Makes `text` the status line and notes when it was set. */
-    void say (const juce::String& text);
+    //==============================================================================
+    // Binders: each makes one control live on main row `row` (the table's entry is read with
+    // the row clamped to 0..614; the number given is what goes into "midiTarget" and the
+    // lists) and adds it, visible, to the canvas.
 
-    const juce::String& getStatus() const noexcept { return status; }
-    juce::uint32 getStatusTimeMs() const noexcept { return statusAtMs; }
-    int getShownLane() const noexcept { return shownLane; }
-    int getRackChanges() const noexcept { return rackChanges; }
+    /** A rotary knob: no text box, the value in a popup while dragged and on hover, attached
+        undoably to its parameter, back to the row's default on double-click or alt-click. It
+        joins `heardKnobs` unless the row is 378..388, and `captions` when the caption is not
+        empty. */
+    void knob (Knob& control, int row, const juce::String& caption, const juce::String& tooltip, const juce::String& side);
+
+    /** A combo box of the row's choice words (item ids 1..n). It joins `heardCombos` unless the
+        row is 378..387. */
+    void choice (juce::ComboBox& control, int row, const juce::String& tooltip);
+
+    /** An on/off button that toggles on click; an empty text becomes the row's name; a
+        "midiTarget" already set stays. It joins `heardToggles` unless the row is 378..387. */
+    void toggle (Toggle& control, int row, const juce::String& tooltip, const juce::String& style);
+
+    /** OSC n's PITCH, FINE, WAVE, PW and LEVEL knobs. */
+    void oscColumn (Knob& pitch, int pitchRow, Knob& fine, int fineRow, Knob& wave, int waveRow, Knob& pw, int pwRow,
+                    Knob& level, int levelRow, const juce::String& n);
+
+    /** WAVE n's TABLE choice and PITCH, FINE, SCAN and LEVEL knobs. */
+    void waveColumn (juce::ComboBox& table, int tableRow, Knob& pitch, int pitchRow, Knob& fine, int fineRow, Knob& scan,
+                     int scanRow, Knob& level, int levelRow, const juce::String& n);
+
+    /** Binds wind `wind`'s FRONT panel (its 42 controls on rows 413 + 48 wind + 6..47, LOAD
+        and SNOW) and fills its list. */
+    void bindFront (Front& front, int wind);
+
+    //==============================================================================
+    // The rest of the editor's work.
+
+    /** The status line: the text, the time it was set, a repaint of its strip. */
+    void say (const juce::String& text);
+    /** Shows page `p` (-1 THE TORVELLA, 0..3 a wind; clamped) and lays the canvas out. */
+    void showPage (int p);
+    /** Shows DI RAZUR in place of the wind's FRONT (or not), then the page again. */
+    void showRack (bool on);
+    /** Makes `lane` (clamped to 0..3) the lane shown everywhere. */
+    void showLane (int lane);
+
+    /** Writes "heard" on every control of the three heard lists (see ComponentProperties.h). */
+    void writeHeard();
+
+    /** Loads the factory preset `step` away from the current one (wrapping), one undo step. */
+    void stepPreset (int step);
+    void showPresetMenu();
+    void savePreset();
+    void showMidiLinks();
+    void showViewMenu();
+
+    void toggleRandomDock();
+    void toggleResetPanel();
+    void toggleHistory();
+    void toggleVuroPad();
+
+    void paintContent (juce::Graphics& g);
+    void layoutContent();
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** The components that stay on every page: the thanks spot, the top bar, ECHO, SPACE, THE
+        MIXER, BALUNDA, KEEP and the ferry strip. */
+    std::vector<juce::Component*> everyPageControls();
+
+    //==============================================================================
+    // Members, in the order they are made.
+
+    VuroTorvellaProcessor& processor;   // 1
+    vuro::torvella::LookAndFeel lookAndFeel;   // 2: before any control, so each is made under it
+    Content content { *this };                 // 3
+
+    // 4: the top bar.
+    Toggle prevPresetButton { "<" };
+    Toggle nextPresetButton { ">" };
+    juce::TextButton presetButton;
+    juce::TextButton saveButton { "SAVE" };
+    IconKey midiButton { vuro::torvella::ui::topbar::midiText, IconKey::midi };
+    vuro::torvella::ui::SkinButton skinButton;
+    LearnableKey randomKey { vuro::torvella::ui::topbar::randomTip, IconKey::random };
+    LearnableKey undoKey { vuro::torvella::ui::topbar::undoTip, IconKey::undo };
+    LearnableKey redoKey { vuro::torvella::ui::topbar::redoTip, IconKey::redo };
+    LearnableKey historyKey { vuro::torvella::ui::topbar::historyTip, IconKey::history };
+    LearnableKey resetKey { vuro::torvella::ui::topbar::resetTip, IconKey::reset };
+    IconKey padKey { vuro::torvella::ui::topbar::padTip, IconKey::pad };
+
+    std::unique_ptr<vuro::pad::Panel> padPanel;      // 5
+    vuro::torvella::ui::TorvellaView torvellaView { processor };   // 6
+    int shownLane = 0;                               // 7
+
+    // 8: THE TORVELLA page's controls (DID ADURO, REC, the step keys, OSC ... THE MIXER, MIX
+    // LOCK, BALUNDA and KEEP). Each control is named after the id of the row it is bound to.
+    juce::TextButton recButton { "REC" };
+    // TODO(StepKeys): vuro::torvella::ui::StepKeys<VuroTorvellaProcessor> stepKeys, made on the processor.
+    Knob osc1Pitch, osc1Fine, osc1Wave, osc1Pw, osc1Level;
+    Knob osc2Pitch, osc2Fine, osc2Wave, osc2Pw, osc2Level;
+    juce::ComboBox wave3Table;
+    Knob wave3Pitch, wave3Fine, wave3Scan, wave3Level;
+    juce::ComboBox wave4Table;
+    Knob wave4Pitch, wave4Fine, wave4Scan, wave4Level;
+    juce::TextButton keepButton { "KEEP" };
+    bool padFace = false;
+
+    vuro::torvella::ui::BalundaStrip balundaStrip { processor };   // 9
+
+    // 10: the four LFOs: ON, WAVE, RATE, TARGET, DEPTH.
+    std::array<Toggle, 4> lfoOn { { Toggle { "LFO 1" }, Toggle { "LFO 2" }, Toggle { "LFO 3" }, Toggle { "LFO 4" } } };
+    std::array<juce::ComboBox, 4> lfoWave;
+    std::array<juce::ComboBox, 4> lfoRate;
+    std::array<juce::ComboBox, 4> lfoTarget;
+    std::array<Knob, 4> lfoDepth;
+
+    std::array<vuro::torvella::ui::LfoScope, 4> lfoScopes = makeLfoScopes();   // 11
+    std::array<LayerChip, 5> layerChips;                     // 12
+
+    std::array<juce::Rectangle<int>, 5> chipAreas {};   // 13
+    juce::Rectangle<int> layerStrip;
+
+    int page = -1;   // 14
+    bool rackMode = false;
+
+    std::vector<juce::Component*> torvellaControls;   // 15
+    std::vector<juce::Component*> windControls;
+
+    juce::TextButton frontTab { "FRONT" };   // 16
+    juce::TextButton rackTab { "DI RAZUR" };
+
+    vuro::tolvane::ui::RackView rackView { processor };   // 17
+    juce::Viewport rackViewport { juce::String() };
+
+    vuro::torvella::ui::TolvaneView tolvaneView { processor };   // 18
+    // TODO(KeysStrip): KeysStrip keysStrip, made on the processor.   // 19
+
+    std::array<WindCard, 4> windCards;   // 20
+    std::array<Front, 4> fronts;
+
+    std::array<juce::Rectangle<int>, 13> windSections {};   // 21
+
+    // 22: MORPH and VARIATIONS.
+    std::array<juce::TextButton, 8> morphButtons;
+    std::array<juce::ComboBox, 8> sourceBoxes;
+    juce::TextButton morphEditButton { "EDIT" };
+    juce::TextButton morphClearButton { "CLEAR" };
+    int morphGroup = 0;
+    bool morphEdit = false;
+    std::array<Knob, 2> macroKnobs;
+    std::array<juce::TextButton, 8> variationButtons;
+
+    std::vector<std::pair<juce::Slider*, int>> morphKnobs;   // 23
+
+    // 24: the morph reach drag.
+    juce::Slider* morphDragKnob = nullptr;
+    int morphDragParam = -1;
+    float morphDragReach = 0.0f;
+    juce::Point<float> morphDragFrom;
+    vuro::tolvane::Rack morphDragRack;
+
+    // 25: the timer's copies.
+    vuro::tolvane::Engine::Display windSnapshot {};
+    std::array<bool, 9> litWinds {};
+
+    // 26: the binding lists, after every control.
+    std::vector<std::pair<juce::Slider*, int>> heardKnobs;
+    std::vector<std::pair<juce::Button*, int>> heardToggles;
+    std::vector<std::pair<juce::ComboBox*, int>> heardCombos;
+    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<ComboBoxAttachment>> comboAttachments;
+    std::vector<std::pair<juce::Component*, juce::String>> captions;
+
+    // 27: the overlays, empty while closed.
+    std::unique_ptr<vuro::torvella::ui::RandomDock> randomDock;
+    std::unique_ptr<vuro::torvella::ui::RandomDock> resetPanel;
+    std::unique_ptr<vuro::torvella::ui::HistoryPanel> historyPanel;
+
+    juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };   // 28
+
+    // 29: the thanks page and the spot over the title that opens it.
+    // TODO(NameSpot): vuro::thanks::NameSpot nameSpot.
+    // TODO(Page): vuro::thanks::Page thanksPage, made with "VURO TORVELLA".
+
+    std::unique_ptr<vuro::SettingsFile> settingsFile;   // 30
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    std::array<float, 615> gestureSnapshot {};   // 31
+    int gestureCount = 0;
+
+    juce::String statusText;   // 32
+    juce::uint32 statusAtMs = 0;
+
+    vuro::torvella::View view {};   // 33
+
+    std::array<juce::Rectangle<int>, 14> sections {};   // 34
+
+    juce::String hintText;   // 35
+    std::array<bool, 11> litSections {};
+    int lastRecLane = -2;
 
 private:
-    vuro::torvella::LookAndFeel lookAndFeel;   // first: everything after it may draw with it
-    VuroTorvellaProcessor& processor;
-    juce::String status;
-    juce::uint32 statusAtMs = 0;
-    int shownLane = 0;
-    int rackChanges = 0;
+    void wireTopBar();
+    void wireToolKeys();
+    void readSkin();
+    void attachViews();
+    void bindTorvellaPage();
+    void buildLayers();
+    void sizeToStoredScale();
+    void storeOpenDocks();
+
+    std::array<vuro::torvella::ui::LfoScope, 4> makeLfoScopes();
+
+    template <typename Attachment, typename Control>
+    std::unique_ptr<Attachment> attach (int row, Control& control);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuroTorvellaEditor)
 };

@@ -1,0 +1,60 @@
+#include "ui/editor/EditorSettings.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace vuro::torvella::ui::settings
+{
+juce::File location()
+{
+    return vuro::userConfigFolder().getChildFile ("Vellmor").getChildFile ("VURO TORVELLA.settings");
+}
+
+std::unique_ptr<vuro::SettingsFile> open()
+{
+    return std::make_unique<vuro::SettingsFile> (location(), saveDelayMs);
+}
+
+std::optional<double> finiteNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    const char* begin = trimmed.toRawUTF8();
+    char* end = nullptr;
+    const double value = std::strtod (begin, &end);
+    if (end == begin || *end != 0 || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+Skin skinFrom (const juce::String& stored)
+{
+    const auto number = finiteNumber (stored);
+    if (! number || std::abs (*number) >= (double) std::numeric_limits<int>::max())
+        return defaultSkin;
+
+    switch ((int) *number)
+    {
+        case 0: return Skin::vuro;
+        case 1: return Skin::noche;
+        case 3: return Skin::rojo;
+        default: return defaultSkin;
+    }
+}
+
+float scaleFrom (const juce::String& stored)
+{
+    const auto number = finiteNumber (stored);
+    if (! number)
+        return defaultScale;
+    return (float) juce::jlimit ((double) minScale, (double) maxScale, *number);
+}
+
+juce::Point<int> sizeAt (float scale)
+{
+    return { juce::roundToInt ((float) canvasWidth * scale), juce::roundToInt ((float) canvasHeight * scale) };
+}
+} // namespace vuro::torvella::ui::settings

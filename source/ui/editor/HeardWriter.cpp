@@ -1,0 +1,49 @@
+#include "ui/editor/ComponentProperties.h"
+#include "ui/editor/VuroTorvellaEditor.h"
+
+#include "params/MainParams.h"
+#include "processor/VuroTorvellaProcessor.h"
+
+// The "heard" marks: what the last audio block played (after the ferry, the pad, the LFOs and
+// the morphs), written onto every bound control whose own value says otherwise.
+
+namespace heard = vuro::torvella::ui::heard;
+
+void VuroTorvellaEditor::writeHeard()
+{
+    const bool fresh = heard::fresh (juce::Time::getMillisecondCounter(), processor.shownAtMs.load (std::memory_order_relaxed));
+
+    auto shown = [this] (int row) { return processor.shownValues[(size_t) row].load (std::memory_order_relaxed); };
+    auto own = [this] (int row) { return processor.raw[(size_t) row]->load (std::memory_order_relaxed); };
+
+    for (auto [control, row] : heardKnobs)
+    {
+        if (row < 0 || row >= VuroTorvellaProcessor::numParams || ! control->isShowing())
+            continue;
+        const auto* parameter = processor.params[(size_t) row];
+        const auto mark = heard::knobMark (fresh, parameter->convertTo0to1 (shown (row)), parameter->getValue());
+        if (heard::knobMarkChanged (heard::knobMarkOf (*control), mark) && heard::putKnobMark (*control, mark))
+            control->repaint();
+    }
+
+    for (auto [control, row] : heardToggles)
+    {
+        if (row < 0 || row >= VuroTorvellaProcessor::numParams)
+            continue;
+        if (heard::putToggleMark (*control, heard::toggleMark (fresh, shown (row), own (row))))
+            control->repaint();
+    }
+
+    for (auto [control, row] : heardCombos)
+    {
+        if (row < 0 || row >= VuroTorvellaProcessor::numParams || ! control->isShowing())
+            continue;
+        const bool differs = heard::comboMark (fresh, shown (row), own (row));
+        if (heard::putComboMark (*control, differs))
+            control->repaint();
+
+        const auto& words = vuro::torvella::getParamSpec (row).choices;
+        const int heardIndex = heard::choiceIndex (shown (row));
+        heard::showComboText (*control, differs ? words[heardIndex] : control->getItemText (control->getSelectedItemIndex()));
+    }
+}

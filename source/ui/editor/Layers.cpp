@@ -1,0 +1,43 @@
+#include "ui/editor/VuroTorvellaEditor.h"
+
+#include "processor/VuroTorvellaProcessor.h"
+
+#include <algorithm>
+
+// The wind pages: the FRONT panels, the winds' picture and DI RAZUR in its viewport, and the
+// two lists the page switch shows and hides.
+
+std::vector<juce::Component*> VuroTorvellaEditor::everyPageControls()
+{
+    // TODO(NameSpot): nameSpot stays on every page.
+    return { &prevPresetButton, &nextPresetButton, &presetButton, &saveButton, &midiButton, &skinButton, &randomKey,
+             &undoKey,          &redoKey,          &historyKey,   &resetKey,   &padKey,     &keepButton, &balundaStrip };
+}
+
+void VuroTorvellaEditor::buildLayers()
+{
+    const auto stay = everyPageControls();
+    torvellaControls.clear();
+    for (auto* child : content.getChildren())
+        if (std::find (stay.begin(), stay.end(), child) == stay.end())
+            torvellaControls.push_back (child);
+
+    const int firstWindChild = content.getNumChildComponents();
+
+    for (int wind = 0; wind < 4; ++wind)
+        bindFront (fronts[(size_t) wind], wind);
+
+    content.addChildComponent (tolvaneView);
+    // TODO(KeysStrip): keysStrip added to content; its onStatus = say.
+    rackViewport.setViewedComponent (&rackView, false);
+    content.addChildComponent (rackViewport);
+
+    processor.onRackChanged = [this] {
+        rackView.repaint();
+        tolvaneView.repaint();
+    };
+
+    windControls.clear();
+    for (int i = firstWindChild; i < content.getNumChildComponents(); ++i)
+        windControls.push_back (content.getChildComponent (i));
+}
