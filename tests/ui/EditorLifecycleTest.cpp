@@ -16,6 +16,12 @@ class EditorLifecycle : public EditorFixture
 TEST_F (EditorLifecycle, TheProcessorMakesTheEditorWhichInstallsAndEmptiesTheThreeHooks)
 {
     auto& p = *processor;
+    EXPECT_FALSE (p.hasEditor());
+    EXPECT_EQ (p.createEditor(), nullptr);
+
+    // As the application does.
+    p.makeEditor = VuroTorvellaEditor::make;
+    EXPECT_TRUE (p.hasEditor());
     {
         std::unique_ptr<juce::AudioProcessorEditor> made (p.createEditor());
         auto* editor = dynamic_cast<VuroTorvellaEditor*> (made.get());

@@ -1,7 +1,6 @@
 #include "ui/editor/ComponentProperties.h"
 #include "ui/editor/VuroTorvellaEditor.h"
 
-#include "params/MainParams.h"
 #include "processor/VuroTorvellaProcessor.h"
 
 // The "heard" marks: what the last audio block played (after the ferry, the pad, the LFOs and
@@ -42,8 +41,9 @@ void VuroTorvellaEditor::writeHeard()
         if (heard::putComboMark (*control, differs))
             control->repaint();
 
-        const auto& words = vuro::torvella::getParamSpec (row).choices;
-        const int heardIndex = heard::choiceIndex (shown (row));
-        heard::showComboText (*control, differs ? words[heardIndex] : control->getItemText (control->getSelectedItemIndex()));
+        // The box's own items name the choices (a FRONT's OSC WAVE names follow its OSC MODE);
+        // the selection is never touched, only the text its label shows.
+        const int index = heard::choiceIndex (differs ? shown (row) : own (row));
+        heard::showComboText (*control, control->getItemText (index));
     }
 }

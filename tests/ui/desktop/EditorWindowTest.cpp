@@ -1,0 +1,131 @@
+#include "../EditorFixture.h"
+
+#include "params/MainParams.h"
+#include "support/gui/MouseDriver.h"
+#include "ui/editor/ComponentProperties.h"
+#include "ui/look/ControlProperties.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt::test;
+namespace property = vuro::torvella::property;
+namespace heard = vuro::torvella::ui::heard;
+
+namespace
+{
+class EditorWindow : public EditorFixture
+{
+protected:
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+};
+
+TEST_F (EditorWindow, OpensOnTheDesktopShowsItsControlsAndClosesManyTimesInARow)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        auto editor = openEditor();
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pump (50);
+        ASSERT_NE (editor->getPeer(), nullptr);
+        EXPECT_TRUE (editor->osc1Pitch.isShowing());
+        EXPECT_TRUE (editor->presetButton.isShowing());
+        EXPECT_FALSE (editor->fronts[0].knobs[0].isShowing());   // a wind page's control
+        if (round % 2 == 1)
+            editor->toggleRandomDock();
+        editor->timerCallback();
+        editor->removeFromDesktop();
+    }
+    EXPECT_FALSE (processor->onNotice);
+}
+
+TEST_F (EditorWindow, ADoubleClickOrAnAltClickOnAKnobSetsItsRowsDefault)
+{
+    auto editor = openEditor();
+    MouseDriver mouse (*editor);
+    pump (30);
+
+    const struct
+    {
+        VuroTorvellaEditor::Knob* knob;
+        int row;
+    } knobs[] = { { &editor->osc1Pitch, 289 }, { &editor->wave3Scan, 306 }, { &editor->osc2Level, 298 } };
+
+    for (const auto& k : knobs)
+    {
+        const float def = vuro::torvella::getParamSpec (k.row).def;
+        const auto centre = k.knob->getLocalBounds().getCentre().toFloat();
+
+        setPlain (k.row, processor->params[(size_t) k.row]->convertFrom0to1 (0.9f));
+        ASSERT_GT (std::abs (plain (k.row) - def), 1e-3f) << k.row;
+        mouse.doubleClick (*k.knob, centre);
+        EXPECT_NEAR (plain (k.row), def, 1e-4f) << k.row;
+
+        setPlain (k.row, processor->params[(size_t) k.row]->convertFrom0to1 (0.1f));
+        mouse.click (*k.knob, centre, juce::ModifierKeys (juce::ModifierKeys::altModifier));
+        EXPECT_NEAR (plain (k.row), def, 1e-4f) << k.row;
+
+        // A right click leaves the knob to the menus.
+        setPlain (k.row, processor->params[(size_t) k.row]->convertFrom0to1 (0.1f));
+        const float before = plain (k.row);
+        mouse.drag (*k.knob, centre, centre + juce::Point<float> (0.0f, -30.0f), MouseDriver::rightButton());
+        EXPECT_FLOAT_EQ (plain (k.row), before) << k.row;
+    }
+}
+
+TEST_F (EditorWindow, HeardMarksFollowWhatTheLastBlockPlayedAndGoWhenItIsStale)
+{
+    auto editor = openEditor();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pump (30);
+    auto& e = *editor;
+
+    const int knobRow = 291;    // OSC 1 WAVE
+    const int comboRow = 305;   // WAVE 3 TABLE
+    const int toggleRow = 413 + 43;   // NORTE's ARP, not showing on this page: toggles are marked all the same
+    setPlain (knobRow, 0.0f);
+    setPlain (comboRow, 1.0f);
+    setPlain (toggleRow, 0.0f);
+    const auto ownText = heard::shownComboText (e.wave3Table);
+    ASSERT_EQ (ownText, e.wave3Table.getItemText (1));
+
+    auto play = [this] (int row, float value) { processor->shownValues[(size_t) row].store (value); };
+    for (int row = 0; row < VuroTorvellaProcessor::numParams; ++row)
+        play (row, plain (row));
+    play (knobRow, 2.0f);
+    play (comboRow, 4.0f);
+    play (toggleRow, 1.0f);
+    processor->shownAtMs.store (juce::Time::getMillisecondCounter());
+
+    e.writeHeard();
+    const auto mark = heard::knobMarkOf (e.osc1Wave);
+    ASSERT_TRUE (mark.has_value());
+    EXPECT_NEAR (*mark, processor->params[(size_t) knobRow]->convertTo0to1 (2.0f), 1e-6);
+    EXPECT_FALSE (e.osc1Pitch.getProperties().contains (property::heard));   // heard as it stands
+    EXPECT_EQ (heard::toggleMarkOf (e.fronts[0].arp), true);
+    EXPECT_TRUE (vuro::torvella::LookAndFeel::shownOn (e.fronts[0].arp));
+    EXPECT_FALSE (e.fronts[0].arp.getToggleState());
+
+    // The combo shows the heard table's name; its selection and the parameter stay.
+    EXPECT_TRUE (property::heardDiffers (e.wave3Table));
+    EXPECT_EQ (heard::shownComboText (e.wave3Table), e.wave3Table.getItemText (4));
+    EXPECT_EQ ((int) e.wave3Table.getSelectedIdAsValue().getValue(), 2);
+    EXPECT_FLOAT_EQ (plain (comboRow), 1.0f);
+    EXPECT_FALSE (property::heardDiffers (e.wave4Table));
+
+    // A combo not showing is left alone.
+    EXPECT_FALSE (e.fronts[0].combos[0].getProperties().contains (property::heard));
+
+    // The audio stops: within one tick every mark is gone and the combo names its own choice.
+    processor->shownAtMs.store (juce::Time::getMillisecondCounter() - 1000);
+    e.writeHeard();
+    EXPECT_FALSE (e.osc1Wave.getProperties().contains (property::heard));
+    EXPECT_FALSE (e.fronts[0].arp.getProperties().contains (property::heard));
+    EXPECT_FALSE (property::heardDiffers (e.wave3Table));
+    EXPECT_EQ (heard::shownComboText (e.wave3Table), ownText);
+    EXPECT_EQ (e.wave3Table.getSelectedId(), 2);
+
+    editor->removeFromDesktop();
+}
+} // namespace
