@@ -26,6 +26,24 @@ std::function<void()> postedClose (VuroTorvellaEditor& editor, IsOpen isOpen, Cl
     };
 }
 
+/** A dock made with the state its settings key keeps (VETAS ticked, 60 %, when none). */
+std::unique_ptr<RandomDock> makeDock (vuro::SettingsFile& settingsFile, const char* key, RandomDock::Words words)
+{
+    auto dock = std::make_unique<RandomDock> (std::vector<RandomDock::Chip> {}, std::vector<RandomDock::Quick> {},
+                                              juce::StringArray { "VETAS" }, std::move (words));
+    dock->setState (settingsFile.getValue (key));
+    return dock;
+}
+
+/** Keeps the dock's state under its key, written at once, then deletes it and puts its key out. */
+void closeDock (vuro::SettingsFile& settingsFile, std::unique_ptr<RandomDock>& dock, juce::Button& key, const char* settingsKey)
+{
+    settingsFile.setValue (settingsKey, dock->getState());
+    settingsFile.saveIfNeeded();
+    dock.reset();
+    key.setToggleState (false, juce::dontSendNotification);
+}
+
 RandomDock::Words resetWords()
 {
     RandomDock::Words words;
@@ -44,10 +62,7 @@ void VuroTorvellaEditor::toggleRandomDock()
 {
     if (randomDock != nullptr)
     {
-        settingsFile->setValue (settings::randomKey, randomDock->getState());
-        settingsFile->saveIfNeeded();
-        randomDock.reset();
-        randomKey.setToggleState (false, juce::dontSendNotification);
+        closeDock (*settingsFile, randomDock, randomKey, settings::randomKey);
         return;
     }
 
@@ -56,25 +71,17 @@ void VuroTorvellaEditor::toggleRandomDock()
     if (padPanel != nullptr)
         toggleVuroPad();
 
-    randomDock = std::make_unique<RandomDock> (std::vector<RandomDock::Chip> {}, std::vector<RandomDock::Quick> {},
-                                               juce::StringArray { "VETAS" }, RandomDock::Words {});
-    randomDock->setState (settingsFile->getValue (settings::randomKey));
+    randomDock = makeDock (*settingsFile, settings::randomKey, {});
     randomDock->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.randomDock != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleRandomDock(); });
-    content.addAndMakeVisible (*randomDock);
-    randomKey.setToggleState (true, juce::dontSendNotification);
-    layoutContent();
-    randomDock->grabKeyboardFocus();
+    showOverlay (*randomDock, randomKey);
 }
 
 void VuroTorvellaEditor::toggleResetPanel()
 {
     if (resetPanel != nullptr)
     {
-        settingsFile->setValue (settings::resetKey, resetPanel->getState());
-        settingsFile->saveIfNeeded();
-        resetPanel.reset();
-        resetKey.setToggleState (false, juce::dontSendNotification);
+        closeDock (*settingsFile, resetPanel, resetKey, settings::resetKey);
         return;
     }
 
@@ -83,15 +90,18 @@ void VuroTorvellaEditor::toggleResetPanel()
     if (padPanel != nullptr)
         toggleVuroPad();
 
-    resetPanel = std::make_unique<RandomDock> (std::vector<RandomDock::Chip> {}, std::vector<RandomDock::Quick> {},
-                                               juce::StringArray { "VETAS" }, resetWords());
-    resetPanel->setState (settingsFile->getValue (settings::resetKey));
+    resetPanel = makeDock (*settingsFile, settings::resetKey, resetWords());
     resetPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.resetPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleResetPanel(); });
-    content.addAndMakeVisible (*resetPanel);
-    resetKey.setToggleState (true, juce::dontSendNotification);
+    showOverlay (*resetPanel, resetKey);
+}
+
+void VuroTorvellaEditor::showOverlay (juce::Component& overlay, juce::Button& key)
+{
+    content.addAndMakeVisible (overlay);
+    key.setToggleState (true, juce::dontSendNotification);
     layoutContent();
-    resetPanel->grabKeyboardFocus();
+    overlay.grabKeyboardFocus();
 }
 
 void VuroTorvellaEditor::toggleHistory()
@@ -100,17 +110,15 @@ void VuroTorvellaEditor::toggleHistory()
     {
         historyPanel.reset();
         historyKey.setToggleState (false, juce::dontSendNotification);
+        layoutContent();
+        return;
     }
-    else
-    {
-        historyPanel = std::make_unique<vuro::torvella::ui::HistoryPanel> (processor.undoManager);
-        historyPanel->onClose = postedClose (
-            *this, [] (VuroTorvellaEditor& e) { return e.historyPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleHistory(); });
-        historyPanel->onStatus = [this] (const juce::String& text) { say (text); };
-        content.addAndMakeVisible (*historyPanel);
-        historyKey.setToggleState (true, juce::dontSendNotification);
-    }
-    layoutContent();
+
+    historyPanel = std::make_unique<vuro::torvella::ui::HistoryPanel> (processor.undoManager);
+    historyPanel->onClose = postedClose (
+        *this, [] (VuroTorvellaEditor& e) { return e.historyPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleHistory(); });
+    historyPanel->onStatus = [this] (const juce::String& text) { say (text); };
+    showOverlay (*historyPanel, historyKey);
 }
 
 void VuroTorvellaEditor::toggleVuroPad()
@@ -146,8 +154,5 @@ void VuroTorvellaEditor::toggleVuroPad()
                                                    [this] (const juce::String& text) { say (text); });
     padPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.padPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleVuroPad(); });
-    content.addAndMakeVisible (*padPanel);
-    padKey.setToggleState (true, juce::dontSendNotification);
-    layoutContent();
-    padPanel->grabKeyboardFocus();
+    showOverlay (*padPanel, padKey);
 }

@@ -325,6 +325,7 @@ private:
     void buildLayers();
     void sizeToStoredScale();
     void storeOpenDocks();
+    void showOverlay (juce::Component& overlay, juce::Button& key);
 
     std::array<vuro::torvella::ui::LfoScope, 4> makeLfoScopes();
 
