@@ -111,7 +111,7 @@ TEST_F (EditorLifecycle, TheCanvasIsTheOnlyChildBesideTheTooltipWindowAndScalesA
     EXPECT_EQ (editor->getChildComponent (0), &editor->content);
     EXPECT_EQ (editor->getChildComponent (1), &editor->tooltipWindow);
     EXPECT_TRUE (editor->content.isVisible());
-    EXPECT_TRUE (editor->tooltipWindow.isVisible());
+    EXPECT_FALSE (editor->tooltipWindow.isVisible());   // until a tip is due
     EXPECT_EQ (&editor->content.owner, editor.get());
 
     const struct

@@ -73,6 +73,45 @@ TEST_F (EditorWindow, ADoubleClickOrAnAltClickOnAKnobSetsItsRowsDefault)
     }
 }
 
+// The mouse comes to rest on a knob: its help appears in the editor's own tooltip window after
+// 650 ms, not before, at any size of the window.
+TEST_F (EditorWindow, AControlsTooltipShowsWhenTheMouseHasRestedOnIt)
+{
+    for (const int width : { 1020, 1200 })
+    {
+        auto editor = openEditor();
+        editor->setSize (width, width * 1124 / 1200);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);   // the application is in front: tooltips are for the front application only
+        pump (50);
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        auto tipShown = [&editor] { return editor->tooltipWindow.isVisible() && ! editor->tooltipWindow.getBounds().isEmpty(); };
+        const auto target = editor->osc1Level.localPointToGlobal (juce::Point<int> (17, 17));
+        juce::Desktop::setMousePosition (target);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (target.toFloat()), {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        const auto rested = juce::Time::getMillisecondCounter();
+        ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &editor->osc1Level);
+
+        while (juce::Time::getMillisecondCounter() - rested < 450)
+            pump (20);
+        EXPECT_FALSE (tipShown()) << width;
+
+        while (! tipShown() && juce::Time::getMillisecondCounter() - rested < 2000)
+            pump (20);
+        EXPECT_TRUE (tipShown()) << width;
+        EXPECT_GE (juce::Time::getMillisecondCounter() - rested, 650u) << width;
+        // Beside the knob, inside the window.
+        EXPECT_TRUE (editor->getLocalBounds().contains (editor->tooltipWindow.getBounds())) << width;
+        EXPECT_EQ (editor->tooltipWindow.getParentComponent(), editor.get());
+        editor->removeFromDesktop();
+    }
+}
+
 TEST_F (EditorWindow, HeardMarksFollowWhatTheLastBlockPlayedAndGoWhenItIsStale)
 {
     auto editor = openEditor();
