@@ -75,6 +75,72 @@ TEST_F (EditorViews, TheViewsCallbacksReachTheEditor)
     EXPECT_FALSE (sameImage (image, withText));
 }
 
+TEST_F (EditorViews, TheStepKeysFollowTheShownLaneAndPickIt)
+{
+    auto editor = openEditor();
+    auto& e = *editor;
+    EXPECT_EQ (e.stepKeys.getParentComponent(), &e.content);
+    EXPECT_TRUE (e.stepKeys.isVisible());
+    EXPECT_EQ (e.stepKeys.getBounds(), juce::Rectangle<int> (38, 1054, 1124, 54));
+
+    // A lane key and a lane label of the page view do the same: that lane is shown everywhere.
+    ASSERT_TRUE (e.stepKeys.onLane);
+    e.stepKeys.onLane (3);
+    EXPECT_EQ (e.shownLane, 3);
+    EXPECT_EQ (e.torvellaView.getShownLane(), 3);
+    EXPECT_EQ (e.stepKeys.lane, 3);
+    e.torvellaView.pickLane (1);
+    EXPECT_EQ (e.stepKeys.lane, 1);
+    processor->onShowLane (2);
+    EXPECT_EQ (e.stepKeys.lane, 2);
+}
+
+TEST_F (EditorViews, TheKeysStripStandsOnTheWindPagesAndSpeaksOnTheStatusLine)
+{
+    auto editor = openEditor();
+    auto& e = *editor;
+    EXPECT_EQ (e.keysStrip.getParentComponent(), &e.content);
+    EXPECT_FALSE (e.keysStrip.isVisible());
+    EXPECT_EQ (e.keysStrip.getBounds(), juce::Rectangle<int> (38, 950, 1124, 68));
+    e.showPage (0);
+    EXPECT_TRUE (e.keysStrip.isVisible());
+    ASSERT_TRUE (e.keysStrip.onStatus);
+    e.keysStrip.onStatus ("THE KEYS  |  NORTE  KEY HIGH  |  C5");
+    EXPECT_EQ (e.statusText, "THE KEYS  |  NORTE  KEY HIGH  |  C5");
+    e.showPage (-1);
+    EXPECT_FALSE (e.keysStrip.isVisible());
+}
+
+TEST_F (EditorViews, TheNameSpotOpensTheThanksPageOverTheWholeCanvas)
+{
+    auto editor = openEditor();
+    auto& e = *editor;
+    EXPECT_EQ (e.nameSpot.getParentComponent(), &e.content);
+    EXPECT_TRUE (e.nameSpot.isVisible());
+    EXPECT_EQ (e.nameSpot.getTooltip(), "THANK YOU: the people behind this");
+    EXPECT_EQ (e.nameSpot.getX(), 20);
+    EXPECT_EQ (e.nameSpot.getY(), 12);
+    EXPECT_EQ (e.nameSpot.getHeight(), 32);
+    EXPECT_EQ (e.nameSpot.getRight(), e.prevPresetButton.getX() - 10);   // the preset row follows the title
+    EXPECT_EQ (e.thanksPage.title, "VURO TORVELLA");
+    EXPECT_EQ (e.thanksPage.getParentComponent(), nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (e.nameSpot.onClick);
+        e.nameSpot.onClick();
+        EXPECT_EQ (e.thanksPage.getParentComponent(), &e.content);
+        EXPECT_TRUE (e.thanksPage.isVisible());
+        EXPECT_EQ (e.thanksPage.getBounds(), juce::Rectangle<int> (0, 0, 1200, 1124));
+        EXPECT_EQ (e.content.getChildComponent (e.content.getNumChildComponents() - 1), &e.thanksPage);
+        EXPECT_TRUE (e.thanksPage.isTimerRunning());
+        ASSERT_TRUE (e.thanksPage.onClose);
+        e.thanksPage.onClose();   // closed: hidden, kept for the next time
+        EXPECT_FALSE (e.thanksPage.isVisible());
+        EXPECT_EQ (e.thanksPage.getParentComponent(), &e.content);
+    }
+}
+
 TEST_F (EditorViews, ShowingARackPageSaysSoAndShowsTheViewport)
 {
     auto editor = openEditor();

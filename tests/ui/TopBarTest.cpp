@@ -94,10 +94,10 @@ TEST_F (TopBar, TheCanvasGetsTheTopBarFirstInItsOrder)
 {
     auto editor = openEditor();
     auto& e = *editor;
-    const juce::Component* order[] = { &e.prevPresetButton, &e.nextPresetButton, &e.presetButton, &e.saveButton,
+    const juce::Component* order[] = { &e.nameSpot,         &e.prevPresetButton, &e.nextPresetButton, &e.presetButton, &e.saveButton,
                                        &e.midiButton,       &e.randomKey,        &e.undoKey,      &e.redoKey,
                                        &e.historyKey,       &e.resetKey,         &e.padKey,       &e.skinButton,
-                                       &e.torvellaView };
+                                       &e.torvellaView,     &e.stepKeys };
     for (int i = 0; i < (int) std::size (order); ++i)
         EXPECT_EQ (e.content.getChildComponent (i), order[i]) << i;
 }

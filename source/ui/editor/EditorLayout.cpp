@@ -42,7 +42,7 @@ void VuroTorvellaEditor::layoutContent()
 {
     // The header: the preset row follows the title; the keys stand at the right.
     const int t = titleWidth();
-    // TODO(NameSpot): nameSpot at (20, 12, t + 8, 32).
+    nameSpot.setBounds (20, 12, t + 8, 32);
     prevPresetButton.setBounds (t + 38, 16, 24, 26);
     presetButton.setBounds (t + 88, 14, 220, 30);
     nextPresetButton.setBounds (t + 310, 16, 24, 26);
@@ -61,6 +61,7 @@ void VuroTorvellaEditor::layoutContent()
 
     sections = torvellaSections;
     torvellaView.setBounds (36, 142, 692, 290);
+    stepKeys.setBounds (38, 1054, 1124, 54);
 
     // OSC and WAVES.
     const std::array<Knob*, 5> osc1 { &osc1Pitch, &osc1Fine, &osc1Wave, &osc1Pw, &osc1Level };
@@ -99,6 +100,7 @@ void VuroTorvellaEditor::layoutContent()
     frontTab.setBounds (24, 112, 84, 26);
     rackTab.setBounds (112, 112, 100, 26);
     tolvaneView.setBounds (windSections[1]);
+    keysStrip.setBounds (38, 950, 1124, 68);
     rackViewport.setBounds (24, 144, 1152, 540);
     rackView.setSize (1152, juce::jmax (vuro::tolvane::ui::RackView::kHeight, rackViewport.getHeight()));
 

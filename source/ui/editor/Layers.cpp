@@ -9,8 +9,7 @@
 
 std::vector<juce::Component*> VuroTorvellaEditor::everyPageControls()
 {
-    // TODO(NameSpot): nameSpot stays on every page.
-    return { &prevPresetButton, &nextPresetButton, &presetButton, &saveButton, &midiButton, &skinButton, &randomKey,
+    return { &nameSpot,         &prevPresetButton, &nextPresetButton, &presetButton, &saveButton, &midiButton, &skinButton, &randomKey,
              &undoKey,          &redoKey,          &historyKey,   &resetKey,   &padKey,     &keepButton, &balundaStrip };
 }
 
@@ -28,7 +27,8 @@ void VuroTorvellaEditor::buildLayers()
         bindFront (fronts[(size_t) wind], wind);
 
     content.addChildComponent (tolvaneView);
-    // TODO(KeysStrip): keysStrip added to content; its onStatus = say.
+    content.addChildComponent (keysStrip);
+    keysStrip.onStatus = [this] (const juce::String& text) { say (text); };
     rackViewport.setViewedComponent (&rackView, false);
     content.addChildComponent (rackViewport);
 

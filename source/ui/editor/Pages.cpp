@@ -52,6 +52,7 @@ void VuroTorvellaEditor::showPage (int p)
             c->setVisible (! rackMode);
         for (auto* c : front.all)
             c->setVisible (! rackMode);
+        keysStrip.setVisible (true);
         tolvaneView.setVisible (! rackMode);
         rackViewport.setVisible (rackMode);
         frontTab.setToggleState (! rackMode, juce::dontSendNotification);
@@ -81,5 +82,6 @@ void VuroTorvellaEditor::showLane (int lane)
     shownLane = juce::jlimit (0, 3, lane);
     if (torvellaView.getShownLane() != shownLane)
         torvellaView.pickLane (shownLane);
-    // TODO(StepKeys): stepKeys.lane := shownLane, repainted.
+    stepKeys.lane = shownLane;
+    stepKeys.repaint();
 }

@@ -12,7 +12,8 @@ void VuroTorvellaEditor::attachViews()
 {
     content.addAndMakeVisible (torvellaView);
     torvellaView.onLane = [this] (int lane) { showLane (lane); };
-    // TODO(StepKeys): stepKeys added to content right after torvellaView, visible; its onLane = showLane.
+    content.addAndMakeVisible (stepKeys);
+    stepKeys.onLane = [this] (int lane) { showLane (lane); };
 }
 
 void VuroTorvellaEditor::bindTorvellaPage()

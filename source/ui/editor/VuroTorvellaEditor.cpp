@@ -20,7 +20,8 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     // A child of the editor, above the canvas. It shows itself when a tip is due: made visible
     // now, the framework would take it for a tip already showing and give the first one at once.
     addChildComponent (tooltipWindow);
-    // TODO(NameSpot): nameSpot added to content, visible; its onClick shows thanksPage over content.
+    content.addAndMakeVisible (nameSpot);
+    nameSpot.onClick = [this] { thanksPage.showOver (content); };
 
     wireTopBar();
 

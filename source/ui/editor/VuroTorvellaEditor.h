@@ -3,14 +3,19 @@
 #include "engine/Engine.h"
 #include "pad/panel/Panel.h"
 #include "platform/SettingsFile.h"
+#include "processor/VuroTorvellaProcessor.h"
 #include "rack/LayerEngine.h"
 #include "rack/RackModel.h"
 #include "ui/editor/TopBarTexts.h"
 #include "ui/look/IconKey.h"
 #include "ui/look/Learnable.h"
 #include "ui/look/LfoScope.h"
+#include "ui/look/KeysStrip.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/look/NameSpot.h"
 #include "ui/look/SkinButton.h"
+#include "ui/look/StepKeys.h"
+#include "ui/look/ThanksPage.h"
 #include "ui/views/BalundaStrip.h"
 #include "ui/views/HistoryPanel.h"
 #include "ui/views/RandomDock.h"
@@ -25,7 +30,6 @@
 #include <utility>
 #include <vector>
 
-class VuroTorvellaProcessor;
 
 /** The synthesizer's window content. It owns, as plain members, everything the user sees: its
     look-and-feel, the 1200 x 1124 design canvas `content` (scaled as a whole to the window),
@@ -211,7 +215,7 @@ public:
     // 8: THE TORVELLA page's controls (DID ADURO, REC, the step keys, OSC ... THE MIXER, MIX
     // LOCK, BALUNDA and KEEP). Each control is named after the id of the row it is bound to.
     juce::TextButton recButton { "REC" };
-    // TODO(StepKeys): vuro::torvella::ui::StepKeys<VuroTorvellaProcessor> stepKeys, made on the processor.
+    vuro::torvella::ui::StepKeys<VuroTorvellaProcessor> stepKeys { processor };
     Knob osc1Pitch, osc1Fine, osc1Wave, osc1Pw, osc1Level;
     Knob osc2Pitch, osc2Fine, osc2Wave, osc2Pw, osc2Level;
     juce::ComboBox wave3Table;
@@ -249,7 +253,7 @@ public:
     juce::Viewport rackViewport { juce::String() };
 
     vuro::torvella::ui::TolvaneView tolvaneView { processor };   // 18
-    // TODO(KeysStrip): KeysStrip keysStrip, made on the processor.   // 19
+    vuro::torvella::ui::KeysStrip<VuroTorvellaProcessor> keysStrip { processor };   // 19
 
     std::array<WindCard, 4> windCards;   // 20
     std::array<Front, 4> fronts;
@@ -295,9 +299,9 @@ public:
 
     juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };   // 28
 
-    // 29: the thanks page and the spot over the title that opens it.
-    // TODO(NameSpot): vuro::thanks::NameSpot nameSpot.
-    // TODO(Page): vuro::thanks::Page thanksPage, made with "VURO TORVELLA".
+    // 29: the spot over the title, and the thanks page it opens (titled "VURO TORVELLA").
+    vuro::thanks::NameSpot nameSpot;
+    vuro::thanks::Page thanksPage;
 
     std::unique_ptr<vuro::SettingsFile> settingsFile;   // 30
     std::unique_ptr<juce::FileChooser> fileChooser;
