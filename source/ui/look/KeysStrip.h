@@ -7,7 +7,7 @@
 
 namespace vuro::torvella::ui
 {
-struct HistoryPanel;
+class HistoryPanel;
 
 /** THE KEYS: one row for THE TORVELLA and one for each wind, each a bar from its KEY LOW to
     its KEY HIGH over a 128-note keyboard. Dragging near either end of a bar moves that end,
