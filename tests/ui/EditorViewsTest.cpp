@@ -152,7 +152,19 @@ TEST_F (EditorViews, ShowingARackPageSaysSoAndShowsTheViewport)
     EXPECT_FALSE (e.tolvaneView.isVisible());
     EXPECT_FALSE (e.fronts[1].knobs[0].isVisible());
     EXPECT_TRUE (e.rackTab.getToggleState());
+    EXPECT_EQ (e.rackView.layer, 1);
     EXPECT_EQ (e.statusText, "DI RAZUR  |  SUR  |  RIGHT-CLICK THE FLOOR TO ADD A MODULE, DRAG AN OUTPUT TO AN INPUT");
+
+    // DI RAZUR speaks on the status line and reads the chosen MORPH group only while EDIT is on.
+    ASSERT_TRUE (e.rackView.status);
+    e.rackView.status ("DI RAZUR  |  CABLE MADE");
+    EXPECT_EQ (e.statusText, "DI RAZUR  |  CABLE MADE");
+    ASSERT_TRUE (e.rackView.morphGroup);
+    e.morphGroup = 5;
+    EXPECT_EQ (e.rackView.morphGroup(), -1);
+    e.morphEdit = true;
+    EXPECT_EQ (e.rackView.morphGroup(), 5);
+    e.morphEdit = false;
 
     e.showRack (false);
     EXPECT_TRUE (e.fronts[1].knobs[0].isVisible());

@@ -29,6 +29,8 @@ void VuroTorvellaEditor::buildLayers()
     content.addChildComponent (tolvaneView);
     content.addChildComponent (keysStrip);
     keysStrip.onStatus = [this] (const juce::String& text) { say (text); };
+    rackView.morphGroup = [this] { return morphEdit ? morphGroup : -1; };
+    rackView.status = [this] (const juce::String& text) { say (text); };
     rackViewport.setViewedComponent (&rackView, false);
     content.addChildComponent (rackViewport);
 

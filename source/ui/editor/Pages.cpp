@@ -59,6 +59,7 @@ void VuroTorvellaEditor::showPage (int p)
         rackTab.setToggleState (rackMode, juce::dontSendNotification);
 
         tolvaneView.layer = page;
+        rackView.layer = page;
         tolvaneView.repaint();
         rackView.repaint();
         front.lastOscMode = -1;
