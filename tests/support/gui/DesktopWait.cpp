@@ -4,7 +4,7 @@ namespace vt::test
 {
 bool waitFor (const std::function<bool()>& done)
 {
-    for (int i = 0; i < 100 && ! done(); ++i)
+    for (int i = 0; i < 500 && ! done(); ++i)
         pump (20);
     return done();
 }

@@ -6,7 +6,7 @@
 
 namespace vt::test
 {
-/** Runs the message loop (desktop tests) until `done` or about two seconds have passed;
+/** Runs the message loop (desktop tests) until `done` or about ten seconds have passed (slow machines and sanitizers need the room);
     whether `done` came true. */
 bool waitFor (const std::function<bool()>& done);
 

@@ -41,7 +41,7 @@
       release); `leftButton()`, `rightButton()`, `shiftLeft()`, `ctrlLeft()`. Menus that a
       handler would show on screen need the desktop runner.
     - DesktopWait.h (desktop tests): `waitFor(done)` runs the message loop until a condition
-      holds (about two seconds at most), `pump(ms)`, `openMenuWindow()`.
+      holds (about ten seconds at most), `pump(ms)`, `openMenuWindow()`.
     - MouseDriver.h (desktop tests): puts a component in a window and feeds it press, drag and
       release events through the window's peer, with any buttons and modifier keys, so the
       events take the same road as the user's (the component's handlers, then the mouse
