@@ -10,7 +10,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev
   libexpat1-dev libsndfile1-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev
-  libebur128-dev
+  libebur128-dev valgrind
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
   libgl-dev
   xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core

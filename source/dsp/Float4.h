@@ -52,8 +52,21 @@ struct alignas (16) Float4
     friend Float4 atLeast (Float4 a, Float4 b) noexcept { return Float4 (_mm_cmpge_ps (a.v, b.v)); }
     friend Float4 operator| (Float4 a, Float4 b) noexcept { return Float4 (_mm_or_ps (a.v, b.v)); }
 
+    /** Lane by lane, `a` where the mask is set and `b` elsewhere. */
+    friend Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
+    {
+        return Float4 (_mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v)));
+    }
+
     /** True when any lane of a mask is set. */
     friend bool any (Float4 mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
+
+    /** The lanes of a mask that are set, a bit each (lane 0 the lowest). */
+    friend int lanesOf (Float4 mask) noexcept { return _mm_movemask_ps (mask.v); }
+
+    /** Lanes 0 and 1 of a doubled: (a0, a0, a1, a1); and lanes 2 and 3: (a2, a2, a3, a3). */
+    friend Float4 lowPairs (Float4 a) noexcept { return Float4 (_mm_unpacklo_ps (a.v, a.v)); }
+    friend Float4 highPairs (Float4 a) noexcept { return Float4 (_mm_unpackhi_ps (a.v, a.v)); }
 
     float first() const noexcept { return _mm_cvtss_f32 (v); }
 #else
@@ -101,7 +114,18 @@ struct alignas (16) Float4
     friend Float4 lessThan (Float4 a, Float4 b) noexcept { return each (a, b, [] (float x, float y) { return x < y ? 1.0f : 0.0f; }); }
     friend Float4 atLeast (Float4 a, Float4 b) noexcept { return each (a, b, [] (float x, float y) { return x >= y ? 1.0f : 0.0f; }); }
     friend Float4 operator| (Float4 a, Float4 b) noexcept { return each (a, b, [] (float x, float y) { return x != 0.0f || y != 0.0f ? 1.0f : 0.0f; }); }
+    friend Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
+    {
+        return { mask.v[0] != 0.0f ? a.v[0] : b.v[0], mask.v[1] != 0.0f ? a.v[1] : b.v[1],
+                 mask.v[2] != 0.0f ? a.v[2] : b.v[2], mask.v[3] != 0.0f ? a.v[3] : b.v[3] };
+    }
     friend bool any (Float4 mask) noexcept { return mask.v[0] != 0.0f || mask.v[1] != 0.0f || mask.v[2] != 0.0f || mask.v[3] != 0.0f; }
+    friend int lanesOf (Float4 mask) noexcept
+    {
+        return (mask.v[0] != 0.0f ? 1 : 0) | (mask.v[1] != 0.0f ? 2 : 0) | (mask.v[2] != 0.0f ? 4 : 0) | (mask.v[3] != 0.0f ? 8 : 0);
+    }
+    friend Float4 lowPairs (Float4 a) noexcept { return { a.v[0], a.v[0], a.v[1], a.v[1] }; }
+    friend Float4 highPairs (Float4 a) noexcept { return { a.v[2], a.v[2], a.v[3], a.v[3] }; }
 
     float first() const noexcept { return v[0]; }
 #endif

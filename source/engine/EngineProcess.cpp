@@ -279,10 +279,11 @@ void Engine::modulate (Block& block) noexcept
 
 void Engine::renderVoices (Block& block, int internalLength) noexcept
 {
-    // Every voice's sources, envelopes and comb first, then the filters of up to four voices
-    // at a time, side by side, then every voice's output in voice order (the order the mix
-    // adds them in). Under ENV 3 each voice moves its own copy of the destination by its own
-    // envelope; the shared rows are put back after each voice.
+    // Every sounding voice's call first, then the voices four at a time, a voice per lane, as
+    // their calls' roads allow (neighbours in voice order that share one), then every voice's
+    // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves its
+    // own copy of the destination by its own envelope; the shared rows are put back after
+    // each voice.
     std::fill_n (mixL.data(), internalLength, 0.0f);
     std::fill_n (mixR.data(), internalLength, 0.0f);
 
@@ -290,7 +291,9 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     {
         Voice* voice;
         VoiceCall call;
-        VoiceSamples samples;
+        VoiceOutput output;
+        int road;
+        bool rendered;
     };
 
     // Room for a call of every voice, each made (as a local would be) only for a voice that
@@ -302,14 +305,15 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     auto& values = block.values;
     float* const moved = knobSpace.moved;
 
-    int rendered = 0;
+    int sounding = 0;
     for (auto& voice : voices)
     {
         if (! voice.active)
             continue;
 
-        auto& p = *::new (pending + rendered++) Pending;
+        auto& p = *::new (pending + sounding++) Pending;
         p.voice = &voice;
+        p.rendered = false;
 
         if (! block.perVoice)
         {
@@ -338,25 +342,33 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
                 values[(size_t) rows[i]] = savedValue[i];
             }
         }
-
-        renderSources (voice, p.call, p.samples, p.call.count);
-        endVoiceCall (voice);
+        p.road = VoiceQuad::road (p.call);
     }
-    activeVoices = rendered;
+    activeVoices = sounding;
 
-    // Up to four neighbouring voices of the same filter design are filtered together.
-    for (int k = 0; k < rendered;)
+    // Each quad takes the first voice not yet rendered and the next ones on the same road.
+    for (int k = 0; k < sounding; ++k)
     {
-        FilterLanes filters;
-        const bool fourPole = pending[k].call.filter.fourPole;
-        for (int taken = 0; taken < FilterLanes::maxVoices && k < rendered && pending[k].call.filter.fourPole == fourPole;
-             ++taken, ++k)
-            filters.add (*pending[k].voice, pending[k].call.filter, pending[k].samples.left, pending[k].samples.right);
-        filters.run (internalLength);
+        if (pending[k].rendered)
+            continue;
+
+        VoiceQuad quad;
+        for (int j = k; j < sounding && quad.size() < numLanes; ++j)
+        {
+            if (! pending[j].rendered && pending[j].road == pending[k].road)
+            {
+                quad.add (*pending[j].voice, pending[j].call, pending[j].output);
+                pending[j].rendered = true;
+            }
+        }
+        quad.render (pending[k].call.count);
     }
 
-    for (int k = 0; k < rendered; ++k)
-        addVoiceOutput (pending[k].call, pending[k].samples, mixL.data(), mixR.data(), pending[k].call.count);
+    for (int k = 0; k < sounding; ++k)
+    {
+        endVoiceCall (*pending[k].voice);
+        addOutput (pending[k].output, mixL.data(), mixR.data(), pending[k].call.count);
+    }
 }
 
 void Engine::decimate (float* left, float* right, int length) noexcept

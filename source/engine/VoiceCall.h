@@ -6,22 +6,21 @@
 
 namespace vuro::torvella
 {
-/** One call of a voice (`Engine::renderVoice`), taken apart so that the block road can run the
-    filters of several voices side by side:
+/** One call of a voice (`Engine::renderVoice`), taken apart so that the block road can render
+    up to four voices side by side:
 
     1. `startVoiceCall`: the per-call steps (glide, drift, pitches, table levels, envelope and
        filter settings, gains and pan);
-    2. `renderSources`: for up to `maxRun` samples, the oscillators, noise and SPREAD mix, the
-       three envelopes and the FEEDBACK comb, leaving the two filter inputs and ENV 2's levels
-       in the voice's `VoiceSamples`;
-    3. the filters (`FilterLanes`), on up to four voices at once, in place;
-    4. `addVoiceOutput`: the amplifier and the pan, added into `mixL` and `mixR`;
-    5. `endVoiceCall`: the voice stops once its key is up and ENV 2 idle.
+    2. `VoiceQuad::render`: for up to `maxRun` samples of up to four voices at once, a voice
+       per lane, the oscillators, noise and SPREAD mix, the three envelopes, the FEEDBACK comb,
+       the filters, the amplifier and the pan, into each voice's `VoiceOutput`;
+    3. the outputs added into `mixL` and `mixR`, in voice order;
+    4. `endVoiceCall`: the voice stops once its key is up and ENV 2 idle.
 
     Run in this order for one voice these are exactly `renderVoice`. */
 struct VoiceCall
 {
-    static constexpr int maxRun = FilterLanes::maxRun;   // samples rendered in one go: one run of the filters
+    static constexpr int maxRun = laneRunLength;   // samples rendered in one go
 
     /** One WAVE oscillator for a call: the two neighbouring frames it reads and how far
         between them it sits. */
@@ -47,12 +46,12 @@ struct VoiceCall
     float leftFactor = 1.0f, rightFactor = 1.0f;
 };
 
-/** One voice's samples in one run: the filter inputs (then outputs) and ENV 2 after each step. */
-struct VoiceSamples
+/** One voice's stereo output of one run: its samples through the amplifier and the pan, ready
+    to be added into the mix. */
+struct VoiceOutput
 {
     alignas (16) float left[VoiceCall::maxRun];
     alignas (16) float right[VoiceCall::maxRun];
-    alignas (16) float envelope[VoiceCall::maxRun];
 };
 
 /** The per-call steps of `renderVoice` for `n` samples (limited to the engine's buffers):
@@ -60,12 +59,38 @@ struct VoiceSamples
 void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, const ParamSet& values,
                      const float* pitchOffsets, float gain, float pan, int n) noexcept;
 
-/** The sources, envelopes and comb of `n` (at most `VoiceCall::maxRun`) samples into
-    `samples`. */
-void renderSources (Engine::Voice& voice, const VoiceCall& call, VoiceSamples& samples, int n) noexcept;
+/** Up to four voices rendered side by side, one voice per lane. The voices of a quad take the
+    same road through the samples: the same morph of each analog oscillator (or its silence),
+    SYNC, WAVES and filter design; `road` tells which. Lanes without a voice stay silent. */
+class VoiceQuad
+{
+public:
+    /** The road a call's samples take: calls with the same road can share a quad. */
+    static int road (const VoiceCall& call) noexcept;
 
-/** Adds `n` filtered samples through the amplifier and the pan into `mixL` and `mixR`. */
-void addVoiceOutput (const VoiceCall& call, const VoiceSamples& samples, float* mixL, float* mixR, int n) noexcept;
+    /** Adds a voice (at most four) with its call and where its output goes. */
+    void add (Engine::Voice& voice, const VoiceCall& call, VoiceOutput& output) noexcept;
+
+    int size() const noexcept { return voices; }
+
+    /** Renders `n` samples (at most `VoiceCall::maxRun`) of every voice into its output,
+        moving its phases, envelopes and memories on. */
+    void render (int n) noexcept;
+
+private:
+    void oscillators (LaneRun& left, LaneRun& right, int n) noexcept;
+    void waves (LaneRun& left, LaneRun& right, int n) noexcept;
+    void noise (LaneRun& left, LaneRun& right, int n) noexcept;
+    void output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept;
+
+    Engine::Voice* voice[numLanes] {};
+    const VoiceCall* call[numLanes] {};
+    VoiceOutput* out[numLanes] {};
+    int voices = 0;
+};
+
+/** Adds `n` samples of a voice's output into `mixL` and `mixR`. */
+void addOutput (const VoiceOutput& output, float* mixL, float* mixR, int n) noexcept;
 
 /** The end of a call: once the key is up and ENV 2 idle the voice is no longer active. */
 inline void endVoiceCall (Engine::Voice& voice) noexcept

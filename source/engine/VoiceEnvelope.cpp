@@ -1,8 +1,7 @@
 #include "engine/VoiceEnvelope.h"
 
-#include "dsp/Float4.h"
-
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vuro::torvella
@@ -10,23 +9,43 @@ namespace vuro::torvella
 namespace
 {
 constexpr float never = std::numeric_limits<float>::quiet_NaN();   // no comparison with it holds
+constexpr float infinity = std::numeric_limits<float>::infinity();
 
-/** The envelopes by lane: ENV 2 in lane 0 (whose value is cheapest to read out), then ENV 1
-    and ENV 3; lane 3 is unused and stays idle. */
-class EnvelopeLanes
+/** The three envelopes of four voices: a `Float4` per envelope, a voice per lane.
+
+    A lane's step is left for the slow road when its level falls below `below` or reaches
+    `atLeast`. For the attack and the release these are the stage's own ends. For the decay
+    they bound from the side it comes from the levels that can lie within 0.0001 of S; the
+    slow road then applies the exact test, so that a level a step or two short of the band
+    costs a look and nothing else. */
+class EnvelopeQuad
 {
 public:
-    EnvelopeLanes (Engine::Voice& voice, const EnvelopeRates (&rates)[3]) noexcept
-        : stage { &voice.env2Stage, &voice.env1Stage, &voice.env3Stage, nullptr },
-          level { &voice.env2Level, &voice.env1Level, &voice.env3Level, nullptr },
-          rate { &rates[1], &rates[0], &rates[2], nullptr }
+    explicit EnvelopeQuad (const EnvelopeLane (&lanes)[numLanes]) noexcept
     {
-        for (int k = 0; k < numEnvelopes; ++k)
+        for (int l = 0; l < numLanes; ++l)
         {
-            values[k] = *level[k];
-            if (isStill (*stage[k]))
-                values[k] = 0.0f;
-            aim (k);
+            Engine::Voice* v = lanes[l].voice;
+            for (int k = 0; k < numEnvelopes; ++k)
+            {
+                if (v != nullptr)
+                {
+                    stage[k][l] = k == 0 ? &v->env1Stage : (k == 1 ? &v->env2Stage : &v->env3Stage);
+                    level[k][l] = k == 0 ? &v->env1Level : (k == 1 ? &v->env2Level : &v->env3Level);
+                    rate[k][l] = &lanes[l].rates[k];
+                }
+                else
+                {
+                    spareStage[k][l] = Engine::idle;
+                    spareLevel[k][l] = 0.0f;
+                    stage[k][l] = &spareStage[k][l];
+                    level[k][l] = &spareLevel[k][l];
+                    rate[k][l] = &spareRates;
+                }
+
+                values[k][l] = isStill (*stage[k][l]) ? 0.0f : *level[k][l];
+                aim (k, l);
+            }
         }
     }
 
@@ -35,91 +54,138 @@ public:
     {
         for (int k = 0; k < numEnvelopes; ++k)
         {
-            const int s = *stage[k];
-            if (s == Engine::sustainStage)
+            for (int l = 0; l < numLanes; ++l)
             {
-                const float x = values[k];
-                if (x + (rate[k]->sustain - x) * rate[k]->decay != x)
+                const int s = *stage[k][l];
+                if (s == Engine::sustainStage)
+                {
+                    const float x = values[k][l];
+                    if (x + (rate[k][l]->sustain - x) * rate[k][l]->decay != x)
+                        return false;
+                }
+                else if (! isStill (s))
+                {
                     return false;
-            }
-            else if (! isStill (s))
-            {
-                return false;
+                }
             }
         }
         return true;
     }
 
-    void run (float* env2Levels, int n) noexcept
+    void run (LaneRun& env2Levels, int n) noexcept
     {
-        Float4 x = Float4::load (values);
-        Float4 g = Float4::load (goal), f = Float4::load (factor);
-        Float4 attackTest = Float4::load (attackAt), releaseTest = Float4::load (releaseBelow),
-               decayTest = Float4::load (decayWithin);
+        Float4 x[numEnvelopes], g[numEnvelopes], f[numEnvelopes], lo[numEnvelopes], hi[numEnvelopes];
+        const auto reload = [&]
+        {
+            for (int k = 0; k < numEnvelopes; ++k)
+            {
+                x[k] = Float4::load (values[k]), g[k] = Float4::load (goal[k]), f[k] = Float4::load (factor[k]);
+                lo[k] = Float4::load (below[k]), hi[k] = Float4::load (atLeastAt[k]);
+            }
+        };
+        reload();
 
         for (int i = 0; i < n; ++i)
         {
-            x = x + (g - x) * f;
-
-            // Only the samples where some envelope may leave its stage take the slow road.
-            if (any (atLeast (x, attackTest) | lessThan (x, releaseTest) | lessThan (abs (x - g), decayTest)))
+            Float4 leaving[numEnvelopes];
+            for (int k = 0; k < numEnvelopes; ++k)
             {
-                x.store (values);
-                for (int k = 0; k < numEnvelopes; ++k)
-                    leaveStage (k);
-                x = Float4::load (values);
-                g = Float4::load (goal), f = Float4::load (factor);
-                attackTest = Float4::load (attackAt), releaseTest = Float4::load (releaseBelow);
-                decayTest = Float4::load (decayWithin);
+                x[k] = x[k] + (g[k] - x[k]) * f[k];
+                leaving[k] = lessThan (x[k], lo[k]) | atLeast (x[k], hi[k]);
             }
 
-            env2Levels[i] = x.first();
+            // Only the samples where some envelope may leave its stage take the slow road.
+            if (any (leaving[0] | leaving[1] | leaving[2]))
+            {
+                for (int k = 0; k < numEnvelopes; ++k)
+                {
+                    x[k].store (values[k]);
+                    for (int lanes = lanesOf (leaving[k]), l = 0; lanes != 0; lanes >>= 1, ++l)
+                        if ((lanes & 1) != 0)
+                            leaveStage (k, l);
+                }
+                reload();
+            }
+
+            env2Levels.store (i, x[1]);
         }
-        x.store (values);
+
+        for (int k = 0; k < numEnvelopes; ++k)
+            x[k].store (values[k]);
     }
 
-    void hold (float* env2Levels, int n) const noexcept { std::fill_n (env2Levels, n, values[0]); }
+    void hold (LaneRun& env2Levels, int n) const noexcept
+    {
+        const Float4 x = Float4::load (values[1]);
+        for (int i = 0; i < n; ++i)
+            env2Levels.store (i, x);
+    }
 
     void giveBack() const noexcept
     {
         for (int k = 0; k < numEnvelopes; ++k)
-            *level[k] = values[k];
+            for (int l = 0; l < numLanes; ++l)
+                *level[k][l] = values[k][l];
     }
 
 private:
-    static constexpr int numEnvelopes = 3;
+    static constexpr int numEnvelopes = 3;   // ENV 1, ENV 2, ENV 3
 
     static bool isStill (int s) noexcept
     {
         return s != Engine::attack && s != Engine::decay && s != Engine::sustainStage && s != Engine::release;
     }
 
-    /** Sets lane k's goal, factor and the tests that end its stage. */
-    void aim (int k) noexcept
+    /** Sets the goal, factor and slow-road bounds of envelope k in lane l. */
+    void aim (int k, int l) noexcept
     {
-        const auto& r = *rate[k];
-        attackAt[k] = releaseBelow[k] = decayWithin[k] = never;
-        switch (*stage[k])
+        const auto& r = *rate[k][l];
+        const float x = values[k][l];
+        below[k][l] = atLeastAt[k][l] = never;
+        switch (*stage[k][l])
         {
-            case Engine::attack:       goal[k] = 1.6f, factor[k] = r.attack, attackAt[k] = 1.0f; break;
-            case Engine::decay:        goal[k] = r.sustain, factor[k] = r.decay, decayWithin[k] = 0.0001f; break;
-            case Engine::sustainStage: goal[k] = r.sustain, factor[k] = r.decay; break;
-            case Engine::release:      goal[k] = 0.0f, factor[k] = r.release, releaseBelow[k] = 0.00001f; break;
-            default:                   goal[k] = 0.0f, factor[k] = 0.0f; break;   // idle: stays at 0
+            case Engine::attack:
+                goal[k][l] = 1.6f, factor[k][l] = r.attack, atLeastAt[k][l] = 1.0f;
+                break;
+            case Engine::decay:
+            {
+                // Within 0.0001 of S from above means below S + 0.0001 (as summed in float)
+                // or at it; from below, at or above S − 0.0001. A level that is neither
+                // (S itself, or not a number) takes the slow road at every step.
+                constexpr float within = 0.0001f;
+                const float s = r.sustain;
+                goal[k][l] = s, factor[k][l] = r.decay;
+                if (x > s)
+                    below[k][l] = std::nextafter (s + within, infinity);
+                else if (x < s)
+                    atLeastAt[k][l] = s - within;
+                else
+                    below[k][l] = infinity;
+                break;
+            }
+            case Engine::sustainStage:
+                goal[k][l] = r.sustain, factor[k][l] = r.decay;
+                break;
+            case Engine::release:
+                goal[k][l] = 0.0f, factor[k][l] = r.release, below[k][l] = 0.00001f;
+                break;
+            default:   // idle: stays at 0
+                goal[k][l] = 0.0f, factor[k][l] = 0.0f;
+                break;
         }
     }
 
-    /** The end-of-stage tests of lane k, after a step. */
-    void leaveStage (int k) noexcept
+    /** The end-of-stage tests of envelope k in lane l, after a step. */
+    void leaveStage (int k, int l) noexcept
     {
-        float& x = values[k];
-        int& s = *stage[k];
+        float& x = values[k][l];
+        int& s = *stage[k][l];
         if (s == Engine::attack && x >= 1.0f)
         {
             x = 1.0f;
             s = Engine::decay;
         }
-        else if (s == Engine::decay && std::abs (x - rate[k]->sustain) < 0.0001f)
+        else if (s == Engine::decay && std::abs (x - rate[k][l]->sustain) < 0.0001f)
         {
             s = Engine::sustainStage;
         }
@@ -132,32 +198,48 @@ private:
         {
             return;
         }
-        aim (k);
+        aim (k, l);
     }
 
-    int* stage[4];
-    float* level[4];
-    const EnvelopeRates* rate[4];
+    int* stage[numEnvelopes][numLanes] {};
+    float* level[numEnvelopes][numLanes] {};
+    const EnvelopeRates* rate[numEnvelopes][numLanes] {};
+    int spareStage[numEnvelopes][numLanes] {};
+    float spareLevel[numEnvelopes][numLanes] {};
+    EnvelopeRates spareRates;
 
-    alignas (16) float values[4] {};
-    alignas (16) float goal[4] {};
-    alignas (16) float factor[4] {};
-    alignas (16) float attackAt[4] { never, never, never, never };
-    alignas (16) float releaseBelow[4] { never, never, never, never };
-    alignas (16) float decayWithin[4] { never, never, never, never };
+    alignas (16) float values[numEnvelopes][numLanes] {};
+    alignas (16) float goal[numEnvelopes][numLanes] {};
+    alignas (16) float factor[numEnvelopes][numLanes] {};
+    alignas (16) float below[numEnvelopes][numLanes] {};
+    alignas (16) float atLeastAt[numEnvelopes][numLanes] {};
 };
 } // namespace
 
-void runEnvelopes (Engine::Voice& voice, const EnvelopeRates (&rates)[3], float* env2Levels, int n) noexcept
+void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun& env2Levels, int n) noexcept
 {
+    n = std::min (n, laneRunLength);
     if (n <= 0)
         return;   // no step: not even an idle envelope is touched
 
-    EnvelopeLanes lanes (voice, rates);
-    if (lanes.allStill())
-        lanes.hold (env2Levels, n);
+    EnvelopeQuad quad (lanes);
+    if (quad.allStill())
+        quad.hold (env2Levels, n);
     else
-        lanes.run (env2Levels, n);
-    lanes.giveBack();
+        quad.run (env2Levels, n);
+    quad.giveBack();
+}
+
+void runEnvelopes (Engine::Voice& voice, const EnvelopeRates (&rates)[3], float* env2Levels, int n) noexcept
+{
+    const EnvelopeLane lanes[numLanes] { { &voice, rates } };
+    LaneRun env2;
+    for (int done = 0; done < n; done += laneRunLength)
+    {
+        const int length = std::min (n - done, laneRunLength);
+        runEnvelopes (lanes, env2, length);
+        for (int i = 0; i < length; ++i)
+            env2Levels[done + i] = env2.at[i][0];
+    }
 }
 } // namespace vuro::torvella

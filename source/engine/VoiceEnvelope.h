@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "engine/VoiceLanes.h"
 
 #include <cmath>
 
@@ -39,8 +40,17 @@ inline EnvelopeRates envelopeFactors (float attackMs, float decayMs, float relea
     return rates;
 }
 
-/** Steps a voice's three envelopes `n` times and writes ENV 2's level after each step to
-    `env2Levels`. Every envelope follows the same law (S the sustain level):
+/** The envelopes of one lane: its voice (whose stages and levels move) and that voice's rates
+    of ENV 1, 2 and 3. A lane without a voice stays idle and silent. */
+struct EnvelopeLane
+{
+    Engine::Voice* voice = nullptr;
+    const EnvelopeRates* rates = nullptr;   // three
+};
+
+/** Steps the three envelopes of up to four voices `n` times (at most `laneRunLength`) and
+    writes each voice's ENV 2 level after each step to its lane of `env2Levels`. Every envelope
+    follows the same law (S the sustain level):
 
     | stage   | step                                | leaves when                              |
     | attack  | level += (1.6 − level) · attack     | level ≥ 1: level = 1, decay              |
@@ -49,10 +59,13 @@ inline EnvelopeRates envelopeFactors (float attackMs, float decayMs, float relea
     | release | level += (0 − level) · release      | level < 0.00001: level = 0, idle         |
     | idle    | level = 0                           | never by itself                          |
 
-    Each stage is one step toward a goal, level += (goal − level) · factor, so the three
-    envelopes take their steps together, one per lane, and a stage only needs attention on the
-    rare sample where one of them leaves it. A sustain whose step no longer moves the level,
-    and idle, stay where they are: when all three are there, the run is filled without
-    stepping (the same step on the same numbers gives the same result). */
+    Each stage is one step toward a goal, level += (goal − level) · factor, so all twelve
+    envelopes take their steps together, an envelope of four voices to a `Float4`, and a stage
+    only needs attention on the rare sample where one of them leaves it. A sustain whose step
+    no longer moves the level, and idle, stay where they are: when all are there, the run is
+    filled without stepping (the same step on the same numbers gives the same result). */
+void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun& env2Levels, int n) noexcept;
+
+/** The same for one voice, `n` steps of any number, its ENV 2 levels into `env2Levels`. */
 void runEnvelopes (Engine::Voice& voice, const EnvelopeRates (&rates)[3], float* env2Levels, int n) noexcept;
 } // namespace vuro::torvella

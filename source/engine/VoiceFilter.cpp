@@ -87,7 +87,7 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
     return setup;
 }
 
-void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n) noexcept
+void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n, int stride) noexcept
 {
     if (! setup.feedbackOn)
         return;
@@ -98,7 +98,7 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float
     float dampL = voice.combDampL, dampR = voice.combDampR;
     int write = voice.combWrite;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n * stride; i += stride)
     {
         const auto tap = combTap (write, setup.combDelay, length);
         left[i] = combStep (left[i], lineL, tap, write, dampL, setup.feedbackAmount, setup.dampFactor);
@@ -111,101 +111,41 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float
     voice.combWrite = write;
 }
 
-void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept
+void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup) noexcept
 {
-    if (voices >= maxVoices)
+    if (voices >= numLanes)
         return;
 
     if (voices == 0)
         fourPole = setup.fourPole;
-    auto& p = pair[voices / 2];
-    const int lane = 2 * (voices % 2);
-    p.voice[voices % 2] = &v;
-    p.channel[lane] = left;
-    p.channel[lane + 1] = right;
+    const int lane = voices++;
+    voice[lane] = &v;
     for (int ch = 0; ch < 2; ++ch)
     {
-        p.g[lane + ch] = setup.g[ch];
-        p.feedback[lane + ch] = setup.ladderFeedback[ch];
-        p.drive[lane + ch] = setup.driveGain;
-        p.divisor[lane + ch] = setup.svfDivisor[ch];
+        g[ch][lane] = setup.g[ch];
+        feedback[ch][lane] = setup.ladderFeedback[ch];
+        drive[ch][lane] = setup.driveGain;
+        divisor[ch][lane] = setup.svfDivisor[ch];
     }
-    ++voices;
-}
-
-// The channels lie one after another; the filters want the four channels of a sample side by
-// side: four samples at a time are turned around, the rest one by one.
-void FilterLanes::Pair::pack (int n) noexcept
-{
-    alignas (16) static constexpr float silence[maxRun] {};
-    const float* const in[4] { channel[0], channel[1], voice[1] != nullptr ? channel[2] : silence,
-                               voice[1] != nullptr ? channel[3] : silence };
-    const int whole = n & ~3;
-    for (int i = 0; i < whole; i += 4)
-    {
-        Float4 a = Float4::loadUnaligned (in[0] + i), b = Float4::loadUnaligned (in[1] + i),
-               c = Float4::loadUnaligned (in[2] + i), d = Float4::loadUnaligned (in[3] + i);
-        transpose (a, b, c, d);
-        a.store (samples[i]), b.store (samples[i + 1]), c.store (samples[i + 2]), d.store (samples[i + 3]);
-    }
-    for (int i = whole; i < n; ++i)
-        Float4 (in[0][i], in[1][i], in[2][i], in[3][i]).store (samples[i]);
-}
-
-void FilterLanes::Pair::unpack (int n) const noexcept
-{
-    const int channels = voice[1] != nullptr ? 4 : 2;
-    const int whole = n & ~3;
-    for (int i = 0; i < whole; i += 4)
-    {
-        Float4 a = Float4::load (samples[i]), b = Float4::load (samples[i + 1]), c = Float4::load (samples[i + 2]),
-               d = Float4::load (samples[i + 3]);
-        transpose (a, b, c, d);
-        a.storeUnaligned (channel[0] + i), b.storeUnaligned (channel[1] + i);
-        if (channels == 4)
-            c.storeUnaligned (channel[2] + i), d.storeUnaligned (channel[3] + i);
-    }
-    for (int i = whole; i < n; ++i)
-        for (int ch = 0; ch < channels; ++ch)
-            channel[ch][i] = samples[i][ch];
-}
-
-void FilterLanes::run (int n) noexcept
-{
-    if (voices == 0)
-        return;
-
-    n = n < maxRun ? n : maxRun;
-    const int pairs = (voices + 1) / 2;
-    for (int k = 0; k < pairs; ++k)
-        pair[k].pack (n);
-
-    if (fourPole)
-        pairs == 2 ? runLadder<2> (n) : runLadder<1> (n);
-    else
-        pairs == 2 ? runStateVariable<2> (n) : runStateVariable<1> (n);
-
-    for (int k = 0; k < pairs; ++k)
-        pair[k].unpack (n);
 }
 
 namespace
 {
-/** A memory of four stages (or two integrators) of both channels of up to two voices, turned
-    to one `Float4` per stage with a lane per channel, and back. A missing second voice works
-    on zero memories of its own. */
+/** A memory of four stages (or two integrators) of one channel of up to four voices, turned
+    to one `Float4` per stage with a lane per voice, and back. Missing voices work on zero
+    memories of their own. */
 template <int stages>
 struct StageMemories
 {
     static_assert (stages == 2 || stages == 4);
-    float* rows[4];   // the voices' left and right memories, each `stages` floats
-    float spare[2][stages] {};
+    using Member = float (Engine::Voice::*)[stages];
+    float* rows[numLanes];   // the voices' memories, each `stages` floats
+    float spare[numLanes][stages] {};
 
-    template <typename Member>
-    StageMemories (Engine::Voice* const (&voice)[2], Member left, Member right) noexcept
-        : rows { voice[0]->*left, voice[0]->*right, voice[1] != nullptr ? voice[1]->*left : spare[0],
-                 voice[1] != nullptr ? voice[1]->*right : spare[1] }
+    StageMemories (Engine::Voice* const (&voice)[numLanes], Member member) noexcept
     {
+        for (int l = 0; l < numLanes; ++l)
+            rows[l] = voice[l] != nullptr ? voice[l]->*member : spare[l];
     }
 
     StageMemories (const StageMemories&) = delete;
@@ -235,10 +175,10 @@ struct StageMemories
         }
         else
         {
-            alignas (16) float lanes[stages][4];
+            alignas (16) float lanes[stages][numLanes];
             for (int k = 0; k < stages; ++k)
                 m[k].store (lanes[k]);
-            for (int r = 0; r < 4; ++r)
+            for (int r = 0; r < numLanes; ++r)
                 for (int k = 0; k < stages; ++k)
                     rows[r][k] = lanes[k][r];
         }
@@ -248,18 +188,39 @@ struct StageMemories
 // Both filters are the scalar steps, lane by lane: the arithmetic below is that of one channel,
 // operation for operation, and `sat` on four lanes is bit for bit the scalar curve.
 
-/** The 4 POLE ladder of one pair: four one-pole stages, each saturating its memory, with the
-    resonance fed back from the last stage of the previous sample; the output is the last
-    stage, unsaturated. */
+/** The 4 POLE ladder of one channel of four voices: four one-pole stages, each saturating its
+    memory, with the resonance fed back from the last stage of the previous sample; the output
+    is the last stage, unsaturated. */
 struct Ladder
 {
+    static constexpr int stages = 4;
+    static constexpr float (Engine::Voice::*memories[2][2])[4] { { &Engine::Voice::ladderL, &Engine::Voice::ladderSatL },
+                                                                  { &Engine::Voice::ladderR, &Engine::Voice::ladderSatR } };
+
     Float4 gain, fb, dg;
     Float4 s[4], t[4];
 
-    void step (float* sample) noexcept
+    Ladder (const float* g, const float* feedback, const float* drive, const float*) noexcept
+        : gain (Float4::load (g)), fb (Float4::load (feedback)), dg (Float4::load (drive))
+    {
+    }
+
+    void load (Engine::Voice* const (&voice)[numLanes], int channel) noexcept
+    {
+        StageMemories<4> (voice, memories[channel][0]).load (s);
+        StageMemories<4> (voice, memories[channel][1]).load (t);
+    }
+
+    void store (Engine::Voice* const (&voice)[numLanes], int channel) const noexcept
+    {
+        StageMemories<4> (voice, memories[channel][0]).store (s);
+        StageMemories<4> (voice, memories[channel][1]).store (t);
+    }
+
+    Float4 step (Float4 in) noexcept
     {
         using vuro::sat;
-        const Float4 driven = Float4::load (sample) * dg;
+        const Float4 driven = in * dg;
         const Float4 u = driven + fb * (s[3] - Float4 (0.32f) * driven);
         s[0] = s[0] + (sat (u) - t[0]) * gain;
         t[0] = sat (s[0]);
@@ -269,72 +230,125 @@ struct Ladder
         t[2] = sat (s[2]);
         s[3] = s[3] + (t[2] - t[3]) * gain;
         t[3] = sat (s[3]);
-        s[3].store (sample);
+        return s[3];
     }
 };
 
-/** The 2 POLE state-variable low-pass of one pair: trapezoidal integrators, the first one
-    saturating softly; the output is the low-pass. */
+/** The 2 POLE state-variable low-pass of one channel of four voices: trapezoidal integrators,
+    the first one saturating softly; the output is the low-pass. */
 struct StateVariable
 {
+    static constexpr float (Engine::Voice::*memories[2])[2] { &Engine::Voice::svfL, &Engine::Voice::svfR };
+
     Float4 gain, dg, divisor;
     Float4 ic[2];
 
-    void step (float* sample) noexcept
+    StateVariable (const float* g, const float*, const float* drive, const float* div) noexcept
+        : gain (Float4::load (g)), dg (Float4::load (drive)), divisor (Float4::load (div))
+    {
+    }
+
+    void load (Engine::Voice* const (&voice)[numLanes], int channel) noexcept
+    {
+        StageMemories<2> (voice, memories[channel]).load (ic);
+    }
+
+    void store (Engine::Voice* const (&voice)[numLanes], int channel) const noexcept
+    {
+        StageMemories<2> (voice, memories[channel]).store (ic);
+    }
+
+    Float4 step (Float4 in) noexcept
     {
         using vuro::sat;
         const Float4 two (2.0f), limit (1.6f);
-        const Float4 w = sat (Float4::load (sample) * dg);
+        const Float4 w = sat (in * dg);
         const Float4 band = ((w - ic[1]) * gain + ic[0]) / divisor;
         const Float4 low = ic[1] + gain * band;
         ic[1] = two * low - ic[1];
         ic[0] = limit * sat ((two * band - ic[0]) / limit);
-        low.store (sample);
+        return low;
     }
 };
 } // namespace
 
-template <int pairs>
-void FilterLanes::runLadder (int n) noexcept
+template <typename Filter>
+void QuadFilter::runWith (LaneRun& left, LaneRun& right, int n) noexcept
 {
-    Ladder ladder[pairs];
-    for (int k = 0; k < pairs; ++k)
-    {
-        const auto& p = pair[k];
-        ladder[k].gain = Float4::load (p.g), ladder[k].fb = Float4::load (p.feedback), ladder[k].dg = Float4::load (p.drive);
-        StageMemories<4> (p.voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR).load (ladder[k].s);
-        StageMemories<4> (p.voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR).load (ladder[k].t);
-    }
+    Filter l (g[0], feedback[0], drive[0], divisor[0]), r (g[1], feedback[1], drive[1], divisor[1]);
+    l.load (voice, 0);
+    r.load (voice, 1);
 
-    // The pairs' steps are independent of each other: side by side in one loop, the processor
-    // works on both chains at once.
+    // The two channels' steps are independent of each other: side by side in one loop, the
+    // processor works on both chains at once.
     for (int i = 0; i < n; ++i)
-        for (int k = 0; k < pairs; ++k)
-            ladder[k].step (pair[k].samples[i]);
-
-    for (int k = 0; k < pairs; ++k)
     {
-        StageMemories<4> (pair[k].voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR).store (ladder[k].s);
-        StageMemories<4> (pair[k].voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR).store (ladder[k].t);
+        left.store (i, l.step (left.load (i)));
+        right.store (i, r.step (right.load (i)));
     }
+
+    l.store (voice, 0);
+    r.store (voice, 1);
 }
 
-template <int pairs>
-void FilterLanes::runStateVariable (int n) noexcept
+void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
 {
-    StateVariable filter[pairs];
-    for (int k = 0; k < pairs; ++k)
+    if (voices == 0)
+        return;
+
+    n = n < laneRunLength ? n : laneRunLength;
+    if (fourPole)
+        runWith<Ladder> (left, right, n);
+    else
+        runWith<StateVariable> (left, right, n);
+}
+
+void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept
+{
+    const int lane = filters.size();
+    if (lane >= maxVoices)
+        return;
+
+    filters.add (v, setup);
+    channel[0][lane] = left;
+    channel[1][lane] = right;
+}
+
+// The channels lie one after another; the filters want the four voices of a sample side by
+// side: four samples at a time are turned around, the rest one by one. Missing voices read
+// silence and are not written back.
+void FilterLanes::run (int n) noexcept
+{
+    const int voices = filters.size();
+    if (voices == 0)
+        return;
+
+    n = n < maxRun ? n : maxRun;
+    alignas (16) static constexpr float silence[maxRun] {};
+    LaneRun lanes[2];
+    const int whole = n & ~3;
+    for (int ch = 0; ch < 2; ++ch)
     {
-        const auto& p = pair[k];
-        filter[k].gain = Float4::load (p.g), filter[k].dg = Float4::load (p.drive), filter[k].divisor = Float4::load (p.divisor);
-        StageMemories<2> (p.voice, &Engine::Voice::svfL, &Engine::Voice::svfR).load (filter[k].ic);
+        const float* in[numLanes];
+        for (int l = 0; l < numLanes; ++l)
+            in[l] = l < voices ? channel[ch][l] : silence;
+
+        for (int i = 0; i < whole; i += 4)
+        {
+            Float4 a = Float4::loadUnaligned (in[0] + i), b = Float4::loadUnaligned (in[1] + i),
+                   c = Float4::loadUnaligned (in[2] + i), d = Float4::loadUnaligned (in[3] + i);
+            transpose (a, b, c, d);
+            lanes[ch].store (i, a), lanes[ch].store (i + 1, b), lanes[ch].store (i + 2, c), lanes[ch].store (i + 3, d);
+        }
+        for (int i = whole; i < n; ++i)
+            lanes[ch].store (i, Float4 (in[0][i], in[1][i], in[2][i], in[3][i]));
     }
 
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < pairs; ++k)
-            filter[k].step (pair[k].samples[i]);
+    filters.run (lanes[0], lanes[1], n);
 
-    for (int k = 0; k < pairs; ++k)
-        StageMemories<2> (pair[k].voice, &Engine::Voice::svfL, &Engine::Voice::svfR).store (filter[k].ic);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int l = 0; l < voices; ++l)
+            for (int i = 0; i < n; ++i)
+                channel[ch][l][i] = lanes[ch].at[i][l];
 }
 } // namespace vuro::torvella

@@ -2,6 +2,7 @@
 
 #include "dsp/Saturation.h"
 #include "engine/Engine.h"
+#include "engine/VoiceLanes.h"
 
 namespace vuro::torvella
 {
@@ -69,19 +70,49 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     return x;
 }
 
-/** Runs a voice's FEEDBACK comb over `n` samples of its two filter inputs, in place. Does
-    nothing when FEEDBACK is off. */
-void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n) noexcept;
+/** Runs a voice's FEEDBACK comb over `n` samples of its two filter inputs (each sample
+    `stride` floats after the one before), in place. Does nothing when FEEDBACK is off. */
+void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n, int stride = 1) noexcept;
 
-/** The filters of up to four voices, worked on together: each pair of voices shares the four
-    lanes of a `Float4`, one channel per lane (a missing partner's lanes hold zeros), and two
-    pairs run in the same loop, so that the processor overlaps their two chains of dependent
-    steps. All voices use the first one's design, the ladder or the state-variable filter. */
+/** The filters of up to four voices, one voice per lane: the left channels of the four are
+    one `Float4` chain of filter steps, the right channels another, and the two run in the same
+    loop, so that the processor overlaps the two chains of dependent steps. Lanes without a
+    voice have zero coefficients, zero input and zero memories, which stay exact zeros. All
+    voices use the first one's design, the ladder or the state-variable filter. */
+class QuadFilter
+{
+public:
+    /** Adds a voice (at most four) with its settings in the next lane. */
+    void add (Engine::Voice& voice, const FilterSetup& setup) noexcept;
+
+    /** `n` samples (at most `laneRunLength`) of the filters on the voices' two filter inputs,
+        in place; the voices' filter memories move on. */
+    void run (LaneRun& left, LaneRun& right, int n) noexcept;
+
+    int size() const noexcept { return voices; }
+
+private:
+    template <typename Filter>
+    void runWith (LaneRun& left, LaneRun& right, int n) noexcept;
+
+    Engine::Voice* voice[numLanes] {};
+    int voices = 0;
+    bool fourPole = true;
+
+    // By channel (left, right) and lane.
+    alignas (16) float g[2][numLanes] {};
+    alignas (16) float feedback[2][numLanes] {};
+    alignas (16) float drive[2][numLanes] {};
+    alignas (16) float divisor[2][numLanes] { { 1.0f, 1.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 1.0f, 1.0f } };
+};
+
+/** The filters of up to four voices whose two filter inputs each lie one after another: they
+    are turned into lane runs, filtered by a `QuadFilter` and turned back. */
 class FilterLanes
 {
 public:
-    static constexpr int maxRun = 2 * Engine::sliceLength;   // samples in one `run`
-    static constexpr int maxVoices = 4;
+    static constexpr int maxRun = laneRunLength;   // samples in one `run`
+    static constexpr int maxVoices = numLanes;
 
     /** Adds a voice (at most `maxVoices`) with its settings and its two filter inputs, which
         `run` replaces by the filters' outputs. */
@@ -91,31 +122,7 @@ public:
     void run (int n) noexcept;
 
 private:
-    using Lanes = float[4];   // one sample of a pair's four channels, 16-byte aligned
-
-    /** A pair of voices on four lanes: voices, channels and coefficients by lane. Missing
-        lanes have zero coefficients, zero input and zero memories, which stay exact zeros. */
-    struct Pair
-    {
-        Engine::Voice* voice[2] {};
-        float* channel[4] {};
-        alignas (16) float g[4] {};
-        alignas (16) float feedback[4] {};
-        alignas (16) float drive[4] {};
-        alignas (16) float divisor[4] { 1.0f, 1.0f, 1.0f, 1.0f };
-        alignas (16) Lanes samples[maxRun];
-
-        void pack (int n) noexcept;
-        void unpack (int n) const noexcept;
-    };
-
-    template <int pairs>
-    void runLadder (int n) noexcept;
-    template <int pairs>
-    void runStateVariable (int n) noexcept;
-
-    int voices = 0;
-    bool fourPole = true;
-    Pair pair[2];
+    QuadFilter filters;
+    float* channel[2][numLanes] {};
 };
 } // namespace vuro::torvella

@@ -198,63 +198,206 @@ void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, cons
     call.outputScale = call.filter.outputGain * velocityScale * voiceGain;
 }
 
-void renderSources (Engine::Voice& voice, const VoiceCall& call, VoiceSamples& samples, int n) noexcept
+int VoiceQuad::road (const VoiceCall& call) noexcept
 {
-    float* const left = samples.left;
-    float* const right = samples.right;
+    // Per analog oscillator its morph and whether it is silent (3 bits), then SYNC, WAVES and
+    // the filter design.
+    const auto oscillator = [&call] (int k)
+    {
+        return (int) analog::morphOf (call.wave[k]) | (analog::isSilent (call.wave[k], call.pulseWidth[k], call.level[k]) ? 4 : 0);
+    };
+    return oscillator (0) | oscillator (1) << 3 | (call.sync ? 1 << 6 : 0) | (call.wavesOn ? 1 << 7 : 0)
+           | (call.filter.fourPole ? 1 << 8 : 0);
+}
 
-    // The two analog oscillators. OSC 2 restarts at the exact sub-sample point of OSC 1's wrap
-    // when SYNC is on: OSC 1 notes that point for every sample (−1: no wrap).
-    alignas (16) float a1[VoiceCall::maxRun], a2[VoiceCall::maxRun];
-    alignas (16) double wrapAt[VoiceCall::maxRun];
-    const double inc1 = call.increment[0], inc2 = call.increment[1];
-    const bool sync = call.sync;
+void VoiceQuad::add (Engine::Voice& v, const VoiceCall& c, VoiceOutput& output) noexcept
+{
+    if (voices >= numLanes)
+        return;
+    voice[voices] = &v;
+    call[voices] = &c;
+    out[voices] = &output;
+    ++voices;
+}
 
-    double p1 = voice.phase[0];
-    analog::analogRun ([&] (int i)
-                       {
-                           p1 += inc1;
-                           const bool wrapped = p1 >= 1.0;
-                           if (sync)
-                               wrapAt[i] = wrapped ? (p1 - 1.0) / std::max (inc1, 1.0e-9) : -1.0;
-                           if (wrapped)
-                               p1 -= 1.0;
-                           return p1;
-                       },
-                       inc1, call.wave[0], call.pulseWidth[0], call.level[0], a1, n);
-    voice.phase[0] = p1;
+namespace
+{
+/** What a lane without a voice plays: silence, at no increment. */
+const VoiceCall silentCall {};
 
-    double p2 = voice.phase[1];
-    analog::analogRun ([&] (int i)
-                       {
-                           p2 += inc2;
-                           if (sync && wrapAt[i] >= 0.0)
-                               p2 = wrapAt[i] * inc2;
-                           if (p2 >= 1.0)
-                               p2 -= std::floor (p2);
-                           return p2;
-                       },
-                       inc2, call.wave[1], call.pulseWidth[1], call.level[1], a2, n);
-    voice.phase[1] = p2;
+/** The two analog oscillators of four lanes through their samples, each as its morph asks:
+    OSC 2 restarts at the exact sub-sample point of OSC 1's wrap when SYNC is on. The phases
+    are those of the four lanes, two to a `Double2`. Each oscillator's samples go to `a1` and
+    `a2`, times their levels. */
+struct OscillatorPair
+{
+    analog::Lanes osc[2];
+    double phase[2][numLanes] {};
+    double syncDivisor[numLanes] {};   // OSC 1's increment, at least 10⁻⁹
+    bool sync = false;
+    bool silent[2] {};
+
+    template <analog::Morph morph1, analog::Morph morph2>
+    void run (LaneRun& a1, LaneRun& a2, int n) noexcept
+    {
+        const auto r1 = osc[0].prepare<morph1>(), r2 = osc[1].prepare<morph2>();
+        const Double2 one (1.0);
+        const Double2 divisor[2] { Double2::loadUnaligned (syncDivisor), Double2::loadUnaligned (syncDivisor + 2) };
+        Double2 p1[2] { Double2::loadUnaligned (phase[0]), Double2::loadUnaligned (phase[0] + 2) };
+        Double2 p2[2] { Double2::loadUnaligned (phase[1]), Double2::loadUnaligned (phase[1] + 2) };
+
+        // One sample of both oscillators. Phases stay below 1.45 from their first step on;
+        // only a phase handed in from outside can reach 2, and only on the first step.
+        const auto step = [&]<bool synced, bool first> (int i)
+        {
+            int far = 0;
+            for (int h = 0; h < 2; ++h)
+            {
+                p1[h] = p1[h] + r1.inc[h];
+                const Double2 wrapped = atLeast (p1[h], one);
+                Double2 wrapAt;
+                if constexpr (synced)
+                    wrapAt = (p1[h] - one) / divisor[h];
+                p1[h] = select (wrapped, p1[h] - one, p1[h]);
+
+                p2[h] = p2[h] + r2.inc[h];
+                if constexpr (synced)
+                    p2[h] = select (wrapped, wrapAt * r2.inc[h], p2[h]);
+                if constexpr (first)
+                    far |= lanesOf (atLeast (p2[h], Double2 (2.0))) << (2 * h);
+                p2[h] = select (atLeast (p2[h], one), p2[h] - one, p2[h]);
+            }
+            if (far != 0)
+                unwrapFar (p2, far);
+
+            a1.store (i, silent[0] ? Float4() : osc[0].sample<morph1> (p1[0], p1[1], r1));
+            a2.store (i, silent[1] ? Float4() : osc[1].sample<morph2> (p2[0], p2[1], r2));
+        };
+
+        const auto steps = [&]<bool synced>()
+        {
+            if (n > 0)
+                step.template operator()<synced, true> (0);
+            for (int i = 1; i < n; ++i)
+                step.template operator()<synced, false> (i);
+        };
+        if (sync)
+            steps.template operator()<true>();
+        else
+            steps.template operator()<false>();
+
+        for (int h = 0; h < 2; ++h)
+        {
+            p1[h].storeUnaligned (phase[0] + 2 * h);
+            p2[h].storeUnaligned (phase[1] + 2 * h);
+        }
+    }
+
+    /** An OSC 2 phase of 2 or more takes its fractional part, as the lone oscillator does;
+        the lanes in `lanes` had one before the step above took 1 from it. */
+    static void unwrapFar (Double2 (&p)[2], int lanes) noexcept
+    {
+        double t[numLanes];
+        p[0].storeUnaligned (t);
+        p[1].storeUnaligned (t + 2);
+        for (int l = 0; l < numLanes; ++l)
+        {
+            if ((lanes >> l & 1) != 0)
+            {
+                const double before = t[l] + 1.0;
+                t[l] = before - std::floor (before);
+            }
+        }
+        p[0] = Double2::loadUnaligned (t);
+        p[1] = Double2::loadUnaligned (t + 2);
+    }
+};
+} // namespace
+
+void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n) noexcept
+{
+    OscillatorPair pair;
+    pair.sync = call[0]->sync;
+    for (int k = 0; k < 2; ++k)
+        pair.silent[k] = analog::isSilent (call[0]->wave[k], call[0]->pulseWidth[k], call[0]->level[k]);
+
+    alignas (16) float weight[numLanes];
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const VoiceCall& c = l < voices ? *call[l] : silentCall;
+        for (int k = 0; k < 2; ++k)
+        {
+            auto& o = pair.osc[k];
+            o.increment[l] = c.increment[k];
+            o.wave[l] = c.wave[k];
+            o.pulseWidth[l] = c.pulseWidth[k];
+            o.level[l] = c.level[k];
+            pair.phase[k][l] = l < voices ? voice[l]->phase[k] : 0.0;
+        }
+        pair.syncDivisor[l] = std::max (c.increment[0], 1.0e-9);
+        weight[l] = c.spreadWeight;
+    }
+
+    LaneRun& a1 = left;   // the oscillators' own samples first, mixed in place below
+    LaneRun& a2 = right;
+    using analog::Morph;
+    const auto withSecond = [&]<Morph morph1> ()
+    {
+        switch (analog::morphOf (call[0]->wave[1]))
+        {
+            case analog::pureSaw:         pair.run<morph1, analog::pureSaw> (a1, a2, n); break;
+            case analog::sawToTriangle:   pair.run<morph1, analog::sawToTriangle> (a1, a2, n); break;
+            case analog::triangleToPulse: pair.run<morph1, analog::triangleToPulse> (a1, a2, n); break;
+            default:                      pair.run<morph1, analog::pulseToSawPulse> (a1, a2, n); break;
+        }
+    };
+    switch (analog::morphOf (call[0]->wave[0]))
+    {
+        case analog::pureSaw:         withSecond.template operator()<analog::pureSaw>(); break;
+        case analog::sawToTriangle:   withSecond.template operator()<analog::sawToTriangle>(); break;
+        case analog::triangleToPulse: withSecond.template operator()<analog::triangleToPulse>(); break;
+        default:                      withSecond.template operator()<analog::pulseToSawPulse>(); break;
+    }
+
+    for (int l = 0; l < voices; ++l)
+        for (int k = 0; k < 2; ++k)
+            voice[l]->phase[k] = pair.phase[k][l];
 
     // The SPREAD mix into the two filter inputs. At SPREAD 0 both filters hear the same mix;
     // at SPREAD 1 the left one hears mostly OSC 1 and WAVE 3, the right one mostly OSC 2 and
-    // WAVE 4. The terms of the WAVES and the noise are only added when they sound (adding a
-    // zero changes nothing).
-    const float w = call.spreadWeight;
-    inFours (n, [&]<typename T> (int i)
+    // WAVE 4.
+    const Float4 w = Float4::load (weight);
+    for (int i = 0; i < n; ++i)
     {
-        const T o1 = get<T> (a1 + i), o2 = get<T> (a2 + i);
-        put (left + i, o1 + T (w) * o2);
-        put (right + i, T (w) * o1 + o2);
-    });
+        const Float4 o1 = a1.load (i), o2 = a2.load (i);
+        left.store (i, o1 + w * o2);
+        right.store (i, w * o1 + o2);
+    }
+}
 
-    if (call.wavesOn)
+void VoiceQuad::waves (LaneRun& left, LaneRun& right, int n) noexcept
+{
+    // The terms of the WAVES are only added when they sound (adding a zero changes nothing).
+    if (! call[0]->wavesOn)
+        return;
+
+    LaneRun a3, a4;
+    alignas (16) float weight[numLanes] {};
+    for (int l = 0; l < numLanes; ++l)
     {
-        alignas (16) float a3[VoiceCall::maxRun], a4[VoiceCall::maxRun];
-        const double inc3 = call.increment[2], inc4 = call.increment[3];
-        const float level3 = call.level[2], level4 = call.level[3], ring = call.ring;
-        double p3 = voice.phase[2], p4 = voice.phase[3];
+        if (l >= voices)
+        {
+            for (int i = 0; i < n; ++i)
+                a3.at[i][l] = a4.at[i][l] = 0.0f;
+            continue;
+        }
+
+        auto& v = *voice[l];
+        const VoiceCall& c = *call[l];
+        weight[l] = c.spreadWeight;
+        const double inc3 = c.increment[2], inc4 = c.increment[3];
+        const float level3 = c.level[2], level4 = c.level[3], ring = c.ring;
+        double p3 = v.phase[2], p4 = v.phase[3];
         for (int i = 0; i < n; ++i)
         {
             p3 += inc3;
@@ -264,53 +407,137 @@ void renderSources (Engine::Voice& voice, const VoiceCall& call, VoiceSamples& s
             if (p4 >= 1.0)
                 p4 -= 1.0;
 
-            float w3 = readTable (call.tables[0], p3);
-            const float w4 = readTable (call.tables[1], p4);
+            float w3 = readTable (c.tables[0], p3);
+            const float w4 = readTable (c.tables[1], p4);
             if (ring > 0.0f)
                 w3 = w3 + (1.4f * w3 * w4 - w3) * ring;   // WAVE 3 crossfades into the ring product
-            a3[i] = w3 * level3;
-            a4[i] = w4 * level4;
+            a3.at[i][l] = w3 * level3;
+            a4.at[i][l] = w4 * level4;
         }
-        voice.phase[2] = p3;
-        voice.phase[3] = p4;
-        inFours (n, [&]<typename T> (int i)
-        {
-            const T w3 = get<T> (a3 + i), w4 = get<T> (a4 + i);
-            put (left + i, get<T> (left + i) + w3 + T (w) * w4);
-            put (right + i, get<T> (right + i) + T (w) * w3 + w4);
-        });
+        v.phase[2] = p3;
+        v.phase[3] = p4;
     }
 
-    if (call.noise > 0.0f)
+    const Float4 w = Float4::load (weight);
+    for (int i = 0; i < n; ++i)
     {
-        float state = voice.noiseState;
+        const Float4 w3 = a3.load (i), w4 = a4.load (i);
+        left.store (i, left.load (i) + w3 + w * w4);
+        right.store (i, right.load (i) + w * w3 + w4);
+    }
+}
+
+void VoiceQuad::noise (LaneRun& left, LaneRun& right, int n) noexcept
+{
+    for (int l = 0; l < voices; ++l)
+    {
+        const VoiceCall& c = *call[l];
+        if (! (c.noise > 0.0f))
+            continue;
+
+        auto& v = *voice[l];
+        float state = v.noiseState;
         for (int i = 0; i < n; ++i)
         {
-            const float r = voice.rng.nextFloat() * 2.0f - 1.0f;
+            const float r = v.rng.nextFloat() * 2.0f - 1.0f;
             state += (r - state) * 0.35f;
-            const float noiseSample = state * call.noise * 1.4f;
-            left[i] += noiseSample;
-            right[i] += noiseSample;
+            const float noiseSample = state * c.noise * 1.4f;
+            left.at[i][l] += noiseSample;
+            right.at[i][l] += noiseSample;
         }
-        voice.noiseState = state;
+        v.noiseState = state;
     }
+}
+
+void VoiceQuad::output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept
+{
+    alignas (16) float scale[numLanes] {}, leftFactor[numLanes] {}, rightFactor[numLanes] {};
+    for (int l = 0; l < voices; ++l)
+    {
+        scale[l] = call[l]->outputScale;
+        leftFactor[l] = call[l]->leftFactor;
+        rightFactor[l] = call[l]->rightFactor;
+    }
+    const Float4 s = Float4::load (scale), lf = Float4::load (leftFactor), rf = Float4::load (rightFactor);
+
+    // Four samples at a time are turned around into each voice's own run; the rest one by one.
+    VoiceOutput spare;
+    float* const outL[numLanes] { voices > 0 ? out[0]->left : spare.left, voices > 1 ? out[1]->left : spare.left,
+                                  voices > 2 ? out[2]->left : spare.left, voices > 3 ? out[3]->left : spare.left };
+    float* const outR[numLanes] { voices > 0 ? out[0]->right : spare.right, voices > 1 ? out[1]->right : spare.right,
+                                  voices > 2 ? out[2]->right : spare.right, voices > 3 ? out[3]->right : spare.right };
+    const auto sampleAt = [&] (int i, Float4& l, Float4& r)
+    {
+        const Float4 amplitude = env2.load (i) * s;
+        l = left.load (i) * amplitude * lf;
+        r = right.load (i) * amplitude * rf;
+    };
+
+    const int whole = n & ~3;
+    for (int i = 0; i < whole; i += 4)
+    {
+        Float4 l[4], r[4];
+        for (int j = 0; j < 4; ++j)
+            sampleAt (i + j, l[j], r[j]);
+        transpose (l[0], l[1], l[2], l[3]);
+        transpose (r[0], r[1], r[2], r[3]);
+        for (int k = 0; k < numLanes; ++k)
+        {
+            l[k].storeUnaligned (outL[k] + i);
+            r[k].storeUnaligned (outR[k] + i);
+        }
+    }
+    for (int i = whole; i < n; ++i)
+    {
+        Float4 l, r;
+        sampleAt (i, l, r);
+        alignas (16) float ls[numLanes], rs[numLanes];
+        l.store (ls);
+        r.store (rs);
+        for (int k = 0; k < numLanes; ++k)
+        {
+            outL[k][i] = ls[k];
+            outR[k][i] = rs[k];
+        }
+    }
+}
+
+void addOutput (const VoiceOutput& output, float* mixL, float* mixR, int n) noexcept
+{
+    inFours (n, [&]<typename T> (int i)
+    {
+        put (mixL + i, get<T> (mixL + i) + get<T> (output.left + i));
+        put (mixR + i, get<T> (mixR + i) + get<T> (output.right + i));
+    });
+}
+
+void VoiceQuad::render (int n) noexcept
+{
+    n = std::min (n, VoiceCall::maxRun);
+    if (voices == 0 || n <= 0)
+        return;
+
+    LaneRun left, right, env2;
+    oscillators (left, right, n);
+    waves (left, right, n);
+    noise (left, right, n);
 
     // ENV 1 and ENV 3 only need their levels at the end (ENV 1 sets the filter once per call,
     // ENV 3 is read by the block road); ENV 2 drives the amplifier sample by sample.
-    runEnvelopes (voice, call.envelopes, samples.envelope, n);
+    EnvelopeLane envelopes[numLanes];
+    for (int l = 0; l < voices; ++l)
+        envelopes[l] = { voice[l], call[l]->envelopes };
+    runEnvelopes (envelopes, env2, n);
 
-    combRun (voice, call.filter, left, right, n);
-}
-
-void addVoiceOutput (const VoiceCall& call, const VoiceSamples& samples, float* mixL, float* mixR, int n) noexcept
-{
-    const float scale = call.outputScale, leftFactor = call.leftFactor, rightFactor = call.rightFactor;
-    inFours (n, [&]<typename T> (int i)
+    QuadFilter filters;
+    for (int l = 0; l < voices; ++l)
     {
-        const T amplitude = get<T> (samples.envelope + i) * T (scale);
-        put (mixL + i, get<T> (mixL + i) + get<T> (samples.left + i) * amplitude * T (leftFactor));
-        put (mixR + i, get<T> (mixR + i) + get<T> (samples.right + i) * amplitude * T (rightFactor));
-    });
+        combRun (*voice[l], call[l]->filter, left.lane (l), right.lane (l), n, LaneRun::stride);
+        filters.add (*voice[l], call[l]->filter);
+    }
+    filters.run (left, right, n);
+
+    output (left, right, env2, n);
 }
 
 void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pitchOffsets, float gain, float pan,
@@ -319,17 +546,14 @@ void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pit
     VoiceCall call;
     startVoiceCall (call, *this, voice, values, pitchOffsets, gain, pan, n);
 
-    VoiceSamples samples;
+    VoiceOutput output;
     for (int done = 0; done < call.count; done += VoiceCall::maxRun)
     {
         const int length = std::min (call.count - done, VoiceCall::maxRun);
-        renderSources (voice, call, samples, length);
-
-        FilterLanes filters;
-        filters.add (voice, call.filter, samples.left, samples.right);
-        filters.run (length);
-
-        addVoiceOutput (call, samples, mixL.data() + done, mixR.data() + done, length);
+        VoiceQuad quad;
+        quad.add (voice, call, output);
+        quad.render (length);
+        addOutput (output, mixL.data() + done, mixR.data() + done, length);
     }
 
     endVoiceCall (voice);
