@@ -7,12 +7,6 @@
 // The wind pages: the FRONT panels, the winds' picture and DI RAZUR in its viewport, and the
 // two lists the page switch shows and hides.
 
-std::vector<juce::Component*> VuroTorvellaEditor::everyPageControls()
-{
-    return { &nameSpot,         &prevPresetButton, &nextPresetButton, &presetButton, &saveButton, &midiButton, &skinButton, &randomKey,
-             &undoKey,          &redoKey,          &historyKey,   &resetKey,   &padKey,     &keepButton, &balundaStrip };
-}
-
 void VuroTorvellaEditor::buildLayers()
 {
     const auto stay = everyPageControls();
@@ -42,4 +36,7 @@ void VuroTorvellaEditor::buildLayers()
     windControls.clear();
     for (int i = firstWindChild; i < content.getNumChildComponents(); ++i)
         windControls.push_back (content.getChildComponent (i));
+
+    for (int wind = 0; wind < 4; ++wind)
+        refreshWaveNames (wind);
 }

@@ -88,6 +88,20 @@ public:
         Knob level;
     };
 
+    /** The seven settings of one lane of DID ADURO; only the shown lane's are visible. */
+    struct Lane
+    {
+        juce::ComboBox dest;
+        Knob amount;
+        Knob length;
+        juce::ComboBox rate;
+        juce::ComboBox direction;
+        Knob mutate;
+        Knob chance;
+
+        std::array<juce::Component*, 7> all() { return { &dest, &amount, &length, &rate, &direction, &mutate, &chance }; }
+    };
+
     /** A wind's card: PAN, OCTAVE, KEY LOW and KEY HIGH, and the list of what the card shows. */
     struct WindCard
     {
@@ -160,6 +174,11 @@ public:
     void showRack (bool on);
     /** Makes `lane` (clamped to 0..3) the lane shown everywhere. */
     void showLane (int lane);
+    /** Brings the wave names, SHAPE and MOD captions, LOAD and SNOW of wind `wind`'s FRONT up
+        to date with its OSC MODE; nothing when the mode is the one already shown. */
+    void refreshWaveNames (int wind);
+    /** Lights each MORPH group button whose group holds a target of any wind. */
+    void showMorph();
 
     /** Writes "heard" on every control of the three heard lists (see ComponentProperties.h). */
     void writeHeard();
@@ -214,14 +233,58 @@ public:
 
     // 8: THE TORVELLA page's controls (DID ADURO, REC, the step keys, OSC ... THE MIXER, MIX
     // LOCK, BALUNDA and KEEP). Each control is named after the id of the row it is bound to.
+    std::array<Lane, 4> lanes;
+    Toggle seqOn { "SEQ" };
+    juce::ComboBox trig, scale;
+    Toggle keyReset { "KEY RESET" };
+    Knob swing;
+    Toggle hold { "HOLD" };
     juce::TextButton recButton { "REC" };
     vuro::torvella::ui::StepKeys<VuroTorvellaProcessor> stepKeys { processor };
     Knob osc1Pitch, osc1Fine, osc1Wave, osc1Pw, osc1Level;
     Knob osc2Pitch, osc2Fine, osc2Wave, osc2Pw, osc2Level;
+    Toggle sync { "SYNC" };
+    Knob slop, noise;
+    Toggle wavesOn { "WAVES" };
     juce::ComboBox wave3Table;
     Knob wave3Pitch, wave3Fine, wave3Scan, wave3Level;
     juce::ComboBox wave4Table;
     Knob wave4Pitch, wave4Fine, wave4Scan, wave4Level;
+    Knob ring;
+    Knob cutoff, resonance, filterDrive, envAmount, keyTrack;
+    juce::ComboBox poles;
+    Knob split, highPass, velocity;
+    Toggle fbOn { "FEEDBACK" };
+    Knob fbTune, fbAmount, fbDamp;
+    Toggle heatOn { "HEAT" };
+    Knob heat, escoria, bits, heatTone;
+    std::array<std::array<Knob, 4>, 3> envelopes;   // ENV 1, 2, 3: A, D, S, R
+    Toggle env3On { "ENV 3" };
+    juce::ComboBox env3Dest;
+    Knob env3Amount;
+    juce::ComboBox voiceMode;
+    Knob unison, detune, glide, bend;
+    juce::ComboBox wheelDest;
+    Knob wheelAmount;
+    Knob tempo;
+    Toggle tapsOn { "TAPS" };
+    std::array<juce::ComboBox, 3> tapTimes;
+    std::array<Knob, 3> tapLevels;
+    Knob tapsFeedback, tapsTone;
+    Toggle echoOn { "ECHO" };
+    juce::ComboBox echoType, echoTime;
+    Knob echoFeedback, echoLevel;
+    Toggle spaceOn { "SPACE" };
+    juce::ComboBox spaceType;
+    Knob spaceSize, spaceDecay, spaceLevel;
+    Knob spread, width, output;
+    Toggle mixLock { "LOCK" };
+    Toggle balundaOn { "BALUNDA" };
+    juce::ComboBox balundaRoute, balundaCrossing;
+    Toggle balundaTide { "TIDE" };
+    juce::ComboBox balundaTideRate, balundaTideShape;
+    Toggle balundaPad { "PAD" };
+    Knob balundaPadX, balundaPadY, balundaPos;
     juce::TextButton keepButton { "KEEP" };
     bool padFace = false;
 
@@ -326,6 +389,17 @@ private:
     void readSkin();
     void attachViews();
     void bindTorvellaPage();
+    void bindDidAduro();
+    void bindVoiceSections();
+    void bindEffects();
+    void bindBalunda();
+    void bindLfos();
+    void layoutHeader();
+    void layoutTorvellaSections();
+    void layoutBalunda();
+    void layoutLayers();
+    void layoutWindPage();
+    void layoutOverlays();
     void buildLayers();
     void sizeToStoredScale();
     void storeOpenDocks();
