@@ -7,6 +7,7 @@
 void VuroTorvellaEditor::timerCallback()
 {
     writeHeard();
+    feedWindViews();
 
     if (presetButton.getButtonText() != processor.held.presetName)
         presetButton.setButtonText (processor.held.presetName);

@@ -21,6 +21,8 @@ void VuroTorvellaEditor::buildLayers()
         bindFront (fronts[(size_t) wind], wind);
 
     content.addChildComponent (tolvaneView);
+    tolvaneView.status = [this] (const juce::String& text) { say (text); };
+    tolvaneView.openRack = [this] { showRack (true); };
     content.addChildComponent (keysStrip);
     keysStrip.onStatus = [this] (const juce::String& text) { say (text); };
     rackView.morphGroup = [this] { return morphEdit ? morphGroup : -1; };

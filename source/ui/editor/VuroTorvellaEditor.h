@@ -183,6 +183,10 @@ public:
     /** Writes "heard" on every control of the three heard lists (see ComponentProperties.h). */
     void writeHeard();
 
+    /** The timer's part for the winds: copies the winds' display block and moves the winds'
+        picture and DI RAZUR on. */
+    void feedWindViews();
+
     /** Loads the factory preset `step` away from the current one (wrapping), one undo step. */
     void stepPreset (int step);
     void showPresetMenu();
