@@ -266,16 +266,26 @@ TEST_F (EditorLayout, EveryComponentStandsAtItsPlaceOnBothFacesAtAnyScale)
         }
     }
 
-    // On the pad face the small controls lie above the strip they stand on.
-    setPadFace (e, true);
-    const int strip = e.content.getIndexOfChildComponent (&e.balundaStrip);
-    int previous = strip;
-    for (juce::Component* c : { static_cast<juce::Component*> (&e.balundaPadX), static_cast<juce::Component*> (&e.balundaPadY),
-                                static_cast<juce::Component*> (&e.balundaCrossing), static_cast<juce::Component*> (&e.balundaTide),
-                                static_cast<juce::Component*> (&e.balundaTideRate), static_cast<juce::Component*> (&e.balundaTideShape) })
+    // On the pad face the small controls lie above the strip they stand on, and an overlay
+    // or the thanks page, opened before or after, above them all.
+    e.toggleVuroPad();
+    e.thanksPage.showOver (e.content);
+    for (int round = 0; round < 2; ++round)
     {
-        EXPECT_GT (e.content.getIndexOfChildComponent (c), previous);
-        previous = e.content.getIndexOfChildComponent (c);
+        setPadFace (e, true);
+        const int strip = e.content.getIndexOfChildComponent (&e.balundaStrip);
+        for (juce::Component* c : { static_cast<juce::Component*> (&e.balundaPadX), static_cast<juce::Component*> (&e.balundaPadY),
+                                    static_cast<juce::Component*> (&e.balundaCrossing), static_cast<juce::Component*> (&e.balundaTide),
+                                    static_cast<juce::Component*> (&e.balundaTideRate), static_cast<juce::Component*> (&e.balundaTideShape) })
+        {
+            const int index = e.content.getIndexOfChildComponent (c);
+            EXPECT_GT (index, strip);
+            EXPECT_LT (index, e.content.getIndexOfChildComponent (e.padPanel.get()));
+            EXPECT_LT (index, e.content.getIndexOfChildComponent (&e.thanksPage));
+        }
+        auto* hit = e.content.getComponentAt (e.balundaPadX.getBounds().getCentre());
+        EXPECT_TRUE (hit == &e.thanksPage || e.thanksPage.isParentOf (hit));
+        setPadFace (e, false);
     }
 }
 

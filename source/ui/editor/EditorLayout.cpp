@@ -240,11 +240,18 @@ void VuroTorvellaEditor::layoutBalunda()
         balundaTide.setBounds (x0 + 250, y0 + 150, w0 - 264, 22);
         balundaTideRate.setBounds (x0 + 174, y0 + 176, 74, 22);
         balundaTideShape.setBounds (x0 + 252, y0 + 176, w0 - 266, 22);
+        // The small controls lie on the pad, so the strip goes just behind the lowest of them:
+        // above it, yet still under every overlay and the thanks page, which a move to the
+        // front would cover.
+        juce::Component* lowest = nullptr;
         for (juce::Component* c : { static_cast<juce::Component*> (&balundaPadX), static_cast<juce::Component*> (&balundaPadY),
                                     static_cast<juce::Component*> (&balundaCrossing), static_cast<juce::Component*> (&balundaTide),
                                     static_cast<juce::Component*> (&balundaTideRate),
                                     static_cast<juce::Component*> (&balundaTideShape) })
-            c->toFront (false);
+            if (lowest == nullptr || content.getIndexOfChildComponent (c) < content.getIndexOfChildComponent (lowest))
+                lowest = c;
+        if (content.getIndexOfChildComponent (&balundaStrip) > content.getIndexOfChildComponent (lowest))
+            balundaStrip.toBehind (lowest);
     }
     else
     {
