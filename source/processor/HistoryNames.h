@@ -12,10 +12,23 @@ struct HistoryNames
 {
     static constexpr juce::juce_wchar separator = 0x1f;
 
-    /** label + U+001F + the current time in ms since 1970, read now. */
+    /** label + U+001F + the current time in ms since 1970, read now. Control characters are
+        taken out of the label first: a label made from a file name could otherwise carry a
+        U+001F of its own and cut the name in the wrong place. */
     static juce::String name (const juce::String& label)
     {
-        return label + juce::String::charToString (separator) + juce::String (juce::Time::currentTimeMillis());
+        return printable (label) + juce::String::charToString (separator) + juce::String (juce::Time::currentTimeMillis());
+    }
+
+    /** `label` without its control characters (U+0000..U+001F and U+007F). */
+    static juce::String printable (const juce::String& label)
+    {
+        juce::String kept;
+        kept.preallocateBytes (label.getNumBytesAsUTF8());
+        for (auto c : label)
+            if (c >= 0x20 && c != 0x7f)
+                kept += juce::String::charToString (c);
+        return kept;
     }
 
     /** The text before the first U+001F (the whole name when there is none); "CHANGE" when

@@ -1,14 +1,227 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
+#include "params/MainRows.h"
+#include "processor/MidiMap.h"
 #include "processor/VuroTorvellaProcessor.h"
+#include "rack/ModuleCatalogue.h"
+#include "ui/editor/FrontTable.h"
+#include "ui/editor/HintLine.h"
 
-// Every 33 ms: what the processor heard and holds, brought onto the controls.
+#include <algorithm>
+
+// Every 33 ms: what the processor heard and holds, and what the engines show, brought onto the
+// window. Only what has changed is repainted. The winds' views are fed in WindsTimer.
+
+namespace row = vuro::torvella::row;
+namespace front = vuro::torvella::ui::front;
+
+namespace
+{
+constexpr juce::uint32 statusLifetimeMs = 5000;
+
+/** The FRONT controls that need a module of one role in the wind's patch, by layer row. */
+struct FrontGroup
+{
+    int role;
+    std::array<int, 8> rows;
+    int count;
+};
+
+constexpr std::array<FrontGroup, 6> frontGroups { {
+    { vuro::tolvane::roleOsc, { 12, 13, 14, 15, 16, 17, 18, 19 }, 8 },
+    { vuro::tolvane::roleNoise, { 21, 20 }, 2 },
+    { vuro::tolvane::roleFilter, { 22, 23, 24, 25, 26, 27, 28 }, 7 },
+    { vuro::tolvane::roleFilterEnv, { 29, 30, 31, 32 }, 4 },
+    { vuro::tolvane::roleAmpEnv, { 33, 34, 35, 36, 37 }, 5 },
+    { vuro::tolvane::roleLfo, { 38, 40, 39, 42, 41 }, 5 },
+} };
+
+/** The control of a FRONT panel bound to layer row `k`, or none. */
+juce::Component* frontControl (VuroTorvellaEditor::Front& panel, int k)
+{
+    for (size_t i = 0; i < front::choices.size(); ++i)
+        if (front::choices[i].k == k)
+            return &panel.combos[i];
+    for (size_t i = 0; i < front::knobs.size(); ++i)
+        if (front::knobs[i].k == k)
+            return &panel.knobs[i];
+    return nullptr;
+}
+
+/** The lamps of the wind pages: each wind's ON, each wind's ARP, THE TORVELLA's ON. */
+constexpr std::array<int, 9> windLampRows { row::wind (0, 0),  row::wind (1, 0),  row::wind (2, 0),
+                                            row::wind (3, 0),  row::wind (0, 43), row::wind (1, 43),
+                                            row::wind (2, 43), row::wind (3, 43), row::torvellaOn };
+
+/** The section lamps: WAVES, FEEDBACK, HEAT, TAPS, ECHO, SPACE, ENV 3, BALUNDA, SEQ, HOLD;
+    the eleventh is any LFO. */
+constexpr std::array<int, 10> sectionLampRows { row::wavesOn, row::fbOn,      row::heatOn, row::tapsOn, row::echoOn,
+                                                row::spaceOn, row::env3On,    row::balundaOn, row::seqOn, row::hold };
+} // namespace
 
 void VuroTorvellaEditor::timerCallback()
 {
+    if (presetButton.getButtonText() != processor.held.presetName)
+    {
+        presetButton.setButtonText (processor.held.presetName);
+        presetButton.repaint();
+    }
+
+    takeRollRequest();
+    midiButton.setToggleState (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0,
+                               juce::dontSendNotification);
+    feedMainViews();
+    balundaStrip.repaint();
+    followPadFace();
+    showRecLane();
+    showHint();
     writeHeard();
     feedWindViews();
+    content.repaint (layerStrip.expanded (2));
+    if (page >= 0)
+        feedWindPage();
+    pushLfoScopes();
+    lightSections();
+    expireStatus();
+}
 
-    if (presetButton.getButtonText() != processor.held.presetName)
-        presetButton.setButtonText (processor.held.presetName);
+void VuroTorvellaEditor::takeRollRequest()
+{
+    // A MIDI RANDOM opens the dock when it is closed and rolls on the same tick.
+    if (! std::exchange (processor.rollRequested, false))
+        return;
+    if (randomDock == nullptr)
+        toggleRandomDock();
+    if (randomDock != nullptr)
+        randomDock->roll();
+}
+
+void VuroTorvellaEditor::feedMainViews()
+{
+    const float glowBefore = view.glow;
+    processor.engine.copyView (view);
+
+    torvellaView.view = view;
+    stepKeys.view = view;
+    stepKeys.repaint();
+
+    if (std::abs (glowBefore - view.glow) > 0.01f)
+        content.repaint (20, 10, 360, 36);   // the title
+}
+
+void VuroTorvellaEditor::followPadFace()
+{
+    const bool padOn = processor.raw[(size_t) row::balundaPad]->load() > 0.5f;
+    if (padOn == padFace)
+        return;
+    layoutContent();   // it takes the face from the PAD row
+    content.repaint (sections[11]);
+}
+
+void VuroTorvellaEditor::showRecLane()
+{
+    const int lane = processor.recLane;
+    if (lane == lastRecLane)
+        return;
+    lastRecLane = lane;
+
+    recButton.setToggleState (lane >= 0, juce::dontSendNotification);
+    const juce::String text = lane >= 0 ? "REC " + juce::String (lane + 1) : juce::String ("REC");
+    if (recButton.getButtonText() != text)
+    {
+        recButton.setButtonText (text);
+        recButton.repaint();
+    }
+    content.repaint (recButton.getBounds().expanded (8));
+}
+
+void VuroTorvellaEditor::showHint()
+{
+    vuro::torvella::ui::hint::Facts facts;
+    facts.value = [this] (int r) { return processor.raw[(size_t) r]->load(); };
+    facts.notesPlayed = processor.engine.noteOnCount.load (std::memory_order_relaxed) > 0
+                        || processor.layers.noteOnCount.load (std::memory_order_relaxed) > 0;
+    facts.recLane = processor.recLane;
+    facts.shownLane = shownLane;
+    facts.anyShore = std::any_of (processor.shores.begin() + 1, processor.shores.end(), [] (const auto& s) { return s.has_value(); });
+
+    const auto text = vuro::torvella::ui::hint::text (facts);
+    if (text == hintText)
+        return;
+    hintText = text;
+    content.repaint (page >= 0 ? windSections[0] : juce::Rectangle<int> (sections[0].getX(), sections[0].getY(), sections[0].getWidth(), 28));
+}
+
+void VuroTorvellaEditor::feedWindPage()
+{
+    // The winds' picture and DI RAZUR have had their display block (feedWindViews).
+    if (! rackMode)
+    {
+        refreshWaveNames (page);
+        enableFrontGroups();
+        content.repaint (windSections[2]);   // the card
+    }
+
+    for (size_t n = 0; n < variationButtons.size(); ++n)
+        variationButtons[n].setToggleState (processor.currentVariation == (int) n, juce::dontSendNotification);
+
+    showMorph();
+
+    std::array<bool, 9> lit {};
+    for (size_t i = 0; i < lit.size(); ++i)
+        lit[i] = processor.raw[(size_t) windLampRows[i]]->load() > 0.5f;
+    if (lit != litWinds)
+    {
+        litWinds = lit;
+        content.repaint();
+    }
+
+    content.repaint (windSections[10]);   // MORPH
+}
+
+void VuroTorvellaEditor::enableFrontGroups()
+{
+    const auto& patch = processor.rack.patches[(size_t) juce::jlimit (0, 3, page)];
+    auto& panel = fronts[(size_t) juce::jlimit (0, 3, page)];
+
+    for (const auto& group : frontGroups)
+    {
+        const bool present = std::any_of (patch.modules.begin(), patch.modules.end(),
+                                          [&group] (const auto& module) { return module.role == group.role; });
+        for (int i = 0; i < group.count; ++i)
+            if (auto* control = frontControl (panel, group.rows[(size_t) i]))
+                if (control->isEnabled() != present)
+                    control->setEnabled (present);
+    }
+}
+
+void VuroTorvellaEditor::pushLfoScopes()
+{
+    for (size_t i = 0; i < lfoScopes.size(); ++i)
+        lfoScopes[i].push (processor.lfoValues[i].load (std::memory_order_relaxed));
+}
+
+void VuroTorvellaEditor::lightSections()
+{
+    std::array<bool, 11> lit {};
+    for (size_t i = 0; i < sectionLampRows.size(); ++i)
+        lit[i] = processor.raw[(size_t) sectionLampRows[i]]->load() > 0.5f;
+    for (int lfo = 0; lfo < row::numLfos; ++lfo)
+        lit[10] = lit[10] || processor.raw[(size_t) row::lfoOn (lfo)]->load() > 0.5f;
+
+    if (lit != litSections)
+    {
+        litSections = lit;
+        content.repaint();
+    }
+}
+
+void VuroTorvellaEditor::expireStatus()
+{
+    // A waiting MIDI learn keeps its line however old it is.
+    const bool learning = processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0;
+    if (statusText.isEmpty() || learning || juce::Time::getMillisecondCounter() - statusAtMs <= statusLifetimeMs)
+        return;
+    statusText.clear();
+    content.repaint (240, 48, 720, 16);
 }

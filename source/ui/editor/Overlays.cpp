@@ -118,6 +118,7 @@ void VuroTorvellaEditor::toggleHistory()
     historyPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.historyPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleHistory(); });
     historyPanel->onStatus = [this] (const juce::String& text) { say (text); };
+    historyPanel->beforeMove = [this] { flushParameters(); };
     showOverlay (*historyPanel, historyKey);
 }
 

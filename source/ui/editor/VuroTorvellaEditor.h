@@ -26,6 +26,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -211,6 +212,45 @@ public:
     std::vector<juce::Component*> everyPageControls();
 
     //==============================================================================
+    // The mouse and the keys (EditorMouse, GestureNaming, EditorKeys). The editor listens to
+    // the mouse of every nested component and acts after the component's own handler.
+
+    /** Where a popup click (right button, or ctrl) goes, tried in this order. */
+    struct PopupRoute
+    {
+        enum Kind
+        {
+            goOn,            // not taken: the press goes on like any other
+            variationMenu,   // `value` is the slot
+            rackView,        // inside DI RAZUR, which handles its own clicks: nothing at all
+            midiMenu,        // `value` is the MIDI target, `anchor` the clicked component
+            moduleMenu       // `value` is the zone (0..12) of THE TORVELLA page under the mouse
+        };
+
+        Kind kind = goOn;
+        int value = -1;
+        juce::Component* anchor = nullptr;
+    };
+
+    /** The route of a popup click `e` (which must be one). */
+    PopupRoute routePopup (const juce::MouseEvent& e) const;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Names the newest undo step after what changed since the gesture's press, when that step
+        holds something and has no name yet; otherwise does nothing. */
+    void nameGesture();
+
+    /** The context menus that a popup click opens, installed by the code that builds them; a
+        route whose menu is not installed takes the click and shows nothing. */
+    std::function<void (int slot)> openVariationMenu;
+    std::function<void (int target, juce::Component* anchor)> openMidiMenu;
+    std::function<void (int zone)> openModuleMenu;
+
+    //==============================================================================
     // Members, in the order they are made.
 
     VuroTorvellaProcessor& processor;   // 1
@@ -343,7 +383,7 @@ public:
     juce::Slider* morphDragKnob = nullptr;
     int morphDragParam = -1;
     float morphDragReach = 0.0f;
-    juce::Point<float> morphDragFrom;
+    juce::Point<int> morphDragFrom;
     vuro::tolvane::Rack morphDragRack;
 
     // 25: the timer's copies.
@@ -408,6 +448,27 @@ private:
     void sizeToStoredScale();
     void storeOpenDocks();
     void showOverlay (juce::Component& overlay, juce::Button& key);
+
+    /** The plain value of every main row now. */
+    std::array<float, 615> currentValues() const;
+    /** Writes the parameter changes the parameter tree still holds back into the tree, and so
+        into the undo transaction they belong to. */
+    void flushParameters();
+    void startMorphDrag (juce::Point<int> at);
+    void closeNamedGesture();
+    void escape();
+
+    // The timer's steps (EditorTimer).
+    void takeRollRequest();
+    void feedMainViews();
+    void followPadFace();
+    void showRecLane();
+    void showHint();
+    void feedWindPage();
+    void enableFrontGroups();
+    void pushLfoScopes();
+    void lightSections();
+    void expireStatus();
 
     std::array<vuro::torvella::ui::LfoScope, 4> makeLfoScopes();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/HistoryNames.h"
+#include "ui/views/HistoryRows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,27 +9,54 @@
 
 namespace vuro::torvella::ui
 {
-/** The HISTORY panel: every undo step of the undo manager with its label and time, newest at
-    the top; a click on a row goes back (or forward) to it. It names steps as the processor does
-    (`name`, `labelOf`, `timeOf`).
+/** The HISTORY panel: every undo step of the undo manager with its label and time, the steps
+    that can be redone dimmed above where the user stands; a click on a row undoes or redoes as
+    many steps as it takes to stand there. It follows the manager by polling it five times a
+    second, and at once after its own clicks. It names steps as the processor does (`name`,
+    `labelOf`, `timeOf`).
 
-    For now it stands as a titled panel over the undo manager; its callbacks are those the
-    editor installs, each called only when set. Message thread only. */
+    Callbacks are installed by the editor and each called only when set. Message thread only. */
 class HistoryPanel : public juce::Component,
+                     public juce::ListBoxModel,
+                     private juce::Timer,
                      public HistoryNames
 {
 public:
-    explicit HistoryPanel (juce::UndoManager& undoManagerToShow);
+    static constexpr int reloadIntervalMs = 200;
+    static constexpr int rowHeight = 24;
 
-    /** The panel asks to be closed. */
+    explicit HistoryPanel (juce::UndoManager& undoManagerToShow);
+    ~HistoryPanel() override;
+
+    /** The panel asks to be closed (CLOSE, Escape). */
     std::function<void()> onClose;
     /** One line for the status line. */
     std::function<void (const juce::String&)> onStatus;
+    /** Called before a click moves through the history: the owner writes out the changes its
+        parameter tree still holds back, so that they are undone with the step they belong to. */
+    std::function<void()> beforeMove;
+
+    /** Reads the manager's steps; when they differ from those shown, shows them and scrolls the
+        current row into view. */
+    void reload();
+
+    const history::Steps& getSteps() const noexcept { return steps; }
+    juce::ListBox& getList() noexcept { return list; }
 
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
 
 private:
+    void timerCallback() override;
+
     juce::UndoManager& undoManager;
+    juce::ListBox list;
+    juce::TextButton closeButton { "CLOSE" };
+    history::Steps steps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HistoryPanel)
 };
