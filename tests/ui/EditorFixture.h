@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/JuceAdapter.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "support/gui/GuiHarness.h"
 #include "ui/editor/VuroTorvellaEditor.h"
@@ -16,6 +17,16 @@ class EditorFixture : public GuiFixture
 {
 protected:
     std::unique_ptr<VuroTorvellaEditor> openEditor() { return std::make_unique<VuroTorvellaEditor> (*processor); }
+
+    /** An editor over a processor whose parameter tree is written up to date and whose undo
+        history is empty, so that every step a test finds is one it made. */
+    std::unique_ptr<VuroTorvellaEditor> openEditorOnEmptyHistory()
+    {
+        auto editor = openEditor();
+        vuro::compat::flushParameterState (processor->apvts);
+        processor->undoManager.clearUndoHistory();
+        return editor;
+    }
 
     /** Where the editor keeps its settings under the temporary HOME. */
     juce::File settingsPath() const { return home.folder().getChildFile (".config/Vellmor/VURO TORVELLA.settings"); }

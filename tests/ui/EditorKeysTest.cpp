@@ -61,9 +61,7 @@ class EditorKeys : public vt::test::EditorFixture
 protected:
     EditorKeys()
     {
-        editor = openEditor();
-        vuro::compat::flushParameterState (processor->apvts);
-        processor->undoManager.clearUndoHistory();
+        editor = openEditorOnEmptyHistory();
     }
 
     bool press (int code, int modifiers = 0) { return editor->keyPressed (KeyPress (code, ModifierKeys (modifiers), 0)); }

@@ -22,9 +22,7 @@ class EditorMouse : public vt::test::EditorFixture
 protected:
     EditorMouse()
     {
-        editor = openEditor();
-        vuro::compat::flushParameterState (processor->apvts);
-        processor->undoManager.clearUndoHistory();
+        editor = openEditorOnEmptyHistory();
 
         editor->openVariationMenu = [this] (int slot) { opened = "variation " + juce::String (slot); };
         editor->openMidiMenu = [this] (int target, juce::Component* anchor) {

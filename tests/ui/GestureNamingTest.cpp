@@ -56,9 +56,7 @@ class GestureNaming : public vt::test::EditorFixture
 protected:
     GestureNaming()
     {
-        editor = openEditor();
-        vuro::compat::flushParameterState (processor->apvts);
-        processor->undoManager.clearUndoHistory();
+        editor = openEditorOnEmptyHistory();
     }
 
     void press (juce::Component& c) { editor->mouseDown (vt::test::mouseEventAt (c, { 2.0f, 2.0f })); }
