@@ -20,13 +20,13 @@ float stepPitch (float width)
 {
     return (width - 268.0f) / (float) stepsPerPage;
 }
+} // namespace
 
 juce::String actName (int act)
 {
     static_assert (kActWords.size() == (size_t) numActs);
     return act >= 0 && act < numActs ? juce::String (kActWords[(size_t) act]) : juce::String();
 }
-} // namespace
 
 int keyAt (juce::Point<float> p, float width, float height)
 {

@@ -38,6 +38,9 @@ int actOf (float actValue);
 /** What a click on a step of act `act` makes it: ON from REST, REST from anything else. */
 int flippedAct (int act);
 
+/** The name of act 0..7 (ON .. TIE); empty for any other number. */
+juce::String actName (int act);
+
 /** A menu line: the act's name, three blanks, its help text after the first ": ". */
 juce::String actEntry (int act);
 

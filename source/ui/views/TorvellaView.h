@@ -1,43 +1,153 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "ui/look/Faults.h"
+#include "ui/look/Light.h"
+#include "ui/look/Touch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 class VuroTorvellaProcessor;
 
 namespace vuro::torvella::ui
 {
-/** THE TORVELLA's picture on the main page: the melt, played by touch, and the four lanes of
-    DID ADURO drawn and edited with the mouse.
+/** THE TORVELLA's picture on the main page. Its top part, the melt, glows with what the main
+    voice plays and is played by touch: a sideways drag moves CUTOFF, an upward drag RESONANCE,
+    a double-click flips HOLD, a right-click opens RESONANCE's MIDI menu. Below it lie the four
+    lanes of DID ADURO: the step values are drawn with the mouse (shift: fine, alt-click: 0), a
+    strip under each drawing opens a step's act menu, a handle at the lane's end drags its
+    LENGTH, and the label column at the left picks the lane the lane controls show.
 
-    For now it stands as a plain well that shows the melt's readout line; its callbacks are
-    those the editor installs, each called only when set. Message thread only. */
+    The view edits main parameters through the processor's parameter objects inside change
+    gestures and reads their live values; its pictures of the lanes show what was heard while
+    the audio is fresh. Callbacks the editor has not installed are skipped. Message thread only. */
 class TorvellaView : public juce::Component
 {
 public:
+    /** The view's hit areas. */
+    enum Zone
+    {
+        none = 0,
+        melt = 1,
+        label = 2,     // a lane's label column
+        drawing = 3,   // a lane's step drawing
+        acts = 4,      // a lane's act strip
+        length = 5     // a lane's length handle
+    };
+
+    /** Where everything lies in a view of a given size (design pixels). */
+    struct Geometry
+    {
+        float width = 0.0f, height = 0.0f;
+        float meltW = 0.0f, meltH = 0.0f;   // the melt is (2, 2, meltW, meltH)
+        float lanesTop = 0.0f, rowH = 0.0f; // lane L's row begins at lanesTop + L rowH, rowH - 3 high
+        float drawH = 0.0f;                 // the drawing's height from the row's top; the act strip follows
+        float drawW = 0.0f, stepW = 0.0f;   // the 32 steps begin at x 32, stepW apart
+
+        static Geometry of (float w, float h) noexcept;
+
+        juce::Rectangle<float> meltArea() const noexcept { return { 2.0f, 2.0f, meltW, meltH }; }
+        bool inMelt (juce::Point<float> p) const noexcept;
+        float rowTop (int lane) const noexcept { return lanesTop + (float) lane * rowH; }
+        float baseline (int lane) const noexcept { return rowTop (lane) + drawH; }
+        float stepX (int step) const noexcept { return 32.0f + (float) step * stepW; }
+        /** The step (0..31) under x; 0 when the steps have no width. */
+        int stepAt (float x) const noexcept;
+    };
+
+    /** The hit test for a view of size `w` x `h` whose lanes have these LENGTHs (any number:
+        truncated into 1..32). Lane and step are -1 unless the zone is one of a lane. */
+    static Zone zoneAt (juce::Point<float> p, float w, float h, const std::array<float, 4>& lengths, int& lane, int& step);
+
+    /** The hover text of a zone (of lane `lane`). */
+    static juce::String hint (Zone zone, int lane);
+
+    /** The act menu of a step: header "LANE l  STEP s", items 1..8 the acts with their help
+        (the current one ticked), then the submenu "EVERY STEP OF LANE l" with items 100..107. */
+    static juce::PopupMenu actMenu (int lane, int step, int currentAct);
+
+    /** A drawing drag's readout: "LANE l  STEP s  " and the value as a percentage, or, for a
+        lane moving a pitch, AMOUNT x value x 24 in semitones. */
+    static juce::String stepReadout (int lane, int step, float value, int dest, float amount);
+
     explicit TorvellaView (VuroTorvellaProcessor& processorToShow);
+    ~TorvellaView() override;
 
     /** Called with the lane (0..3) after the view has taken it as shown. */
     std::function<void (int lane)> onLane;
-    /** The readout line drawn in the melt; asked while painting. */
+    /** The readout line drawn in the melt's top-left corner; asked while painting. */
     std::function<juce::String()> meltText;
     /** Opens the MIDI menu of a main parameter row at a component. */
     std::function<void (int row, juce::Component* anchor)> midiMenu;
 
     /** Takes `lane` (clamped to 0..3) as the shown lane, tells `onLane`, repaints. */
     void pickLane (int lane);
-
     int getShownLane() const noexcept { return shownLane; }
 
+    /** The hit test at the view's size with the lanes' live LENGTHs. */
+    Zone zoneAt (juce::Point<float> p, int& lane, int& step) const;
+
+    /** Sets main row `index` to a plain value, opening its change gesture the first time in
+        the current gesture. Callers clamp lanes and steps first. */
+    void set (int index, float plainValue);
+
+    /** Opens the act menu of a step at the mouse; the choice goes to `chooseAct`. */
+    void showActMenu (int lane, int step);
+
+    /** The act menu's answer: 1..8 sets the step's act as the undo step "VETA l  STEP s  ACT";
+        100..107 sets all 32 acts of the lane as "VETA l  EVERY STEP ACT"; anything else does
+        nothing. */
+    void chooseAct (int lane, int step, int result);
+
+    /** One tick of the editor's timer: the engine's snapshot, a new trail frame, the phase,
+        the faults and the running clock advance by `dt` seconds and the view repaints, while
+        it is showing; a hidden view only takes the snapshot and the frame. */
+    void advance (const View& snapshot, float dt);
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
-    /** The main engine's snapshot, written by the editor's timer. */
-    View view;
+    Geometry geometry() const noexcept { return Geometry::of ((float) getWidth(), (float) getHeight()); }
+
+    // The state the mouse, the timer and the painting share; public for the editor and tests.
+    View view;                           // the main engine's snapshot, written every tick
+    Zone pointerZone = none;             // the zone under the pointer or of the current press
+    int pointerLane = -1, pointerStep = -1;
+    bool dragging = false;               // a drawing or length drag is in progress
+    int lastStep = -1;                   // the step drawn last in this drawing drag
+    float startCutoff = 0.0f;            // CUTOFF's knob position at the melt's press
+    float startResonance = 0.0f;         // RESONANCE's plain value at the melt's press
+    std::vector<int> gestures;           // rows whose change gesture is open
+    juce::String hoverText;              // the hover hint, or the readout of a lane drag
+    std::array<std::array<float, 1024>, 9> trails {};   // the last nine scope frames, a ring
+    int trailIndex = 0;                  // the frame written next: the oldest
+    float phase = 0.0f;                  // +0.04 a tick
+    float runningTime = 0.0f;            // seconds the view has been showing
+    vuro::anima::Touch touch;            // the melt's gestures
+    vuro::anima::Faults faults;          // the tears and flashes over the melt
+    vuro::anima::Light light;            // the melt's glow
+    bool meltPressed = false;            // this press belongs to the Touch
 
 private:
+    /** A main row's live plain value. */
+    float live (int row) const;
+    /** Ends every change gesture the view opened. */
+    void endGestures();
+    void setCursorFor (Zone zone);
+
+    void drawAt (const juce::MouseEvent& e);
+    void dragLength (const juce::MouseEvent& e);
+
     VuroTorvellaProcessor& processor;
     int shownLane = 0;
 

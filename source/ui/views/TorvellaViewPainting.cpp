@@ -1,0 +1,395 @@
+#include "ui/views/TorvellaView.h"
+
+#include "params/Destinations.h"
+#include "params/MainRows.h"
+#include "params/NoteValues.h"
+#include "processor/VuroTorvellaProcessor.h"
+#include "ui/look/Legible.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/look/Noise.h"
+#include "ui/look/Plates.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The view's picture: the melt glowing with the voice's trails and torn by its faults, its
+// captions, and the four lanes with their steps, acts, lengths and live positions.
+
+namespace vuro::torvella::ui
+{
+namespace
+{
+constexpr int numBands = 24;
+constexpr std::uint32_t bandPickOffset = 0xa9728941u;
+constexpr std::uint32_t bandSizeOffset = 0x91c35f65u;
+constexpr int numFrames = 9;
+constexpr int scopeSize = 1024;
+constexpr int scopeStride = 3;
+
+/** Each channel moved `p` of the way toward white, truncated; the alpha kept. */
+juce::Colour towardWhite (juce::Colour c, float p)
+{
+    const auto move = [p] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * (1.0f - p)); };
+    return juce::Colour (move (c.getRed()), move (c.getGreen()), move (c.getBlue()), c.getAlpha());
+}
+
+juce::Colour withAlphaByte (juce::Colour c, float alpha)
+{
+    return c.withAlpha ((juce::uint8) std::clamp (std::lround (alpha), 0L, 255L));
+}
+
+/** The values the lanes show: what the last audio block heard while it is at most 399 ms
+    old, the parameters' own values otherwise. */
+struct ShownValues
+{
+    explicit ShownValues (const VuroTorvellaProcessor& p)
+        : processor (p), fresh (juce::Time::getMillisecondCounter() - p.shownAtMs.load() <= 399u)
+    {
+    }
+
+    float operator() (int row) const
+    {
+        const float v = fresh ? processor.shownValues[(size_t) row].load (std::memory_order_relaxed)
+                              : processor.raw[(size_t) row]->load();
+        return std::isfinite (v) ? v : 0.0f;
+    }
+
+    const VuroTorvellaProcessor& processor;
+    const bool fresh;
+};
+
+/** The colours of one frame. */
+struct Colours
+{
+    explicit Colours (const Palette& p, float glow)
+        : palette (p),
+          base (p.isAcero ? p.accent : juce::Colour (0xff3c9c8cu)),
+          hot (p.isAcero ? juce::Colour (0xffffb02au) : juce::Colour (0xffd86a3cu)),
+          meltColour (base.interpolatedWith (hot, std::clamp (glow * 1.2f, 0.0f, 1.0f))),
+          well (p.well.withAlpha (1.0f)),
+          wander (p.isAcero ? juce::Colour (0xccffb02au) : juce::Colour (0xccd86a3cu)),
+          ink (well, p.ink.withAlpha (1.0f), hot, base)
+    {
+    }
+
+    const Palette& palette;
+    juce::Colour base, hot, meltColour, well, wander;
+    vuro::anima::Ink ink;
+};
+
+juce::String twoDigits (int v)
+{
+    return juce::String (v).paddedLeft ('0', 2);
+}
+
+/** What one paint of the lanes reads, worked out once. */
+struct Frame
+{
+    const TorvellaView::Geometry& geo;
+    const Colours& colours;
+    const View& view;
+    int shownLane;
+    const ShownValues& value;
+};
+
+juce::Colour laneColourOf (const Palette& palette, bool isShown, bool active)
+{
+    const juce::Colour laneBase = isShown ? palette.ink : palette.dimText;
+    return withAlphaByte (laneBase, (float) laneBase.getAlpha() * (active ? 1.0f : 0.45f));
+}
+
+void paintStep (juce::Graphics& g, const Frame& f, int lane, int s, int len, bool active, float v, int act)
+{
+    const auto& geo = f.geo;
+    const auto& palette = f.colours.palette;
+    const auto& view = f.view;
+    const bool isShown = lane == f.shownLane;
+    const bool inLength = s < len;
+    const float half = active ? 1.0f : 0.5f;
+
+    const juce::Colour laneBase = isShown ? palette.ink : palette.dimText;
+    const juce::Colour laneColour = laneColourOf (palette, isShown, active);
+
+    const float top = geo.rowTop (lane);
+    const float baseline = geo.baseline (lane);
+    const float x = geo.stepX (s);
+    const float barW = std::max (1.0f, geo.stepW - 2.0f);
+    const float barH = std::max (geo.drawH * std::clamp (v, 0.0f, 1.0f), 1.0f);
+    const juce::Rectangle<float> bar (x + 1.0f, baseline - barH, barW, barH);
+    const bool playing = view.clockRunning && inLength && s == view.step[lane];
+    const float output = std::isfinite (view.flash[lane]) ? view.flash[lane] : 0.0f;
+    const juce::Colour playingColour =
+        withAlphaByte (towardWhite (f.colours.base, 0.375f), std::min (255.0f, 255.0f * (0.4f + 0.6f * std::max (0.4f, output))));
+
+    if (palette.isAcero)
+    {
+        g.setColour (palette.accent.withAlpha ((juce::uint8) 0x0f));
+        g.fillRect (juce::Rectangle<float> (x + 1.0f, top, barW, geo.drawH));
+
+        float alpha = ! inLength ? 0x12 : act == 1 ? 0x2e : isShown ? 0xcc : 0x80;
+        juce::Colour segment = withAlphaByte (palette.accent, alpha * half);
+        if (playing)
+            segment = towardWhite (palette.accent, 1.0f / 3.0f);
+        g.setColour (segment);
+        for (float y = baseline - 2.0f; y >= baseline - barH - 0.5f; y -= 3.0f)
+            g.fillRect (juce::Rectangle<float> (x + 1.0f, y, barW, 2.0f));
+    }
+    else
+    {
+        juce::Colour colour = inLength ? withAlphaByte (laneBase, (isShown ? 0x9e : 0xb2) * half)
+                                       : withAlphaByte (palette.dim, 0x99 * half);
+        if (playing)
+            colour = playingColour;
+        if (act == 1)
+        {
+            g.setColour (colour.withMultipliedAlpha (0.5f));
+            g.drawRect (bar, 0.6f);
+        }
+        else
+        {
+            g.setColour (colour);
+            g.fillRect (bar);
+        }
+    }
+
+    // How far the step has wandered from its drawn value.
+    const float wander = view.mutation[lane][s];
+    if (inLength && std::isfinite (wander) && std::abs (wander) > 0.004f && geo.stepW > 2.0f)
+    {
+        g.setColour (f.colours.wander);
+        g.fillRect (juce::Rectangle<float> (x + 1.0f, std::round (baseline - std::clamp (v + wander, 0.0f, 1.0f) * geo.drawH),
+                                            geo.stepW - 2.0f, 1.0f));
+    }
+
+    // The act's mark in the strip under the drawing.
+    const float t = top + geo.drawH + 1.0f;
+    g.setColour ((inLength ? laneColour : palette.dim).withMultipliedAlpha (0.9f));
+    switch (act)
+    {
+        case 1: g.drawRect (juce::Rectangle<float> (x + (geo.stepW - 4.0f) / 2.0f, t + 2.0f, 4.0f, 4.0f), 0.7f); break;
+        case 2: g.drawLine (x + 2.0f, t + 7.0f, x + geo.stepW - 1.0f, t + 1.0f, 0.9f); break;
+        case 3:
+        case 4:
+        case 5:
+            for (int j = 1; j <= act - 1; ++j)
+                g.fillEllipse (x + (float) j * geo.stepW / (float) act - 1.0f, t + 3.0f, 2.0f, 2.0f);
+            break;
+        case 6:
+            g.setFont (LookAndFeel::data (8.0f));
+            g.drawText ("?", juce::Rectangle<float> (x, t, geo.stepW, 8.0f), juce::Justification::centred, false);
+            break;
+        case 7: g.fillRect (juce::Rectangle<float> (x, std::round (t + 4.0f), geo.stepW, 1.0f)); break;
+        default: break;
+    }
+
+    if (s % 4 == 0 && geo.drawH > 0.0f)
+    {
+        g.setColour (palette.dim.withAlpha ((juce::uint8) 0x80));
+        g.fillRect (juce::Rectangle<float> (std::round (x), top, 1.0f, geo.drawH));
+    }
+}
+
+
+void paintLane (juce::Graphics& g, const Frame& f, int lane)
+{
+    const auto& geo = f.geo;
+    const auto& colours = f.colours;
+    const auto& palette = colours.palette;
+    const auto& value = f.value;
+    const auto& view = f.view;
+
+    const bool isShown = lane == f.shownLane;
+    const int len = std::clamp ((int) std::clamp (value (row::laneLength (lane)), 1.0f, 32.0f), 1, row::numSteps);
+    const int dest = (int) std::clamp (value (row::laneDest (lane)), -1.0f, (float) kNumDests);
+    const bool active = value (row::seqOn) > 0.5f && dest > 0;
+
+    const juce::Colour laneBase = isShown ? palette.ink : palette.dimText;
+    const juce::Colour laneColour = laneColourOf (palette, isShown, active);
+
+    const float top = geo.rowTop (lane);
+    const float rowHeight = geo.rowH - 3.0f;
+    const float baseline = geo.baseline (lane);
+    const float actTop = top + geo.drawH;
+
+    // The label column: the number, then the destination's name.
+    if (isShown)
+    {
+        g.setColour (palette.ink.withAlpha ((juce::uint8) 0x1f));
+        g.fillRect (juce::Rectangle<float> (0.0f, top, 30.0f, rowHeight));
+    }
+    g.setColour (laneColour);
+    g.setFont (LookAndFeel::heading (15.0f));
+    g.drawText (juce::String (lane + 1), juce::Rectangle<float> (0.0f, top, 30.0f, 0.6f * rowHeight), juce::Justification::centred,
+                true);
+    g.setFont (LookAndFeel::data (7.0f));
+    const auto& destination = kDests[(size_t) std::clamp (dest, 0, kNumDests - 1)];
+    g.drawFittedText (destination.name,
+                      juce::Rectangle<float> (0.0f, top + 0.55f * rowHeight, 30.0f, 0.45f * rowHeight).toNearestInt(),
+                      juce::Justification::centred, 2, 0.6f);
+
+    // The caption on its plate.
+    {
+        juce::String text;
+        juce::Font font = LookAndFeel::font (13.0f).boldened();
+        juce::Colour textColour;
+        if (dest > 0)
+        {
+            const float amount = value (row::laneAmount (lane));
+            const int rate = (int) value (row::laneRate (lane));
+            const juce::String rateText = rate >= 0 && rate < (int) vuro::tolvane::kNoteValueWords.size()
+                                              ? juce::String (vuro::tolvane::kNoteValueWords[(size_t) rate])
+                                              : juce::String();
+            text = juce::String (destination.name) + "   " + (amount >= 0.0f ? "+" : "") + juce::String (std::lround (amount * 100.0f))
+                   + "%   " + rateText + "   " + juce::String (len) + " STEPS";
+            textColour = (palette.isAcero ? palette.accent : palette.ink).withAlpha ((juce::uint8) (isShown ? 0xf2 : 0xb2));
+        }
+        else
+        {
+            text = "OFF  -  RIGHT-CLICK A KNOB: SEND TO LANE " + juce::String (lane + 1);
+            font = LookAndFeel::font (11.0f).boldened();
+            textColour = isShown ? vuro::legible::reach (palette.dimText, palette.panel, 5.0f)
+                                 : vuro::legible::reach (palette.dimText.interpolatedWith (palette.panel, 0.35f), palette.panel, 3.0f);
+        }
+        g.setColour (palette.isAcero ? juce::Colours::black.withAlpha ((juce::uint8) 0xf0) : colours.well.withAlpha ((juce::uint8) 0xf0));
+        g.fillRect (juce::Rectangle<float> (33.0f, top + 1.0f, font.getStringWidthFloat (text) + 10.0f, 15.0f));
+        g.setColour (textColour);
+        g.setFont (font);
+        g.drawText (text, juce::Rectangle<float> (36.0f, top + 1.0f, std::max (0.0f, geo.drawW), 15.0f),
+                    juce::Justification::centredLeft, true);
+    }
+
+    if (geo.drawW > 0.0f)
+    {
+        g.setColour (palette.dim);
+        g.fillRect (juce::Rectangle<float> (32.0f, std::round (baseline), geo.drawW, 1.0f));
+    }
+
+    for (int s = 0; s < row::numSteps; ++s)
+        paintStep (g, f, lane, s, len, active, value (row::stepValue (lane, s)), (int) value (row::stepAct (lane, s)));
+
+    // The length bracket after the last step.
+    {
+        const float endX = 32.0f + (float) len * geo.stepW;
+        juce::Path bracket;
+        bracket.startNewSubPath (endX + 3.0f, top);
+        bracket.lineTo (endX, top);
+        bracket.lineTo (endX, actTop + 9.0f);
+        bracket.lineTo (endX + 3.0f, actTop + 9.0f);
+        g.setColour (laneBase);
+        g.strokePath (bracket, juce::PathStrokeType (1.2f));
+    }
+
+    if (active)
+    {
+        const float v = std::isfinite (view.value[lane]) ? std::clamp (view.value[lane], 0.0f, 1.0f) : 0.0f;
+        g.setColour (towardWhite (colours.base, 0.286f));
+        g.fillEllipse (geo.width - 9.0f, baseline - geo.drawH * v - 2.5f, 5.0f, 5.0f);
+    }
+}
+
+} // namespace
+
+void TorvellaView::paint (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
+
+    LookAndFeel::drawField (g, getLocalBounds().toFloat(), false);
+    g.setColour (colours.well);
+    g.fillRect (geo.meltArea());
+
+    // The glow and the faults, inside the melt.
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (geo.meltArea().getSmallestIntegerContainer());
+
+        light.glowAmount = 0.45f;
+        const float k = light.begin (g, geo.meltArea());
+
+        std::array<float, numBands> shifts {};
+        const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
+        for (int b = 0; b < numBands; ++b)
+            shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
+
+        const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
+            const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
+            light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
+                        c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
+        };
+
+        // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
+        const auto ridge = [&geo] (int i) {
+            const float t = (float) i / 40.0f;
+            return juce::Point<float> (12.0f + t * (geo.meltW - 20.0f), 10.0f + 2.0f * t * (1.0f - t) * (1.25f * geo.meltH - 8.0f));
+        };
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto a = ridge (i), b = ridge (i + 1);
+            addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
+        }
+
+        // The trails, oldest first; quiet output drawn larger, loud output normalised.
+        const float peak = std::isfinite (view.scopePeak) ? view.scopePeak : 0.0f;
+        const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
+        const float middle = 2.0f + geo.meltH / 2.0f;
+        const float reach = geo.meltH / 2.0f - 6.0f;
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
+            const float age = (float) (8 - i) / 8.0f;
+            const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
+            const float sway = std::sin (phase + (float) i) * 3.0f * age;
+            const auto pointAt = [&] (int s) {
+                const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
+                return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
+                                           middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
+            };
+
+            auto previous = pointAt (0);
+            for (int s = scopeStride; s < scopeSize; s += scopeStride)
+            {
+                const auto next = pointAt (s);
+                addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
+                if (i == numFrames - 1)
+                    addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
+                             0.6f * intensity);
+                previous = next;
+            }
+        }
+
+        light.show (g, colours.well, faults.crack > 0.5f, colours.ink.onLight);
+
+        g.setOrigin (2, 2);
+        faults.paintOver (g, { 0.0f, 0.0f, geo.meltW, geo.meltH }, colours.ink);
+    }
+
+    // The melt's captions: the readout, the voices and HOLD; the running clock; the drag's readout or the hint.
+    juce::String topLeft = meltText ? meltText() : juce::String();
+    if (view.activeVoices > 0)
+        topLeft << "   " << view.activeVoices << (view.activeVoices == 1 ? " VOICE" : " VOICES");
+    if (view.hold)
+        topLeft << "   HOLD";
+
+    const double seconds = std::isfinite (runningTime) ? std::max (0.0, (double) runningTime) : 0.0;
+    const auto whole = (juce::int64) seconds;
+    const juce::String clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
+                               + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
+
+    juce::String bottomRight;
+    if (pointerZone == melt && touch.text.isEmpty())
+        bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
+
+    vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f), topLeft, clock,
+                                  bottomRight, touch.text);
+
+    if (hoverText.isNotEmpty() && pointerZone != melt && touch.active == nullptr)
+        vuro::anima::plates::plate (g, hoverText, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
+                                    false, true);
+
+    const ShownValues shown (processor);
+    const Frame frame { geo, colours, view, shownLane, shown };
+    for (int lane = 0; lane < row::numLanes; ++lane)
+        paintLane (g, frame, lane);
+}
+
+} // namespace vuro::torvella::ui
