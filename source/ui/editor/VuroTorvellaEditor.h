@@ -201,6 +201,13 @@ public:
     void toggleVuroPad();
 
     void paintContent (juce::Graphics& g);
+    /** ACERO's two wooden cheeks at the canvas's sides; nothing on the other skins. */
+    void paintCheeks (juce::Graphics& g);
+    /** The captions of the visible bound knobs, under each. */
+    void paintCaptions (juce::Graphics& g);
+    /** THE TORVELLA page's small labels: lane settings, oscillator rows, envelopes, POLES,
+        the clock and BALUNDA's face. */
+    void paintTorvellaLabels (juce::Graphics& g);
     void layoutContent();
 
     void paint (juce::Graphics& g) override;

@@ -1,0 +1,109 @@
+#include "JuceBenchmarkMain.h"
+#include "params/MainRows.h"
+#include "processor/VuroTorvellaProcessor.h"
+#include "ui/editor/VuroTorvellaEditor.h"
+#include "ui/look/Skin.h"
+#include "ui/views/TorvellaView.h"
+
+#include <cmath>
+
+// What one frame of THE TORVELLA page costs to paint: the picture view alone (the editor's
+// timer repaints it 30 times a second) and the whole canvas with every control, at the
+// display's pixel scale, on ACERO (the costliest textures) and VURO.
+
+namespace row = vuro::torvella::row;
+
+namespace
+{
+/** Lanes with values and acts, a View with a running clock and nine trails of a sine. */
+void busyState (VuroTorvellaProcessor& processor, vuro::torvella::ui::TorvellaView& view)
+{
+    const auto set = [&processor] (int r, float v) {
+        auto* p = processor.params[(size_t) r];
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+    set (row::seqOn, 1.0f);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        set (row::laneDest (lane), (float) (1 + 5 * lane));
+        set (row::laneLength (lane), (float) (8 + 8 * lane));
+        for (int s = 0; s < 32; ++s)
+        {
+            set (row::stepValue (lane, s), (float) ((s * 7 + lane) % 11) / 10.0f);
+            set (row::stepAct (lane, s), (float) (s % 8));
+        }
+    }
+    auto& v = view.view;
+    v.glow = 0.6f;
+    v.scopePeak = 0.7f;
+    v.activeVoices = 4;
+    v.clockRunning = true;
+    for (int f = 0; f < 9; ++f)
+        for (int s = 0; s < 1024; ++s)
+            view.trails[(size_t) f][(size_t) s] = 0.7f * std::sin ((float) s * 0.05f + (float) f);
+}
+
+void setSkin (vuro::torvella::Skin skin, vuro::torvella::LookAndFeel& lookAndFeel)
+{
+    vuro::torvella::currentSkin() = skin;
+    lookAndFeel.applyColours();
+}
+} // namespace
+
+static void torvellaViewFrame (benchmark::State& state)
+{
+    VuroTorvellaProcessor processor;
+    vuro::torvella::LookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    setSkin (state.range (1) == 0 ? vuro::torvella::Skin::acero : vuro::torvella::Skin::vuro, lookAndFeel);
+    {
+        vuro::torvella::ui::TorvellaView view (processor);
+        view.setSize (692, 290);
+        busyState (processor, view);
+
+        const int scale = (int) state.range (0);
+        juce::Image image (juce::Image::ARGB, 692 * scale, 290 * scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+
+        view.paintEntireComponent (g, false);   // the glow's buffers are made once
+        for (auto _ : state)
+        {
+            view.faults.update (0.8f, 1.0f / 30.0f);   // a tick: the bands tear differently each frame
+            view.phase += 0.04f;
+            view.paintEntireComponent (g, false);
+            benchmark::ClobberMemory();
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (torvellaViewFrame)->ArgNames ({ "scale", "vuro" })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Unit (benchmark::kMillisecond);
+
+static void wholeCanvasFrame (benchmark::State& state)
+{
+    VuroTorvellaProcessor processor;
+    {
+        VuroTorvellaEditor editor (processor);
+        setSkin (state.range (1) == 0 ? vuro::torvella::Skin::acero : vuro::torvella::Skin::vuro, editor.lookAndFeel);
+        editor.showPage (-1);
+        busyState (processor, editor.torvellaView);
+
+        const int scale = (int) state.range (0);
+        juce::Image image (juce::Image::ARGB, 1200 * scale, 1124 * scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+
+        editor.content.paintEntireComponent (g, false);
+        for (auto _ : state)
+        {
+            editor.content.paintEntireComponent (g, false);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK (wholeCanvasFrame)->ArgNames ({ "scale", "vuro" })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    return runBenchmarksWithJuce (argc, argv);
+}
