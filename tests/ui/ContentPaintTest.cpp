@@ -156,14 +156,16 @@ TEST_P (ContentPaint, APanelLightsWithItsSwitch)
     EXPECT_EQ (meanColour (off, outside), meanColour (on, outside));
 }
 
-TEST_P (ContentPaint, OnlyAceroHasCheeksBrushedMetalAndTheTintedPresetField)
+TEST_P (ContentPaint, OnlyAceroHasWoodenCheeks)
 {
     const auto image = paint();
     const auto cheek = meanColour (image, { 2, 200, 12, 700 });
     const bool wooden = cheek.getRed() > cheek.getGreen() + 20 && cheek.getGreen() > cheek.getBlue();
     EXPECT_EQ (wooden, GetParam() == Skin::acero);
     if (GetParam() == Skin::acero)
+    {
         EXPECT_LT (pixel (image, 16, 600).getPerceivedBrightness(), cheek.getPerceivedBrightness());   // the dark edge
+    }
 }
 
 TEST_P (ContentPaint, HiddenCaptionsAreNotDrawn)

@@ -1,5 +1,5 @@
 #include "ui/winds/TolvaneGeometry.h"
-#include "ui/winds/TolvaneNoise.h"
+#include "ui/look/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +177,7 @@ TEST (TolvaneGeometry, DistanceToASegmentUsesTheFootOrTheNearerEnd)
 
 TEST (TolvaneNoise, ValuesStayInRangeMeetTheLatticeAndMoveSmoothly)
 {
-    namespace noise = tv::noise;
+    namespace noise = vuro::anima::noise;
     EXPECT_EQ (noise::hash (0, 0, 0), 0.0f);
     EXPECT_NE (noise::hash (1, 0, 0), noise::hash (0, 1, 0));
     EXPECT_NE (noise::hash (1, 0, 0), noise::hash (1, 0, 1));

@@ -44,14 +44,13 @@ float value (float x, float z, std::uint32_t offset) noexcept
 
 float fractal (float x, float z, int octaves, std::uint32_t offset) noexcept
 {
-    float sum = 0.0f, weights = 0.0f, weight = 1.0f;
-    for (int o = 0; o < std::max (1, octaves); ++o)
+    float sum = 0.0f, weights = 0.0f, weight = 1.0f, frequency = 1.0f;
+    for (int octave = 0; octave < std::max (1, octaves); ++octave)
     {
-        sum += weight * value (x, z, offset);
+        sum += weight * value (x * frequency + 3.7f * (float) octave, z * frequency + 17.1f * (float) octave, offset);
         weights += weight;
         weight *= 0.5f;
-        x = x * 2.03f + 3.7f;
-        z = z * 2.03f + 17.1f;
+        frequency *= 2.03f;
     }
     return sum / weights;
 }

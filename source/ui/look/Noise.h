@@ -17,9 +17,9 @@ float hash (std::int64_t x, std::int64_t z, std::uint32_t offset) noexcept;
     with the smooth weight 3f² - 2f³ of each fractional coordinate; 0..1. */
 float value (float x, float z, std::uint32_t offset) noexcept;
 
-/** `octaves` octaves of value noise (at least one), each at 2.03 times the frequency of the
-    one before with its coordinates moved by (3.7, 17.1) and half its weight; divided by the
-    sum of the weights, so 0..1. */
+/** `octaves` octaves of value noise (at least one): octave k at 2.03^k times the frequency,
+    its coordinates moved by k (3.7, 17.1), at half the weight of the one before; divided by
+    the sum of the weights, so 0..1. */
 float fractal (float x, float z, int octaves, std::uint32_t offset) noexcept;
 
 /** How strongly the faults tear the picture: 0.08 of the overlay's strength plus its flash,

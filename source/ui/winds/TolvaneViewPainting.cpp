@@ -5,7 +5,7 @@
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Plates.h"
-#include "ui/winds/TolvaneNoise.h"
+#include "ui/look/Noise.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ namespace vuro::torvella::ui
 {
 namespace
 {
-namespace noise = tolvane::noise;
+namespace noise = vuro::anima::noise;
 
 // Each use of the noise has an offset of its own.
 inline constexpr std::uint32_t iceNoise = 0x1CE5u, crackNoise = 0xC4AC4u, glitchBand = 0x61175u, glitchShiftNoise = 0x5A1F7u,
@@ -66,12 +66,8 @@ juce::Point<float> bezier (juce::Point<float> p0, juce::Point<float> c1, juce::P
 
 float TolvaneView::glitchShift (float y, float innerHeight) const noexcept
 {
-    const int band = juce::jlimit (0, 23, (int) std::floor ((y - 1.0f) / juce::jmax (innerHeight, 1.0f) * 24.0f));
-    const float g = juce::jlimit (0.0f, 1.5f, 0.08f * faults.strength + faults.flash);
-    if (noise::hash (band, faults.ticks / 2, glitchBand) > 0.02f + 0.35f * g)
-        return 0.0f;
-    const float v = noise::hash (band, faults.ticks, glitchShiftNoise);
-    return (2.0f * v - 1.0f) * (6.0f + 50.0f * g);
+    return noise::bandShift (noise::bandOf (y, 1.0f, innerHeight, 24), faults.ticks, noise::tearing (faults.strength, faults.flash),
+                             glitchBand, glitchShiftNoise);
 }
 
 void TolvaneView::paint (juce::Graphics& g)
