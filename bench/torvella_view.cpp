@@ -93,6 +93,10 @@ static void wholeCanvasFrame (benchmark::State& state)
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
 
+        // Argument 2: 0 the whole canvas (a page or skin change), 1 what a timer tick repaints:
+        // the page view's area, the canvas beneath it included.
+        if (state.range (2) == 1)
+            g.reduceClipRegion (editor.torvellaView.getBounds());   // in the canvas's units: the scale stands
         editor.content.paintEntireComponent (g, false);
         for (auto _ : state)
         {
@@ -101,7 +105,34 @@ static void wholeCanvasFrame (benchmark::State& state)
         }
     }
 }
-BENCHMARK (wholeCanvasFrame)->ArgNames ({ "scale", "vuro" })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (wholeCanvasFrame)
+    ->ArgNames ({ "scale", "vuro", "tick" })
+    ->Args ({ 1, 0, 0 })
+    ->Args ({ 2, 0, 0 })
+    ->Args ({ 1, 1, 0 })
+    ->Args ({ 1, 0, 1 })
+    ->Args ({ 2, 0, 1 })
+    ->Unit (benchmark::kMillisecond);
+
+static void canvasOwnPainting (benchmark::State& state)
+{
+    VuroTorvellaProcessor processor;
+    {
+        VuroTorvellaEditor editor (processor);
+        setSkin (state.range (0) == 0 ? vuro::torvella::Skin::acero : vuro::torvella::Skin::vuro, editor.lookAndFeel);
+        editor.showPage (-1);
+
+        juce::Image image (juce::Image::ARGB, 1200, 1124, true);
+        juce::Graphics g (image);
+        editor.paintContent (g);
+        for (auto _ : state)
+        {
+            editor.paintContent (g);   // the canvas beneath its children
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK (canvasOwnPainting)->ArgNames ({ "vuro" })->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

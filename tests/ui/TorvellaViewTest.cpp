@@ -440,6 +440,26 @@ TEST_F (TorvellaViewMouse, HoverNamesTheZoneAndLeavingForgetsIt)
     EXPECT_EQ (view.touch.hover, nullptr);
 }
 
+TEST_F (TorvellaViewMouse, EachTickWritesTheOldestTrailAndAHiddenViewsClockStandsStill)
+{
+    vuro::torvella::View snapshot;
+    for (int tick = 0; tick < 11; ++tick)
+    {
+        snapshot.scope[0] = (float) tick;
+        snapshot.glow = 0.1f * (float) tick;
+        view.advance (snapshot, 1000.0 + 33.0 * tick);
+    }
+    // Eleven frames into a ring of nine: the next to write is the oldest, frame 2.
+    EXPECT_EQ (view.trailIndex, 2);
+    EXPECT_EQ (view.trails[1][0], 10.0f);
+    EXPECT_EQ (view.trails[2][0], 2.0f);
+    EXPECT_FLOAT_EQ (view.view.glow, 1.0f);
+    EXPECT_NEAR (view.phase, 0.44f, 1e-5f);
+    EXPECT_FALSE (view.isShowing());
+    EXPECT_EQ (view.runningTime, 0.0f);
+    EXPECT_EQ (view.faults.ticks, 0);
+}
+
 TEST_F (TorvellaViewMouse, ATinyViewTakesEveryGestureWithoutWritingNonsense)
 {
     view.setSize (20, 40);

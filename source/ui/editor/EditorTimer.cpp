@@ -101,7 +101,7 @@ void VuroTorvellaEditor::feedMainViews()
     const float glowBefore = view.glow;
     processor.engine.copyView (view);
 
-    torvellaView.view = view;
+    torvellaView.advance (view, juce::Time::getMillisecondCounterHiRes());
     stepKeys.view = view;
     stepKeys.repaint();
 

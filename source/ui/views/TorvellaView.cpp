@@ -522,16 +522,18 @@ void TorvellaView::chooseAct (int lane, int step, int result)
 //==============================================================================
 // The editor's tick.
 
-void TorvellaView::advance (const View& snapshot, float dt)
+void TorvellaView::advance (const View& snapshot, double nowMs)
 {
     view = snapshot;
     std::copy (std::begin (snapshot.scope), std::end (snapshot.scope), trails[(size_t) trailIndex].begin());
     trailIndex = (trailIndex + 1) % (int) trails.size();
     phase += 0.04f;
 
+    const double since = lastTickMs < 0.0 ? 1000.0 / 30.0 : nowMs - lastTickMs;
+    lastTickMs = nowMs;
     if (! isShowing())
         return;   // a hidden view's clock and faults stand still
-    const float step = std::isfinite (dt) ? std::clamp (dt, 0.0f, 0.2f) : 0.0f;
+    const float step = std::isfinite (since) ? (float) std::clamp (since / 1000.0, 0.0, 0.2) : 0.0f;
     runningTime += step;
     faults.update (std::clamp (snapshot.scopePeak * 1.4f, 0.0f, 1.0f), step);
     repaint();

@@ -103,10 +103,11 @@ public:
         nothing. */
     void chooseAct (int lane, int step, int result);
 
-    /** One tick of the editor's timer: the engine's snapshot, a new trail frame, the phase,
-        the faults and the running clock advance by `dt` seconds and the view repaints, while
-        it is showing; a hidden view only takes the snapshot and the frame. */
-    void advance (const View& snapshot, float dt);
+    /** One tick of the editor's timer at `nowMs` (the high-resolution millisecond counter):
+        the view takes the engine's snapshot and a new trail frame, and its phase moves on;
+        while it is showing, the faults and the running clock advance by the time since the
+        last tick (1/30 s on the first, at most 0.2 s) and it repaints. */
+    void advance (const View& snapshot, double nowMs);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -133,6 +134,7 @@ public:
     int trailIndex = 0;                  // the frame written next: the oldest
     float phase = 0.0f;                  // +0.04 a tick
     float runningTime = 0.0f;            // seconds the view has been showing
+    double lastTickMs = -1.0;            // the previous tick's time; below 0 before the first
     vuro::anima::Touch touch;            // the melt's gestures
     vuro::anima::Faults faults;          // the tears and flashes over the melt
     vuro::anima::Light light;            // the melt's glow
