@@ -14,6 +14,7 @@ packages=(
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
   libgl-dev
   xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
+  pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()

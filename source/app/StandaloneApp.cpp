@@ -1,3 +1,4 @@
+#include "WindowMap.h"
 #include "platform/ConfigFolder.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -43,10 +44,12 @@ public:
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.getUserSettings(), false);
         window->setVisible (true);
+        map = WindowMap::fromEnvironment (*window);
     }
 
     void shutdown() override
     {
+        map = nullptr;
         window = nullptr;
         settings.saveIfNeeded();
     }
@@ -73,6 +76,7 @@ public:
 private:
     juce::ApplicationProperties settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<WindowMap> map;   // only while a script asks for it
 };
 } // namespace
 

@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# A person's session with the real application, end to end: a private Xvfb desktop, a private
+# PulseAudio server whose null sink is the sound card, a scratch HOME; xdotool moves the mouse
+# and presses keys. Each step prints PASS, FAIL or SKIP (with why) and its time; a step whose
+# control is not in this build skips. Exits 1 when a step failed.
+#
+#   scripts/session.sh            (after scripts/build.sh; VT_BUILD_DIR as there)
+#   VT_SHOTS=folder               screenshots go there (default: <build>/e2e)
+#   VT_SLOW=3                     every wait three times longer (a loaded machine)
+#   VT_KEEP=1                     keep the scratch folder (HOME, logs, recordings)
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e/lib.sh"
+
+shots="${VT_SHOTS:-$e2e_build/e2e}"
+mkdir -p "$shots"
+passed=0 failed=0 skipped=0
+why=""
+
+run_step() {   # name function
+  local t0 rc; t0="$(e2e_now)"; why=""
+  "$2"; rc=$?
+  case $rc in
+    0) passed=$((passed + 1)); printf 'PASS  %-28s %6ss  %s\n' "$1" "$(e2e_since "$t0")" "$why" ;;
+    2) skipped=$((skipped + 1)); printf 'SKIP  %-28s %6ss  %s\n' "$1" "$(e2e_since "$t0")" "$why" ;;
+    *) failed=$((failed + 1)); printf 'FAIL  %-28s %6ss  %s\n' "$1" "$(e2e_since "$t0")" "$why" ;;
+  esac
+}
+fail() { why="$*"; return 1; }
+skip() { why="$*"; return 2; }
+
+# The editor's size at the default scale: the 1200 x 1124 canvas at 85 %.
+default_w=1020 default_h=955
+
+step_window() {
+  e2e_start_app || fail "$(e2e_start_app 2>&1)" || return 1
+  local editor; editor="$(e2e_rect 'VuroTorvellaEditor$')"
+  [ -n "$editor" ] || fail "no editor in the window" || return 1
+  set -- $editor
+  [ "$3" -eq "$default_w" ] && [ "$4" -eq "$default_h" ] || fail "editor is $3 x $4, not $default_w x $default_h" || return 1
+  e2e_wait_for '^HOLD$' 5 || fail "THE TORVELLA page's HOLD is not shown" || return 1
+  sleep 1
+  e2e_window_shot "$shots/window.png" || fail "no screenshot" || return 1
+  local rss; rss="$(e2e_rss_kb)"
+  why="shown after ${E2E_START_SECONDS} s, editor $3 x $4, ${rss} kB resident; $shots/window.png"
+  E2E_RSS_START="$rss"
+}
+
+step_idle_cpu() {
+  local secs=$((10 * VT_SLOW)) a b hz
+  hz="$(getconf CLK_TCK)"
+  xdotool mousemove 5 5
+  sleep 2
+  a="$(e2e_cpu_ticks)"; sleep "$secs"; b="$(e2e_cpu_ticks)"
+  [ -n "$a" ] && [ -n "$b" ] || fail "the application is gone" || return 1
+  local pct; pct="$(awk -v d=$((b - a)) -v hz="$hz" -v s="$secs" 'BEGIN { printf "%.1f", 100 * d / hz / s }')"
+  # A figure, not a verdict: speed goals are measured, never timed tests on a shared machine.
+  why="idle with the window open: ${pct} % of one core over ${secs} s (goal under 5 %)"
+}
+
+hold_on() {   # turns HOLD on by the melt when the page has one, else by the HOLD button
+  local melt; melt="$(e2e_centre 'TorvellaView')"
+  hold_by="the melt"
+  if [ -n "$melt" ]; then
+    e2e_double_click $melt
+    e2e_wait_state '^HOLD$' "$1" 2 && return 0
+  fi
+  hold_by="the HOLD button (the melt's double-click is not on main yet)"
+  e2e_click $(e2e_centre '^HOLD$')
+  e2e_wait_state '^HOLD$' "$1" 3
+}
+
+step_hold() {
+  local rec="$E2E_TMP/hold.f32" ref="$E2E_TMP/reference.f32" quiet="$E2E_TMP/quiet.f32" out
+  "$VT_HOLD_CHECK" render "$ref" --seconds 5 --rate $VT_RATE || fail "no headless render" || return 1
+  pactl list short sink-inputs | grep -q . || fail "the application has no stream on the null sink" || return 1
+  hold_on on || fail "HOLD did not turn on" || return 1
+  sleep 1
+  e2e_record "$rec" 4 || fail "nothing recorded" || return 1
+  out="$("$VT_HOLD_CHECK" compare "$ref" "$rec" --rate $VT_RATE --skip 1 --cents 25 --db 3)" || { why="$(echo "$out" | tr '\n' ';')"; return 1; }
+  echo "$out" | sed 's/^/        /'
+  hold_on off || fail "HOLD did not turn off" || return 1
+  sleep 3
+  e2e_record "$quiet" 2 || fail "nothing recorded after HOLD off" || return 1
+  out="$("$VT_HOLD_CHECK" silent "$quiet" --rate $VT_RATE --skip 0.2 --below -60)" || { why="not silent after HOLD off: $out"; return 1; }
+  echo "$out" | sed 's/^/        /'
+  why="on and off by $hold_by"
+}
+
+step_presets() {
+  local before after prev next
+  before="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  next="$(e2e_centre '^The next preset')"; prev="$(e2e_centre '^The previous preset')"
+  [ -n "$next" ] && [ -n "$prev" ] || skip "no preset arrows in this build" || return 2
+  e2e_click $next; e2e_click $next; sleep 1
+  after="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  [ -n "$after" ] && [ "$after" != "$before" ] || fail "the preset button still shows \"$before\"" || return 1
+  e2e_click $prev; sleep 1
+  local back; back="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  [ "$back" != "$after" ] || fail "the previous arrow did not step back" || return 1
+  why="\"$before\" -> \"$after\" -> \"$back\""
+  e2e_click "$(e2e_centre 'PRESETS' | cut -d' ' -f1)" "$(e2e_centre 'PRESETS' | cut -d' ' -f2)"
+  sleep 1
+  if [ "$(wc -l < "$VT_MAP")" -gt 0 ] && e2e_lines 'PopupMenu|MenuWindow' | grep -q .; then
+    e2e_key Down Return; sleep 1
+    why="$why; picked from the menu: \"$(e2e_lines 'PRESETS' | head -n1 | cut -f3)\""
+  else
+    e2e_key Escape
+    why="$why; the preset menu is not in this build"
+  fi
+  PRESET_SHOWN="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+}
+
+step_knob_undo() {
+  local knob; knob="$(e2e_rect '^CUTOFF$')"
+  [ -n "$knob" ] || skip "no CUTOFF knob shown" || return 2
+  set -- $knob
+  local x=$(($1 + $3 / 2)) y=$(($2 + $4 / 2)) shot0="$E2E_TMP/k0.png" shot1="$E2E_TMP/k1.png" shot2="$E2E_TMP/k2.png" shot3="$E2E_TMP/k3.png"
+  local crop="${3}x${4}+${1}+${2}"
+  import -window root -crop "$crop" +repage "$shot0"
+  e2e_drag "$x" "$y" "$x" $((y - 60)); sleep 1
+  import -window root -crop "$crop" +repage "$shot1"
+  xdotool mousemove "$x" $((y + 80)); e2e_key ctrl+z; sleep 1
+  import -window root -crop "$crop" +repage "$shot2"
+  e2e_key ctrl+shift+z; sleep 1
+  import -window root -crop "$crop" +repage "$shot3"
+  local moved undone redone
+  moved="$(compare -metric AE "$shot0" "$shot1" null: 2>&1)"; undone="$(compare -metric AE "$shot0" "$shot2" null: 2>&1)"
+  redone="$(compare -metric AE "$shot1" "$shot3" null: 2>&1)"
+  [ "${moved%%.*}" -gt 20 ] || fail "the knob did not move ($moved pixels)" || return 1
+  [ "${undone%%.*}" -le 20 ] || fail "ctrl-Z did not bring it back ($undone pixels differ)" || return 1
+  [ "${redone%%.*}" -le 20 ] || fail "ctrl-shift-Z did not turn it again ($redone pixels differ)" || return 1
+  why="dragged ($moved pixels changed), undone, redone"
+  local history; history="$(e2e_centre '^HISTORY$')"
+  [ -n "$history" ] || { why="$why; no HISTORY button"; return 0; }
+  e2e_click $history
+  e2e_wait_for 'HistoryPanel' 3 || { why="$why; HISTORY did not open"; return 1; }
+  set -- $(e2e_rect 'HistoryPanel')
+  e2e_click $(($1 + $3 / 2)) $(($2 + 60)); sleep 0.5
+  e2e_key Escape; sleep 0.5
+  why="$why; HISTORY opened, a step clicked"
+}
+
+step_random() {
+  local random; random="$(e2e_centre '^RANDOM')"
+  [ -n "$random" ] || skip "no RANDOM button" || return 2
+  e2e_click $random
+  e2e_wait_for '^ROLL' 3 || { e2e_key Escape; skip "RANDOM's dock has no ROLL: not on main yet" || return 2; }
+  e2e_click $(e2e_centre '^ROLL'); sleep 0.5
+  local original; original="$(e2e_centre '^ORIGINAL')"
+  [ -n "$original" ] && e2e_click $original
+  e2e_key Escape
+  why="ROLL${original:+, ORIGINAL}"
+}
+
+step_pad() {
+  local pad; pad="$(e2e_centre '^WXYZ')"
+  [ -n "$pad" ] || skip "no WXYZ button" || return 2
+  e2e_click $pad; sleep 1
+  local dot; dot="$(e2e_rect 'pad::Panel')"
+  [ -n "$dot" ] || skip "the pad panel did not open: not on main yet" || return 2
+  set -- $dot
+  e2e_drag $(($1 + $3 / 2)) $(($2 + $4 / 2)) $(($1 + $3 / 3)) $(($2 + $4 / 3))
+  e2e_key Escape
+  why="pad panel opened, dot dragged"
+}
+
+step_winds() {
+  e2e_lines 'DI RAZUR' | grep -q . || skip "no way to DI RAZUR shown: not on main yet" || return 2
+  skip "the cable drag is not scripted yet"
+}
+
+step_restart() {
+  e2e_quit_app || fail "first quit: $(e2e_quit_app 2>&1)" || return 1
+  ls "$XDG_CONFIG_HOME" >/dev/null
+  local half; half="$(find "$HOME" -name '*.part' -o -name '*.tmp' -o -name '*~' | head -n3)"
+  [ -z "$half" ] || fail "half-written files in HOME: $half" || return 1
+  e2e_start_app || fail "did not start again" || return 1
+  set -- $(e2e_rect 'VuroTorvellaEditor$')
+  [ "$3" -eq "$default_w" ] || fail "size not kept: $3 x $4" || return 1
+  e2e_wait_for 'PRESETS' 5
+  local shown; shown="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  why="started again in ${E2E_START_SECONDS} s, size kept"
+  if [ -n "${PRESET_SHOWN:-}" ]; then
+    [ "$shown" = "$PRESET_SHOWN" ] || fail "the sound did not come back: \"$shown\", not \"$PRESET_SHOWN\"" || return 1
+    why="$why, the sound came back (\"$shown\")"
+  fi
+  e2e_lines 'SKIN' | grep -q 'PopupMenu' || why="$why; the skin menu is not in this build"
+}
+
+step_quit() {
+  e2e_quit_app || fail "$(e2e_quit_app 2>&1)" || return 1
+  local half; half="$(find "$HOME" -name '*.part' -o -name '*.tmp' | head -n3)"
+  [ -z "$half" ] || fail "half-written files in HOME: $half" || return 1
+  ! grep -qi 'segmentation\|assert\|abort\|terminate called' "$E2E_TMP/app.log" || fail "see app.log: $(head -c 300 "$E2E_TMP/app.log")" || return 1
+  why="quit cleanly, HOME whole"
+}
+
+main() {
+  local missing; missing="$(e2e_missing)"
+  if [ -n "$missing" ]; then echo "SKIP  session: $missing is missing"; exit 0; fi
+  e2e_start_desktop || { echo "FAIL  session: the desktop did not start"; e2e_stop_desktop; exit 1; }
+  trap e2e_stop_desktop EXIT
+  echo "session on display $DISPLAY, PulseAudio null sink vt_null, HOME $HOME"
+  run_step "window opens" step_window
+  if [ -n "${E2E_APP:-}" ]; then
+    run_step "idle CPU" step_idle_cpu
+    run_step "HOLD plays and stops" step_hold
+    run_step "preset arrows and menu" step_presets
+    run_step "knob, undo, redo, HISTORY" step_knob_undo
+    run_step "RANDOM, ROLL, ORIGINAL" step_random
+    run_step "pad panel" step_pad
+    run_step "wind page, DI RAZUR" step_winds
+    run_step "quit and start again" step_restart
+    run_step "quit" step_quit
+  fi
+  echo "session steps: $passed PASS, $failed FAIL, $skipped SKIP"
+  [ "$failed" -eq 0 ]
+}
+[ "${BASH_SOURCE[0]}" != "$0" ] || main "$@"
