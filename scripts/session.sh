@@ -39,9 +39,9 @@ step_window() {
   [ "$3" -eq "$default_w" ] && [ "$4" -eq "$default_h" ] || fail "editor is $3 x $4, not $default_w x $default_h" || return 1
   e2e_wait_for '^HOLD$' 5 || fail "THE TORVELLA page's HOLD is not shown" || return 1
   sleep 1
-  e2e_window_shot "$shots/window.png" || fail "no screenshot" || return 1
+  e2e_window_shot "$shots/torvella-page.png" || fail "no screenshot" || return 1
   local rss; rss="$(e2e_rss_kb)"
-  why="shown after ${E2E_START_SECONDS} s, editor $3 x $4, ${rss} kB resident; $shots/window.png"
+  why="shown after ${E2E_START_SECONDS} s, editor $3 x $4, ${rss} kB resident; $shots/torvella-page.png"
   E2E_RSS_START="$rss"
 }
 
