@@ -87,18 +87,21 @@ e2e_start_app() {
 e2e_quit_app() {
   local close; close="$(e2e_lines 'DocumentWindowButton|TitleBarButton' | awk -F'\t' '$6 == "close"' | head -n1 |
     awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')"
-  [ -n "$close" ] && e2e_click $close
-  local i
-  for i in $(seq 1 $((150 * VT_SLOW))); do
-    kill -0 "$E2E_APP" 2>/dev/null || break
-    sleep 0.1
+  local i try
+  # A hand comes to the button from elsewhere; a click that did not take is given once more.
+  for try in 1 2; do
+    xdotool mousemove 5 5; sleep 0.3
+    [ -n "$close" ] && e2e_click $close
+    for i in $(seq 1 $((50 * VT_SLOW))); do
+      kill -0 "$E2E_APP" 2>/dev/null || break 2
+      sleep 0.1
+    done
   done
   if kill -0 "$E2E_APP" 2>/dev/null; then
     kill -TERM "$E2E_APP" 2>/dev/null
     for i in $(seq 1 50); do kill -0 "$E2E_APP" 2>/dev/null || break; sleep 0.1; done
-  fi
-  if kill -0 "$E2E_APP" 2>/dev/null; then
-    kill -KILL "$E2E_APP"; wait "$E2E_APP" 2>/dev/null; E2E_APP=""; echo "the application did not quit"; return 1
+    kill -0 "$E2E_APP" 2>/dev/null && kill -KILL "$E2E_APP"
+    wait "$E2E_APP" 2>/dev/null; E2E_APP=""; echo "the close button did not quit it"; return 1
   fi
   wait "$E2E_APP"; local rc=$?
   E2E_APP=""
