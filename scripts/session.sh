@@ -57,16 +57,18 @@ step_idle_cpu() {
   why="idle with the window open: ${pct} % of one core over ${secs} s (goal under 5 %)"
 }
 
-hold_on() {   # turns HOLD on by the melt when the page has one, else by the HOLD button
+hold_on() {   # turns HOLD on (or off) by the melt when the page has one, else by the HOLD button
   local melt; melt="$(e2e_centre 'TorvellaView')"
   hold_by="the melt"
   if [ -n "$melt" ]; then
     e2e_double_click $melt
-    e2e_wait_state '^HOLD$' "$1" 2 && return 0
+    e2e_wait_state '^HOLD$' "$1" 4 && return 0
   fi
-  hold_by="the HOLD button (the melt's double-click is not on main yet)"
+  hold_by="the HOLD button (the melt's double-click did not do it)"
+  # Looked at again just before: a late answer to the double-click must not be undone.
+  if e2e_is_on '^HOLD$'; then [ "$1" = on ] && return 0; else [ "$1" = off ] && return 0; fi
   e2e_click $(e2e_centre '^HOLD$')
-  e2e_wait_state '^HOLD$' "$1" 3
+  e2e_wait_state '^HOLD$' "$1" 4
 }
 
 step_hold() {

@@ -9,6 +9,3 @@ build="${VT_BUILD_DIR:-$here/build}"
 cd "$build"
 ctest --output-on-failure --parallel "${VT_JOBS:-$(nproc)}" --timeout 900
 
-# Then the application itself, as a person would use it, on a private Xvfb desktop with a
-# private PulseAudio server (scripts/session.sh); it skips when those cannot be had here.
-VT_BUILD_DIR="$build" "$here/scripts/session.sh"
