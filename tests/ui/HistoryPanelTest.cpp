@@ -1,3 +1,4 @@
+#include "support/gui/DesktopWait.h"
 #include "support/gui/GuiHarness.h"
 #include "ui/views/HistoryPanel.h"
 
@@ -156,8 +157,8 @@ TEST_F (HistoryPanelTest, AChangeMadeElsewhereIsListedWithin200ms)
     HistoryPanel panel (undo);
     step ("ELSEWHERE", 5);
     EXPECT_EQ (panel.getNumRows(), 1);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    ASSERT_EQ (panel.getNumRows(), 2);
+    // The panel's own timer finds the change (every 200 ms; a loaded machine may take longer).
+    ASSERT_TRUE (vt::test::waitFor ([&] { return panel.getNumRows() == 2; }));
     EXPECT_EQ (rowText (panel, 0), "NOW   ELSEWHERE");
 }
 

@@ -14,6 +14,17 @@ void pump (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
+bool takeFocus (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    for (int i = 0; peer != nullptr && i < 150 && ! peer->isFocused(); ++i)
+    {
+        peer->grabFocus();   // only takes once the window is mapped, a moment after it is shown
+        pump (20);
+    }
+    return peer != nullptr && peer->isFocused();
+}
+
 juce::Component* openMenuWindow()
 {
     auto& desktop = juce::Desktop::getInstance();

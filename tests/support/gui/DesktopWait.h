@@ -13,6 +13,11 @@ bool waitFor (const std::function<bool()>& done);
 /** Runs the message loop for `ms` milliseconds. */
 void pump (int ms);
 
+/** Gives a window on the desktop the keyboard focus once the server has mapped it (tries for
+    about three seconds); whether it has it. A bare X server has no window manager to hand a new
+    window the focus, and pop-up menus and tooltips keep away from an application without it. */
+bool takeFocus (juce::Component& window);
+
 /** The popup menu window on the desktop, or none. */
 juce::Component* openMenuWindow();
 } // namespace vt::test

@@ -40,7 +40,7 @@
       calling a component's handlers directly, headless (press, drag with its press point,
       release); `leftButton()`, `rightButton()`, `shiftLeft()`, `ctrlLeft()`. Menus that a
       handler would show on screen need the desktop runner.
-    - DesktopWait.h (desktop tests): `waitFor(done)` runs the message loop until a condition
+    - DesktopWait.h (desktop tests): `takeFocus(window)`; `waitFor(done)` runs the message loop until a condition
       holds (about ten seconds at most), `pump(ms)`, `openMenuWindow()`.
     - MouseDriver.h (desktop tests): puts a component in a window and feeds it press, drag and
       release events through the window's peer, with any buttons and modifier keys, so the

@@ -1,4 +1,5 @@
 #include "support/gui/MouseDriver.h"
+#include "support/gui/DesktopWait.h"
 
 namespace vt::test
 {
@@ -8,20 +9,7 @@ MouseDriver::MouseDriver (juce::Component& w)
     window.addToDesktop (0);
     window.setVisible (true);
     jassert (window.getPeer() != nullptr);
-    takeFocus();
-}
-
-void MouseDriver::takeFocus()
-{
-    // A bare X server has no window manager to hand the new window the keyboard focus, and
-    // the framework's pop-up menus dismiss themselves while the application has none. The
-    // window can only take it once the server has mapped it, which happens a moment later.
-    auto* peer = window.getPeer();
-    for (int i = 0; peer != nullptr && i < 150 && ! peer->isFocused(); ++i)
-    {
-        peer->grabFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
+    takeFocus (window);
 }
 
 MouseDriver::~MouseDriver()

@@ -33,7 +33,6 @@ public:
     static juce::ModifierKeys ctrlLeft() { return vt::test::ctrlLeft(); }
 
 private:
-    void takeFocus();
     void send (juce::Component& target, juce::Point<float> at, juce::ModifierKeys mods);
 
     juce::Component& window;

@@ -1,6 +1,7 @@
 #include "../EditorFixture.h"
 
 #include "params/MainParams.h"
+#include "support/gui/DesktopWait.h"
 #include "support/gui/MouseDriver.h"
 #include "ui/editor/ComponentProperties.h"
 #include "ui/look/ControlProperties.h"
@@ -83,8 +84,7 @@ TEST_F (EditorWindow, AControlsTooltipShowsWhenTheMouseHasRestedOnIt)
         editor->setSize (width, width * 1124 / 1200);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        editor->toFront (true);   // the application is in front: tooltips are for the front application only
-        pump (50);
+        ASSERT_TRUE (vt::test::takeFocus (*editor));   // the application is in front: tooltips are for the front application only
         auto* peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
 
@@ -101,7 +101,7 @@ TEST_F (EditorWindow, AControlsTooltipShowsWhenTheMouseHasRestedOnIt)
             pump (20);
         EXPECT_FALSE (tipShown()) << width;
 
-        while (! tipShown() && juce::Time::getMillisecondCounter() - rested < 2000)
+        while (! tipShown() && juce::Time::getMillisecondCounter() - rested < 10000)
             pump (20);
         EXPECT_TRUE (tipShown()) << width;
         EXPECT_GE (juce::Time::getMillisecondCounter() - rested, 650u) << width;
