@@ -2,7 +2,6 @@
 
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/EditorSettings.h"
-#include "ui/look/Legible.h"
 
 // The overlays that open on demand: the RANDOM dock, the RESET panel, the PAD panel (at most
 // one of these three at a time) and the HISTORY panel. An open overlay lives in its slot; a
@@ -137,22 +136,7 @@ void VuroTorvellaEditor::toggleVuroPad()
     if (resetPanel != nullptr)
         toggleResetPanel();
 
-    const auto& palette = vuro::torvella::currentPalette();
-    vuro::pad::Style style;
-    style.name = "WXYZ";
-    style.window = palette.window;
-    style.well = palette.well;
-    style.ink = palette.ink;
-    style.dimText = vuro::legible::reach (palette.dimText, palette.panel, 5.0f);
-    style.accent = palette.accent;
-    style.dim = palette.dim;
-    style.font = [] (float height) { return vuro::torvella::LookAndFeel::font (height); };
-    style.panel = [] (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title) {
-        vuro::torvella::LookAndFeel::drawPanel (g, area, title, true);
-    };
-
-    padPanel = std::make_unique<vuro::pad::Panel> (*processor.pad, std::move (style), vuro::pad::Panel::MidiLearn {},
-                                                   [this] (const juce::String& text) { say (text); });
+    padPanel = makePadPanel();
     padPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.padPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleVuroPad(); });
     showOverlay (*padPanel, padKey);

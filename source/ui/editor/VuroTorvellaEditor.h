@@ -200,6 +200,14 @@ public:
     void toggleHistory();
     void toggleVuroPad();
 
+    /** The PAD panel's look in the current skin, titled "WXYZ". */
+    static vuro::pad::Style padStyle();
+    /** The PAD panel's MIDI hook: the MIDI menu for pad axes (0..3) as targets 615..618. */
+    void padMidiMenu (const std::vector<int>& axes, const juce::String& name, juce::Component* anchor);
+    /** Opens the MIDI menu for several targets at once at a component; empty until the
+        control MIDI menu sets it. */
+    std::function<void (std::vector<int> targets, const juce::String& name, juce::Component* anchor)> midiMenuFor;
+
     void paintContent (juce::Graphics& g);
     /** ACERO's two wooden cheeks at the canvas's sides; nothing on the other skins. */
     void paintCheeks (juce::Graphics& g);
@@ -455,6 +463,7 @@ private:
     void sizeToStoredScale();
     void storeOpenDocks();
     void showOverlay (juce::Component& overlay, juce::Button& key);
+    std::unique_ptr<vuro::pad::Panel> makePadPanel();
 
     /** The plain value of every main row now. */
     std::array<float, 615> currentValues() const;
