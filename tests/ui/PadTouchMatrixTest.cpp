@@ -370,3 +370,43 @@ TEST_F (PadTeardown, EveryWayOfClosingTheOpenPanelLetsGoOfTheDot)
 }
 } // namespace
 } // namespace vt::test
+
+namespace vt::test
+{
+namespace
+{
+class PadMidiHook : public EditorFixture
+{
+};
+
+TEST_F (PadMidiHook, ThePanelsLearnReachesTheEditorsMenuAsTargets615To618)
+{
+    auto editor = openEditor();
+    editor->toggleVuroPad();
+    auto& panel = *editor->padPanel;
+
+    // No MIDI menu yet: a right click on the pad does nothing at all.
+    const auto inside = vuro::pad::PadSquare::of (panel.padArea).pointOf (0.5f, 0.5f);
+    panel.mouseDown (mouseEventAt (panel, inside, rightButton()));
+    EXPECT_FALSE (processor->pad->handOn);
+
+    std::vector<std::vector<int>> targets;
+    juce::StringArray names;
+    std::vector<juce::Component*> anchors;
+    editor->midiMenuFor = [&] (std::vector<int> t, const juce::String& name, juce::Component* anchor) {
+        targets.push_back (t);
+        names.add (name);
+        anchors.push_back (anchor);
+    };
+    panel.mouseDown (mouseEventAt (panel, inside, rightButton()));
+    panel.targetChosen (2, vuro::pad::Panel::learnItem);
+    ASSERT_EQ (targets.size(), 2u);
+    EXPECT_EQ (targets[0], (std::vector<int> { 615, 616, 617, 618 }));
+    EXPECT_EQ (names[0], "THE PAD");
+    EXPECT_EQ (anchors[0], &panel);
+    EXPECT_EQ (targets[1], std::vector<int> { 617 });
+    EXPECT_EQ (names[1], "PAD Z");
+    EXPECT_EQ (anchors[1], &panel.targetButtons[2]);
+}
+} // namespace
+} // namespace vt::test

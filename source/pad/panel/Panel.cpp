@@ -37,6 +37,9 @@ Panel::~Panel()
     // every gesture close and the drive or the spring-back go on.
     engine.releaseDot();
     dragAxis = -1;
+    // A naming dialog left open would save for a panel that is gone: it goes with the panel.
+    if (templateDialog != nullptr)
+        templateDialog->exitModalState (0);
 }
 
 void Panel::say (const juce::String& text) const

@@ -147,6 +147,7 @@ public:
     std::array<TrailPoint, trailLength> trail {};
     int trailHead = 0;
     float lastX = -1.0f, lastY = -1.0f;
+    juce::Component::SafePointer<juce::AlertWindow> templateDialog;   // SAVE THE PAD while it is open
 
 private:
     void say (const juce::String& text) const;

@@ -278,6 +278,7 @@ void Panel::askTemplateName()
     dialog->addTextEditor ("name", "MY PAD");
     dialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    templateDialog = dialog;
     dialog->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<Panel> (this), dialog] (int result) {
                                  const auto typed = dialog->getTextEditorContents ("name");
                                  if (safe != nullptr && result == 1)
