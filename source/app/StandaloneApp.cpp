@@ -1,5 +1,6 @@
 #include "WindowMap.h"
 #include "platform/ConfigFolder.h"
+#include "platform/DeviceDialog.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,11 +46,18 @@ public:
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.getUserSettings(), false);
         window->setVisible (true);
         map = WindowMap::fromEnvironment (*window);
+
+        // The MIDI menu's PORTS opens the shell's device dialog, when the shell is there.
+        vuro::compat::setDeviceDialog ([] {
+            if (auto* holder = juce::StandalonePluginHolder::getInstance())
+                holder->showAudioSettingsDialog();
+        });
     }
 
     void shutdown() override
     {
         map = nullptr;
+        vuro::compat::setDeviceDialog ({});
         window = nullptr;
         settings.saveIfNeeded();
     }

@@ -22,7 +22,7 @@ void say (const Processor& p, const juce::String& text)
 }
 
 /** The learned link works from now on; only the file that keeps it for the next run failed. */
-const char* const kFileNotWritten = "THE MIDI MAP FILE CANNOT BE WRITTEN";
+const char* const kFileNotWritten = vuro::MidiMap::fileNotWritten;
 
 bool isOn (const Processor& p, int index)
 {

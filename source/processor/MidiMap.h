@@ -39,6 +39,10 @@ public:
     static constexpr int numControllers = 128;
     static constexpr int numSlots = numChannels * numControllers;
 
+    /** Said wherever the file could not be written: the links in memory work, but the next
+        start reads the old file. */
+    static constexpr const char* fileNotWritten = "THE MIDI MAP FILE CANNOT BE WRITTEN";
+
     /** The map's file is never larger than this: 2048 links take well under a quarter of it. */
     static constexpr size_t maxFileBytes = 1024 * 1024;
 

@@ -25,6 +25,14 @@ float VuroTorvellaProcessor::plainValue (int index) const
     return parameter->convertFrom0to1 (parameter->getValue());
 }
 
+VuroTorvellaProcessor::Values VuroTorvellaProcessor::currentValues() const
+{
+    Values values;
+    for (int i = 0; i < numParams; ++i)
+        values[(size_t) i] = plainValue (i);
+    return values;
+}
+
 void VuroTorvellaProcessor::flushParameterChanges()
 {
     // The parameter state would write these from its own timer, into whatever transaction is
@@ -46,9 +54,7 @@ void VuroTorvellaProcessor::setValues (const Values& values, const juce::String&
     beginNamedStep (name);
 
     // Every current value is read before any row moves.
-    Values current;
-    for (int i = 0; i < numParams; ++i)
-        current[(size_t) i] = plainValue (i);
+    const Values current = currentValues();
 
     for (int i = 0; i < numParams; ++i)
     {

@@ -171,6 +171,14 @@ public:
         that row. PITCH, AMP and PAN move no single row and are never the answer. */
     static int destForParam (int row);
 
+    /** Hands main row `row` to lane `lane` (0..3) as one undo step "SEND <dest> TO LANE n":
+        the lane's DEST becomes the row's destination, a near-silent AMOUNT (or a negative one
+        for pitch) is made audible, an empty lane (every step below 0.001) gets a figure to
+        start from and the lanes are switched on; then a notice and `onShowLane`. A row no lane
+        can move, or a lane outside 0..3, does nothing; a lane asked to play its own AMOUNT is
+        refused with a notice and nothing changes. Message thread. */
+    void sendToLane (int lane, int row);
+
     //==============================================================================
     // Named changes: every operation below runs on the message thread. Each one that sets
     // parameters inside a named undo step leaves the parameter state's tree written before it
@@ -181,6 +189,9 @@ public:
         plain value by more than 1e-6 are set, each inside its own change gesture; a non-finite
         value never counts as a change. The pad axes are never touched. */
     void setValues (const Values& values, const juce::String& name);
+
+    /** The plain value of every main row now, read from the parameters. */
+    Values currentValues() const;
 
     /** Sets main row `index` (0..614, not checked) to the plain `value` inside one change
         gesture, even when it already has that value; a non-finite value changes nothing.

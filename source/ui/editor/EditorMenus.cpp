@@ -1,6 +1,43 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
+#include "platform/DeviceDialog.h"
+#include "processor/MidiMap.h"
+#include "ui/editor/EditorSettings.h"
+#include "ui/editor/MidiMenu.h"
+
+#include <array>
+#include <cmath>
+
 // The top bar's menus and the SAVE dialog.
+
+namespace settings = vuro::torvella::ui::settings;
+using vuro::torvella::Skin;
+
+namespace
+{
+namespace links
+{
+constexpr int forgetAll = 1;
+constexpr int cancelLearn = 2;
+constexpr int omni = 1000;   // 1001..1016: channel 1..16
+constexpr int programChange = 1020;
+constexpr int ports = 1041;
+constexpr int info = -1;     // information lines, never chosen
+constexpr int maxListed = 48;
+} // namespace links
+
+/** The view menu's skins in menu order, with their ids (which are not the skin numbers). */
+constexpr std::array<std::pair<int, Skin>, 4> kSkinItems { { { 3, Skin::acero }, { 4, Skin::rojo }, { 1, Skin::noche }, { 2, Skin::vuro } } };
+
+/** The view menu's sizes: ids 10..16. */
+constexpr int kFirstSizeId = 10;
+constexpr std::array<int, 7> kSizePercents { 70, 85, 100, 115, 130, 150, 175 };
+
+juce::String channelWord (int channel)
+{
+    return channel == 0 ? juce::String ("OMNI") : juce::String (channel);
+}
+} // namespace
 
 void VuroTorvellaEditor::showPresetMenu()
 {
@@ -10,10 +47,155 @@ void VuroTorvellaEditor::savePreset()
 {
 }
 
+//==============================================================================
+juce::PopupMenu VuroTorvellaEditor::buildMidiLinks() const
+{
+    const auto& map = *processor.midiMap;
+    const auto learned = map.getLinks();
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Right-click any knob, switch or fader > MIDI LEARN");
+
+    for (size_t i = 0; i < learned.size() && i < (size_t) links::maxListed; ++i)
+    {
+        const auto& link = learned[i];
+        menu.addItem (links::info, "CC " + juce::String (link.cc) + "  ch " + juce::String (link.channel) + "   >   "
+                                       + processor.describeMidiTarget (link.target), false);
+    }
+    if (learned.size() > (size_t) links::maxListed)
+        menu.addItem (links::info, "... and " + juce::String ((int) learned.size() - links::maxListed) + " more", false);
+    if (learned.empty())
+        menu.addItem (links::info, "Nothing learned yet", false);
+
+    menu.addSeparator();
+    menu.addItem (links::info, "PROGRAM CHANGE picks a factory preset", false);
+    if (map.isLearning())
+        menu.addItem (links::cancelLearn, "CANCEL MIDI LEARN");
+    menu.addItem (links::forgetAll, "Forget all MIDI learn", ! learned.empty());
+
+    menu.addSeparator();
+    menu.addSectionHeader ("MIDI SETTINGS  (kept with the project)");
+
+    const int channel = processor.midiChannel.load();
+    juce::PopupMenu channels;
+    channels.addItem (links::omni, "OMNI  (every channel)", true, channel == 0);
+    for (int c = 1; c <= 16; ++c)
+        channels.addItem (links::omni + c, "CHANNEL " + juce::String (c), true, channel == c);
+    menu.addSubMenu ("LISTENS ON:  " + channelWord (channel), channels);
+
+    menu.addItem (links::programChange, "PROGRAM CHANGE PICKS PRESETS", true, processor.midiProgramChange.load());
+    menu.addItem (links::ports, "PORTS ...  (the standalone's audio and MIDI devices)");
+    return menu;
+}
+
+void VuroTorvellaEditor::midiLinksChosen (int id)
+{
+    auto settingsLine = [this] {
+        return "MIDI  |  CHANNEL " + channelWord (processor.midiChannel.load()) + "  |  PROGRAM CHANGE "
+               + (processor.midiProgramChange.load() ? "ON" : "OFF");
+    };
+
+    if (id == links::forgetAll)
+    {
+        // Forgotten in memory either way; a file that still holds the links would bring them
+        // back at the next start, which the user is told.
+        const bool saved = processor.midiMap->forgetAll();
+        say (saved ? juce::String ("MIDI LEARN  |  ALL LINKS FORGOTTEN")
+                   : "MIDI LEARN  |  ALL LINKS FORGOTTEN FOR NOW  |  " + juce::String (vuro::MidiMap::fileNotWritten));
+    }
+    else if (id == links::cancelLearn)
+    {
+        processor.midiMap->learnTarget.exchange (-1);
+        say ("MIDI LEARN  |  CANCELLED");
+    }
+    else if (id >= links::omni && id <= links::omni + 16)
+    {
+        processor.midiChannel.exchange (id - links::omni);
+        say (settingsLine());
+    }
+    else if (id == links::programChange)
+    {
+        processor.midiProgramChange.exchange (! processor.midiProgramChange.load());
+        say (settingsLine());
+    }
+    else if (id == links::ports)
+    {
+        vuro::compat::openDeviceDialog();
+        say ("MIDI  |  PORTS");
+    }
+}
+
 void VuroTorvellaEditor::showMidiLinks()
 {
+    vuro::torvella::ui::showAt (buildMidiLinks(), &midiButton, [this] (int id) { midiLinksChosen (id); });
+}
+
+//==============================================================================
+juce::PopupMenu VuroTorvellaEditor::buildViewMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("SKIN");
+    for (const auto& [id, skin] : kSkinItems)
+        menu.addItem (id, vuro::torvella::skinName (skin), true, vuro::torvella::currentSkin() == skin);
+
+    menu.addSectionHeader ("SIZE  (or drag the bottom-right corner)");
+    const double scale = (double) getWidth() / (double) settings::canvasWidth;
+    for (size_t i = 0; i < kSizePercents.size(); ++i)
+        menu.addItem (kFirstSizeId + (int) i, juce::String (kSizePercents[i]) + " %", true,
+                      std::abs (scale - kSizePercents[i] / 100.0) < 0.02);
+    return menu;
+}
+
+void VuroTorvellaEditor::viewMenuChosen (int id)
+{
+    for (const auto& [skinId, skin] : kSkinItems)
+        if (id == skinId)
+            applySkin (skin);
+
+    if (id >= kFirstSizeId && id < kFirstSizeId + (int) kSizePercents.size())
+        applyScale (kSizePercents[(size_t) (id - kFirstSizeId)] / 100.0);
 }
 
 void VuroTorvellaEditor::showViewMenu()
 {
+    vuro::torvella::ui::showAt (buildViewMenu(), &skinButton, [this] (int id) { viewMenuChosen (id); });
+}
+
+void VuroTorvellaEditor::applySkin (Skin skin, bool)
+{
+    vuro::torvella::currentSkin() = skin;
+    lookAndFeel.applyColours();
+
+    // The PAD panel takes its colours when it is made: it is made again.
+    if (padPanel != nullptr)
+    {
+        toggleVuroPad();
+        toggleVuroPad();
+    }
+
+    layoutContent();
+
+    const int number = (int) skin;
+    settingsFile->setValue (settings::skinKey, number == 0 || number == 1 || number == 3 ? number : (int) Skin::acero);
+    settingsFile->saveIfNeeded();
+
+    content.repaint();
+    std::function<void (juce::Component&)> repaintAll = [&repaintAll] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            child->repaint();
+            repaintAll (*child);
+        }
+    };
+    repaintAll (content);
+    repaint();
+}
+
+void VuroTorvellaEditor::applyScale (double scale)
+{
+    const double s = juce::jlimit ((double) settings::minScale, (double) settings::maxScale, scale);
+    const auto size = settings::sizeAt ((float) s);
+    setSize (size.x, size.y);
+    settingsFile->setValue (settings::scaleKey, s);
+    settingsFile->saveIfNeeded();
 }

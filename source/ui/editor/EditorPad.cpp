@@ -1,5 +1,6 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
+#include "processor/MidiTargets.h"
 #include "ui/look/Legible.h"
 
 // The PAD panel as the editor makes it: its look from the current skin, the status line, and
@@ -31,7 +32,7 @@ void VuroTorvellaEditor::padMidiMenu (const std::vector<int>& axes, const juce::
     // The pad's axes are MIDI targets 615..618.
     std::vector<int> targets;
     for (const int axis : axes)
-        targets.push_back (vuro::torvella::kNumParams + juce::jlimit (0, 3, axis));
+        targets.push_back (vuro::midi::kFirstPadAxis + juce::jlimit (0, vuro::midi::kNumPadAxes - 1, axis));
     midiMenuFor (std::move (targets), name, anchor);
 }
 

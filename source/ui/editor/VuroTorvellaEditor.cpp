@@ -29,6 +29,7 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     processor.onShowLane = [this] (int lane) { showLane (lane); };
 
     wireToolKeys();
+    wireCallbacks();
 
     settingsFile = settings::open();
     readSkin();

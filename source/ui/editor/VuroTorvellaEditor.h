@@ -13,6 +13,7 @@
 #include "ui/look/KeysStrip.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/NameSpot.h"
+#include "ui/look/Skin.h"
 #include "ui/look/SkinButton.h"
 #include "ui/look/StepKeys.h"
 #include "ui/look/ThanksPage.h"
@@ -194,6 +195,48 @@ public:
     void savePreset();
     void showMidiLinks();
     void showViewMenu();
+
+    //==============================================================================
+    // The menus of the top bar and the right click, the view's skin and size, KEEP and the
+    // callbacks handed to the views (EditorMenus, ModuleMenu, VariationMenu, EditorCallbacks).
+    // Each menu is a builder and a handler of the chosen id; `show...` joins the two.
+
+    /** One numbered section of THE TORVELLA page as a whole: its name, its area on the canvas
+        and the rows of its on/off lights when they are given rather than found. */
+    struct ModuleZone
+    {
+        juce::String name;
+        juce::Rectangle<int> bounds;
+        std::vector<int> lights;
+    };
+
+    /** The 13 zones of sections 01..13, built afresh from `sections`. */
+    std::vector<ModuleZone> moduleZones() const;
+    /** The rows of the visible controls whose centre lies in the zone, and its lights. */
+    void collectModule (const ModuleZone& zone, std::vector<int>& rows, std::vector<int>& lights) const;
+    juce::PopupMenu buildModuleMenu (const ModuleZone& zone, const std::vector<int>& lights) const;
+    void moduleMenuChosen (const juce::String& zoneName, const std::vector<int>& rows, const std::vector<int>& lights, int id);
+    void showModuleMenu (const ModuleZone& zone);
+
+    juce::PopupMenu buildVariationMenu (int slot) const;
+    void variationMenuChosen (int slot, int id);
+    void showVariationMenu (int slot);
+
+    juce::PopupMenu buildMidiLinks() const;
+    void midiLinksChosen (int id);
+
+    juce::PopupMenu buildViewMenu() const;
+    void viewMenuChosen (int id);
+    /** Makes `skin` current everywhere: colours, an open PAD panel rebuilt, layout, the
+        settings file, a repaint of everything. */
+    void applySkin (vuro::torvella::Skin skin, bool unused = false);
+    /** Resizes the window to the canvas times `scale` (0.7..1.75) and keeps the scale. */
+    void applyScale (double scale);
+
+    /** KEEP: the blend the ferry makes heard becomes the knobs, as one undo step. */
+    void keep();
+    /** The melt's readout line: voices, cutoff, resonance and poles as heard. */
+    juce::String meltReadout() const;
 
     void toggleRandomDock();
     void toggleResetPanel();
@@ -445,6 +488,7 @@ public:
 private:
     void wireTopBar();
     void wireToolKeys();
+    void wireCallbacks();
     void readSkin();
     void attachViews();
     void bindTorvellaPage();
