@@ -7,7 +7,7 @@
 #include "ui/editor/KeepBlend.h"
 #include "ui/editor/MidiMenu.h"
 
-// The short actions of THE TORVELLA page's REC and KEEP, and the callbacks the editor hands
+// KEEP on THE TORVELLA page, and the callbacks the editor hands
 // to its views: the MIDI menu of what they draw, the melt's readout, the PAD panel's MIDI hook.
 
 namespace
@@ -27,7 +27,6 @@ void VuroTorvellaEditor::wireCallbacks()
 {
     auto status = [this] (const juce::String& text) { say (text); };
 
-    recButton.onClick = [this] { processor.toggleRecord (shownLane); };
     keepButton.onClick = [this] { keep(); };
 
     torvellaView.meltText = [this] { return meltReadout(); };
