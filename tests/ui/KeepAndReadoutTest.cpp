@@ -218,16 +218,17 @@ TEST_F (EditorKeep, ThePadKeepsTheCornersBlend)
 TEST_F (EditorKeep, TheReadoutFollowsWhatIsHeardWhileItIsRecent)
 {
     auto editor = openEditor();
-    setPlain (row::voiceMode, 4.0f);
-    setPlain (row::unison, 2.0f);
-    setPlain (row::cutoff, 1400.0f);
-    setPlain (row::resonance, 0.2f);
-    setPlain (row::poles, 1.0f);
-    processor->shownValues[(size_t) row::voiceMode] = 0.0f;
-    processor->shownValues[(size_t) row::unison] = 1.0f;
-    processor->shownValues[(size_t) row::cutoff] = 500.0f;
-    processor->shownValues[(size_t) row::resonance] = 0.5f;
-    processor->shownValues[(size_t) row::poles] = 0.0f;
+    const struct
+    {
+        int r;
+        float knob, heard;
+    } rows[] = { { row::voiceMode, 4.0f, 0.0f }, { row::unison, 2.0f, 1.0f }, { row::cutoff, 1400.0f, 500.0f },
+                 { row::resonance, 0.2f, 0.5f }, { row::poles, 1.0f, 0.0f } };
+    for (const auto& x : rows)
+    {
+        setPlain (x.r, x.knob);
+        processor->shownValues[(size_t) x.r] = x.heard;
+    }
 
     processor->shownAtMs = juce::Time::getMillisecondCounter() - 1000;
     EXPECT_EQ (editor->meltReadout(), "POLY 8 x2   1.4 kHz   RES 20%   4 POLE");
