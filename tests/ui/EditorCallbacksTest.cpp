@@ -48,5 +48,12 @@ TEST_F (EditorCallbacks, TheViewsAreHandedTheirMenusAndReadout)
     EXPECT_TRUE (editor->tolvaneView.midiMenu);
     EXPECT_TRUE (editor->rackView.midiMenu);
     EXPECT_TRUE (editor->keepButton.onClick);
+    EXPECT_TRUE (editor->openMidiMenu);
+    EXPECT_TRUE (editor->openVariationMenu);
+    EXPECT_TRUE (editor->openModuleMenu);
+
+    // A zone number the canvas has no zone for opens nothing.
+    editor->openModuleMenu (13);
+    editor->openModuleMenu (-1);
 }
 } // namespace

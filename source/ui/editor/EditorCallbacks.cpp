@@ -8,7 +8,8 @@
 #include "ui/editor/MidiMenu.h"
 
 // KEEP on THE TORVELLA page, and the callbacks the editor hands
-// to its views: the MIDI menu of what they draw, the melt's readout, the PAD panel's MIDI hook.
+// to its views and its own mouse routing: the MIDI, variation and module menus, the melt's
+// readout, the PAD panel's MIDI hook.
 
 namespace
 {
@@ -36,6 +37,13 @@ void VuroTorvellaEditor::wireCallbacks()
     tolvaneView.midiMenu = torvellaView.midiMenu;
     midiMenuFor = [this, status] (std::vector<int> targets, const juce::String& name, juce::Component* anchor) {
         vuro::torvella::ui::showMidiMenuFor (processor, std::move (targets), name, anchor, status);
+    };
+    openMidiMenu = torvellaView.midiMenu;
+    openVariationMenu = [this] (int slot) { showVariationMenu (slot); };
+    openModuleMenu = [this] (int zone) {
+        const auto zones = moduleZones();
+        if (zone >= 0 && zone < (int) zones.size())
+            showModuleMenu (zones[(size_t) zone]);
     };
     rackView.midiMenu = [this] (int target, juce::Component* anchor, std::function<void (const juce::String&)> say) {
         vuro::torvella::ui::showMidiMenu (processor, target, anchor, std::move (say));
