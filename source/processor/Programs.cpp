@@ -13,7 +13,7 @@ enum class Keep
 {
     always,         // HOLD, MIX LOCK, TEMPO: how the user plays, not the sound
     underMixLock,   // SPREAD, WIDTH, OUT: kept while MIX LOCK is on
-    unlessInit      // the ferry's ten rows: an INIT preset clears them, any other sound keeps them
+    ferry           // the ferry's ten rows: an INIT preset clears them, every other sound keeps them
 };
 
 struct KeptRow
@@ -31,16 +31,16 @@ constexpr std::array<KeptRow, 16> kKeptRows { {
     { row::spread, Keep::underMixLock },
     { row::width, Keep::underMixLock },
     { row::output, Keep::underMixLock },
-    { row::balundaOn, Keep::unlessInit },
-    { row::balundaPos, Keep::unlessInit },
-    { row::balundaRoute, Keep::unlessInit },
-    { row::balundaTide, Keep::unlessInit },
-    { row::balundaTideRate, Keep::unlessInit },
-    { row::balundaTideShape, Keep::unlessInit },
-    { row::balundaCrossing, Keep::unlessInit },
-    { row::balundaPad, Keep::unlessInit },
-    { row::balundaPadX, Keep::unlessInit },
-    { row::balundaPadY, Keep::unlessInit },
+    { row::balundaOn, Keep::ferry },
+    { row::balundaPos, Keep::ferry },
+    { row::balundaRoute, Keep::ferry },
+    { row::balundaTide, Keep::ferry },
+    { row::balundaTideRate, Keep::ferry },
+    { row::balundaTideShape, Keep::ferry },
+    { row::balundaCrossing, Keep::ferry },
+    { row::balundaPad, Keep::ferry },
+    { row::balundaPadX, Keep::ferry },
+    { row::balundaPadY, Keep::ferry },
 } };
 
 bool inBank (int index)
@@ -82,6 +82,20 @@ void VuroTorvellaProcessor::changeProgramName (int, const juce::String&)
 }
 
 //==============================================================================
+void VuroTorvellaProcessor::keepPlayingRows (Values& values, bool keepFerry) const
+{
+    const bool mixLocked = plainValue (row::mixLock) >= 0.5f;
+
+    for (const auto& kept : kKeptRows)
+    {
+        const bool keep = kept.when == Keep::always
+                       || (kept.when == Keep::underMixLock && mixLocked)
+                       || (kept.when == Keep::ferry && keepFerry);
+        if (keep)
+            values[(size_t) kept.index] = plainValue (kept.index);
+    }
+}
+
 void VuroTorvellaProcessor::loadFactoryPreset (int index)
 {
     if (! inBank (index))
@@ -91,18 +105,7 @@ void VuroTorvellaProcessor::loadFactoryPreset (int index)
     const Held heldBefore = held;
 
     Values values = preset.values;
-
-    const bool mixLocked = plainValue (row::mixLock) >= 0.5f;
-    const bool isInit = preset.category == "INIT";
-
-    for (const auto& kept : kKeptRows)
-    {
-        const bool keep = kept.when == Keep::always
-                       || (kept.when == Keep::underMixLock && mixLocked)
-                       || (kept.when == Keep::unlessInit && ! isInit);
-        if (keep)
-            values[(size_t) kept.index] = plainValue (kept.index);
-    }
+    keepPlayingRows (values, preset.category != "INIT");
 
     const auto rackBefore = rack;
     const auto slotsBefore = variations;

@@ -4,6 +4,7 @@
 #include "params/Destinations.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "presets/UserPresets.h"
 #include "processor/MidiMap.h"
 
 namespace
@@ -139,8 +140,5 @@ void VuroTorvellaProcessor::timerCallback()
 //==============================================================================
 juce::File VuroTorvellaProcessor::getUserPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Vellmor")
-        .getChildFile ("VURO TORVELLA")
-        .getChildFile ("Presets");
+    return vuro::torvella::presets::presetFolderOf ("VURO TORVELLA");
 }

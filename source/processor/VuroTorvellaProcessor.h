@@ -221,6 +221,14 @@ public:
         preset as the held sound. Nothing for an index outside the bank. */
     void loadFactoryPreset (int index);
 
+    /** Loads a user preset file (or one of the layer product's) as one undo step "PRESET  " +
+        the file's name without extension: its values clamped to their rows (HOLD, MIX LOCK,
+        TEMPO and the ferry's rows kept; SPREAD, WIDTH and OUT kept under MIX LOCK), its rack
+        (the default rack when it has none) and the file's name as the held sound (factory
+        index 0). Variations, shores, pad settings and the name stored in the file are not
+        read. False, and nothing changed, when the file is no preset. */
+    bool loadPresetFile (const juce::File& file);
+
     /** Replaces the rack as one undo step named after `label`, publishes it, calls
         `onRackChanged` and drops the RANDOM dock's memory. Nothing at all for a rack that is
         the same as the current one (the next-id counters are not compared). */
@@ -375,6 +383,11 @@ private:
     /** Writes the parameter changes still pending into the tree, so into the transaction they
         belong to, then opens a new transaction named `name`. */
     void beginNamedStep (const juce::String& name);
+
+    /** Overwrites, in `values`, the rows a preset never takes from the sound being played:
+        HOLD, MIX LOCK, TEMPO; SPREAD, WIDTH and OUT while MIX LOCK is on; the ferry's rows
+        when `keepFerry`. */
+    void keepPlayingRows (Values& values, bool keepFerry) const;
 
     /** Writes the parameter changes still pending into the tree (and the open transaction). */
     void flushParameterChanges();

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-// The top bar's menus and the SAVE dialog.
+// The top bar's menus.
 
 namespace settings = vuro::torvella::ui::settings;
 using vuro::torvella::Skin;
@@ -38,14 +38,6 @@ juce::String channelWord (int channel)
     return channel == 0 ? juce::String ("OMNI") : juce::String (channel);
 }
 } // namespace
-
-void VuroTorvellaEditor::showPresetMenu()
-{
-}
-
-void VuroTorvellaEditor::savePreset()
-{
-}
 
 //==============================================================================
 juce::PopupMenu VuroTorvellaEditor::buildMidiLinks() const

@@ -8,21 +8,53 @@ class VuroTorvellaProcessor;
 
 namespace vuro::torvella::ui
 {
-/** BALUNDA's picture of the ferry: the shores A to H and the ferry line, or the square pad with
-    its puck. For now it stands as a plain well with its tooltip. Message thread only. */
+/** BALUNDA's picture of the ferry, in two faces chosen by the PAD switch: the shores A to H
+    with the ferry line below them, or the square pad with THE PUCK and the four corner rows.
+    Dragging moves the ferry (or the puck) through its parameters; pressing shore B to H (or
+    corner X, Y, Z) opens the shore menu of that slot. The strip never computes the blend: it
+    draws what the audio thread last used. Message thread only. */
 class BalundaStrip : public juce::Component,
                      public juce::SettableTooltipClient
 {
 public:
     explicit BalundaStrip (VuroTorvellaProcessor& processorToShow);
+    ~BalundaStrip() override;
 
     /** One line for the status line; called only when set. */
     std::function<void (const juce::String&)> status;
 
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+    /** Builds the shore menu of slot `slot` (1..7) and shows it at the shore's cell; the choice
+        arrives in `shoreChosen`. */
+    void showShoreMenu (int slot);
+
+    /** The shore menu of slot `slot`: THE KNOBS NOW (1), the factory presets by category
+        (100 + index), the user's preset files (1000 + j, `files` filled with them) and EMPTY
+        (2). */
+    juce::PopupMenu buildShoreMenu (int slot, juce::Array<juce::File>& files) const;
+
+    /** Carries out choice `id` of slot `slot`'s menu, `files` being those the menu offered: one
+        undo step that changes the shores (none for an unreadable file), then the slot's line
+        on the status line. Nothing for 0 (dismissed). */
+    void shoreChosen (int slot, int id, const juce::Array<juce::File>& files);
+
+    /** Whether the pad face shows (PAD on). */
+    bool showsPad() const;
+
 private:
+    float rawValue (int row) const;
+    void setPosition (int row, float value);
+    void say (const juce::String& text);
+    void paintFerry (juce::Graphics& g);
+    void paintPad (juce::Graphics& g);
+
     VuroTorvellaProcessor& processor;
+    bool ferryDrag = false;
+    bool puckDrag = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BalundaStrip)
 };

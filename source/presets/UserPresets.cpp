@@ -1,0 +1,97 @@
+#include "presets/UserPresets.h"
+
+#include "params/MainParams.h"
+#include "platform/RegularFile.h"
+#include "platform/SafeXml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vuro::torvella::presets
+{
+juce::File presetFolderOf (const juce::String& product)
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Vellmor")
+        .getChildFile (product)
+        .getChildFile ("Presets");
+}
+
+juce::File layerPresetFolder()
+{
+    return presetFolderOf ("VURO TOLVANE");
+}
+
+juce::Array<juce::File> listPresetFiles (const juce::File& folder, const juce::String& pattern)
+{
+    juce::Array<juce::File> files;
+    if (! folder.isDirectory())
+        return files;
+
+    // A FIFO or a device named like a preset is no preset: it would only be refused later.
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, pattern))
+        if (vuro::files::isRegularFile (file))
+            files.add (file);
+
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+                      { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+    return files;
+}
+
+juce::String categoryTitle (const juce::String& category)
+{
+    static const juce::StringArray asTheyAre { "INIT", "WINDS", "MORPH", "PATCH" };
+    if (asTheyAre.contains (category) || category.endsWith ("S"))
+        return category;
+    return category + "S";
+}
+
+juce::File suggestedSaveFile (const juce::File& folder, const juce::String& heldName)
+{
+    // Leading dots would make a hidden file, or "..", a step out of the folder.
+    auto name = juce::File::createLegalFileName (heldName).trim().trimCharactersAtStart (".").trim();
+    if (name.isEmpty())
+        name = "MY SOUND";
+    return folder.getChildFile (name + "." + kExtension);
+}
+
+SaveTarget saveTargetFor (const juce::File& chosen)
+{
+    SaveTarget target;
+    if (chosen == juce::File())
+        return target;
+
+    // What stands before the extension is the name; JUCE would take all of ".torvella" for it.
+    target.file = chosen.withFileExtension (kExtension);
+    target.name = target.file.getFileName().dropLastCharacters ((int) std::strlen (kExtension) + 1);
+
+    if (target.name.trim().trimCharactersAtStart (".").isEmpty() || target.file.isDirectory())
+    {
+        target.outcome = SaveTarget::refused;
+        return target;
+    }
+
+    // The dialog asked about the file it returned; a file the new extension leads to is
+    // another one, which it never mentioned.
+    const bool another = target.file != chosen && target.file.exists();
+    target.outcome = another ? SaveTarget::askFirst : SaveTarget::write;
+    return target;
+}
+
+bool writePresetFile (const juce::File& file, const juce::ValueTree& state)
+{
+    const auto xml = state.createXml();
+    return xml != nullptr && vuro::xml::writeFile (file, *xml);
+}
+
+void clampToRows (ParamSet& values) noexcept
+{
+    for (int r = 0; r < kNumParams; ++r)
+    {
+        const auto& spec = getParamSpec (r);
+        auto& v = values[(size_t) r];
+        v = std::isfinite (v) ? juce::jlimit (spec.min, spec.max, v) : spec.def;
+    }
+}
+} // namespace vuro::torvella::presets
