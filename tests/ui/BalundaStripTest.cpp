@@ -1,3 +1,4 @@
+#include "EditorFixture.h"
 #include "ProcessorRig.h"
 
 #include "params/MainParams.h"
@@ -519,5 +520,55 @@ TEST_F (ShoreMenu, UserFilesAreOfferedAndEachChoiceIsOneStepOrNone)
     ASSERT_TRUE (processor->shores[2].has_value());
     EXPECT_EQ (processor->shores[2]->name, "INIT");
     EXPECT_NEAR (processor->shores[2]->values[row::cutoff], 777.0f, 0.01f);
+}
+
+//==============================================================================
+// Inside the editor, whose press handling comes after the strip's own: a drag stays one step,
+// with the strip's name.
+class FerryInTheEditor : public EditorFixture
+{
+};
+
+TEST_F (FerryInTheEditor, ADragOfTheFerryOrThePuckIsOneStepWithTheStripsName)
+{
+    auto editor = openEditor();
+    auto& strip = editor->balundaStrip;
+
+    for (const bool pad : { false, true })
+    {
+        SCOPED_TRACE (pad ? "the puck" : "the ferry");
+        setPlain (row::balundaPad, pad ? 1.0f : 0.0f);
+        editor->layoutContent();
+        vuro::compat::flushParameterState (processor->apvts);
+        processor->undoManager.clearUndoHistory();
+        const float before = plain (pad ? row::balundaPadX : row::balundaPos);
+
+        const juce::Point<float> from { 30.0f, pad ? 60.0f : 40.0f }, to { 110.0f, pad ? 20.0f : 45.0f };
+        for (const auto& [at, down] : { std::pair { from, from }, { to, from } })
+        {
+            const auto e = mouseEventAt (strip, at, leftButton(), down);
+            if (at == down)
+            {
+                strip.mouseDown (e);
+                editor->mouseDown (e);
+            }
+            else
+            {
+                strip.mouseDrag (e);
+                editor->mouseDrag (e);
+                strip.mouseUp (e);
+                editor->mouseUp (e);
+            }
+        }
+
+        vuro::compat::flushParameterState (processor->apvts);
+        const auto steps = processor->undoManager.getUndoDescriptions();
+        ASSERT_EQ (steps.size(), 1);
+        EXPECT_EQ (vuro::torvella::HistoryNames::labelOf (steps[0]), pad ? "BALUNDA  THE PUCK" : "BALUNDA  THE FERRY");
+        EXPECT_NE (plain (pad ? row::balundaPadX : row::balundaPos), before);
+
+        processor->undoManager.undo();
+        EXPECT_FLOAT_EQ (plain (pad ? row::balundaPadX : row::balundaPos), before);
+    }
 }
 } // namespace

@@ -125,9 +125,9 @@ void VuroTorvellaEditor::mouseDown (const juce::MouseEvent& e)
     gestureSnapshot = currentValues();
     ++gestureCount;
 
-    // These three open and name their own steps.
+    // These open and name their own steps.
     const auto* clicked = e.eventComponent;
-    if (clicked != &rackView && clicked != &tolvaneView && clicked != &keysStrip)
+    if (clicked != &rackView && clicked != &tolvaneView && clicked != &keysStrip && clicked != &balundaStrip)
         processor.undoManager.beginNewTransaction();
 }
 
