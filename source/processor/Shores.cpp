@@ -39,6 +39,12 @@ void VuroTorvellaProcessor::putShores (const ShoreSlots& slots)
 
 void VuroTorvellaProcessor::changeShores (const ShoreSlots& slots, const juce::String& label)
 {
+    beginNamedStep (vuro::torvella::HistoryNames::name (label));
+    addShoresStep (slots);
+}
+
+void VuroTorvellaProcessor::addShoresStep (const ShoreSlots& slots)
+{
     // Holds the whole set of slots before and after: performing installs `after`, which is
     // also what the first perform is for, so nothing is skipped.
     struct ShoresSwap : juce::UndoableAction
@@ -65,6 +71,5 @@ void VuroTorvellaProcessor::changeShores (const ShoreSlots& slots, const juce::S
         const ShoreSlots after;
     };
 
-    beginNamedStep (vuro::torvella::HistoryNames::name (label));
     undoManager.perform (new ShoresSwap (*this, shores, slots));
 }

@@ -262,6 +262,35 @@ public:
     float getParamMorph (int param, int slot) const;
 
     //==============================================================================
+    // RANDOM and RESET: message thread.
+
+    /** Rolls the parts `keys` names (THE TORVELLA's parts, "WINDS", "RACK") by `amount`
+        (0..1) from `random`, as one undo step "RANDOM  " + the keys joined by single blanks.
+        `page` is the page shown (-1 THE TORVELLA's, 0..3 a wind's): on a wind page WINDS and
+        RACK roll that wind alone, else every wind that is on. The first roll of a series, and
+        a roll while the original is heard, first keep the sound as the series' original. A
+        roll that changes nothing makes no step but still starts or continues the series. */
+    void applyRoll (const juce::StringArray& keys, float amount, int page);
+
+    /** Whether a series of rolls has an original to go back to. */
+    bool hasRollSeries() const noexcept { return preRollValues.has_value(); }
+
+    /** ORIGINAL and BACK TO RANDOM: while a series runs, swaps between the sound from before its
+        first roll and the roll (with the edits made on it since), as one undo step "ORIGINAL"
+        or "BACK TO RANDOM" that also brings the rack and the preset name. Nothing without a
+        series. */
+    void flipOriginal();
+
+    /** Sends the ticked `parts` back to their start as one undo step "RESET  " + the parts
+        that had something to reset: the rows of each part (HOLD, MIX LOCK, the ferry rows and
+        TEMPO never), with LAYERS the whole layer section and the default rack, with RACK the
+        patch of the wind `page` shows (all four from THE TORVELLA's page, -1) and its morph
+        targets, with MORPH only those targets, with SHORES the eight stored shores. No step
+        when nothing differs. Returns the line to show: "NOTHING TICKED", "NOTHING TO RESET",
+        or "RESET  " + the parts + "  (UNDO takes it back)". */
+    juce::String applyReset (const juce::StringArray& parts, int page);
+
+    //==============================================================================
     // Shores: message thread.
 
     using ShoreSlots = std::array<std::optional<Shore>, numShores>;
@@ -275,6 +304,9 @@ public:
     /** Replaces the shore slots with `slots` as one undo step named after `label`; undo and
         redo put back the whole set of slots, names included. */
     void changeShores (const ShoreSlots& slots, const juce::String& label);
+
+    /** Replaces the shore slots with `slots` as one action of the open undo transaction. */
+    void addShoresStep (const ShoreSlots& slots);
 
     //==============================================================================
     // The crossfade of the main voice: audio thread, called by the block road.

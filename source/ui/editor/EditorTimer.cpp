@@ -68,6 +68,7 @@ void VuroTorvellaEditor::timerCallback()
     }
 
     takeRollRequest();
+    showOriginalToggle();
     midiButton.setToggleState (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0,
                                juce::dontSendNotification);
     feedMainViews();

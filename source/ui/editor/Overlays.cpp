@@ -2,6 +2,7 @@
 
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/EditorSettings.h"
+#include "ui/editor/ToolDocks.h"
 
 // The overlays that open on demand: the RANDOM dock, the RESET panel, the PAD panel (at most
 // one of these three at a time) and the HISTORY panel. An open overlay lives in its slot; a
@@ -9,6 +10,7 @@
 // deleted inside its own handler, and the request does nothing once the editor is gone.
 
 namespace settings = vuro::torvella::ui::settings;
+namespace docks = vuro::torvella::ui::docks;
 using vuro::torvella::ui::RandomDock;
 
 namespace
@@ -26,10 +28,11 @@ std::function<void()> postedClose (VuroTorvellaEditor& editor, IsOpen isOpen, Cl
 }
 
 /** A dock made with the state its settings key keeps (VETAS ticked, 60 %, when none). */
-std::unique_ptr<RandomDock> makeDock (vuro::SettingsFile& settingsFile, const char* key, RandomDock::Words words)
+std::unique_ptr<RandomDock> makeDock (vuro::SettingsFile& settingsFile, const char* key, std::vector<RandomDock::Chip> chips,
+                                      std::vector<RandomDock::Quick> quicks, RandomDock::Words words)
 {
-    auto dock = std::make_unique<RandomDock> (std::vector<RandomDock::Chip> {}, std::vector<RandomDock::Quick> {},
-                                              juce::StringArray { "VETAS" }, std::move (words));
+    auto dock = std::make_unique<RandomDock> (std::move (chips), std::move (quicks), juce::StringArray { "VETAS" },
+                                              std::move (words));
     dock->setState (settingsFile.getValue (key));
     return dock;
 }
@@ -43,18 +46,6 @@ void closeDock (vuro::SettingsFile& settingsFile, std::unique_ptr<RandomDock>& d
     key.setToggleState (false, juce::dontSendNotification);
 }
 
-RandomDock::Words resetWords()
-{
-    RandomDock::Words words;
-    words.title = "RESET";
-    words.action = "RESET";
-    words.close = "CANCEL";
-    words.actionTip = "RESET (RETURN): what is ticked goes back to the start, as one undo step";
-    words.closeTip = "CANCEL (ESC): nothing changes. The RESET key opens it again";
-    words.hint = "EVERYTHING ELSE STAYS. UNDO TAKES IT BACK.";
-    words.amount = false;
-    return words;
-}
 } // namespace
 
 void VuroTorvellaEditor::toggleRandomDock()
@@ -70,7 +61,10 @@ void VuroTorvellaEditor::toggleRandomDock()
     if (padPanel != nullptr)
         toggleVuroPad();
 
-    randomDock = makeDock (*settingsFile, settings::randomKey, {});
+    randomDock = makeDock (*settingsFile, settings::randomKey, docks::randomChips(), docks::randomQuicks(), {});
+    randomDock->onRoll = [this] (const juce::StringArray& keys, float amount) { rollSound (keys, amount); };
+    randomDock->onOriginal = [this] { flipOriginal(); };
+    randomDock->setOriginal (processor.hasRollSeries(), processor.showingPreRoll);
     randomDock->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.randomDock != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleRandomDock(); });
     showOverlay (*randomDock, randomKey);
@@ -89,10 +83,48 @@ void VuroTorvellaEditor::toggleResetPanel()
     if (padPanel != nullptr)
         toggleVuroPad();
 
-    resetPanel = makeDock (*settingsFile, settings::resetKey, resetWords());
+    resetPanel = makeDock (*settingsFile, settings::resetKey, docks::resetChips(), docks::resetQuicks(), docks::resetWords());
+    resetPanel->onRoll = [this] (const juce::StringArray& keys, float) { resetParts (keys); };
     resetPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.resetPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleResetPanel(); });
     showOverlay (*resetPanel, resetKey);
+}
+
+void VuroTorvellaEditor::rollSound (const juce::StringArray& keys, float amount)
+{
+    processor.applyRoll (keys, amount, page);
+    if (randomDock == nullptr)
+        return;
+    randomDock->message = docks::rollMessage (keys, page);
+    randomDock->repaint();
+    randomDock->setOriginal (true, false);
+}
+
+void VuroTorvellaEditor::flipOriginal()
+{
+    processor.flipOriginal();
+    if (randomDock == nullptr)
+        return;
+    randomDock->setOriginal (processor.hasRollSeries(), processor.showingPreRoll);
+    randomDock->message = docks::originalMessage (processor.showingPreRoll);
+    randomDock->repaint();
+}
+
+void VuroTorvellaEditor::resetParts (const juce::StringArray& keys)
+{
+    const auto line = processor.applyReset (keys, page);
+    if (resetPanel != nullptr)
+    {
+        resetPanel->message = line;
+        resetPanel->repaint();
+    }
+    balundaStrip.repaint();
+}
+
+void VuroTorvellaEditor::showOriginalToggle()
+{
+    if (randomDock != nullptr)
+        randomDock->setOriginal (processor.hasRollSeries(), processor.showingPreRoll);
 }
 
 void VuroTorvellaEditor::showOverlay (juce::Component& overlay, juce::Button& key)

@@ -256,6 +256,14 @@ public:
 
     void toggleRandomDock();
     void toggleResetPanel();
+    /** The RANDOM dock's action: a roll of `keys` on the page shown, reported on the dock. */
+    void rollSound (const juce::StringArray& keys, float amount);
+    /** ORIGINAL and BACK TO RANDOM, reported on the dock. */
+    void flipOriginal();
+    /** The RESET panel's action on the page shown, reported on the panel. */
+    void resetParts (const juce::StringArray& keys);
+    /** The timer's part for RANDOM: the ORIGINAL toggle follows the processor's roll series. */
+    void showOriginalToggle();
     void toggleHistory();
     void toggleVuroPad();
 

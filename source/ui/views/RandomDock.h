@@ -4,16 +4,18 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vuro::torvella::ui
 {
 /** The tick-and-apply panel docked at the bottom of the canvas, for RANDOM and for RESET: one
-    chip per part of the sound, an amount (RANDOM only) and an action handed to the owner.
+    pill per part of the sound ("chips"), quick buttons that tick fixed groups, an AMOUNT slider
+    (RANDOM only), the action, a close button, an optional ORIGINAL toggle and a hint line. It
+    changes nothing itself: the action hands the ticked keys and the amount to its owner.
 
-    For now it holds its chips and amount and keeps its state text (the amount, "|", then the
-    ticked keys joined by single blanks), which the editor stores in its settings; its face is
-    a titled panel. Message thread only. */
+    Its state round-trips through a short text (the amount, "|", then the ticked keys joined by
+    single blanks) that the editor keeps in its settings. Message thread only. */
 class RandomDock : public juce::Component
 {
 public:
@@ -50,20 +52,36 @@ public:
         const juce::String key;
     };
 
+    /** Where the dock's pieces go in a dock of `width` x `height`, for `numChips` chips and
+        quick buttons whose names measure `quickTextWidths` in the dock's 12.5 px font. */
+    struct Layout
+    {
+        std::vector<juce::Rectangle<int>> chips;
+        std::vector<juce::Rectangle<int>> quicks;
+        juce::Rectangle<int> amount, roll, close, original;
+        bool amountLabel = true;
+    };
+
+    static Layout layOut (int width, int height, int numChips, const std::vector<int>& quickTextWidths, bool originalWide);
+
+    /** The amount's word: SUBTLE below 25, MILD below 50, BOLD below 80, else WILD; then two
+        blanks and the amount with "%". */
+    static juce::String amountText (int amount);
+
     RandomDock (std::vector<Chip> chips, std::vector<Quick> quicks, const juce::StringArray& ticked, Words words);
+    ~RandomDock() override;
 
-    /** The action: the ticked keys in chip order and the amount 0..1. */
-    std::function<void (const juce::StringArray& keys, float amount)> onRoll;
-    /** Asked for by CLOSE and Escape. */
-    std::function<void()> onClose;
-    /** The ORIGINAL toggle's action. */
-    std::function<void()> onOriginal;
+    /** Hands the ticked keys (in chip order) and the amount 0..1 to `onRoll`; nothing when no
+        chip is ticked. */
+    void roll();
 
-    /** Ticks exactly the chips whose keys are in `keys`. */
+    /** Ticks exactly the chips whose keys are in `keys` (case-sensitive); the action is enabled
+        exactly while a chip is ticked. */
     void pick (const juce::StringArray& keys);
 
-    /** Hands the ticked keys and the amount to `onRoll`; nothing when no chip is ticked. */
-    void roll();
+    /** Shows or hides the ORIGINAL toggle; `showingOriginal` makes it "BACK TO RANDOM". Nothing
+        when called again with the same pair. */
+    void setOriginal (bool visible, bool showingOriginal);
 
     /** The amount as a whole number, "|", the ticked keys joined by single blanks. */
     juce::String getState() const;
@@ -73,16 +91,29 @@ public:
 
     int getNumChips() const noexcept { return (int) chips.size(); }
     const Words& getWords() const noexcept { return words; }
-
-    void paint (juce::Graphics& g) override;
-
-private:
     juce::StringArray tickedKeys() const;
 
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+
+    std::function<void (const juce::StringArray& keys, float amount)> onRoll;
+    std::function<void()> onClose;
+    std::function<void()> onOriginal;
+
     std::vector<std::unique_ptr<ChipButton>> chips;
-    std::vector<Quick> quicks;
+    std::vector<std::pair<std::unique_ptr<juce::TextButton>, juce::StringArray>> quicks;
+    juce::TextButton rollButton { "ROLL" };
+    juce::TextButton closeButton { "CLOSE" };
+    juce::TextButton originalButton { "ORIGINAL" };
     juce::Slider amountSlider;
+    juce::String message;
     Words words;
+    bool showAmountLabel = true;
+    int originalState = -1;
+
+private:
+    void enableAction();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomDock)
 };
