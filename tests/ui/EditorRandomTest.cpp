@@ -75,7 +75,7 @@ TEST_F (EditorRandom, ChipsQuickButtonsAndHelpTexts)
         EXPECT_EQ (lines.joinIntoString (" / "), set.expected);
     }
 
-    auto editor = openEditor();
+    auto editor = openEditorOnEmptyHistory();
     editor->toggleRandomDock();
     EXPECT_EQ (editor->randomDock->getNumChips(), 15);
     EXPECT_EQ (editor->randomDock->quicks.back().first->getTooltip(), "Tick everything");
@@ -89,7 +89,7 @@ TEST_F (EditorRandom, ChipsQuickButtonsAndHelpTexts)
 
 TEST_F (EditorRandom, RollOriginalAndBackShowTheirLines)
 {
-    auto editor = openEditor();
+    auto editor = openEditorOnEmptyHistory();
     auto& e = *editor;
     e.toggleRandomDock();
     auto& dock = *e.randomDock;
@@ -131,7 +131,7 @@ TEST_F (EditorRandom, RollOriginalAndBackShowTheirLines)
 TEST_F (EditorRandom, TheMidiActionOpensTheDockAndRollsWithItsStoredTicks)
 {
     storeSettings ({ { "random", "30|HEAT" } });
-    auto editor = openEditor();
+    auto editor = openEditorOnEmptyHistory();
     processor->rollRequested = true;
     editor->timerCallback();
 
@@ -149,7 +149,7 @@ TEST_F (EditorRandom, TheMidiActionOpensTheDockAndRollsWithItsStoredTicks)
 
 TEST_F (EditorRandom, ResetTellsWhatItDidOnThePanel)
 {
-    auto editor = openEditor();
+    auto editor = openEditorOnEmptyHistory();
     editor->toggleResetPanel();
     auto& panel = *editor->resetPanel;
 
