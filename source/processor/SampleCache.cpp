@@ -28,6 +28,13 @@ std::shared_ptr<const tolvane::SampleData> SampleCache::get (const juce::String&
     return found->second.sample;
 }
 
+void SampleCache::put (const juce::String& path, std::shared_ptr<const tolvane::SampleData> sample)
+{
+    if (sample == nullptr)
+        return;
+    entries[path] = Entry { std::move (sample), ++uses };
+}
+
 void SampleCache::keepOnly (const std::set<juce::String>& named)
 {
     std::vector<std::map<juce::String, Entry>::iterator> spare;

@@ -36,6 +36,10 @@ public:
         be read. */
     std::shared_ptr<const tolvane::SampleData> get (const juce::String& path);
 
+    /** Makes `sample` the entry of `path`, in place of any entry it had (a sample read anew
+        from the same file replaces the older reading). A null sample changes nothing. */
+    void put (const juce::String& path, std::shared_ptr<const tolvane::SampleData> sample);
+
     /** Lets go of entries that no path of `named` names, beyond the spare allowance above. */
     void keepOnly (const std::set<juce::String>& named);
 

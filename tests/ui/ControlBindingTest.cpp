@@ -308,6 +308,44 @@ std::vector<Expected> frontControls (VuroTorvellaEditor& e)
     return all;
 }
 
+/** The layer panels' bound controls: the chips' ON and LEVEL, the wind cards, the MORPH
+    sources and the two MACRO knobs. */
+std::vector<Expected> layerControls (VuroTorvellaEditor& e)
+{
+    std::vector<Expected> all;
+    const char* names[] = { "THE TORVELLA", "NORTE", "SUR", "ORIENTE", "PONIENTE" };
+    for (int c = 0; c < 5; ++c)
+    {
+        auto& chip = e.layerChips[(size_t) c];
+        const int on = c == 0 ? 409 : 413 + 48 * (c - 1);
+        const juce::String name (names[c]);
+        all.push_back ({ &chip.on, on, Kind::toggle, "ON",
+                         name + " ON: the layer plays (off keeps every setting" + (c == 0 ? ")" : " and its patch)"), "light" });
+        Expected level { &chip.level, on + 1, Kind::knob, {}, name + " LEVEL", "text" };
+        level.sliderStyle = juce::Slider::LinearHorizontal;
+        all.push_back (level);
+    }
+    for (int w = 0; w < 4; ++w)
+    {
+        auto& card = e.windCards[(size_t) w];
+        const int first = 413 + 48 * w;
+        const juce::String name (names[w + 1]);
+        all.push_back ({ &card.pan, first + 2, Kind::knob, "PAN", name + " PAN", "text", true });
+        all.push_back ({ &card.octave, first + 3, Kind::knob, "OCT", name + " OCTAVE: the whole layer up or down (-3 .. +3)", "text", true });
+        all.push_back ({ &card.keyLow, first + 4, Kind::knob, "LOW",
+                         name + " KEY LOW: the lowest key the wind takes (THE KEYS below shows every layer's)", "text" });
+        all.push_back ({ &card.keyHigh, first + 5, Kind::knob, "HIGH", name + " KEY HIGH: the highest key the wind takes", "text" });
+    }
+    for (int g = 0; g < 8; ++g)
+        all.push_back ({ &e.sourceBoxes[(size_t) g], 607 + g, Kind::choice, {},
+                         "MORPH " + juce::String (g + 1)
+                             + " SOURCE: what moves the group (WHEEL, VELOCITY, PRESSURE, EXPRESSION, MACRO 1, MACRO 2, KEY, SUSTAIN)",
+                         {} });
+    all.push_back ({ &e.macroKnobs[0], 605, Kind::knob, "MACRO 1", "MACRO 1: a hand of yours for a MORPH group (MIDI-learn it, automate it)", "text" });
+    all.push_back ({ &e.macroKnobs[1], 606, Kind::knob, "MACRO 2", "MACRO 2: a second hand", "text" });
+    return all;
+}
+
 template <typename List, typename Control>
 bool listed (const List& list, const Control* control, int row)
 {
@@ -413,6 +451,9 @@ TEST_F (ControlBinding, EveryBoundControlStandsForItsRowBothWays)
     const auto fronts = frontControls (*editor);
     ASSERT_EQ (fronts.size(), 4u * 42u);
     all.insert (all.end(), fronts.begin(), fronts.end());
+    const auto layers = layerControls (*editor);
+    ASSERT_EQ (layers.size(), 10u + 16u + 8u + 2u);
+    all.insert (all.end(), layers.begin(), layers.end());
 
     for (const auto& x : all)
     {
@@ -432,18 +473,19 @@ TEST_F (ControlBinding, EveryBoundControlStandsForItsRowBothWays)
     }
 
     // One attachment for each binding, and nothing in the lists that was not bound here:
-    // THE TORVELLA page's 92 knobs, 42 choices and 19 toggles, then the FRONT panels'.
-    EXPECT_EQ (editor->sliderAttachments.size(), 92u + 4u * 32u);
-    EXPECT_EQ (editor->comboAttachments.size(), 42u + 4u * 9u);
-    EXPECT_EQ (editor->buttonAttachments.size(), 19u + 4u);
+    // THE TORVELLA page's 92 knobs, 42 choices and 19 toggles, then the FRONT panels', then the
+    // layer panels' 23 knobs, 8 choices and 5 toggles.
+    EXPECT_EQ (editor->sliderAttachments.size(), 92u + 4u * 32u + 23u);
+    EXPECT_EQ (editor->comboAttachments.size(), 42u + 4u * 9u + 8u);
+    EXPECT_EQ (editor->buttonAttachments.size(), 19u + 4u + 5u);
     const auto heardCount = [&all] (Kind kind) {
         return (size_t) std::count_if (all.begin(), all.end(), [kind] (const Expected& x) { return x.kind == kind && heard (x); });
     };
     EXPECT_EQ (editor->heardKnobs.size(), heardCount (Kind::knob));
     EXPECT_EQ (editor->heardCombos.size(), heardCount (Kind::choice));
     EXPECT_EQ (editor->heardToggles.size(), heardCount (Kind::toggle));
-    EXPECT_EQ (editor->heardKnobs.size(), 88u + 4u * 32u);   // FERRY, PAD X, PAD Y and TEMPO have no mark
-    EXPECT_EQ (editor->captions.size(), 90u + 4u * 32u);     // PAD X and PAD Y have no caption
+    EXPECT_EQ (editor->heardKnobs.size(), 88u + 4u * 32u + 23u);   // FERRY, PAD X, PAD Y and TEMPO have no mark
+    EXPECT_EQ (editor->captions.size(), 90u + 4u * 32u + 18u);     // PAD X, PAD Y and the chips' LEVEL have no caption
     for (const auto& attachment : editor->sliderAttachments)
         EXPECT_NE (attachment, nullptr);
 }

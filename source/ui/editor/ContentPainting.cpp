@@ -142,7 +142,7 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
     for (int index : { 9, 10, 11 })   // ECHO · SPACE, THE MIXER and BALUNDA stand on every page
         drawPanel (index);
 
-    // The layer strip and the wind cards (paintLayers) are painted here, once they have a painting.
+    paintLayers (g);
 
     if (page >= 0)
     {

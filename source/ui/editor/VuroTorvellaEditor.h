@@ -185,6 +185,25 @@ public:
     /** Writes "heard" on every control of the three heard lists (see ComponentProperties.h). */
     void writeHeard();
 
+    // The layer panels' actions (each says what it did on the status line).
+
+    /** Goes to variation `slot` (0..7) as one undo step; the current one makes none. */
+    void pickVariation (int slot);
+    /** Makes `group` (clamped to 0..7) the MORPH group that EDIT and CLEAR work on. */
+    void pickMorphGroup (int group);
+    /** MORPH EDIT follows its button: while on, the wind knobs bound to rack modules let
+        presses through to the canvas, where they set the chosen group's reach. */
+    void switchMorphEdit();
+    /** The chosen group lets go of every knob of every wind, as one undo step. */
+    void clearMorphGroup();
+    /** Wind `wind` plays the built-in snow again, as one undo step. */
+    void snowSample (int wind);
+    /** Opens the dialog for a sound file for wind `wind`; its answer goes to `loadSample`. */
+    void chooseSample (int wind);
+    /** Puts `file` on wind `wind` as one undo step, or says that it cannot be read and changes
+        nothing; an empty path (a dialog cancelled) does nothing at all. */
+    void loadSample (int wind, const juce::File& file);
+
     /** The timer's part for the winds: copies the winds' display block and moves the winds'
         picture and DI RAZUR on. */
     void feedWindViews();
@@ -283,6 +302,11 @@ public:
     /** THE TORVELLA page's small labels: lane settings, oscillator rows, envelopes, POLES,
         the clock and BALUNDA's face. */
     void paintTorvellaLabels (juce::Graphics& g);
+    /** Beneath the controls: the layer strip, and on a wind page its header, card, FRONT
+        panels with their pictures, and the MORPH, THE KEYS and VARIATIONS panels. */
+    void paintLayers (juce::Graphics& g);
+    /** A row's value as the last audio block heard it while that is fresh, else as set. */
+    float shownValue (int row) const;
     void layoutContent();
 
     void paint (juce::Graphics& g) override;
@@ -532,6 +556,10 @@ private:
     void layoutWindPage();
     void layoutOverlays();
     void buildLayers();
+    void buildChips();
+    void buildWindCards();
+    void buildMorphBlock();
+    void paintFront (juce::Graphics& g, int wind, bool on);
     void sizeToStoredScale();
     void storeOpenDocks();
     void showOverlay (juce::Component& overlay, juce::Button& key);

@@ -1,0 +1,67 @@
+#include "JuceBenchmarkMain.h"
+#include "processor/VuroTorvellaProcessor.h"
+#include "ui/editor/VuroTorvellaEditor.h"
+#include "ui/winds/TolvaneView.h"
+
+#include <benchmark/benchmark.h>
+
+// One frame of a wind page as the editor's timer repaints it: the winds' picture (three
+// winds on, the clock moving) at the display's pixel scale, and the layer painting beneath
+// the controls (strip, card, FRONT pictures, MORPH, THE KEYS, VARIATIONS). The goal is well
+// under 8 ms for the two together.
+namespace
+{
+void setPlain (VuroTorvellaProcessor& p, int row, float value)
+{
+    p.params[(size_t) row]->setValueNotifyingHost (p.params[(size_t) row]->convertTo0to1 (value));
+}
+} // namespace
+
+static void frontPicture (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    VuroTorvellaProcessor processor;
+    for (int wind = 0; wind < 3; ++wind)
+    {
+        setPlain (processor, 413 + 48 * wind, 1.0f);
+        setPlain (processor, 414 + 48 * wind, 0.4f + 0.2f * (float) wind);
+    }
+    vuro::torvella::ui::TolvaneView view (processor);
+    view.setSize (800, 168);
+    view.display.peaks[0] = 0.2f;
+    juce::Image target (juce::Image::ARGB, (int) (800 * scale), (int) (168 * scale), true);
+    juce::Graphics g (target);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    view.paint (g);   // the light's buffers are made once, then reused
+    for (auto _ : state)
+    {
+        view.clock += 1.0 / 30.0;
+        view.paint (g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (frontPicture)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+static void windCards (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    VuroTorvellaProcessor processor;
+    VuroTorvellaEditor editor (processor);
+    editor.showPage (0);
+    juce::Image target (juce::Image::ARGB, (int) (1200 * scale), (int) (1124 * scale), true);
+    juce::Graphics g (target);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    for (auto _ : state)
+    {
+        editor.paintLayers (g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (windCards)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    return runBenchmarksWithJuce (argc, argv);
+}
