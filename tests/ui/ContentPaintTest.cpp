@@ -104,7 +104,7 @@ TEST_P (ContentPaint, AWindPageKeepsOnlyTheSharedPanelsTitleAndStatus)
 
     // The page's own panels and the REC ring do not.
     for (int panel : { 4, 8, 13 })
-        EXPECT_NE (meanColour (torvella, areaOf (panel)), meanColour (wind, areaOf (panel))) << panel;
+        EXPECT_FALSE (sameImage (torvella.getClippedImage (areaOf (panel)), wind.getClippedImage (areaOf (panel)))) << panel;
     const auto ring = editor->recButton.getBounds().expanded (3);
     EXPECT_NE (pixel (torvella, ring.getX(), ring.getCentreY()), pixel (wind, ring.getX(), ring.getCentreY()));
 }

@@ -385,7 +385,9 @@ TEST_F (PadMidiHook, ThePanelsLearnReachesTheEditorsMenuAsTargets615To618)
     editor->toggleVuroPad();
     auto& panel = *editor->padPanel;
 
-    // No MIDI menu yet: a right click on the pad does nothing at all.
+    // The editor installs its MIDI menu; without one, a right click on the pad does nothing.
+    EXPECT_TRUE (editor->midiMenuFor != nullptr);
+    editor->midiMenuFor = nullptr;
     const auto inside = vuro::pad::PadSquare::of (panel.padArea).pointOf (0.5f, 0.5f);
     panel.mouseDown (mouseEventAt (panel, inside, rightButton()));
     EXPECT_FALSE (processor->pad->handOn);

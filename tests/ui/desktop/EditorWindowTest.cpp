@@ -52,6 +52,10 @@ TEST_F (EditorWindow, ADoubleClickOrAnAltClickOnAKnobSetsItsRowsDefault)
         int row;
     } knobs[] = { { &editor->osc1Pitch, 289 }, { &editor->wave3Scan, 306 }, { &editor->osc2Level, 298 } };
 
+    // The right click's MIDI menu is recorded here instead of opening over the next clicks.
+    std::vector<int> menuTargets;
+    editor->openMidiMenu = [&] (int target, juce::Component*) { menuTargets.push_back (target); };
+
     for (const auto& k : knobs)
     {
         const float def = vuro::torvella::getParamSpec (k.row).def;
@@ -69,8 +73,10 @@ TEST_F (EditorWindow, ADoubleClickOrAnAltClickOnAKnobSetsItsRowsDefault)
         // A right click leaves the knob to the menus.
         setPlain (k.row, processor->params[(size_t) k.row]->convertFrom0to1 (0.1f));
         const float before = plain (k.row);
+        menuTargets.clear();
         mouse.drag (*k.knob, centre, centre + juce::Point<float> (0.0f, -30.0f), MouseDriver::rightButton());
         EXPECT_FLOAT_EQ (plain (k.row), before) << k.row;
+        EXPECT_EQ (menuTargets, std::vector<int> { k.row });
     }
 }
 
