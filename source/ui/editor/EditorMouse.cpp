@@ -122,7 +122,7 @@ void VuroTorvellaEditor::mouseDown (const juce::MouseEvent& e)
     // A gesture begins: what it changes gathers in one unnamed step. Changes still held back
     // by the parameter tree belong to the step before.
     flushParameters();
-    gestureSnapshot = currentValues();
+    gestureSnapshot = processor.currentValues();
     ++gestureCount;
 
     // These open and name their own steps.

@@ -15,17 +15,6 @@ void VuroTorvellaEditor::flushParameters()
     vuro::compat::flushParameterState (processor.apvts);
 }
 
-std::array<float, 615> VuroTorvellaEditor::currentValues() const
-{
-    std::array<float, 615> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const auto* parameter = processor.params[i];
-        values[i] = parameter->convertFrom0to1 (parameter->getValue());
-    }
-    return values;
-}
-
 void VuroTorvellaEditor::nameGesture()
 {
     // What the gesture changed is in its step only once the parameter tree has written it.
@@ -41,5 +30,5 @@ void VuroTorvellaEditor::nameGesture()
         const auto* parameter = processor.params[(size_t) r];
         return parameter->getText (parameter->convertTo0to1 (plain), 24);
     };
-    undo.setCurrentTransactionName (vuro::torvella::ui::HistoryPanel::name (gesture::label (gestureSnapshot, currentValues(), name, text)));
+    undo.setCurrentTransactionName (vuro::torvella::ui::HistoryPanel::name (gesture::label (gestureSnapshot, processor.currentValues(), name, text)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/FrontTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -22,14 +24,8 @@ int chipOnRow (int chip);
 int chipLevelRow (int chip);
 
 /** One knob of a wind card: its key in the wind's rows, caption, tooltip after the wind's
-    name, and whether it is drawn from the middle. */
-struct CardKnob
-{
-    int k;
-    const char* caption;
-    const char* tip;
-    bool bipolar;
-};
+    name, and whether it is drawn from the middle (the front's own row shape). */
+using CardKnob = front::KnobRow;
 
 inline constexpr std::array<CardKnob, 4> cardKnobs { {
     { 2, "PAN", " PAN", true },

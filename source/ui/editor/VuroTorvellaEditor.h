@@ -565,8 +565,6 @@ private:
     void showOverlay (juce::Component& overlay, juce::Button& key);
     std::unique_ptr<vuro::pad::Panel> makePadPanel();
 
-    /** The plain value of every main row now. */
-    std::array<float, 615> currentValues() const;
     /** Writes the parameter changes the parameter tree still holds back into the tree, and so
         into the undo transaction they belong to. */
     void flushParameters();
