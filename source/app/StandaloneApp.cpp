@@ -1,6 +1,7 @@
 #include "WindowMap.h"
 #include "platform/ConfigFolder.h"
 #include "platform/DeviceDialog.h"
+#include "platform/RefusedFile.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,6 +34,11 @@ public:
         options.folderName = vuro::compat::userConfigFolder().getFullPathName();
 #endif
         settings.setStorageParameters (options);
+
+        // JUCE's class reads this file with JUCE's own parser, which the program keeps away from
+        // outside text; a file the safe reader refuses is moved aside first. The sound in it is
+        // a saved state (at most the safe reader's cap) written as base64, a third larger.
+        vuro::xml::setAsideIfRefused (options.getDefaultFile(), 2 * vuro::xml::kMaxBytes);
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
