@@ -46,6 +46,10 @@ struct alignas (16) Double2
         return Double2 (_mm_or_pd (_mm_and_pd (mask.v, a.v), _mm_andnot_pd (mask.v, b.v)));
     }
 
+    /** Lane by lane, `x` where the mask is set and +0 elsewhere: `p - only (m, one)` takes
+        one from the lanes of m alone, bit for bit as a select of `p - one` and `p` would. */
+    friend Double2 only (Double2 mask, Double2 x) noexcept { return Double2 (_mm_and_pd (mask.v, x.v)); }
+
     /** The lanes of a mask that are set, a bit each (lane 0 the lowest). */
     friend int lanesOf (Double2 mask) noexcept { return _mm_movemask_pd (mask.v); }
 
@@ -87,6 +91,10 @@ struct alignas (16) Double2
         return { mask.v[0] != 0.0 ? a.v[0] : b.v[0], mask.v[1] != 0.0 ? a.v[1] : b.v[1] };
     }
 
+    friend Double2 only (Double2 mask, Double2 x) noexcept
+    {
+        return { mask.v[0] != 0.0 ? x.v[0] : 0.0, mask.v[1] != 0.0 ? x.v[1] : 0.0 };
+    }
     friend int lanesOf (Double2 mask) noexcept { return (mask.v[0] != 0.0 ? 1 : 0) | (mask.v[1] != 0.0 ? 2 : 0); }
 
     friend Float4 toFloat4 (Double2 a, Double2 b) noexcept

@@ -1,7 +1,9 @@
 #include "engine/VoiceEnvelope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace vuro::torvella
@@ -10,6 +12,18 @@ namespace
 {
 constexpr float never = std::numeric_limits<float>::quiet_NaN();   // no comparison with it holds
 constexpr float infinity = std::numeric_limits<float>::infinity();
+
+/** The next float above x, as `std::nextafter (x, infinity)` gives it, without a call into the
+    maths library for each envelope of each voice on every call. */
+float nextUp (float x) noexcept
+{
+    if (! (x < infinity))
+        return x;   // +inf and NaN stay
+    if (x == 0.0f)
+        return std::numeric_limits<float>::denorm_min();
+    const auto bits = std::bit_cast<std::uint32_t> (x);
+    return std::bit_cast<float> (x > 0.0f ? bits + 1u : bits - 1u);
+}
 
 /** The three envelopes of four voices: a `Float4` per envelope, a voice per lane.
 
@@ -77,6 +91,7 @@ public:
         Float4 x[numEnvelopes], g[numEnvelopes], f[numEnvelopes], lo[numEnvelopes], hi[numEnvelopes];
         const auto reload = [&]
         {
+            #pragma GCC unroll 3
             for (int k = 0; k < numEnvelopes; ++k)
             {
                 x[k] = Float4::load (values[k]), g[k] = Float4::load (goal[k]), f[k] = Float4::load (factor[k]);
@@ -88,6 +103,7 @@ public:
         for (int i = 0; i < n; ++i)
         {
             Float4 leaving[numEnvelopes];
+            #pragma GCC unroll 3
             for (int k = 0; k < numEnvelopes; ++k)
             {
                 x[k] = x[k] + (g[k] - x[k]) * f[k];
@@ -156,7 +172,7 @@ private:
                 const float s = r.sustain;
                 goal[k][l] = s, factor[k][l] = r.decay;
                 if (x > s)
-                    below[k][l] = std::nextafter (s + within, infinity);
+                    below[k][l] = nextUp (s + within);
                 else if (x < s)
                     atLeastAt[k][l] = s - within;
                 else

@@ -247,10 +247,12 @@ struct OscillatorPair
         Double2 p2[2] { Double2::loadUnaligned (phase[1]), Double2::loadUnaligned (phase[1] + 2) };
 
         // One sample of both oscillators. Phases stay below 1.45 from their first step on;
-        // only a phase handed in from outside can reach 2, and only on the first step.
-        const auto step = [&]<bool synced, bool first> (int i)
+        // only a phase handed in from outside can reach 2, and only on the first step. The
+        // steps are forced inline, so that the phases stay in registers through the loop.
+        const auto step = [&]<bool synced, bool first> (int i) __attribute__ ((always_inline))
         {
             int far = 0;
+            #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h)
             {
                 p1[h] = p1[h] + r1.inc[h];
@@ -258,14 +260,14 @@ struct OscillatorPair
                 Double2 wrapAt;
                 if constexpr (synced)
                     wrapAt = (p1[h] - one) / divisor[h];
-                p1[h] = select (wrapped, p1[h] - one, p1[h]);
+                p1[h] = p1[h] - only (wrapped, one);
 
                 p2[h] = p2[h] + r2.inc[h];
                 if constexpr (synced)
                     p2[h] = select (wrapped, wrapAt * r2.inc[h], p2[h]);
                 if constexpr (first)
                     far |= lanesOf (atLeast (p2[h], Double2 (2.0))) << (2 * h);
-                p2[h] = select (atLeast (p2[h], one), p2[h] - one, p2[h]);
+                p2[h] = p2[h] - only (atLeast (p2[h], one), one);
             }
             if (far != 0)
                 unwrapFar (p2, far);
@@ -274,7 +276,7 @@ struct OscillatorPair
             a2.store (i, silent[1] ? Float4() : osc[1].sample<morph2> (p2[0], p2[1], r2));
         };
 
-        const auto steps = [&]<bool synced>()
+        const auto steps = [&]<bool synced>() __attribute__ ((always_inline))
         {
             if (n > 0)
                 step.template operator()<synced, true> (0);
@@ -477,10 +479,12 @@ void VoiceQuad::output (const LaneRun& left, const LaneRun& right, const LaneRun
     for (int i = 0; i < whole; i += 4)
     {
         Float4 l[4], r[4];
+        #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j)
             sampleAt (i + j, l[j], r[j]);
         transpose (l[0], l[1], l[2], l[3]);
         transpose (r[0], r[1], r[2], r[3]);
+        #pragma GCC unroll 4
         for (int k = 0; k < numLanes; ++k)
         {
             l[k].storeUnaligned (outL[k] + i);
