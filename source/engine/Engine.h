@@ -121,6 +121,20 @@ public:
         float combDampL = 0.0f, combDampR = 0.0f;
         float noiseState = 0.0f;
         juce::Random rng;
+
+        /** The filter's cutoffs and coefficients last worked out for this voice, with what
+            they came from (each a pure function of it): a held note whose ENV 1 has settled
+            works out no logarithm or exponential. */
+        struct FilterMemo
+        {
+            bool valid = false;
+            float cutoff = 0.0f, log2Cutoff = 0.0f;
+            float octaves = 0.0f, halfSplit = 0.0f;
+            double rate = 0.0;
+            bool fourPole = false;
+            float cutoffs[2] {}, g[2] {};
+        };
+        FilterMemo filterMemo;
     };
 
     struct Lane

@@ -308,7 +308,7 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     int sounding = 0;
     for (auto& voice : voices)
     {
-        if (! voice.active)
+        if (! voice.active) [[likely]]
             continue;
 
         auto& p = *::new (pending + sounding++) Pending;

@@ -35,17 +35,23 @@ float nextUp (float x) noexcept
 class EnvelopeQuad
 {
 public:
-    explicit EnvelopeQuad (const EnvelopeLane (&lanes)[numLanes]) noexcept
+    [[gnu::always_inline]] explicit EnvelopeQuad (const EnvelopeLane (&lanes)[numLanes]) noexcept
     {
+        static constexpr int Engine::Voice::*stages[numEnvelopes] { &Engine::Voice::env1Stage, &Engine::Voice::env2Stage,
+                                                                    &Engine::Voice::env3Stage };
+        static constexpr float Engine::Voice::*levels[numEnvelopes] { &Engine::Voice::env1Level, &Engine::Voice::env2Level,
+                                                                      &Engine::Voice::env3Level };
+        #pragma GCC unroll 4
         for (int l = 0; l < numLanes; ++l)
         {
             Engine::Voice* v = lanes[l].voice;
+            #pragma GCC unroll 3
             for (int k = 0; k < numEnvelopes; ++k)
             {
                 if (v != nullptr)
                 {
-                    stage[k][l] = k == 0 ? &v->env1Stage : (k == 1 ? &v->env2Stage : &v->env3Stage);
-                    level[k][l] = k == 0 ? &v->env1Level : (k == 1 ? &v->env2Level : &v->env3Level);
+                    stage[k][l] = &(v->*stages[k]);
+                    level[k][l] = &(v->*levels[k]);
                     rate[k][l] = &lanes[l].rates[k];
                 }
                 else
@@ -86,7 +92,7 @@ public:
         return true;
     }
 
-    void run (LaneRun& env2Levels, int n) noexcept
+    [[gnu::always_inline]] void run (LaneRun& env2Levels, int n) noexcept
     {
         Float4 x[numEnvelopes], g[numEnvelopes], f[numEnvelopes], lo[numEnvelopes], hi[numEnvelopes];
         const auto reload = [&]
@@ -130,7 +136,7 @@ public:
             x[k].store (values[k]);
     }
 
-    void hold (LaneRun& env2Levels, int n) const noexcept
+    [[gnu::always_inline]] void hold (LaneRun& env2Levels, int n) const noexcept
     {
         const Float4 x = Float4::load (values[1]);
         for (int i = 0; i < n; ++i)
@@ -232,7 +238,7 @@ private:
 };
 } // namespace
 
-void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun& env2Levels, int n) noexcept
+VURO_ALSO_AVX void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun& env2Levels, int n) noexcept
 {
     n = std::min (n, laneRunLength);
     if (n <= 0)

@@ -20,7 +20,7 @@ float limitCutoff (float hz, float top) noexcept
 } // namespace
 
 FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, float env1Level, float velocityScale,
-                             float slopCutoff, double rate, int combLength) noexcept
+                             float slopCutoff, double rate, int combLength, Engine::Voice::FilterMemo* memo) noexcept
 {
     const auto at = [&values] (int index) { return values[(size_t) index]; };
     const float r = (float) rate;
@@ -30,26 +30,41 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
     // The cutoff is worked out in octaves, so that ENV AMOUNT, KEY, slop and SPLIT all move it
     // by musical intervals.
     const float cutoff = at (row::cutoff) >= 20.0f ? at (row::cutoff) : 20.0f;
-    const float octaves = std::log2 (cutoff) + at (row::envAmount) * 7.0f * env1Level * velocityScale
+    Engine::Voice::FilterMemo scratch;
+    auto& m = memo != nullptr ? *memo : scratch;
+    const bool sameCutoff = m.valid && m.cutoff == cutoff;   // never NaN: NaN is 20 above
+    const float log2Cutoff = sameCutoff ? m.log2Cutoff : std::log2 (cutoff);
+    const float octaves = log2Cutoff + at (row::envAmount) * 7.0f * env1Level * velocityScale
                           + (float) (note - 60) / 12.0f * at (row::keyTrack) + slopCutoff * 0.08f * at (row::slop);
     const float halfSplit = at (row::split) * 0.5f;
-    setup.cutoff[0] = limitCutoff (std::exp2 (octaves - halfSplit), 0.3f * r);
-    setup.cutoff[1] = halfSplit == 0.0f ? setup.cutoff[0]   // no SPLIT: the same cutoff, worked out once
-                                        : limitCutoff (std::exp2 (octaves + halfSplit), 0.3f * r);
-
     const float poles = at (row::poles);
     setup.fourPole = poles >= 1.0f && poles < 2.0f;   // the integer part is 1
 
-    const float resonance = at (row::resonance);
-    for (int ch = 0; ch < 2; ++ch)
+    // Equal keys give equal results: ±0 compare equal, and so do their exponentials.
+    if (sameCutoff && m.octaves == octaves && m.halfSplit == halfSplit && m.rate == rate && m.fourPole == setup.fourPole)
     {
-        const float f = setup.cutoff[ch];
-        if (ch == 1 && f == setup.cutoff[0])
-            setup.g[1] = setup.g[0];
-        else
-            setup.g[ch] = setup.fourPole ? 1.0f - std::exp (-twoPi * f / r)
-                                         : std::tan ((f < 0.24f * r ? f : 0.24f * r) * pi / r);
+        for (int ch = 0; ch < 2; ++ch)
+            setup.cutoff[ch] = m.cutoffs[ch], setup.g[ch] = m.g[ch];
     }
+    else
+    {
+        setup.cutoff[0] = limitCutoff (std::exp2 (octaves - halfSplit), 0.3f * r);
+        setup.cutoff[1] = halfSplit == 0.0f ? setup.cutoff[0]   // no SPLIT: the same cutoff, worked out once
+                                            : limitCutoff (std::exp2 (octaves + halfSplit), 0.3f * r);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float f = setup.cutoff[ch];
+            if (ch == 1 && f == setup.cutoff[0])
+                setup.g[1] = setup.g[0];
+            else
+                setup.g[ch] = setup.fourPole ? 1.0f - std::exp (-twoPi * f / r)
+                                             : std::tan ((f < 0.24f * r ? f : 0.24f * r) * pi / r);
+        }
+        m = { true, cutoff, log2Cutoff, octaves, halfSplit, rate, setup.fourPole,
+              { setup.cutoff[0], setup.cutoff[1] }, { setup.g[0], setup.g[1] } };
+    }
+
+    const float resonance = at (row::resonance);
 
     const float drive = at (row::filterDrive);
     const float driveSquared = 1.0f + 5.0f * drive * drive;
@@ -273,7 +288,7 @@ struct StateVariable
 } // namespace
 
 template <typename Filter>
-void QuadFilter::runWith (LaneRun& left, LaneRun& right, int n) noexcept
+inline void QuadFilter::runWith (LaneRun& left, LaneRun& right, int n) noexcept
 {
     Filter l (g[0], feedback[0], drive[0], divisor[0]), r (g[1], feedback[1], drive[1], divisor[1]);
     l.load (voice, 0);
@@ -291,7 +306,7 @@ void QuadFilter::runWith (LaneRun& left, LaneRun& right, int n) noexcept
     r.store (voice, 1);
 }
 
-void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
+VURO_ALSO_AVX void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
 {
     if (voices == 0)
         return;

@@ -33,9 +33,11 @@ struct FilterSetup
     @param env1Level    ENV 1 at the start of the call
     @param velocityScale  1 − (1 − velocity) · VELOCITY
     @param rate         the internal rate in Hz
-    @param combLength   length of the voice's comb lines (0 turns the comb off) */
+    @param combLength   length of the voice's comb lines (0 turns the comb off)
+    @param memo         the voice's memo of the cutoffs and coefficients, or none */
 FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, float env1Level, float velocityScale,
-                             float slopCutoff, double rate, int combLength) noexcept;
+                             float slopCutoff, double rate, int combLength,
+                             Engine::Voice::FilterMemo* memo = nullptr) noexcept;
 
 /** Where the comb reads, shared by both channels for one sample. */
 struct CombTap
@@ -93,7 +95,7 @@ public:
 
 private:
     template <typename Filter>
-    void runWith (LaneRun& left, LaneRun& right, int n) noexcept;
+    [[gnu::always_inline]] inline void runWith (LaneRun& left, LaneRun& right, int n) noexcept;
 
     Engine::Voice* voice[numLanes] {};
     int voices = 0;

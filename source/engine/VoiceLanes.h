@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Float4.h"
+#include "dsp/InstructionSets.h"
 #include "engine/Engine.h"
 
 namespace vuro::torvella

@@ -194,7 +194,7 @@ void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, cons
     if (voice.combWrite < 0 || voice.combWrite >= combLength)
         voice.combWrite = 0;   // the lines were sized anew for another rate
     call.filter = makeFilterSetup (values, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff,
-                                   rate, combLength);
+                                   rate, combLength, &voice.filterMemo);
     call.outputScale = call.filter.outputGain * velocityScale * voiceGain;
 }
 
@@ -238,7 +238,7 @@ struct OscillatorPair
     bool silent[2] {};
 
     template <analog::Morph morph1, analog::Morph morph2>
-    void run (LaneRun& a1, LaneRun& a2, int n) noexcept
+    [[gnu::always_inline]] void run (LaneRun& a1, LaneRun& a2, int n) noexcept
     {
         const auto r1 = osc[0].prepare<morph1>(), r2 = osc[1].prepare<morph2>();
         const Double2 one (1.0);
@@ -316,7 +316,7 @@ struct OscillatorPair
 };
 } // namespace
 
-void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n) noexcept
+VURO_ALSO_AVX void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n) noexcept
 {
     OscillatorPair pair;
     pair.sync = call[0]->sync;
@@ -343,7 +343,7 @@ void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n) noexcept
     LaneRun& a1 = left;   // the oscillators' own samples first, mixed in place below
     LaneRun& a2 = right;
     using analog::Morph;
-    const auto withSecond = [&]<Morph morph1> ()
+    const auto withSecond = [&]<Morph morph1> () __attribute__ ((always_inline))
     {
         switch (analog::morphOf (call[0]->wave[1]))
         {
@@ -451,7 +451,7 @@ void VoiceQuad::noise (LaneRun& left, LaneRun& right, int n) noexcept
     }
 }
 
-void VoiceQuad::output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept
+VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept
 {
     alignas (16) float scale[numLanes] {}, leftFactor[numLanes] {}, rightFactor[numLanes] {};
     for (int l = 0; l < voices; ++l)
