@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Counts with callgrind what a sounding voice costs in each engine (bench_voice_cost) and prints
-# the instructions per host sample: idle, at 8 and 32 voices, and per voice by the difference
-# between 32 and 8 voices over 24.
+# the instructions per host sample: idle, at 8 and 32 voices; per voice at 8 and at 32 voices
+# (what they add to idle, shared out), and per voice by the difference between 32 and 8 voices
+# over 24, which leaves out what any number of voices costs once.
 #
 #   bench/voice_cost.sh [build/bench/bench_voice_cost]
 set -euo pipefail
@@ -27,5 +28,6 @@ for engine in main wind; do
   at8=$(count "$name/$few" "$fn")
   at32=$(count "$name/$many" "$fn")
   awk -v e="$engine" -v i="$idle" -v a="$at8" -v b="$at32" 'BEGIN {
-    printf "%-5s idle %8.1f   8 voices %8.1f   32 voices %8.1f   per voice %6.1f\n", e, i, a, b, (b - a) / 24 }'
+    printf "%-5s idle %7.1f   8 voices %8.1f (%5.1f each)   32 voices %8.1f (%5.1f each)   per voice %6.1f\n",
+           e, i, a, (a - i) / 8, b, (b - i) / 32, (b - a) / 24 }'
 done
