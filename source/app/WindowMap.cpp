@@ -36,9 +36,11 @@ juce::String oneLine (const juce::String& s, int most)
     return s.replaceCharacters ("\t\r\n", "   ").substring (0, most);
 }
 
+/** Lists `c` and its children; called only for a component whose parents are showing, so
+    its own visibility decides (isShowing on each would ask the X server about the window). */
 void describeInto (juce::Component& c, juce::String& out)
 {
-    if (! c.isShowing() || c.getWidth() <= 0 || c.getHeight() <= 0)
+    if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
         return;
     const auto r = c.getScreenBounds();
     juce::String tip;
@@ -74,7 +76,8 @@ std::unique_ptr<WindowMap> WindowMap::fromEnvironment (juce::Component& window)
 juce::String WindowMap::describe (juce::Component& top)
 {
     juce::String out;
-    describeInto (top, out);
+    if (top.isShowing())
+        describeInto (top, out);
     return out;
 }
 

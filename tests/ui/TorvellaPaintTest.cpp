@@ -99,6 +99,27 @@ TEST_P (TorvellaPaint, TwoPaintsOfOneStateAreTheSame)
     EXPECT_TRUE (sameImage (first, second));
 }
 
+TEST_P (TorvellaPaint, TheMeltAndTheLanesRepaintedApartMakeTheWholePicture)
+{
+    // The editor's tick repaints the melt alone, and the lanes alone when they change: each
+    // band, painted over the background on its own, must leave what a whole paint leaves.
+    fixedState();
+    for (int scale : { 1, 2 })
+    {
+        const auto bandByBand = paintWith (view.getWidth(), view.getHeight(), juce::Colours::black, [this] (juce::Graphics& g) {
+            for (const auto band : { view.meltBand(), view.lanesBand() })
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (band);
+                g.fillAll (juce::Colours::black);
+                view.paintEntireComponent (g, true);
+            }
+        }, scale);
+        EXPECT_TRUE (sameImage (paintOnto (view, juce::Colours::black, scale), bandByBand)) << "scale " << scale;
+    }
+    EXPECT_EQ (view.meltBand().getUnion (view.lanesBand()), view.getLocalBounds());
+}
+
 TEST_P (TorvellaPaint, MatchesItsReference)
 {
     fixedState();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace vt::test;
 using vuro::torvella::ui::IconKey;
 using vuro::torvella::ui::LfoScope;
@@ -168,6 +170,46 @@ TEST_P (ScopePaint, NewValuesEnterAtTheRightAndTinyScopesFlatten)
 }
 
 INSTANTIATE_SKIN_TESTS (ScopePaint);
+
+class ScopeRepaint : public GuiFixture
+{
+protected:
+    float lfoOn = 0.0f;
+    LfoScope scope { 0, [this] (int) { return lfoOn; } };
+};
+
+TEST_F (ScopeRepaint, APushRepaintsOnlyWhenTheTraceOrItsColourChanges)
+{
+    scope.setSize (120, 40);
+    scope.setVisible (true);
+    auto& recorder = recordRepaints (scope);
+
+    // In order, from a fresh scope (all zeros, the LFO off).
+    const struct
+    {
+        const char* what;
+        float on, value;
+        int pushes;
+        bool repaints;
+    } steps[] = {
+        { "a still LFO at rest", 0.0f, 0.0f, 5, false },
+        { "a new value", 0.0f, 0.3f, 1, true },
+        { "the same value until it fills the history", 0.0f, 0.3f, LfoScope::historySize - 1, true },
+        { "a history of one value, pushed again", 0.0f, 0.3f, 3, false },
+        { "the LFO turned on: the trace brightens", 1.0f, 0.3f, 1, true },
+        { "on, still", 1.0f, 0.3f, 2, false },
+        { "a value that is not a number", 1.0f, std::nanf (""), 1, true },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        lfoOn = step.on;
+        recorder.clear();
+        for (int i = 0; i < step.pushes; ++i)
+            scope.push (step.value);
+        EXPECT_EQ (recorder.requests > 0, step.repaints);
+    }
+}
 
 class FrameworkPaint : public SkinTest
 {

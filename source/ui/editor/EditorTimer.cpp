@@ -103,8 +103,7 @@ void VuroTorvellaEditor::feedMainViews()
     processor.engine.copyView (view);
 
     torvellaView.advance (view, juce::Time::getMillisecondCounterHiRes());
-    stepKeys.view = view;
-    stepKeys.repaint();
+    stepKeys.take (view);
 
     if (std::abs (glowBefore - view.glow) > 0.01f)
         content.repaint (20, 10, 360, 36);   // the title

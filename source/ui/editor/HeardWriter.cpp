@@ -8,8 +8,28 @@
 
 namespace heard = vuro::torvella::ui::heard;
 
+namespace
+{
+/** Whether `c` shows when `top`, one of its parents, does: it and every parent up to `top`
+    are visible. Each control's own isShowing() would ask the X server whether the window is
+    minimised, once per control and tick: most of an idle window's time. */
+bool visibleWithin (const juce::Component& c, const juce::Component& top)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        if (! p->isVisible())
+            return false;
+        if (p == &top)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void VuroTorvellaEditor::writeHeard()
 {
+    const bool editorShowing = isShowing();
+    const auto showing = [this, editorShowing] (const juce::Component* c) { return editorShowing && visibleWithin (*c, *this); };
     const bool fresh = heard::fresh (juce::Time::getMillisecondCounter(), processor.shownAtMs.load (std::memory_order_relaxed));
 
     auto shown = [this] (int row) { return processor.shownValues[(size_t) row].load (std::memory_order_relaxed); };
@@ -17,7 +37,7 @@ void VuroTorvellaEditor::writeHeard()
 
     for (auto [control, row] : heardKnobs)
     {
-        if (row < 0 || row >= VuroTorvellaProcessor::numParams || ! control->isShowing())
+        if (row < 0 || row >= VuroTorvellaProcessor::numParams || ! showing (control))
             continue;
         const auto* parameter = processor.params[(size_t) row];
         const auto mark = heard::knobMark (fresh, parameter->convertTo0to1 (shown (row)), parameter->getValue());
@@ -35,7 +55,7 @@ void VuroTorvellaEditor::writeHeard()
 
     for (auto [control, row] : heardCombos)
     {
-        if (row < 0 || row >= VuroTorvellaProcessor::numParams || ! control->isShowing())
+        if (row < 0 || row >= VuroTorvellaProcessor::numParams || ! showing (control))
             continue;
         const bool differs = heard::comboMark (fresh, shown (row), own (row));
         if (heard::putComboMark (*control, differs))

@@ -3,6 +3,8 @@
 #include "params/MainRows.h"
 #include "ui/look/LookAndFeel.h"
 
+#include <algorithm>
+
 namespace vuro::torvella::ui
 {
 namespace
@@ -31,8 +33,15 @@ LfoScope::LfoScope (int lfoIndex, std::function<float (int row)> raw)
 
 void LfoScope::push (float value)
 {
+    // A history of one value scrolls into the very same trace.
+    const bool still = std::all_of (history.begin(), history.end(), [value] (float v) { return v == value; });
     history[(size_t) next] = value;
     next = (next + 1) % historySize;
+
+    const bool on = isLfoOn();
+    if (still && on == pushedOn)
+        return;
+    pushedOn = on;
     repaint();
 }
 

@@ -19,7 +19,8 @@ public:
         for the LFO's ON row at paint time (the LFO is on above 0.5). */
     LfoScope (int lfo, std::function<float (int row)> rawValue);
 
-    /** Writes the LFO's newest value (-1..1) over the oldest one and repaints. */
+    /** Writes the LFO's newest value (-1..1) over the oldest one and repaints, unless the
+        picture stays the same: every value alike and the LFO's ON as at the last push. */
     void push (float value);
 
     int getLfo() const noexcept { return lfo; }
@@ -35,6 +36,7 @@ private:
     std::function<float (int)> rawValue;
     std::array<float, historySize> history {};
     int next = 0;
+    bool pushedOn = false;   // the LFO's ON at the last push
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoScope)
 };

@@ -60,6 +60,7 @@ struct Shown
     std::array<int, stepsPerPage> acts {};         // the acts of the shown page's steps
     bool clockRunning = false;
     int playingStep = -1;                          // the step the shown lane is on
+    bool operator== (const Shown&) const = default;
 };
 
 /** One key as drawn. */

@@ -5,6 +5,7 @@
 #include "ui/look/StepKeyFaces.h"
 
 #include <functional>
+#include <optional>
 
 namespace vuro::torvella
 {
@@ -144,6 +145,18 @@ public:
         return s;
     }
 
+    /** Takes the engine's snapshot (the editor's timer, every tick) and repaints only when
+        what the keys show differs from what they showed at the last snapshot taken. */
+    void take (const View& snapshot)
+    {
+        view = snapshot;
+        const auto now = shown();
+        if (taken == now)
+            return;
+        taken = now;
+        repaint();
+    }
+
     std::function<void (int)> onLane;   // a lane key was clicked; the editor shows that lane
     Processor& processor;
     View view {};                       // the engine's snapshot, copied in by the editor's timer
@@ -153,6 +166,8 @@ public:
     int pressed = -1;
 
 private:
+    std::optional<steps::Shown> taken;   // what the keys showed at the last snapshot taken
+
     void setInOneGesture (int row, float plain)
     {
         auto* parameter = processor.params[(size_t) row];

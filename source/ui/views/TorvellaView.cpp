@@ -536,6 +536,26 @@ void TorvellaView::advance (const View& snapshot, double nowMs)
     const float step = std::isfinite (since) ? (float) std::clamp (since / 1000.0, 0.0, 0.2) : 0.0f;
     runningTime += step;
     faults.update (std::clamp (snapshot.scopePeak * 1.4f, 0.0f, 1.0f), step);
-    repaint();
+
+    // The melt moves every tick (its trails sway, its clock runs); the lanes mostly stand
+    // still, and repainting them with the melt would cost several times the melt alone.
+    repaint (meltBand());
+    auto facts = laneFacts();
+    if (tickedLanes != facts)
+    {
+        tickedLanes = std::move (facts);
+        repaint (lanesBand());
+    }
+}
+
+juce::Rectangle<int> TorvellaView::meltBand() const
+{
+    return getLocalBounds().withHeight ((int) std::ceil (geometry().lanesTop));
+}
+
+juce::Rectangle<int> TorvellaView::lanesBand() const
+{
+    constexpr int dotReach = 4;   // the first lane's output dot stands up to 2.5 px above its row
+    return getLocalBounds().withTop (std::max (0, (int) std::floor (geometry().lanesTop) - dotReach));
 }
 } // namespace vuro::torvella::ui

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class VuroTorvellaProcessor;
@@ -63,6 +64,28 @@ public:
         truncated into 1..32). Lane and step are -1 unless the zone is one of a lane. */
     static Zone zoneAt (juce::Point<float> p, float w, float h, const std::array<float, 4>& lengths, int& lane, int& step);
 
+    /** Every value the four lanes are painted from, worked out once: the lanes' rows as shown
+        (what was heard while the audio is fresh, the parameters otherwise), the engine's
+        positions, flashes, outputs and wanderings, and the shown lane. Numbers that are not
+        finite are taken as 0. Two equal facts paint the same lanes. */
+    struct LaneFacts
+    {
+        struct Lane
+        {
+            float length = 0.0f, dest = 0.0f, amount = 0.0f, rate = 0.0f;
+            std::array<float, 32> values {}, acts {}, mutation {};
+            int step = 0;
+            float flash = 0.0f, output = 0.0f;
+            bool operator== (const Lane&) const = default;
+        };
+
+        std::array<Lane, 4> lanes {};
+        float seqOn = 0.0f;
+        bool clockRunning = false;
+        int shownLane = 0;
+        bool operator== (const LaneFacts&) const = default;
+    };
+
     /** The hover text of a zone (of lane `lane`). */
     static juce::String hint (Zone zone, int lane);
 
@@ -106,8 +129,19 @@ public:
     /** One tick of the editor's timer at `nowMs` (the high-resolution millisecond counter):
         the view takes the engine's snapshot and a new trail frame, and its phase moves on;
         while it is showing, the faults and the running clock advance by the time since the
-        last tick (1/30 s on the first, at most 0.2 s) and it repaints. */
+        last tick (1/30 s on the first, at most 0.2 s) and the melt repaints; the lanes
+        repaint only when their facts differ from the last tick's. */
     void advance (const View& snapshot, double nowMs);
+
+    /** The lanes' facts now, from the processor and the current snapshot. */
+    LaneFacts laneFacts() const;
+
+    /** The band the melt and its captions are painted in: the view's full width, from its top
+        down to the lanes. */
+    juce::Rectangle<int> meltBand() const;
+    /** The band the lanes are painted in: the rest of the view, with a few pixels of the
+        melt band for the first lane's output dot. */
+    juce::Rectangle<int> lanesBand() const;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -135,6 +169,7 @@ public:
     float phase = 0.0f;                  // +0.04 a tick
     float runningTime = 0.0f;            // seconds the view has been showing
     double lastTickMs = -1.0;            // the previous tick's time; below 0 before the first
+    std::optional<LaneFacts> tickedLanes; // the lanes' facts at the last showing tick
     vuro::anima::Touch touch;            // the melt's gestures
     vuro::anima::Faults faults;          // the tears and flashes over the melt
     vuro::anima::Light light;            // the melt's glow

@@ -33,6 +33,11 @@ juce::Colour towardWhite (juce::Colour c, float p)
     return juce::Colour (move (c.getRed()), move (c.getGreen()), move (c.getBlue()), c.getAlpha());
 }
 
+float finiteOr0 (float v)
+{
+    return std::isfinite (v) ? v : 0.0f;
+}
+
 juce::Colour withAlphaByte (juce::Colour c, float alpha)
 {
     return c.withAlpha ((juce::uint8) std::clamp (std::lround (alpha), 0L, 255L));
@@ -51,7 +56,7 @@ struct ShownValues
     {
         const float v = fresh ? processor.shownValues[(size_t) row].load (std::memory_order_relaxed)
                               : processor.raw[(size_t) row]->load();
-        return std::isfinite (v) ? v : 0.0f;
+        return finiteOr0 (v);
     }
 
     const VuroTorvellaProcessor& processor;
@@ -87,9 +92,7 @@ struct Frame
 {
     const TorvellaView::Geometry& geo;
     const Colours& colours;
-    const View& view;
-    int shownLane;
-    const ShownValues& value;
+    const TorvellaView::LaneFacts& facts;
 };
 
 juce::Colour laneColourOf (const Palette& palette, bool isShown, bool active)
@@ -102,8 +105,8 @@ void paintStep (juce::Graphics& g, const Frame& f, int lane, int s, int len, boo
 {
     const auto& geo = f.geo;
     const auto& palette = f.colours.palette;
-    const auto& view = f.view;
-    const bool isShown = lane == f.shownLane;
+    const auto& facts = f.facts.lanes[(size_t) lane];
+    const bool isShown = lane == f.facts.shownLane;
     const bool inLength = s < len;
     const float half = active ? 1.0f : 0.5f;
 
@@ -116,8 +119,8 @@ void paintStep (juce::Graphics& g, const Frame& f, int lane, int s, int len, boo
     const float barW = std::max (1.0f, geo.stepW - 2.0f);
     const float barH = std::max (geo.drawH * std::clamp (v, 0.0f, 1.0f), 1.0f);
     const juce::Rectangle<float> bar (x + 1.0f, baseline - barH, barW, barH);
-    const bool playing = view.clockRunning && inLength && s == view.step[lane];
-    const float output = std::isfinite (view.flash[lane]) ? view.flash[lane] : 0.0f;
+    const bool playing = f.facts.clockRunning && inLength && s == facts.step;
+    const float output = facts.flash;
     const juce::Colour playingColour =
         withAlphaByte (towardWhite (f.colours.base, 0.375f), std::min (255.0f, 255.0f * (0.4f + 0.6f * std::max (0.4f, output))));
 
@@ -153,8 +156,8 @@ void paintStep (juce::Graphics& g, const Frame& f, int lane, int s, int len, boo
     }
 
     // How far the step has wandered from its drawn value.
-    const float wander = view.mutation[lane][s];
-    if (inLength && std::isfinite (wander) && std::abs (wander) > 0.004f && geo.stepW > 2.0f)
+    const float wander = facts.mutation[(size_t) s];
+    if (inLength && std::abs (wander) > 0.004f && geo.stepW > 2.0f)
     {
         g.setColour (f.colours.wander);
         g.fillRect (juce::Rectangle<float> (x + 1.0f, std::round (baseline - std::clamp (v + wander, 0.0f, 1.0f) * geo.drawH),
@@ -195,13 +198,12 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
     const auto& geo = f.geo;
     const auto& colours = f.colours;
     const auto& palette = colours.palette;
-    const auto& value = f.value;
-    const auto& view = f.view;
+    const auto& facts = f.facts.lanes[(size_t) lane];
 
-    const bool isShown = lane == f.shownLane;
-    const int len = std::clamp ((int) std::clamp (value (row::laneLength (lane)), 1.0f, 32.0f), 1, row::numSteps);
-    const int dest = (int) std::clamp (value (row::laneDest (lane)), -1.0f, (float) kNumDests);
-    const bool active = value (row::seqOn) > 0.5f && dest > 0;
+    const bool isShown = lane == f.facts.shownLane;
+    const int len = std::clamp ((int) std::clamp (facts.length, 1.0f, 32.0f), 1, row::numSteps);
+    const int dest = (int) std::clamp (facts.dest, -1.0f, (float) kNumDests);
+    const bool active = f.facts.seqOn > 0.5f && dest > 0;
 
     const juce::Colour laneBase = isShown ? palette.ink : palette.dimText;
     const juce::Colour laneColour = laneColourOf (palette, isShown, active);
@@ -234,8 +236,8 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
         juce::Colour textColour;
         if (dest > 0)
         {
-            const float amount = value (row::laneAmount (lane));
-            const int rate = (int) value (row::laneRate (lane));
+            const float amount = facts.amount;
+            const int rate = (int) facts.rate;
             const juce::String rateText = rate >= 0 && rate < (int) vuro::tolvane::kNoteValueWords.size()
                                               ? juce::String (vuro::tolvane::kNoteValueWords[(size_t) rate])
                                               : juce::String();
@@ -265,7 +267,7 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
     }
 
     for (int s = 0; s < row::numSteps; ++s)
-        paintStep (g, f, lane, s, len, active, value (row::stepValue (lane, s)), (int) value (row::stepAct (lane, s)));
+        paintStep (g, f, lane, s, len, active, facts.values[(size_t) s], (int) facts.acts[(size_t) s]);
 
     // The length bracket after the last step.
     {
@@ -281,7 +283,7 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
 
     if (active)
     {
-        const float v = std::isfinite (view.value[lane]) ? std::clamp (view.value[lane], 0.0f, 1.0f) : 0.0f;
+        const float v = std::clamp (facts.output, 0.0f, 1.0f);
         g.setColour (towardWhite (colours.base, 0.286f));
         g.fillEllipse (geo.width - 9.0f, baseline - geo.drawH * v - 2.5f, 5.0f, 5.0f);
     }
@@ -298,98 +300,134 @@ void TorvellaView::paint (juce::Graphics& g)
     g.setColour (colours.well);
     g.fillRect (geo.meltArea());
 
-    // The glow and the faults, inside the melt.
+    // The melt, its glow, faults and captions; skipped when only the lanes are repainted.
+    if (g.clipRegionIntersects (geo.meltArea().getSmallestIntegerContainer().expanded (2)))
     {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (geo.meltArea().getSmallestIntegerContainer());
-
-        light.glowAmount = 0.45f;
-        const float k = light.begin (g, geo.meltArea());
-
-        std::array<float, numBands> shifts {};
-        const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
-        for (int b = 0; b < numBands; ++b)
-            shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
-
-        const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
-            const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
-            light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
-                        c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
-        };
-
-        // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
-        const auto ridge = [&geo] (int i) {
-            const float t = (float) i / 40.0f;
-            return juce::Point<float> (12.0f + t * (geo.meltW - 20.0f), 10.0f + 2.0f * t * (1.0f - t) * (1.25f * geo.meltH - 8.0f));
-        };
-        for (int i = 0; i < 40; ++i)
+        // The glow and the faults, inside the melt.
         {
-            const auto a = ridge (i), b = ridge (i + 1);
-            addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
-        }
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (geo.meltArea().getSmallestIntegerContainer());
 
-        // The trails, oldest first; quiet output drawn larger, loud output normalised.
-        const float peak = std::isfinite (view.scopePeak) ? view.scopePeak : 0.0f;
-        const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
-        const float middle = 2.0f + geo.meltH / 2.0f;
-        const float reach = geo.meltH / 2.0f - 6.0f;
-        for (int i = 0; i < numFrames; ++i)
-        {
-            const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
-            const float age = (float) (8 - i) / 8.0f;
-            const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
-            const float sway = std::sin (phase + (float) i) * 3.0f * age;
-            const auto pointAt = [&] (int s) {
-                const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
-                return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
-                                           middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
+            light.glowAmount = 0.45f;
+            const float k = light.begin (g, geo.meltArea());
+
+            std::array<float, numBands> shifts {};
+            const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
+            for (int b = 0; b < numBands; ++b)
+                shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
+
+            const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
+                const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
+                light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
+                            c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
             };
 
-            auto previous = pointAt (0);
-            for (int s = scopeStride; s < scopeSize; s += scopeStride)
+            // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
+            const auto ridge = [&geo] (int i) {
+                const float t = (float) i / 40.0f;
+                return juce::Point<float> (12.0f + t * (geo.meltW - 20.0f), 10.0f + 2.0f * t * (1.0f - t) * (1.25f * geo.meltH - 8.0f));
+            };
+            for (int i = 0; i < 40; ++i)
             {
-                const auto next = pointAt (s);
-                addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
-                if (i == numFrames - 1)
-                    addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
-                             0.6f * intensity);
-                previous = next;
+                const auto a = ridge (i), b = ridge (i + 1);
+                addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
             }
+
+            // The trails, oldest first; quiet output drawn larger, loud output normalised.
+            const float peak = std::isfinite (view.scopePeak) ? view.scopePeak : 0.0f;
+            const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
+            const float middle = 2.0f + geo.meltH / 2.0f;
+            const float reach = geo.meltH / 2.0f - 6.0f;
+            for (int i = 0; i < numFrames; ++i)
+            {
+                const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
+                const float age = (float) (8 - i) / 8.0f;
+                const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
+                const float sway = std::sin (phase + (float) i) * 3.0f * age;
+                const auto pointAt = [&] (int s) {
+                    const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
+                    return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
+                                               middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
+                };
+
+                auto previous = pointAt (0);
+                for (int s = scopeStride; s < scopeSize; s += scopeStride)
+                {
+                    const auto next = pointAt (s);
+                    addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
+                    if (i == numFrames - 1)
+                        addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
+                                 0.6f * intensity);
+                    previous = next;
+                }
+            }
+
+            light.show (g, colours.well, faults.crack > 0.5f, colours.ink.onLight);
+
+            g.setOrigin (2, 2);
+            faults.paintOver (g, { 0.0f, 0.0f, geo.meltW, geo.meltH }, colours.ink);
         }
 
-        light.show (g, colours.well, faults.crack > 0.5f, colours.ink.onLight);
+        // The melt's captions: the readout, the voices and HOLD; the running clock; the drag's readout or the hint.
+        juce::String topLeft = meltText ? meltText() : juce::String();
+        if (view.activeVoices > 0)
+            topLeft << "   " << view.activeVoices << (view.activeVoices == 1 ? " VOICE" : " VOICES");
+        if (view.hold)
+            topLeft << "   HOLD";
 
-        g.setOrigin (2, 2);
-        faults.paintOver (g, { 0.0f, 0.0f, geo.meltW, geo.meltH }, colours.ink);
+        const double seconds = std::isfinite (runningTime) ? std::max (0.0, (double) runningTime) : 0.0;
+        const auto whole = (juce::int64) seconds;
+        const juce::String clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
+                                   + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
+
+        juce::String bottomRight;
+        if (pointerZone == melt && touch.text.isEmpty())
+            bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
+
+        vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f), topLeft, clock,
+                                      bottomRight, touch.text);
+
+        if (hoverText.isNotEmpty() && pointerZone != melt && touch.active == nullptr)
+            vuro::anima::plates::plate (g, hoverText, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
+                                        false, true);
     }
 
-    // The melt's captions: the readout, the voices and HOLD; the running clock; the drag's readout or the hint.
-    juce::String topLeft = meltText ? meltText() : juce::String();
-    if (view.activeVoices > 0)
-        topLeft << "   " << view.activeVoices << (view.activeVoices == 1 ? " VOICE" : " VOICES");
-    if (view.hold)
-        topLeft << "   HOLD";
-
-    const double seconds = std::isfinite (runningTime) ? std::max (0.0, (double) runningTime) : 0.0;
-    const auto whole = (juce::int64) seconds;
-    const juce::String clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
-                               + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
-
-    juce::String bottomRight;
-    if (pointerZone == melt && touch.text.isEmpty())
-        bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
-
-    vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f), topLeft, clock,
-                                  bottomRight, touch.text);
-
-    if (hoverText.isNotEmpty() && pointerZone != melt && touch.active == nullptr)
-        vuro::anima::plates::plate (g, hoverText, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
-                                    false, true);
-
-    const ShownValues shown (processor);
-    const Frame frame { geo, colours, view, shownLane, shown };
+    const auto facts = laneFacts();
+    const Frame frame { geo, colours, facts };
     for (int lane = 0; lane < row::numLanes; ++lane)
-        paintLane (g, frame, lane);
+    {
+        // A lane's marks reach a few pixels above its row (the output dot) and below it.
+        const auto reach = juce::Rectangle<float> (0.0f, geo.rowTop (lane) - 4.0f, geo.width, geo.rowH + 8.0f);
+        if (g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
+            paintLane (g, frame, lane);
+    }
+}
+
+TorvellaView::LaneFacts TorvellaView::laneFacts() const
+{
+    const ShownValues value (processor);
+    LaneFacts facts;
+    for (int lane = 0; lane < row::numLanes; ++lane)
+    {
+        auto& f = facts.lanes[(size_t) lane];
+        f.length = value (row::laneLength (lane));
+        f.dest = value (row::laneDest (lane));
+        f.amount = value (row::laneAmount (lane));
+        f.rate = value (row::laneRate (lane));
+        for (int s = 0; s < row::numSteps; ++s)
+        {
+            f.values[(size_t) s] = value (row::stepValue (lane, s));
+            f.acts[(size_t) s] = value (row::stepAct (lane, s));
+            f.mutation[(size_t) s] = finiteOr0 (view.mutation[lane][s]);
+        }
+        f.step = view.step[lane];
+        f.flash = finiteOr0 (view.flash[lane]);
+        f.output = finiteOr0 (view.value[lane]);
+    }
+    facts.seqOn = value (row::seqOn);
+    facts.clockRunning = view.clockRunning;
+    facts.shownLane = shownLane;
+    return facts;
 }
 
 } // namespace vuro::torvella::ui

@@ -42,6 +42,9 @@
       handler would show on screen need the desktop runner.
     - DesktopWait.h (desktop tests): `takeFocus(window)`; `waitFor(done)` runs the message loop until a condition
       holds (about ten seconds at most), `pump(ms)`, `openMenuWindow()`.
+    - RepaintRecorder.h: `recordRepaints(component)` records the areas asked to be repainted
+      within a component (its own and its children's requests), so that a test can say what a
+      tick repaints without timing or painting anything.
     - MouseDriver.h (desktop tests): puts a component in a window and feeds it press, drag and
       release events through the window's peer, with any buttons and modifier keys, so the
       events take the same road as the user's (the component's handlers, then the mouse
@@ -53,3 +56,4 @@
 #include "support/gui/MouseEvents.h"
 #include "support/gui/PixelProbe.h"
 #include "support/gui/ReferenceImage.h"
+#include "support/gui/RepaintRecorder.h"
