@@ -93,10 +93,14 @@ static void wholeCanvasFrame (benchmark::State& state)
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
 
-        // Argument 2: 0 the whole canvas (a page or skin change), 1 what a timer tick repaints:
-        // the page view's area, the canvas beneath it included.
+        // Argument 2: 0 the whole canvas (a page or skin change), 1 the page view's area (a tick
+        // on which the lanes changed), 2 its melt band alone (every other tick); the canvas
+        // beneath included. The areas are in the canvas's units: the scale stands.
+        const auto& view = editor.torvellaView;
         if (state.range (2) == 1)
-            g.reduceClipRegion (editor.torvellaView.getBounds());   // in the canvas's units: the scale stands
+            g.reduceClipRegion (view.getBounds());
+        if (state.range (2) == 2)
+            g.reduceClipRegion (view.meltBand() + view.getPosition());
         editor.content.paintEntireComponent (g, false);
         for (auto _ : state)
         {
@@ -112,6 +116,8 @@ BENCHMARK (wholeCanvasFrame)
     ->Args ({ 1, 1, 0 })
     ->Args ({ 1, 0, 1 })
     ->Args ({ 2, 0, 1 })
+    ->Args ({ 1, 0, 2 })
+    ->Args ({ 2, 0, 2 })
     ->Unit (benchmark::kMillisecond);
 
 static void canvasOwnPainting (benchmark::State& state)

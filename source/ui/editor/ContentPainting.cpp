@@ -24,8 +24,17 @@ float next (juce::Random& random)
     return std::min (random.nextFloat(), 0.99999994f);
 }
 
+/** Whether a mark within `area` (grown by a pixel for anti-aliasing) can show in the area
+    being painted. The canvas is painted for every repaint beneath the views, mostly for small
+    areas: what lies elsewhere is skipped, not drawn to be clipped away. */
+bool shows (const juce::Rectangle<int>& clip, juce::Rectangle<float> area)
+{
+    return clip.toFloat().intersects (area.expanded (1.0f));
+}
+
 void paintBackground (juce::Graphics& g, const vuro::torvella::Palette& palette)
 {
+    const auto clip = g.getClipBounds();
     const auto base = palette.window;
     const bool acero = palette.isAcero;
     g.setGradientFill (juce::ColourGradient (base.brighter (acero ? 0.12f : 0.06f), 0.0f, 0.0f, base.darker (acero ? 0.3f : 0.25f),
@@ -42,7 +51,10 @@ void paintBackground (juce::Graphics& g, const vuro::torvella::Palette& palette)
             const float x = next (random) * canvasWidth;
             const float length = 40.0f + 260.0f * next (random);
             const auto colour = random.nextBool() ? juce::Colours::white : juce::Colours::black;
-            g.setColour (colour.withAlpha (0.018f + 0.03f * next (random)));
+            const float alpha = 0.018f + 0.03f * next (random);
+            if (! shows (clip, { x, y, length, 0.7f }))
+                continue;
+            g.setColour (colour.withAlpha (alpha));
             g.fillRect (x, y, length, 0.7f);
         }
     }
@@ -54,7 +66,10 @@ void paintBackground (juce::Graphics& g, const vuro::torvella::Palette& palette)
             const float x = next (random) * canvasWidth;
             const float y = next (random) * canvasHeight;
             const float d = 0.6f + 1.3f * next (random);
-            g.setColour (palette.ink.withAlpha (0.03f + 0.05f * next (random)));
+            const float alpha = 0.03f + 0.05f * next (random);
+            if (! shows (clip, { x, y, d, d }))
+                continue;
+            g.setColour (palette.ink.withAlpha (alpha));
             g.fillEllipse (x, y, d, d);
         }
     }
@@ -63,6 +78,8 @@ void paintBackground (juce::Graphics& g, const vuro::torvella::Palette& palette)
 /** One wooden cheek `left` .. `left` + 16 with its grain, seeded `seed`, and its dark edge. */
 void paintCheek (juce::Graphics& g, float left, juce::int64 seed, float edgeX)
 {
+    if (! shows (g.getClipBounds(), juce::Rectangle<float> (left, 0.0f, 16.0f, canvasHeight).getUnion ({ edgeX, 0.0f, 2.0f, canvasHeight })))
+        return;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a3520u), left, 0.0f, juce::Colour (0xff2e1a0eu), left + 16.0f, 0.0f, false));
     g.fillRect (left, 0.0f, 16.0f, canvasHeight);
 
@@ -101,6 +118,10 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
     const auto& palette = vuro::torvella::currentPalette();
     const auto rawLit = [this] (int row) { return processor.raw[(size_t) row]->load(); };
     const auto drawPanel = [&] (int index) {
+        // A panel's title tab or badge may run past a narrow panel's right edge.
+        const auto area = sections[(size_t) index].toFloat();
+        if (! shows (g.getClipBounds(), area.getUnion ({ area.getX(), area.getY() - 1.0f, 340.0f, 26.0f })))
+            return;
         LookAndFeel::drawPanel (g, sections[(size_t) index].toFloat(), juce::String::fromUTF8 (canvas::panels[(size_t) index].title),
                                 canvas::panelLit (index, rawLit));
     };
@@ -195,11 +216,15 @@ void VuroTorvellaEditor::paintCaptions (juce::Graphics& g)
     const auto& palette = vuro::torvella::currentPalette();
     g.setFont (LookAndFeel::font (10.5f));
     g.setColour (vuro::legible::reach (palette.dimText, palette.panel, 5.0f));
+    const auto clip = g.getClipBounds();
     for (const auto& [component, caption] : captions)
-        if (component != nullptr && component->isVisible())
-            g.drawText (caption,
-                        juce::Rectangle<int> (component->getX() - 18, component->getBottom() + 1, component->getWidth() + 36, 15),
-                        juce::Justification::centredTop, true);
+    {
+        if (component == nullptr || ! component->isVisible())
+            continue;
+        const juce::Rectangle<int> box (component->getX() - 18, component->getBottom() + 1, component->getWidth() + 36, 15);
+        if (shows (clip, box.toFloat()))
+            g.drawText (caption, box, juce::Justification::centredTop, true);
+    }
 }
 
 void VuroTorvellaEditor::paintTorvellaLabels (juce::Graphics& g)

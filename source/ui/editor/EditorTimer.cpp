@@ -6,6 +6,7 @@
 #include "rack/ModuleCatalogue.h"
 #include "ui/editor/FrontTable.h"
 #include "ui/editor/HintLine.h"
+#include "ui/editor/WindPictures.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 
 namespace row = vuro::torvella::row;
 namespace front = vuro::torvella::ui::front;
+namespace windpictures = vuro::torvella::ui::windpictures;
 
 namespace
 {
@@ -72,13 +74,13 @@ void VuroTorvellaEditor::timerCallback()
     midiButton.setToggleState (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0,
                                juce::dontSendNotification);
     feedMainViews();
-    balundaStrip.repaint();
+    balundaStrip.tick();
     followPadFace();
     showRecLane();
     showHint();
     writeHeard();
     feedWindViews();
-    content.repaint (layerStrip.expanded (2));
+    showLayerStrip();
     if (page >= 0)
         feedWindPage();
     pushLfoScopes();
@@ -133,6 +135,22 @@ void VuroTorvellaEditor::showRecLane()
         recButton.repaint();
     }
     content.repaint (recButton.getBounds().expanded (8));
+}
+
+void VuroTorvellaEditor::showLayerStrip()
+{
+    // What paintLayers draws in the strip: each chip's ON, its meter, the page outlined.
+    std::array<float, 11> shown {};
+    for (int c = 0; c < (int) chipAreas.size(); ++c)
+    {
+        shown[(size_t) c] = processor.raw[(size_t) (c == 0 ? row::torvellaOn : row::wind (c - 1, 0))]->load() >= 0.5f ? 1.0f : 0.0f;
+        shown[(size_t) c + 5] = c == 0 ? windpictures::torvellaMeter (view.level) : windpictures::windMeter (windSnapshot.peaks[c - 1]);
+    }
+    shown[10] = (float) page;
+    if (shown == layerStripShown)
+        return;
+    layerStripShown = shown;
+    content.repaint (layerStrip.expanded (2));
 }
 
 void VuroTorvellaEditor::showHint()

@@ -534,6 +534,7 @@ public:
     juce::String hintText;   // 35
     std::array<bool, 11> litSections {};
     int lastRecLane = -2;
+    std::array<float, 11> layerStripShown {};   // what the layer strip showed at the last tick: chips' ONs, meters, page
 
 private:
     static void askToReplaceInAWindow (const juce::File& file, std::function<void (bool)> answer);
@@ -577,6 +578,7 @@ private:
     void feedMainViews();
     void followPadFace();
     void showRecLane();
+    void showLayerStrip();
     void showHint();
     void feedWindPage();
     void enableFrontGroups();

@@ -54,6 +54,32 @@ bool BalundaStrip::showsPad() const
     return rawValue (row::balundaPad) > 0.5f;
 }
 
+BalundaStrip::Facts BalundaStrip::facts() const
+{
+    constexpr std::array<int, 8> rows { row::balundaPad,  row::balundaOn,   row::balundaRoute, row::balundaPos,
+                                        row::balundaPadX, row::balundaPadY, row::balundaTide,  row::balundaTideShape };
+    Facts f;
+    for (size_t i = 0; i < rows.size(); ++i)
+        f.rows[i] = rawValue (rows[i]);
+    f.heardPos = processor.ferry.shownPos.load (std::memory_order_relaxed);
+    const auto puck = processor.ferry.shownPuck();
+    f.heardX = puck.x;
+    f.heardY = puck.y;
+    for (size_t i = 0; i < f.shores.size() && i < processor.shores.size(); ++i)
+        if (processor.shores[i].has_value())
+            f.shores[i] = processor.shores[i]->name;
+    return f;
+}
+
+void BalundaStrip::tick()
+{
+    auto now = facts();
+    if (ticked == now)
+        return;
+    ticked = std::move (now);
+    repaint();
+}
+
 float BalundaStrip::rawValue (int r) const
 {
     return processor.raw[(size_t) r]->load (std::memory_order_relaxed);

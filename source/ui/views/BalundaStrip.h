@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class VuroTorvellaProcessor;
 
@@ -45,6 +47,20 @@ public:
     /** Whether the pad face shows (PAD on). */
     bool showsPad() const;
 
+    /** Everything either face is painted from: BALUNDA's rows, where the audio last had the
+        ferry and the puck, and the shores' names. Equal facts paint the same strip. */
+    struct Facts
+    {
+        std::array<float, 8> rows {};
+        float heardPos = 0.0f, heardX = 0.0f, heardY = 0.0f;
+        std::array<std::optional<juce::String>, 8> shores {};
+        bool operator== (const Facts&) const = default;
+    };
+    Facts facts() const;
+
+    /** The editor's tick: repaints the strip when its facts differ from the last tick's. */
+    void tick();
+
 private:
     float rawValue (int row) const;
     void setPosition (int row, float value);
@@ -53,6 +69,7 @@ private:
     void paintPad (juce::Graphics& g);
 
     VuroTorvellaProcessor& processor;
+    std::optional<Facts> ticked;   // the facts at the last tick
     bool ferryDrag = false;
     bool puckDrag = false;
 

@@ -113,7 +113,9 @@ TEST_F (EditorRepaint, AChangeIsRepaintedOnTheNextTick)
         recorder->clear();
         tick (1);
         if (c.settles)
+        {
             EXPECT_FALSE (recorder->touched (c.area (*editor).reduced (6))) << "still repainted a tick later";
+        }
     }
 }
 } // namespace
