@@ -32,55 +32,118 @@ void runEnv (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
-    float& level = st.s[0];
     const bool gatePatched = m.patched (0);
     const float sustain = p[2];
     const float height = velocityScale (m, p[4]);
+    const float attackCoef = st.c[0], decayCoef = st.c[1], releaseCoef = st.c[2];
+    const float* gateIn = m.in[0];
+    float* out = m.out[0];
 
-    for (int i = m.begin; i < m.end; ++i)
+    // The level, stage and gate flag live in locals over the run (the output cannot alias
+    // them there) and go back into the state at its end.
+    float level = st.s[0];
+    int stage = st.stage;
+    bool high = st.high;
+
+    // An envelope whose step has stopped moving it (an idle one, a sustain that has arrived,
+    // or a level a few steps of float short of its target, where each step rounds away) while
+    // its gate holds starts the next sample as it started this one: the rest of the run
+    // repeats sample i.
+    const auto repeatFrom = [&] (int i) noexcept
     {
-        const int stageBefore = st.stage;
-        const bool highBefore = st.high;
+        if (i == m.begin)
+            m.hold (0, height * level);
+        else
+            std::fill (out + i + 1, out + m.end, height * level);
+        st.s[0] = level;
+        st.stage = stage;
+        st.high = high;
+    };
+
+    // The usual cases, a held key's decay and a released key's release, step in loops of
+    // their own; the general loop below takes over from the sample where the stage ends.
+    int i = m.begin;
+    if (! gatePatched && m.voice.gate && high && stage == stageDecay)
+    {
+        for (; i < m.end; ++i)
+        {
+            const float before = level;
+            level += (sustain - level) * decayCoef;
+            out[i] = height * level;
+            if (std::abs (level - sustain) < 0.0001f)
+            {
+                stage = stageSustain;
+                ++i;
+                break;
+            }
+            if (level == before && i + 1 < m.end)
+                return repeatFrom (i);
+        }
+    }
+    else if (! gatePatched && ! m.voice.gate && ! high && stage == stageRelease)
+    {
+        for (; i < m.end; ++i)
+        {
+            const float before = level;
+            level += (0.0f - level) * releaseCoef;
+            if (level < 0.00001f)
+            {
+                level = 0.0f;
+                stage = stageIdle;
+                out[i] = height * level;
+                ++i;
+                break;
+            }
+            out[i] = height * level;
+            if (level == before && i + 1 < m.end)
+                return repeatFrom (i);
+        }
+    }
+
+    for (; i < m.end; ++i)
+    {
+        const int stageBefore = stage;
+        const bool highBefore = high;
         const float before = level;
 
-        const bool gate = gatePatched ? m.in[0][i] > 0.5f : m.voice.gate;
+        const bool gate = gatePatched ? gateIn[i] > 0.5f : m.voice.gate;
         if (gate)
         {
-            if (! st.high)
-                st.stage = stageAttack;   // from wherever the level is
-            st.high = true;
+            if (! high)
+                stage = stageAttack;   // from wherever the level is
+            high = true;
         }
         else
         {
-            if (st.high && st.stage != stageIdle)
-                st.stage = stageRelease;
-            st.high = false;
+            if (high && stage != stageIdle)
+                stage = stageRelease;
+            high = false;
         }
 
-        switch (st.stage)
+        switch (stage)
         {
             case stageAttack:
-                level += (1.3f - level) * st.c[0];
+                level += (1.3f - level) * attackCoef;
                 if (level >= 1.0f)
                 {
                     level = 1.0f;
-                    st.stage = stageDecay;
+                    stage = stageDecay;
                 }
                 break;
             case stageDecay:
-                level += (sustain - level) * st.c[1];
+                level += (sustain - level) * decayCoef;
                 if (std::abs (level - sustain) < 0.0001f)
-                    st.stage = stageSustain;
+                    stage = stageSustain;
                 break;
             case stageSustain:
-                level = flushTiny (level + (sustain - level) * st.c[1]);
+                level = flushTiny (level + (sustain - level) * decayCoef);
                 break;
             case stageRelease:
-                level += (0.0f - level) * st.c[2];
+                level += (0.0f - level) * releaseCoef;
                 if (level < 0.00001f)
                 {
                     level = 0.0f;
-                    st.stage = stageIdle;
+                    stage = stageIdle;
                 }
                 break;
             default:
@@ -88,21 +151,15 @@ void runEnv (ModuleRun& m) noexcept
                 break;
         }
 
-        m.out[0][i] = height * level;
+        out[i] = height * level;
 
-        // An envelope whose step has stopped moving it (an idle one, a sustain that has
-        // arrived, or a level a few steps of float short of its target, where each step
-        // rounds away) while its gate holds starts the next sample as it started this one:
-        // the rest of the run repeats this sample.
-        if (! gatePatched && st.stage == stageBefore && st.high == highBefore && level == before && i + 1 < m.end)
-        {
-            if (i == m.begin)
-                m.hold (0, height * level);
-            else
-                std::fill (m.out[0] + i + 1, m.out[0] + m.end, height * level);
-            break;
-        }
+        if (! gatePatched && stage == stageBefore && high == highBefore && level == before && i + 1 < m.end)
+            return repeatFrom (i);
     }
+
+    st.s[0] = level;
+    st.stage = stage;
+    st.high = high;
 }
 
 void runAd (ModuleRun& m) noexcept

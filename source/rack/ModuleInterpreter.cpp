@@ -4,6 +4,7 @@
 #include "rack/ModuleGroups.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -248,14 +249,14 @@ struct Render
         }
         m.steady = wholeRun ? steady : 0u;
 
-        for (int port = 0; port < shape.outputs; ++port)
+        // Every port's place, written or not: a fixed count costs less than a loop.
+        for (int port = 0; port < kMaxPorts; ++port)
             m.out[port] = buffers.outputs[index][port] + RunBuffers::lead;
 
         runModule (m);
 
-        for (int port = 0; port < shape.outputs; ++port)
-            if ((m.safe & (1u << port)) == 0)
-                vuro::tolvane::makeSafe (m.out[port], begin, end);
+        for (unsigned unsafe = ((1u << shape.outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
+            vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], begin, end);
 
         buffers.held[index] = (std::uint8_t) m.held;
         buffers.zero[index] = (std::uint8_t) m.zero;
@@ -380,9 +381,10 @@ void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left,
         float heldOut[3][kRunLength];
         if (layer.outIndex >= 0 && layer.outIndex < count)
         {
+            const int outWrites = render.plan->modules[(size_t) layer.outIndex].outputs;
             for (int port = 0; port < 3; ++port)
             {
-                if (writesOutput (layer, count, layer.outIndex, port))
+                if (port < outWrites)
                 {
                     voiceOut[port] = buffers.outputs[layer.outIndex][port] + RunBuffers::lead;
                 }
