@@ -8,6 +8,7 @@
 #   VT_SHOTS=folder               screenshots go there (default: <build>/e2e)
 #   VT_SLOW=3                     every wait three times longer (a loaded machine)
 #   VT_KEEP=1                     keep the scratch folder (HOME, logs, recordings)
+#   VT_DOCS=docs                  also write the README's pictures there
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e/lib.sh"
 
@@ -40,6 +41,7 @@ step_window() {
   e2e_wait_for '^HOLD$' 5 || fail "THE TORVELLA page's HOLD is not shown" || return 1
   sleep 1
   e2e_window_shot "$shots/torvella-page.png" || fail "no screenshot" || return 1
+
   local rss; rss="$(e2e_rss_kb)"
   why="shown after ${E2E_START_SECONDS} s, editor $3 x $4, ${rss} kB resident; $shots/torvella-page.png"
   E2E_RSS_START="$rss"
@@ -58,10 +60,12 @@ step_idle_cpu() {
 }
 
 hold_on() {   # turns HOLD on (or off) by the melt when the page has one, else by the HOLD button
-  local melt; melt="$(e2e_centre 'TorvellaView')"
+  local melt; melt="$(e2e_rect 'TorvellaView')"
   hold_by="the melt"
   if [ -n "$melt" ]; then
-    e2e_double_click $melt
+    set -- "$1" $melt   # the melt is the view's top 36 %
+    e2e_double_click $(($2 + $4 / 2)) $(($3 + $5 * 18 / 100))
+    set -- "$1"
     e2e_wait_state '^HOLD$' "$1" 4 && return 0
   fi
   hold_by="the HOLD button (the melt's double-click did not do it)"
@@ -80,6 +84,8 @@ step_hold() {
   e2e_record "$rec" 4 || fail "nothing recorded" || return 1
   out="$("$VT_HOLD_CHECK" compare "$ref" "$rec" --rate $VT_RATE --skip 1 --cents 25 --db 3)" || { why="$(echo "$out" | tr '\n' ';')"; return 1; }
   echo "$out" | sed 's/^/        /'
+  e2e_window_shot "$shots/torvella-holding.png"
+  [ -z "${VT_DOCS:-}" ] || cp "$shots/torvella-holding.png" "$VT_DOCS/torvella-page.png"
   hold_on off || fail "HOLD did not turn off" || return 1
   sleep 3
   e2e_record "$quiet" 2 || fail "nothing recorded after HOLD off" || return 1
@@ -100,16 +106,17 @@ step_presets() {
   local back; back="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
   [ "$back" != "$after" ] || fail "the previous arrow did not step back" || return 1
   why="\"$before\" -> \"$after\" -> \"$back\""
-  e2e_click "$(e2e_centre 'PRESETS' | cut -d' ' -f1)" "$(e2e_centre 'PRESETS' | cut -d' ' -f2)"
+  e2e_click $(e2e_centre 'PRESETS')
+  e2e_wait_for 'MenuWindow' 3 || skip "$why; the preset menu did not open" || return 2
+  # The fourth preset item that is neither shown now nor a heading: a name the button did not show.
+  local item; item="$(e2e_lines '^juce::PopupMenu::HelperClasses::ItemComponent$' | awk -F'\t' -v now="$back" '$3 != "" && $3 != now' | sed -n 4p)"
+  [ -n "$item" ] || { e2e_key Escape; fail "$why; no preset in the menu"; return 1; }
+  local name; name="$(echo "$item" | cut -f3)"
+  e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
   sleep 1
-  if [ "$(wc -l < "$VT_MAP")" -gt 0 ] && e2e_lines 'PopupMenu|MenuWindow' | grep -q .; then
-    e2e_key Down Return; sleep 1
-    why="$why; picked from the menu: \"$(e2e_lines 'PRESETS' | head -n1 | cut -f3)\""
-  else
-    e2e_key Escape
-    why="$why; the preset menu is not in this build"
-  fi
-  PRESET_SHOWN="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  local shown; shown="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  [ "$shown" = "$name" ] || fail "$why; picked \"$name\" from the menu, the button shows \"$shown\"" || return 1
+  why="$why; picked from the menu: \"$name\""
 }
 
 step_knob_undo() {
@@ -142,16 +149,39 @@ step_knob_undo() {
   why="$why; HISTORY opened, a step clicked"
 }
 
+# The panels right of THE TORVELLA's view (OSC, WAVES, FILTER): knobs only, nothing that moves by itself.
+knobs_shot() {   # file
+  local view win; view="$(e2e_rect 'TorvellaView')"; win="$(e2e_rect 'VuroTorvellaEditor$')"
+  set -- "$1" $view $win
+  import -window root -crop "$(($6 + $8 - $2 - $4 - 24))x$5+$(($2 + $4 + 12))+$3" +repage "$1" 2>/dev/null
+}
+pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
+
 step_random() {
   local random; random="$(e2e_centre '^RANDOM')"
   [ -n "$random" ] || skip "no RANDOM button" || return 2
+  local before="$E2E_TMP/r0.png" rolled="$E2E_TMP/r1.png" original="$E2E_TMP/r2.png"
+  knobs_shot "$before"
   e2e_click $random
-  e2e_wait_for '^ROLL' 3 || { e2e_key Escape; skip "RANDOM's dock has no ROLL: not on main yet" || return 2; }
-  e2e_click $(e2e_centre '^ROLL'); sleep 0.5
-  local original; original="$(e2e_centre '^ORIGINAL')"
-  [ -n "$original" ] && e2e_click $original
+  e2e_wait_for '^ROLL' 3 || { e2e_key Escape; skip "RANDOM's dock has no ROLL in this build" || return 2; }
+  e2e_click $(e2e_centre '^ALL$'); sleep 0.3
+  e2e_click $(e2e_centre '^ROLL'); sleep 1
+  knobs_shot "$rolled"
+  e2e_wait_for '^ORIGINAL' 3 || { e2e_key Escape; fail "no ORIGINAL after a roll"; return 1; }
+  e2e_click $(e2e_centre '^ORIGINAL'); sleep 1
+  knobs_shot "$original"
+  local moved back; moved="$(pixels_apart "$before" "$rolled")"; back="$(pixels_apart "$before" "$original")"
+  e2e_key Escape; sleep 0.5
+  [ "${moved:-0}" -gt 200 ] || fail "ROLL moved no knob ($moved pixels)" || return 1
+  # ORIGINAL plays the sound from before the roll; the knobs it shows come back, the controls
+  # that now sound otherwise carry their small heard marks.
+  [ "${back:-99999}" -le $((moved / 3)) ] || fail "ORIGINAL did not bring the knobs back ($back of $moved pixels still differ)" || return 1
+  why="ROLL of ALL moved the knobs ($moved pixels), ORIGINAL brought them back (heard marks: $back pixels)"
+  e2e_click $(e2e_centre '^RESET')
+  e2e_wait_for '^CANCEL$' 3 || fail "$why; RESET did not open" || return 1
   e2e_key Escape
-  why="ROLL${original:+, ORIGINAL}"
+  e2e_wait_gone 'RandomDock' 3 || fail "$why; Escape left RESET open" || return 1
+  why="$why; RESET opened and closed with Escape"
 }
 
 step_pad() {
@@ -166,27 +196,92 @@ step_pad() {
   why="pad panel opened, dot dragged"
 }
 
+cables() { e2e_lines 'RackView' | head -n1 | cut -f3 | awk '{ print $1 }'; }
+
 step_winds() {
-  e2e_lines 'DI RAZUR' | grep -q . || skip "no way to DI RAZUR shown: not on main yet" || return 2
-  skip "the cable drag is not scripted yet"
+  local chip; chip="$(e2e_centre '^NORTE$')"
+  [ -n "$chip" ] || skip "no wind chips in this build" || return 2
+  e2e_click $chip
+  e2e_wait_for '^DI RAZUR$' 3 || fail "NORTE's page did not open" || return 1
+  e2e_click $(e2e_centre '^DI RAZUR$')
+  e2e_wait_for 'RackView' 3 || fail "DI RAZUR did not open" || return 1
+  sleep 1
+  e2e_window_shot "$shots/wind-page.png" || fail "no screenshot" || return 1
+  [ -z "${VT_DOCS:-}" ] || cp "$shots/wind-page.png" "$VT_DOCS/wind-page.png"
+
+  # A cable from the LFO's first output to the first input of another module that has none yet.
+  local before; before="$(cables)"
+  local from to; from="$(e2e_lines '^jack$' | awk -F'\t' '$3 ~ /^LFO OUT 0$/' | head -n1)"
+  to="$(e2e_lines '^jack$' | awk -F'\t' '$3 ~ /^OSC IN 3$/' | head -n1)"
+  [ -n "$from" ] && [ -n "$to" ] || fail "no LFO output or OSC SHAPE input in DI RAZUR" || return 1
+  set -- $(echo "$from" | cut -f1) $(echo "$to" | cut -f1)
+  e2e_drag $(($1 + 4)) $(($2 + 4)) $(($5 + 4)) $(($6 + 4)); sleep 1
+  local after; after="$(cables)"
+  [ "$after" = $((before + 1)) ] || fail "the drag made no cable: $before cables, then $after" || return 1
+  xdotool mousemove 5 5; e2e_key ctrl+z; sleep 1
+  local undone; undone="$(cables)"
+  [ "$undone" = "$before" ] || fail "ctrl-Z left $undone cables, not $before" || return 1
+  why="NORTE's page, DI RAZUR, LFO OUT to OSC SHAPE: $before -> $after cables, ctrl-Z -> $undone; $shots/wind-page.png"
+  e2e_click $(e2e_centre '^THE TORVELLA$'); sleep 1
+}
+
+# Picks item TEXT from the view menu (the skin key), and waits for the menu to go.
+view_menu_pick() {
+  e2e_click $(e2e_centre '^skin$')
+  e2e_wait_for 'MenuWindow' 3 || return 1
+  local item; item="$(e2e_lines '^juce::PopupMenu::HelperClasses::ItemComponent$' | awk -F'\t' -v want="$1" '$3 == want' | head -n1)"
+  [ -n "$item" ] || { e2e_key Escape; return 1; }
+  e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
+  e2e_wait_gone 'MenuWindow' 3
+}
+view_menu_ticked() {   # the ticked items of the view menu, one a line
+  e2e_click $(e2e_centre '^skin$')
+  e2e_wait_for 'MenuWindow' 3 || return 1
+  e2e_lines '^juce::PopupMenu::HelperClasses::ItemComponent$' | awk -F'\t' '$7 == "on" { print $3 }'
+  e2e_key Escape; e2e_wait_gone 'MenuWindow' 3
+}
+
+KEPT_SKIN=NOCHE KEPT_SIZE="100 %" kept_w=1200 kept_h=1124
+step_skins() {
+  [ -n "$(e2e_centre '^skin$')" ] || skip "no view menu in this build" || return 2
+  local skin shots_made=""
+  for skin in ROJO VURO ACERO "$KEPT_SKIN"; do
+    view_menu_pick "$skin" || fail "no $skin in the view menu" || return 1
+    sleep 1
+    e2e_window_shot "$shots/skin-${skin,,}.png" || fail "no screenshot of $skin" || return 1
+    shots_made="$shots_made ${skin,,}"
+  done
+  view_menu_pick "$KEPT_SIZE" || fail "no size $KEPT_SIZE in the view menu" || return 1
+  sleep 1
+  set -- $(e2e_rect 'VuroTorvellaEditor$')
+  [ "$3" -eq "$kept_w" ] && [ "$4" -eq "$kept_h" ] || fail "at $KEPT_SIZE the editor is $3 x $4, not $kept_w x $kept_h" || return 1
+  local ticked; ticked="$(view_menu_ticked | tr '\n' ' ')"
+  [[ "$ticked" == *"$KEPT_SKIN"*"$KEPT_SIZE"* ]] || fail "the view menu ticks \"$ticked\"" || return 1
+  why="a screenshot per skin ($shots_made) in $shots; $KEPT_SKIN at $KEPT_SIZE: $3 x $4"
 }
 
 step_restart() {
+  local sound; sound="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  local ticked_before; ticked_before="$(view_menu_ticked | tr '\n' ' ')"
   e2e_quit_app || fail "first quit: $(e2e_quit_app 2>&1)" || return 1
-  ls "$XDG_CONFIG_HOME" >/dev/null
   local half; half="$(find "$HOME" -name '*.part' -o -name '*.tmp' -o -name '*~' | head -n3)"
   [ -z "$half" ] || fail "half-written files in HOME: $half" || return 1
   e2e_start_app || fail "did not start again" || return 1
-  set -- $(e2e_rect 'VuroTorvellaEditor$')
-  [ "$3" -eq "$default_w" ] || fail "size not kept: $3 x $4" || return 1
   e2e_wait_for 'PRESETS' 5
-  local shown; shown="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
-  why="started again in ${E2E_START_SECONDS} s, size kept"
-  if [ -n "${PRESET_SHOWN:-}" ]; then
-    [ "$shown" = "$PRESET_SHOWN" ] || fail "the sound did not come back: \"$shown\", not \"$PRESET_SHOWN\"" || return 1
-    why="$why, the sound came back (\"$shown\")"
+  set -- $(e2e_rect 'VuroTorvellaEditor$')
+  why="started again in ${E2E_START_SECONDS} s"
+  if [ -n "$ticked_before" ]; then
+    [ "$3" -eq "$kept_w" ] && [ "$4" -eq "$kept_h" ] || fail "size not kept: $3 x $4" || return 1
+    local ticked; ticked="$(view_menu_ticked | tr '\n' ' ')"
+    [ "$ticked" = "$ticked_before" ] || fail "the view menu ticked \"$ticked_before\" before, \"$ticked\" after" || return 1
+    why="$why, skin and size kept ($ticked: $3 x $4)"
+  else
+    [ "$3" -eq "$default_w" ] || fail "size not kept: $3 x $4" || return 1
+    why="$why, size kept"
   fi
-  e2e_lines 'SKIN' | grep -q 'PopupMenu' || why="$why; the skin menu is not in this build"
+  local shown; shown="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  [ "$shown" = "$sound" ] || fail "the sound did not come back: \"$shown\", not \"$sound\"" || return 1
+  why="$why, the sound came back (\"$shown\")"
 }
 
 step_quit() {
@@ -200,22 +295,28 @@ step_quit() {
 main() {
   local missing; missing="$(e2e_missing)"
   if [ -n "$missing" ]; then echo "SKIP  session: $missing is missing"; exit 0; fi
-  e2e_start_desktop || { echo "FAIL  session: the desktop did not start"; e2e_stop_desktop; exit 1; }
+  local msg started rc; msg="$(mktemp)"
+  e2e_start_desktop >"$msg"; rc=$?
+  started="$(cat "$msg")"; rm -f "$msg"
+  if [ $rc -eq 3 ]; then echo "SKIP  session: $started (no display server here)"; e2e_stop_desktop; exit 0; fi
+  [ $rc -eq 0 ] || { echo "FAIL  session: $started"; e2e_stop_desktop; exit 1; }
   trap e2e_stop_desktop EXIT
   echo "session on display $DISPLAY, PulseAudio null sink vt_null, HOME $HOME"
+  local t0; t0="$(e2e_now)"
   run_step "window opens" step_window
   if [ -n "${E2E_APP:-}" ]; then
     run_step "idle CPU" step_idle_cpu
     run_step "HOLD plays and stops" step_hold
     run_step "preset arrows and menu" step_presets
     run_step "knob, undo, redo, HISTORY" step_knob_undo
-    run_step "RANDOM, ROLL, ORIGINAL" step_random
+    run_step "RANDOM, ORIGINAL, RESET" step_random
     run_step "pad panel" step_pad
-    run_step "wind page, DI RAZUR" step_winds
+    run_step "wind page, DI RAZUR, cable" step_winds
+    run_step "skins and size" step_skins
     run_step "quit and start again" step_restart
     run_step "quit" step_quit
   fi
-  echo "session steps: $passed PASS, $failed FAIL, $skipped SKIP"
+  echo "session steps: $passed PASS, $failed FAIL, $skipped SKIP in $(e2e_since "$t0") s"
   [ "$failed" -eq 0 ]
 }
 [ "${BASH_SOURCE[0]}" != "$0" ] || main "$@"

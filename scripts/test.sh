@@ -9,3 +9,5 @@ build="${VT_BUILD_DIR:-$here/build}"
 cd "$build"
 ctest --output-on-failure --parallel "${VT_JOBS:-$(nproc)}" --timeout 900
 
+# The application end to end, as a person uses it, wherever a display server can be started.
+VT_BUILD_DIR="$build" "$here/scripts/session.sh"

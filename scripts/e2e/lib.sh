@@ -43,7 +43,7 @@ e2e_start_desktop() {
     [ -s "$fd_file" ] && break
     sleep 0.1
   done
-  [ -s "$fd_file" ] || { echo "Xvfb did not start"; return 1; }
+  [ -s "$fd_file" ] || { echo "Xvfb did not start"; return 3; }
   export DISPLAY=":$(head -n1 "$fd_file")"
 
   pulseaudio --daemonize=yes --exit-idle-time=-1 -n --log-target=file:"$E2E_TMP/pulse.log" \
@@ -122,6 +122,14 @@ e2e_wait_for() {
   local re="$1" secs="${2:-5}" i
   for i in $(seq 1 $((secs * 10 * VT_SLOW))); do
     [ -n "$(e2e_lines "$re")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+e2e_wait_gone() {   # regex, seconds: until no control matches
+  local i
+  for i in $(seq 1 $((${2:-5} * 10 * VT_SLOW))); do
+    [ -z "$(e2e_lines "$1")" ] && return 0
     sleep 0.1
   done
   return 1

@@ -1,5 +1,8 @@
 #include "WindowMap.h"
 
+#include "rack/ModuleCatalogue.h"
+#include "ui/winds/RackView.h"
+
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -16,11 +19,15 @@ juce::String kindOf (juce::Component& c)
     return kind;
 }
 
-/** "on" for a button that is toggled on, else nothing. */
+/** "on" for a button that is toggled on or a ticked menu item, else nothing. */
 juce::String stateOf (juce::Component& c)
 {
-    auto* b = dynamic_cast<juce::Button*> (&c);
-    return b != nullptr && b->getToggleState() ? "on" : "";
+    if (auto* b = dynamic_cast<juce::Button*> (&c))
+        return b->getToggleState() ? "on" : "";
+    if (kindOf (c).contains ("PopupMenu"))
+        if (auto* handler = c.getAccessibilityHandler())
+            return handler->getCurrentState().isChecked() ? "on" : "";
+    return {};
 }
 
 juce::String textOf (juce::Component& c)
@@ -28,7 +35,36 @@ juce::String textOf (juce::Component& c)
     if (auto* b = dynamic_cast<juce::Button*> (&c)) return b->getButtonText();
     if (auto* box = dynamic_cast<juce::ComboBox*> (&c)) return box->getText();
     if (auto* l = dynamic_cast<juce::Label*> (&c)) return l->getText();
+    if (auto* rack = dynamic_cast<vuro::tolvane::ui::RackView*> (&c)) return juce::String (rack->patch().cables.size()) + " CABLES";
+    // A popup menu's items keep their text to themselves, except for their accessible title.
+    if (kindOf (c).contains ("PopupMenu"))
+        if (auto* handler = c.getAccessibilityHandler())
+            return handler->getTitle();
     return {};
+}
+
+juce::String oneLine (const juce::String& s, int most);
+
+/** DI RAZUR draws its jacks inside one component: one line per jack, an 8 x 8 square around
+    its centre, class "jack", text "<MODULE> IN n" or "<MODULE> OUT n", the port's name as the
+    tooltip and "in" or "out" as the name. */
+void describeJacks (const vuro::tolvane::ui::RackView& rack, juce::String& out)
+{
+    using namespace vuro::tolvane::ui;
+    for (const auto& module : rack.patch().modules)
+    {
+        const auto& spec = vuro::tolvane::getModuleSpec (module.type);
+        const auto box = moduleBox (module);
+        const auto line = [&] (juce::Point<float> centre, const char* side, int port, const char* portName) {
+            const auto at = rack.localPointToGlobal (centre).roundToInt();
+            out << at.x - 4 << ' ' << at.y - 4 << " 8 8\tjack\t" << oneLine (RackView::nameOf (module), 30) << ' '
+                << juce::String (side).toUpperCase() << ' ' << port << '\t' << portName << "\t\t" << side << "\t\n";
+        };
+        for (int i = 0; i < spec.numInputs; ++i)
+            line (inputJackCentre (box, i), "in", i, spec.inputs[(size_t) i].name);
+        for (int o = 0; o < spec.numOutputs; ++o)
+            line (outputJackCentre (box, o), "out", o, spec.outputs[(size_t) o].name);
+    }
 }
 
 juce::String oneLine (const juce::String& s, int most)
@@ -50,6 +86,8 @@ void describeInto (juce::Component& c, juce::String& out)
     out << r.getX() << ' ' << r.getY() << ' ' << r.getWidth() << ' ' << r.getHeight() << '\t' << kindOf (c) << '\t'
         << oneLine (textOf (c), 60) << '\t' << oneLine (tip, 40) << '\t' << (target.isVoid() ? juce::String() : target.toString())
         << '\t' << oneLine (c.getName(), 40) << '\t' << stateOf (c) << '\n';
+    if (auto* rack = dynamic_cast<vuro::tolvane::ui::RackView*> (&c))
+        describeJacks (*rack, out);
     for (auto* child : c.getChildren())
         describeInto (*child, out);
 }
