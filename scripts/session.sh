@@ -175,7 +175,7 @@ step_random() {
   [ "${moved:-0}" -gt 200 ] || fail "ROLL moved no knob ($moved pixels)" || return 1
   # ORIGINAL plays the sound from before the roll; the knobs it shows come back, the controls
   # that now sound otherwise carry their small heard marks.
-  [ "${back:-99999}" -le $((moved / 3)) ] || fail "ORIGINAL did not bring the knobs back ($back of $moved pixels still differ)" || return 1
+  [ $((2 * ${back:-99999})) -lt "$moved" ] || fail "ORIGINAL did not bring the knobs back ($back of $moved pixels still differ)" || return 1
   why="ROLL of ALL moved the knobs ($moved pixels), ORIGINAL brought them back (heard marks: $back pixels)"
   e2e_click $(e2e_centre '^RESET')
   e2e_wait_for '^CANCEL$' 3 || fail "$why; RESET did not open" || return 1

@@ -143,11 +143,17 @@ e2e_wait_state() {   # regex, on|off, seconds
   return 1
 }
 
-e2e_click() { xdotool mousemove --sync "$1" "$2" click 1; }
-e2e_double_click() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1; }
+# Moves the pointer there and waits until it is there. xdotool's own --sync waits for a motion
+# that never comes when the pointer is there already (15 s under a busy window), hence the look.
+e2e_move() {
+  local at; at="$(xdotool getmouselocation 2>/dev/null | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')"
+  [ "$at" = "$1 $2" ] || xdotool mousemove --sync "$1" "$2"
+}
+e2e_click() { e2e_move "$1" "$2"; xdotool click 1; }
+e2e_double_click() { e2e_move "$1" "$2"; xdotool click --repeat 2 --delay 80 1; }
 e2e_drag() {   # x0 y0 x1 y1: pressed, moved in ten steps, let go
   local i
-  xdotool mousemove --sync "$1" "$2" mousedown 1
+  e2e_move "$1" "$2"; xdotool mousedown 1
   for i in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove "$(($1 + ($3 - $1) * i / 10))" "$(($2 + ($4 - $2) * i / 10))"
     sleep 0.03
