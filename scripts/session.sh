@@ -107,9 +107,10 @@ step_presets() {
   [ "$back" != "$after" ] || fail "the previous arrow did not step back" || return 1
   why="\"$before\" -> \"$after\" -> \"$back\""
   e2e_click $(e2e_centre 'PRESETS')
-  e2e_wait_for 'MenuWindow' 3 || skip "$why; the preset menu did not open" || return 2
+  e2e_wait_item "$back" 3 >/dev/null || { e2e_key Escape; fail "$why; the preset menu did not open with \"$back\" in it"; return 1; }
+  sleep 0.5
   # The fourth preset item that is neither shown now nor a heading: a name the button did not show.
-  local item; item="$(e2e_lines '^juce::PopupMenu::HelperClasses::ItemComponent$' | awk -F'\t' -v now="$back" '$3 != "" && $3 != now' | sed -n 4p)"
+  local item; item="$(e2e_menu_items | awk -F'\t' -v now="$back" '$3 != "" && $3 != now' | sed -n 4p)"
   [ -n "$item" ] || { e2e_key Escape; fail "$why; no preset in the menu"; return 1; }
   local name; name="$(echo "$item" | cut -f3)"
   e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
@@ -228,16 +229,15 @@ step_winds() {
 # Picks item TEXT from the view menu (the skin key), and waits for the menu to go.
 view_menu_pick() {
   e2e_click $(e2e_centre '^skin$')
-  e2e_wait_for 'MenuWindow' 3 || return 1
-  local item; item="$(e2e_lines '^juce::PopupMenu::HelperClasses::ItemComponent$' | awk -F'\t' -v want="$1" '$3 == want' | head -n1)"
-  [ -n "$item" ] || { e2e_key Escape; return 1; }
+  local item; item="$(e2e_wait_item "$1" 3)" || { e2e_key Escape; e2e_wait_gone 'MenuWindow' 3; return 1; }
   e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
   e2e_wait_gone 'MenuWindow' 3
 }
 view_menu_ticked() {   # the ticked items of the view menu, one a line
   e2e_click $(e2e_centre '^skin$')
-  e2e_wait_for 'MenuWindow' 3 || return 1
-  e2e_lines '^juce::PopupMenu::HelperClasses::ItemComponent$' | awk -F'\t' '$7 == "on" { print $3 }'
+  # Its sizes come last: once one is on the map, the whole menu is.
+  e2e_wait_item "$KEPT_SIZE" 3 >/dev/null || { e2e_key Escape; e2e_wait_gone 'MenuWindow' 3; return 1; }
+  e2e_menu_items | awk -F'\t' '$7 == "on" { print $3 }'
   e2e_key Escape; e2e_wait_gone 'MenuWindow' 3
 }
 

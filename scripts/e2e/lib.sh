@@ -126,6 +126,18 @@ e2e_wait_for() {
   done
   return 1
 }
+# The lines of the open menu's items (text in field 3, "on" in field 7 when ticked).
+e2e_menu_items() { e2e_lines '^juce::PopupMenu::HelperClasses::ItemComponent$'; }
+# Waits (up to S seconds) until an open menu has an item whose text is TEXT; prints its line.
+e2e_wait_item() {
+  local i line
+  for i in $(seq 1 $((${2:-3} * 10 * VT_SLOW))); do
+    line="$(e2e_menu_items | awk -F'\t' -v want="$1" '$3 == want' | head -n1)"
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 e2e_wait_gone() {   # regex, seconds: until no control matches
   local i
   for i in $(seq 1 $((${2:-5} * 10 * VT_SLOW))); do
