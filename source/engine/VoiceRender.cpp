@@ -66,29 +66,38 @@ inline float readTable (const VoiceCall::WaveSource& source, double phase) noexc
     return a + (b - a) * source.frameFraction;
 }
 
+/** Works an envelope's step factors out again into the engine's memo, with the times and the
+    rate they are for: seldom, and out of line, so that the usual look into the memo stays
+    small. */
+[[gnu::noinline]] void rememberEnvelope (Engine::EnvelopeMemo& memo, int envelope, float attackMs, float decayMs,
+                                        float releaseMs, double rate) noexcept
+{
+    const auto worked = envelopeFactors (attackMs, decayMs, releaseMs, rate);
+    float* const times = memo.times[envelope];
+    float* const factors = memo.factors[envelope];
+    times[0] = attackMs;
+    times[1] = decayMs;
+    times[2] = releaseMs;
+    factors[0] = worked.attack;
+    factors[1] = worked.decay;
+    factors[2] = worked.release;
+    memo.rate[envelope] = rate;
+}
+
 /** An envelope's step factors, from the engine's memo when its times and the rate are those
     it last saw (the factors are a pure function of them). */
-EnvelopeRates envelopeRates (Engine::EnvelopeMemo& memo, int envelope, const ParamSet& values, int firstRow,
-                             double rate) noexcept
+[[gnu::always_inline]] inline EnvelopeRates envelopeRates (Engine::EnvelopeMemo& memo, int envelope,
+                                                           const ParamSet& values, int firstRow, double rate) noexcept
 {
     const float attackMs = values[(size_t) firstRow];
     const float decayMs = values[(size_t) firstRow + 1];
     const float releaseMs = values[(size_t) firstRow + 3];
 
-    float* const times = memo.times[envelope];
-    float* const factors = memo.factors[envelope];
+    const float* const times = memo.times[envelope];
     if (! (memo.rate[envelope] == rate && times[0] == attackMs && times[1] == decayMs && times[2] == releaseMs))
-    {
-        const auto worked = envelopeFactors (attackMs, decayMs, releaseMs, rate);
-        times[0] = attackMs;
-        times[1] = decayMs;
-        times[2] = releaseMs;
-        factors[0] = worked.attack;
-        factors[1] = worked.decay;
-        factors[2] = worked.release;
-        memo.rate[envelope] = rate;
-    }
+        rememberEnvelope (memo, envelope, attackMs, decayMs, releaseMs, rate);
 
+    const float* const factors = memo.factors[envelope];
     EnvelopeRates rates;
     rates.attack = factors[0];
     rates.decay = factors[1];
