@@ -177,7 +177,7 @@ void VuroTorvellaEditor::feedWindPage()
     {
         refreshWaveNames (page);
         enableFrontGroups();
-        content.repaint (windSections[2]);   // the card
+        showCard();
     }
 
     for (size_t n = 0; n < variationButtons.size(); ++n)
@@ -194,7 +194,35 @@ void VuroTorvellaEditor::feedWindPage()
         content.repaint();
     }
 
-    content.repaint (windSections[10]);   // MORPH
+    showMorphPanel();
+}
+
+void VuroTorvellaEditor::showCard()
+{
+    // What paintFront draws on the card from one tick to the next.
+    const int w = juce::jlimit (0, 3, page);
+    const auto raw = [this, w] (int k) { return processor.raw[(size_t) row::wind (w, k)]->load(); };
+    const std::array<float, 6> shown { (float) page, raw (0), (float) windSnapshot.voices[w], raw (4), raw (5), raw (43) };
+    if (shown == cardShown)
+        return;
+    cardShown = shown;
+    content.repaint (windSections[2]);
+}
+
+void VuroTorvellaEditor::showMorphPanel()
+{
+    // What paintLayers draws in MORPH from one tick to the next.
+    std::array<float, 11> shown {};
+    for (size_t g = 0; g < 8; ++g)
+        shown[g] = windSnapshot.morph[g];
+    shown[8] = (float) morphGroup;
+    shown[9] = morphEdit ? 1.0f : 0.0f;
+    const auto& morphs = processor.rack.morphs;
+    shown[10] = (float) std::count_if (morphs.begin(), morphs.end(), [this] (const vuro::tolvane::MorphTarget& m) { return m.group == morphGroup; });
+    if (shown == morphShown)
+        return;
+    morphShown = shown;
+    content.repaint (windSections[10]);
 }
 
 void VuroTorvellaEditor::enableFrontGroups()

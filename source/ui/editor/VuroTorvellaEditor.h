@@ -535,6 +535,8 @@ public:
     std::array<bool, 11> litSections {};
     int lastRecLane = -2;
     std::array<float, 11> layerStripShown {};   // what the layer strip showed at the last tick: chips' ONs, meters, page
+    std::array<float, 6> cardShown {};          // and a wind page's card: page, ON, voices, keys, ARP
+    std::array<float, 11> morphShown {};        // and its MORPH panel: the eight meters, group, EDIT, knobs held
 
 private:
     static void askToReplaceInAWindow (const juce::File& file, std::function<void (bool)> answer);
@@ -581,6 +583,8 @@ private:
     void showLayerStrip();
     void showHint();
     void feedWindPage();
+    void showCard();
+    void showMorphPanel();
     void enableFrontGroups();
     void pushLfoScopes();
     void lightSections();

@@ -77,6 +77,24 @@ TEST_F (EditorRepaint, ASilentUnchangedWindowRepaintsOnlyTheMelt)
     EXPECT_TRUE (rest.isEmpty()) << "repainted besides the melt: " << describe (rest);
 }
 
+TEST_F (EditorRepaint, ASilentWindPageRepaintsOnlyTheWindsPicture)
+{
+    editor->showPage (1);
+    tick (3);
+    recorder->clear();
+    const auto picture = inEditor (editor->tolvaneView, editor->tolvaneView.getLocalBounds());
+
+    tick (30);
+    EXPECT_FALSE (recorder->whole);
+    const auto rest = recorder->outside (picture);
+    EXPECT_TRUE (rest.isEmpty()) << "repainted besides the winds' picture: " << describe (rest);
+
+    // ... until the card has something new to show.
+    processor->params[(size_t) row::wind (1, 43)]->setValueNotifyingHost (1.0f);   // SUR's ARP
+    tick (1);
+    EXPECT_TRUE (recorder->touched (editor->getLocalArea (&editor->content, editor->windSections[2]).reduced (4)));
+}
+
 TEST_F (EditorRepaint, AChangeIsRepaintedOnTheNextTick)
 {
     using Change = std::function<void (VuroTorvellaProcessor&)>;
