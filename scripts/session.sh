@@ -226,17 +226,27 @@ step_winds() {
   e2e_click $(e2e_centre '^THE TORVELLA$'); sleep 1
 }
 
-# Picks item TEXT from the view menu (the skin key), and waits for the menu to go.
+# Opens the view menu (the skin key) and waits for item TEXT; prints that item's line. A click
+# that did not open it (one landing as the last menu goes) is given once more, as a person would.
+open_view_menu() {
+  local try item
+  for try in 1 2; do
+    e2e_click $(e2e_centre '^skin$')
+    item="$(e2e_wait_item "$1" 3)" && { echo "$item"; return 0; }
+    e2e_key Escape; e2e_wait_gone 'MenuWindow' 3; sleep 0.5
+  done
+  return 1
+}
+
+# Picks item TEXT from the view menu and waits for the menu to go.
 view_menu_pick() {
-  e2e_click $(e2e_centre '^skin$')
-  local item; item="$(e2e_wait_item "$1" 3)" || { e2e_key Escape; e2e_wait_gone 'MenuWindow' 3; return 1; }
+  local item; item="$(open_view_menu "$1")" || return 1
   e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
   e2e_wait_gone 'MenuWindow' 3
 }
 view_menu_ticked() {   # the ticked items of the view menu, one a line
-  e2e_click $(e2e_centre '^skin$')
   # Its sizes come last: once one is on the map, the whole menu is.
-  e2e_wait_item "$KEPT_SIZE" 3 >/dev/null || { e2e_key Escape; e2e_wait_gone 'MenuWindow' 3; return 1; }
+  open_view_menu "$KEPT_SIZE" >/dev/null || return 1
   e2e_menu_items | awk -F'\t' '$7 == "on" { print $3 }'
   e2e_key Escape; e2e_wait_gone 'MenuWindow' 3
 }

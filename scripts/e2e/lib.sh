@@ -161,8 +161,10 @@ e2e_move() {
   local at; at="$(xdotool getmouselocation 2>/dev/null | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')"
   [ "$at" = "$1 $2" ] || xdotool mousemove --sync "$1" "$2"
 }
-e2e_click() { e2e_move "$1" "$2"; xdotool click 1; }
-e2e_double_click() { e2e_move "$1" "$2"; xdotool click --repeat 2 --delay 80 1; }
+# The hand rests a moment on a control before it presses, as a person's does: a press that
+# arrives with the pointer's first motion over a control may find it not yet entered.
+e2e_click() { e2e_move "$1" "$2"; sleep 0.15; xdotool click 1; }
+e2e_double_click() { e2e_move "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; }
 e2e_drag() {   # x0 y0 x1 y1: pressed, moved in ten steps, let go
   local i
   e2e_move "$1" "$2"; xdotool mousedown 1
