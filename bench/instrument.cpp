@@ -2,6 +2,7 @@
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "InstrumentRig.h"
 #include "JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
@@ -16,15 +17,11 @@
 // core's real time (the goal is below 25 %), and the voices sounding at the end.
 namespace
 {
+using vuro::bench::setPlain;
+
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double seconds = 10.0;
-
-void setPlain (VuroTorvellaProcessor& p, int row, float value)
-{
-    auto* parameter = p.params[(size_t) row];
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void renderInstrument (benchmark::State& state)
 {
@@ -71,13 +68,8 @@ void renderInstrument (benchmark::State& state)
         }
     }
 
-    int windVoices = 0;
-    for (const auto& v : p.layers.voices)
-        windVoices += v.active ? 1 : 0;
-
     state.counters["realTime%"] = 100.0 * spent / (double) state.iterations() / seconds;
-    state.counters["torvellaVoices"] = p.engine.activeVoices;
-    state.counters["windVoices"] = windVoices;
+    vuro::bench::countVoices (state, p);
     state.SetLabel ("INIT, four winds, TAPS, ECHO, SPACE, 8-note chords, 48 kHz");
 }
 

@@ -2,6 +2,7 @@
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 
+#include "InstrumentRig.h"
 #include "JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
@@ -22,15 +23,11 @@
 // iteration; the goal is a 99th percentile below 50 %. Also the voices sounding at the end.
 namespace
 {
+using vuro::bench::setPlain;
+
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double seconds = 10.0;
-
-void setPlain (VuroTorvellaProcessor& p, int row, float value)
-{
-    auto* parameter = p.params[(size_t) row];
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void setLargest (VuroTorvellaProcessor& p, int row)
 {
@@ -100,15 +97,10 @@ void renderWorstCase (benchmark::State& state)
         }
     }
 
-    int windVoices = 0;
-    for (const auto& v : p.layers.voices)
-        windVoices += v.active ? 1 : 0;
-
     state.counters["p50%"] = percentile (shares, 0.5);
     state.counters["p99%"] = percentile (shares, 0.99);
     state.counters["worst%"] = shares.empty() ? 0.0 : *std::max_element (shares.begin(), shares.end());
-    state.counters["torvellaVoices"] = p.engine.activeVoices;
-    state.counters["windVoices"] = windVoices;
+    vuro::bench::countVoices (state, p);
     state.SetLabel ("every section, ferry on, four winds x 16 voices x unison 4, 16-note chords, 512 at 48 kHz");
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "processor/VuroTorvellaProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+// What the benchmarks of the whole instrument share: setting a row to a plain value, as a host
+// would, and reporting the voices sounding in both engines.
+namespace vuro::bench
+{
+inline void setPlain (VuroTorvellaProcessor& p, int row, float value)
+{
+    auto* parameter = p.params[(size_t) row];
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+inline void countVoices (benchmark::State& state, const VuroTorvellaProcessor& p)
+{
+    int windVoices = 0;
+    for (const auto& v : p.layers.voices)
+        windVoices += v.active ? 1 : 0;
+
+    state.counters["torvellaVoices"] = p.engine.activeVoices;
+    state.counters["windVoices"] = windVoices;
+}
+} // namespace vuro::bench
