@@ -7,6 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -243,10 +244,21 @@ public:
     // Reading the layer block (the block's defaults while none has been given yet).
 
     /** Row `row` (0..47) of wind `layer` (clamped to 0..3). */
-    float windRow (int layer, int row) const noexcept;
+    float windRow (int layer, int row) const noexcept
+    {
+        return blockRow (kRowsPerWind * std::clamp (layer, 0, kNumLayers - 1) + std::clamp (row, 0, kRowsPerWind - 1));
+    }
 
-    /** Row `index` (clamped to 0..226) of the layer block. */
-    float blockRow (int index) const noexcept;
+    /** Row `index` (clamped to 0..226) of the layer block. Inline: voices read rows at every
+        render. */
+    float blockRow (int index) const noexcept
+    {
+        const int row = std::clamp (index, 0, kNumParams - 1);
+        return params != nullptr ? (*params)[(size_t) row] : defaultRow (row);
+    }
+
+    /** Row `row` (0..226) of the defaults, read while no block has been given yet. */
+    static float defaultRow (int row) noexcept;
 
     bool holdDown() const noexcept { return blockRow (rowHold) >= 0.5f; }
 

@@ -58,15 +58,9 @@ Engine::Engine()
     defaultBlock();
 }
 
-float Engine::blockRow (int index) const noexcept
+float Engine::defaultRow (int row) noexcept
 {
-    const ParamSet& block = params != nullptr ? *params : defaultBlock();
-    return block[(size_t) std::clamp (index, 0, kNumParams - 1)];
-}
-
-float Engine::windRow (int layer, int row) const noexcept
-{
-    return blockRow (kRowsPerWind * std::clamp (layer, 0, kNumLayers - 1) + std::clamp (row, 0, kRowsPerWind - 1));
+    return defaultBlock()[(size_t) std::clamp (row, 0, kNumParams - 1)];
 }
 
 int Engine::voiceModeOf (int layer) const noexcept
