@@ -279,6 +279,31 @@ TEST_F (TouchTest, TheFirstZoneAddedTakesThePressAndMissesTakeNothing)
     EXPECT_FALSE (touch.mouseDrag (mouseEventAt (view, { 100, 100 }, leftButton(), juce::Point<float> (100, 180))));
 }
 
+TEST_F (TouchTest, AMoveHoversTheZoneUnderThePointerAndShowsItsCursor)
+{
+    touch.zones[0].cursor = juce::MouseCursor::CrosshairCursor;
+
+    const struct
+    {
+        juce::Point<float> at;
+        const char* hovered;   // null: none
+        bool changed;
+        juce::MouseCursor::StandardCursorType cursor;
+    } moves[] = {
+        { { 100, 50 }, "melt", true, juce::MouseCursor::CrosshairCursor },
+        { { 120, 60 }, "melt", false, juce::MouseCursor::CrosshairCursor },
+        { { 100, 120 }, "level", true, juce::MouseCursor::NormalCursor },
+        { { 100, 190 }, nullptr, true, juce::MouseCursor::NormalCursor },
+        { { 100, 195 }, nullptr, false, juce::MouseCursor::NormalCursor },
+    };
+    for (const auto& m : moves)
+    {
+        EXPECT_EQ (touch.mouseMove (view, m.at), m.changed) << m.at.toString();
+        EXPECT_EQ (touch.hover != nullptr ? touch.hover->name : juce::String(), juce::String (m.hovered)) << m.at.toString();
+        EXPECT_TRUE (view.getMouseCursor() == juce::MouseCursor (m.cursor)) << m.at.toString();
+    }
+}
+
 TEST_F (TouchTest, NoWriteReachesAParameterFromANullOrAMappingOverAnEmptyArea)
 {
     const float before = plain (row::cutoff);

@@ -15,6 +15,22 @@ const Zone* Touch::zoneAt (juce::Point<float> point) const
     return nullptr;
 }
 
+juce::MouseCursor Touch::cursorOf (const Zone* zone)
+{
+    return zone != nullptr ? juce::MouseCursor ((juce::MouseCursor::StandardCursorType) zone->cursor)
+                           : juce::MouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+bool Touch::mouseMove (juce::Component& owner, juce::Point<float> point)
+{
+    const Zone* zone = zoneAt (point);
+    owner.setMouseCursor (cursorOf (zone));
+    if (zone == hover)
+        return false;
+    hover = zone;
+    return true;
+}
+
 bool Touch::mouseDown (const juce::MouseEvent& e)
 {
     const Zone* zone = zoneAt (e.position);

@@ -40,8 +40,8 @@ struct Zone
     movement that counts, and every parameter the zone sets stays inside one change gesture
     until `endGesture`.
 
-    The owner forwards its mouse events, sets `hover` on moves, shows the hovered zone's
-    cursor, calls `endGesture` and clears `active` on release, and calls `onDouble` on a
+    The owner forwards its mouse events (moves through `mouseMove`, which keeps `hover` and
+    the cursor), calls `endGesture` and clears `active` on release, and calls `onDouble` on a
     double click over a zone. `onName` must leave the parameter tree's pending writes in the
     step before it (flush it) and then open the named step. Message thread only. */
 class Touch
@@ -73,6 +73,13 @@ public:
 
     /** The first zone that has a hit test and accepts the point, or none. */
     const Zone* zoneAt (juce::Point<float> point) const;
+
+    /** A pointer move over the owner: the zone at `point` becomes the hovered one and the
+        owner shows its cursor. True when the hovered zone changed (the owner repaints). */
+    bool mouseMove (juce::Component& owner, juce::Point<float> point);
+
+    /** The cursor a zone asks for; the normal one for none. */
+    static juce::MouseCursor cursorOf (const Zone* zone);
 
     std::vector<Zone> zones;   // filled once by the owner; the first match wins
     std::function<void (const juce::String&)> onName;

@@ -241,9 +241,7 @@ void TorvellaView::setCursorFor (Zone zone)
 {
     if (zone == melt)
     {
-        const auto* z = touch.zones.empty() ? nullptr : &touch.zones.front();
-        setMouseCursor (z != nullptr ? juce::MouseCursor ((juce::MouseCursor::StandardCursorType) z->cursor)
-                                     : juce::MouseCursor::NormalCursor);
+        setMouseCursor (vuro::anima::Touch::cursorOf (touch.zones.empty() ? nullptr : &touch.zones.front()));
     }
     else
     {
@@ -261,14 +259,8 @@ void TorvellaView::mouseMove (const juce::MouseEvent& e)
         pointerZone = melt;
         pointerLane = pointerStep = -1;
         hoverText.clear();
-        const auto* zone = touch.zoneAt (e.position);
-        setMouseCursor (zone != nullptr ? juce::MouseCursor ((juce::MouseCursor::StandardCursorType) zone->cursor)
-                                        : juce::MouseCursor::NormalCursor);
-        if (zone != touch.hover)
-        {
-            touch.hover = zone;
+        if (touch.mouseMove (*this, e.position))
             repaint();
-        }
         return;
     }
 

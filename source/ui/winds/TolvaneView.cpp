@@ -221,14 +221,8 @@ bool TolvaneView::onCrack (juce::Point<float> p) const
 
 void TolvaneView::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = touch.zoneAt (e.position);
-    setMouseCursor (zone != nullptr ? juce::MouseCursor ((juce::MouseCursor::StandardCursorType) zone->cursor)
-                                    : juce::MouseCursor::NormalCursor);
-    if (zone != touch.hover)
-    {
-        touch.hover = zone;
+    if (touch.mouseMove (*this, e.position))
         repaint();
-    }
 }
 
 void TolvaneView::mouseExit (const juce::MouseEvent&)
