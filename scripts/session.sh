@@ -94,16 +94,43 @@ step_hold() {
   why="on and off by $hold_by"
 }
 
+preset_shown() { e2e_lines 'PRESETS' | head -n1 | cut -f3; }
+# Waits (up to S seconds) until the preset button shows TEXT, or (with a leading !) anything else;
+# prints what it shows then. A loaded machine writes the window map late.
+wait_shown() {   # text, seconds
+  local i now
+  for i in $(seq 1 $((${2:-5} * 10 * VT_SLOW))); do
+    now="$(preset_shown)"
+    if [ "${1:0:1}" = '!' ]; then [ "$now" != "${1:1}" ] && break; else [ "$now" = "$1" ] && break; fi
+    sleep 0.1
+  done
+  echo "$now"
+  [ "${1:0:1}" = '!' ] && [ "$now" != "${1:1}" ] || [ "$now" = "$1" ]
+}
+# Waits until the preset button has shown one text for a second; prints it.
+settled_shown() {
+  local a b i
+  a="$(preset_shown)"
+  for i in $(seq 1 $((10 * VT_SLOW))); do
+    sleep 1; b="$(preset_shown)"
+    [ "$a" = "$b" ] && break
+    a="$b"
+  done
+  echo "$b"
+}
+
 step_presets() {
   local before after prev next
-  before="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  before="$(preset_shown)"
   next="$(e2e_centre '^The next preset')"; prev="$(e2e_centre '^The previous preset')"
   [ -n "$next" ] && [ -n "$prev" ] || skip "no preset arrows in this build" || return 2
-  e2e_click $next; e2e_click $next; sleep 1
-  after="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  e2e_click $next; e2e_click $next
+  wait_shown "!$before" 5 >/dev/null
+  after="$(settled_shown)"
   [ -n "$after" ] && [ "$after" != "$before" ] || fail "the preset button still shows \"$before\"" || return 1
-  e2e_click $prev; sleep 1
-  local back; back="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  e2e_click $prev
+  local back; back="$(wait_shown "!$after" 5)"
+  back="$(settled_shown)"
   [ "$back" != "$after" ] || fail "the previous arrow did not step back" || return 1
   why="\"$before\" -> \"$after\" -> \"$back\""
   e2e_click $(e2e_centre 'PRESETS')
@@ -113,11 +140,29 @@ step_presets() {
   local item; item="$(e2e_menu_items | awk -F'\t' -v now="$back" '$3 != "" && $3 != now' | sed -n 4p)"
   [ -n "$item" ] || { e2e_key Escape; fail "$why; no preset in the menu"; return 1; }
   local name; name="$(echo "$item" | cut -f3)"
-  e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
-  sleep 1
-  local shown; shown="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  local at; at="$(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')"
+  e2e_click $at
+  local shown; shown="$(wait_shown "$name" 3)"
+  # A click the open menu did not take is given once more, as a person would.
+  [ "$shown" = "$name" ] || [ -z "$(e2e_wait_item "$name" 1)" ] || { e2e_click $at; shown="$(wait_shown "$name" 5)"; }
   [ "$shown" = "$name" ] || fail "$why; picked \"$name\" from the menu, the button shows \"$shown\"" || return 1
+  e2e_wait_gone 'MenuWindow' 3
   why="$why; picked from the menu: \"$name\""
+}
+
+pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
+
+# Shoots the screen's area CROP into OUT until it is within 20 pixels of REF ("same") or more than
+# 20 apart from it ("apart"), for up to S seconds; prints the pixels apart at the last shot.
+shoot_until() {   # crop out ref same|apart seconds
+  local i n
+  for i in $(seq 1 $((${5:-3} * 4 * VT_SLOW))); do
+    sleep 0.25
+    import -window root -crop "$1" +repage "$2" 2>/dev/null
+    n="$(pixels_apart "$3" "$2")"
+    if [ "$4" = same ]; then [ "${n:-99999}" -le 20 ] && break; else [ "${n:-0}" -gt 20 ] && break; fi
+  done
+  echo "${n:-?}"
 }
 
 step_knob_undo() {
@@ -126,18 +171,24 @@ step_knob_undo() {
   set -- $knob
   local x=$(($1 + $3 / 2)) y=$(($2 + $4 / 2)) shot0="$E2E_TMP/k0.png" shot1="$E2E_TMP/k1.png" shot2="$E2E_TMP/k2.png" shot3="$E2E_TMP/k3.png"
   local crop="${3}x${4}+${1}+${2}"
+  # The knob at rest: two shots half a second apart alike.
+  local i
   import -window root -crop "$crop" +repage "$shot0"
-  e2e_drag "$x" "$y" "$x" $((y - 60)); sleep 1
-  import -window root -crop "$crop" +repage "$shot1"
-  xdotool mousemove "$x" $((y + 80)); e2e_key ctrl+z; sleep 1
-  import -window root -crop "$crop" +repage "$shot2"
-  e2e_key ctrl+shift+z; sleep 1
-  import -window root -crop "$crop" +repage "$shot3"
+  for i in 1 2 3 4 5 6; do
+    sleep 0.5; import -window root -crop "$crop" +repage "$shot1"
+    [ "$(pixels_apart "$shot0" "$shot1")" -le 20 ] 2>/dev/null && break
+    cp "$shot1" "$shot0"
+  done
+  e2e_drag "$x" "$y" "$x" $((y - 60))
   local moved undone redone
-  moved="$(compare -metric AE "$shot0" "$shot1" null: 2>&1)"; undone="$(compare -metric AE "$shot0" "$shot2" null: 2>&1)"
-  redone="$(compare -metric AE "$shot1" "$shot3" null: 2>&1)"
+  moved="$(shoot_until "$crop" "$shot1" "$shot0" apart 3)"
   [ "${moved%%.*}" -gt 20 ] || fail "the knob did not move ($moved pixels)" || return 1
+  sleep 0.5; import -window root -crop "$crop" +repage "$shot1"
+  xdotool mousemove "$x" $((y + 80)); e2e_key ctrl+z
+  undone="$(shoot_until "$crop" "$shot2" "$shot0" same 3)"
   [ "${undone%%.*}" -le 20 ] || fail "ctrl-Z did not bring it back ($undone pixels differ)" || return 1
+  e2e_key ctrl+shift+z
+  redone="$(shoot_until "$crop" "$shot3" "$shot1" same 3)"
   [ "${redone%%.*}" -le 20 ] || fail "ctrl-shift-Z did not turn it again ($redone pixels differ)" || return 1
   why="dragged ($moved pixels changed), undone, redone"
   local history; history="$(e2e_centre '^HISTORY$')"
@@ -151,27 +202,32 @@ step_knob_undo() {
 }
 
 # The panels right of THE TORVELLA's view (OSC, WAVES, FILTER): knobs only, nothing that moves by itself.
-knobs_shot() {   # file
+knobs_crop() {
   local view win; view="$(e2e_rect 'TorvellaView')"; win="$(e2e_rect 'VuroTorvellaEditor$')"
-  set -- "$1" $view $win
-  import -window root -crop "$(($6 + $8 - $2 - $4 - 24))x$5+$(($2 + $4 + 12))+$3" +repage "$1" 2>/dev/null
+  set -- $view $win
+  echo "$(($5 + $7 - $1 - $3 - 24))x$4+$(($1 + $3 + 12))+$2"
 }
-pixels_apart() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
 
 step_random() {
   local random; random="$(e2e_centre '^RANDOM')"
   [ -n "$random" ] || skip "no RANDOM button" || return 2
-  local before="$E2E_TMP/r0.png" rolled="$E2E_TMP/r1.png" original="$E2E_TMP/r2.png"
-  knobs_shot "$before"
+  local before="$E2E_TMP/r0.png" rolled="$E2E_TMP/r1.png" original="$E2E_TMP/r2.png" crop i
+  crop="$(knobs_crop)"
+  import -window root -crop "$crop" +repage "$before" 2>/dev/null
   e2e_click $random
   e2e_wait_for '^ROLL' 3 || { e2e_key Escape; skip "RANDOM's dock has no ROLL in this build" || return 2; }
   e2e_click $(e2e_centre '^ALL$'); sleep 0.3
-  e2e_click $(e2e_centre '^ROLL'); sleep 1
-  knobs_shot "$rolled"
+  e2e_click $(e2e_centre '^ROLL')
+  shoot_until "$crop" "$rolled" "$before" apart 3 >/dev/null
+  sleep 0.5; import -window root -crop "$crop" +repage "$rolled" 2>/dev/null
   e2e_wait_for '^ORIGINAL' 3 || { e2e_key Escape; fail "no ORIGINAL after a roll"; return 1; }
-  e2e_click $(e2e_centre '^ORIGINAL'); sleep 1
-  knobs_shot "$original"
-  local moved back; moved="$(pixels_apart "$before" "$rolled")"; back="$(pixels_apart "$before" "$original")"
+  local moved back; moved="$(pixels_apart "$before" "$rolled")"
+  e2e_click $(e2e_centre '^ORIGINAL')
+  for i in $(seq 1 $((12 * VT_SLOW))); do
+    sleep 0.25; import -window root -crop "$crop" +repage "$original" 2>/dev/null
+    back="$(pixels_apart "$before" "$original")"
+    [ $((2 * ${back:-99999})) -lt "${moved:-0}" ] && break
+  done
   e2e_key Escape; sleep 0.5
   [ "${moved:-0}" -gt 200 ] || fail "ROLL moved no knob ($moved pixels)" || return 1
   # ORIGINAL plays the sound from before the roll; the knobs it shows come back, the controls
@@ -198,6 +254,14 @@ step_pad() {
 }
 
 cables() { e2e_lines 'RackView' | head -n1 | cut -f3 | awk '{ print $1 }'; }
+wait_cables() {   # count, seconds: waits until the rack shows that many cables; prints the count then
+  local i n
+  for i in $(seq 1 $((${2:-3} * 10 * VT_SLOW))); do
+    n="$(cables)"; [ "$n" = "$1" ] && break
+    sleep 0.1
+  done
+  echo "$n"
+}
 
 step_winds() {
   local chip; chip="$(e2e_centre '^NORTE$')"
@@ -216,11 +280,11 @@ step_winds() {
   to="$(e2e_lines '^jack$' | awk -F'\t' '$3 ~ /^OSC IN 3$/' | head -n1)"
   [ -n "$from" ] && [ -n "$to" ] || fail "no LFO output or OSC SHAPE input in DI RAZUR" || return 1
   set -- $(echo "$from" | cut -f1) $(echo "$to" | cut -f1)
-  e2e_drag $(($1 + 4)) $(($2 + 4)) $(($5 + 4)) $(($6 + 4)); sleep 1
-  local after; after="$(cables)"
+  e2e_drag $(($1 + 4)) $(($2 + 4)) $(($5 + 4)) $(($6 + 4))
+  local after; after="$(wait_cables $((before + 1)) 3)"
   [ "$after" = $((before + 1)) ] || fail "the drag made no cable: $before cables, then $after" || return 1
-  xdotool mousemove 5 5; e2e_key ctrl+z; sleep 1
-  local undone; undone="$(cables)"
+  xdotool mousemove 5 5; e2e_key ctrl+z
+  local undone; undone="$(wait_cables "$before" 3)"
   [ "$undone" = "$before" ] || fail "ctrl-Z left $undone cables, not $before" || return 1
   why="NORTE's page, DI RAZUR, LFO OUT to OSC SHAPE: $before -> $after cables, ctrl-Z -> $undone; $shots/wind-page.png"
   e2e_click $(e2e_centre '^THE TORVELLA$'); sleep 1
