@@ -9,7 +9,8 @@
 
 // What one frame of THE TORVELLA page costs to paint: the picture view alone (the editor's
 // timer repaints it 30 times a second) and the whole canvas with every control, at the
-// display's pixel scale, on ACERO (the costliest textures) and VURO.
+// display's pixel scale in percent (85: the window's default size on a plain display, where
+// canvas units fall between pixels), on ACERO (the costliest textures) and VURO.
 
 namespace row = vuro::torvella::row;
 
@@ -61,10 +62,10 @@ static void torvellaViewFrame (benchmark::State& state)
         view.setSize (692, 290);
         busyState (processor, view);
 
-        const int scale = (int) state.range (0);
-        juce::Image image (juce::Image::ARGB, 692 * scale, 290 * scale, true);
+        const float scale = (float) state.range (0) / 100.0f;
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (692 * scale), juce::roundToInt (290 * scale), true);
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.addTransform (juce::AffineTransform::scale (scale));
 
         view.paintEntireComponent (g, false);   // the glow's buffers are made once
         for (auto _ : state)
@@ -77,7 +78,7 @@ static void torvellaViewFrame (benchmark::State& state)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
-BENCHMARK (torvellaViewFrame)->ArgNames ({ "scale", "vuro" })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (torvellaViewFrame)->ArgNames ({ "scale", "vuro" })->Args ({ 100, 0 })->Args ({ 200, 0 })->Args ({ 85, 0 })->Args ({ 100, 1 })->Unit (benchmark::kMillisecond);
 
 static void wholeCanvasFrame (benchmark::State& state)
 {
@@ -88,10 +89,10 @@ static void wholeCanvasFrame (benchmark::State& state)
         editor.showPage (-1);
         busyState (processor, editor.torvellaView);
 
-        const int scale = (int) state.range (0);
-        juce::Image image (juce::Image::ARGB, 1200 * scale, 1124 * scale, true);
+        const float scale = (float) state.range (0) / 100.0f;
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1200 * scale), juce::roundToInt (1124 * scale), true);
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.addTransform (juce::AffineTransform::scale (scale));
 
         // Argument 2: 0 the whole canvas (a page or skin change), 1 the page view's area (a tick
         // on which the lanes changed), 2 its melt band alone (every other tick); the canvas
@@ -111,13 +112,14 @@ static void wholeCanvasFrame (benchmark::State& state)
 }
 BENCHMARK (wholeCanvasFrame)
     ->ArgNames ({ "scale", "vuro", "tick" })
-    ->Args ({ 1, 0, 0 })
-    ->Args ({ 2, 0, 0 })
-    ->Args ({ 1, 1, 0 })
-    ->Args ({ 1, 0, 1 })
-    ->Args ({ 2, 0, 1 })
-    ->Args ({ 1, 0, 2 })
-    ->Args ({ 2, 0, 2 })
+    ->Args ({ 100, 0, 0 })
+    ->Args ({ 200, 0, 0 })
+    ->Args ({ 100, 1, 0 })
+    ->Args ({ 100, 0, 1 })
+    ->Args ({ 200, 0, 1 })
+    ->Args ({ 100, 0, 2 })
+    ->Args ({ 200, 0, 2 })
+    ->Args ({ 85, 0, 2 })
     ->Unit (benchmark::kMillisecond);
 
 static void canvasOwnPainting (benchmark::State& state)

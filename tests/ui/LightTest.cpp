@@ -161,7 +161,9 @@ TEST_F (LightTest, TheBufferFollowsTheAreaAtTheDisplaysPixelScale)
         { 2.0f, { 3.0f, 4.0f, 10.4f, 7.5f }, 2.0f, 21, 15 },
         { 1.5f, { 0.0f, 0.0f, 10.0f, 10.0f }, 1.5f, 15, 15 },
         { 3.0f, { 0.0f, 0.0f, 10.0f, 10.0f }, 2.0f, 20, 20 },   // capped at 2
-        { 0.5f, { 0.0f, 0.0f, 10.0f, 10.0f }, 1.0f, 10, 10 },   // never below 1
+        { 0.85f, { 2.0f, 2.0f, 688.0f, 100.4f }, 0.85f, 585, 85 },   // a window shown smaller than its design
+        { 0.5f, { 0.0f, 0.0f, 10.0f, 10.0f }, 0.5f, 5, 5 },
+        { 0.25f, { 0.0f, 0.0f, 10.0f, 10.0f }, 0.5f, 5, 5 },    // never below 0.5
         { 1.0f, { 5.0f, 5.0f, 0.0f, 0.0f }, 1.0f, 1, 1 },       // an empty area still gives a pixel
     };
 
@@ -295,5 +297,32 @@ TEST_F (LightTest, TheImageIsDrawnOverItsArea)
         EXPECT_TRUE (vt::test::colourNear (at (10.0f, 15.0f), ground, 0)) << scale;   // left of the area
         EXPECT_TRUE (vt::test::colourNear (at (40.0f, 30.0f), ground, 0)) << scale;   // below the trace
     }
+}
+
+TEST_F (LightTest, AtAScaleBetweenPixelsTheImageIsCopiedNotResampled)
+{
+    // At 85 % the area's origin (20.3, 10.9) falls between pixels: the buffer is made at the
+    // display's scale and lands on whole pixels, so one lit buffer pixel lights exactly one
+    // display pixel, at full strength, with nothing smeared around it.
+    const juce::Colour ground (0xff101010);
+    const float scale = 0.85f;
+    Light light;
+    const auto image = vt::test::paintWith (100, 80, ground, [&] (juce::Graphics& g) {
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const float s = light.begin (g, { 20.3f, 10.9f, 40.0f, 30.0f });
+        EXPECT_FLOAT_EQ (s, scale);
+        light.line (0.0f, 10.0f, 30.0f, 10.0f, 1.0f, 0.5f, 0.0f, 1.0f);   // buffer row 10, columns 0..29
+        light.show (g, juce::Colours::white, false, false);
+    });
+
+    // Display row of buffer row 10: the origin's 10.9 x 0.85 = 9.27 rounds to 9.
+    const int left = (int) std::round (20.3f * scale), row = (int) std::round (10.9f * scale) + 10;
+    int lit = 0;
+    for (int y = row - 2; y <= row + 2; ++y)
+        for (int x = left - 2; x < left + 34; ++x)
+            lit += vt::test::channelDistance (vt::test::pixel (image, x, y), ground) > 8 ? 1 : 0;
+    EXPECT_EQ (lit, 31);
+    for (int x = left; x <= left + 30; ++x)
+        EXPECT_TRUE (vt::test::colourNear (vt::test::pixel (image, x, row), juce::Colour (255, 127, 0), 1)) << x;
 }
 } // namespace

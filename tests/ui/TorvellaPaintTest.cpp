@@ -99,25 +99,49 @@ TEST_P (TorvellaPaint, TwoPaintsOfOneStateAreTheSame)
     EXPECT_TRUE (sameImage (first, second));
 }
 
-TEST_P (TorvellaPaint, TheMeltAndTheLanesRepaintedApartMakeTheWholePicture)
+TEST_P (TorvellaPaint, ATickRepaintsTheMeltOrTheLanesAloneAndLeavesTheWholePicture)
 {
-    // The editor's tick repaints the melt alone, and the lanes alone when they change: each
-    // band, painted over the background on its own, must leave what a whole paint leaves.
-    fixedState();
-    for (int scale : { 1, 2 })
+    // The editor's tick repaints the melt alone, and the lanes alone when they change. Over a
+    // picture of the state before, repainting that band (as a window does: the pixels it
+    // touches, its own background first) must leave what a whole paint of the new state
+    // leaves, also at a scale where the view's units fall between pixels.
+    const auto paintAt = [this] (float scale, juce::Image* over, juce::Rectangle<int> band) {
+        juce::Image image = over != nullptr ? *over
+                                            : juce::Image (juce::Image::ARGB, (int) std::ceil ((float) view.getWidth() * scale),
+                                                           (int) std::ceil ((float) view.getHeight() * scale), true);
+        image.duplicateIfShared();
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (over != nullptr)
+            g.reduceClipRegion (band);
+        g.fillAll (juce::Colours::black);
+        view.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto moveTheMelt = [this] {
+        view.phase += 0.04f;
+        view.trailIndex = (view.trailIndex + 1) % 9;
+        view.runningTime += 1.0f / 30.0f;
+        view.faults.update (0.9f, 1.0f / 30.0f);
+        view.view.activeVoices = 5;
+    };
+    const auto moveALane = [this] { setPlain (row::stepValue (1, 9), 0.95f); };
+
+    for (const float scale : { 1.0f, 2.0f, 0.85f, 0.7f })
     {
-        const auto bandByBand = paintWith (view.getWidth(), view.getHeight(), juce::Colours::black, [this] (juce::Graphics& g) {
-            for (const auto band : { view.meltBand(), view.lanesBand() })
-            {
-                juce::Graphics::ScopedSaveState saved (g);
-                g.reduceClipRegion (band);
-                g.fillAll (juce::Colours::black);
-                view.paintEntireComponent (g, true);
-            }
-        }, scale);
-        EXPECT_TRUE (sameImage (paintOnto (view, juce::Colours::black, scale), bandByBand)) << "scale " << scale;
+        fixedState();
+        auto before = paintAt (scale, nullptr, {});
+        moveTheMelt();
+        auto meltOnly = paintAt (scale, &before, view.meltBand());
+        EXPECT_FALSE (sameImage (before, meltOnly)) << "scale " << scale;
+        EXPECT_TRUE (sameImage (paintAt (scale, nullptr, {}), meltOnly)) << "the melt, scale " << scale;
+
+        moveALane();
+        const auto lanesOnly = paintAt (scale, &meltOnly, view.lanesBand());
+        EXPECT_TRUE (sameImage (paintAt (scale, nullptr, {}), lanesOnly)) << "the lanes, scale " << scale;
     }
-    EXPECT_EQ (view.meltBand().getUnion (view.lanesBand()), view.getLocalBounds());
+    EXPECT_TRUE (view.getLocalBounds().contains (view.meltBand()));
+    EXPECT_TRUE (view.meltBand().toFloat().contains (view.geometry().meltArea()));
 }
 
 TEST_P (TorvellaPaint, MatchesItsReference)

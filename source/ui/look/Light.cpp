@@ -12,6 +12,8 @@ constexpr float haloLift = 1.6f;            // each vertical blur pass brightens
 constexpr int haloMargin = 12;              // rows the halo may reach past the lit ones
 constexpr float lightFloor = 0.002f;        // less light than this leaves a pixel transparent
 constexpr float haloFloor = 0.004f;
+constexpr float minScale = 0.5f;             // buffer pixels per view unit: the display's, within these
+constexpr float maxScale = 2.0f;
 
 bool finite (float v) noexcept
 {
@@ -42,7 +44,10 @@ void blurLine (const float* in, float* out, int count, int stride, float gain) n
 
 float Light::begin (juce::Graphics& g, juce::Rectangle<float> newArea)
 {
-    const float s = std::clamp (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f, 2.0f);
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float s = std::isfinite (physical) ? std::clamp (physical, minScale, maxScale) : 1.0f;
+    scale = s;
+    onPixels = s == physical;
 
     const auto pixels = [s] (float length) {
         const float scaled = std::round (length * s);
@@ -284,10 +289,17 @@ void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlph
 
     // Every row outside the written band is transparent: drawing the band alone draws the
     // whole image, at the cost of the band.
-    if (from <= to && ! g.isClipEmpty())
-        g.drawImageTransformed (image.getClippedImage ({ 0, from, width, to - from + 1 }),
-                                juce::AffineTransform::translation (0.0f, (float) from)
-                                    .scaled (area.getWidth() / (float) width, area.getHeight() / (float) height)
-                                    .translated (area.getX(), area.getY()));
+    if (from > to || g.isClipEmpty())
+        return;
+
+    // A buffer pixel is a display pixel: drawn at the nearest whole pixel, the image is copied
+    // rather than resampled (the area's origin may fall between pixels on a scaled window).
+    juce::Graphics::ScopedSaveState saved (g);
+    if (onPixels)
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image.getClippedImage ({ 0, from, width, to - from + 1 }),
+                            juce::AffineTransform::translation (0.0f, (float) from)
+                                .scaled (1.0f / scale)
+                                .translated (area.getX(), area.getY()));
 }
 } // namespace vuro::anima

@@ -29,8 +29,10 @@ public:
     std::span<const float> occlusion;
 
     /** Prepares one frame over `area` (view coordinates) and returns the buffer pixels per
-        view unit: the context's physical pixel scale, kept within 1..2. The owner multiplies
-        its coordinates, taken relative to the area's origin, by it before calling `line`. */
+        view unit: the context's physical pixel scale, kept within 0.5..2, so that on a window
+        shown smaller or larger than its design the buffer is made at the size it is seen. The
+        owner multiplies its coordinates, taken relative to the area's origin, by it before
+        calling `line`. */
     float begin (juce::Graphics& g, juce::Rectangle<float> area);
 
     /** Adds a two-pixel-wide anti-aliased line without end caps from (x0, y0) to (x1, y1), in
@@ -39,7 +41,9 @@ public:
         is not a finite number, are dropped. */
     void line (float x0, float y0, float x1, float y1, float r, float g, float b, float a);
 
-    /** Turns the light into the image and draws it over the area. `tint` paints every pixel
+    /** Turns the light into the image and draws it over the area, one buffer pixel per
+        1 / scale view units from the area's origin; while the buffer is at the display's own
+        scale its pixels land on whole display pixels, unresampled. `tint` paints every pixel
         in `colour` (its alpha unused) at the light's strength; `byAlpha` takes the strength
         from the light's alpha (for a light background), otherwise from its brightest colour
         channel. */
@@ -69,6 +73,8 @@ private:
     std::vector<float> sums;      // width x height x 4: the light so far, not clamped
     juce::Image image;
     juce::Rectangle<float> area;
+    float scale = 1.0f;           // buffer pixels per view unit, as `begin` returned
+    bool onPixels = false;        // the scale is the display's own
     int width = 0, height = 0;
     int dirtyTop = 0, dirtyBottom = -1;
     int shownTop = 0, shownBottom = -1;

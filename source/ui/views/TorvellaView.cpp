@@ -141,6 +141,7 @@ juce::String TorvellaView::stepReadout (int lane, int step, float value, int des
 //==============================================================================
 TorvellaView::TorvellaView (VuroTorvellaProcessor& processorToShow) : processor (processorToShow)
 {
+    addAndMakeVisible (meltLayer);
     faults.strength = 0.35f;
     touch.fine = 0.25f;
     touch.wheelScale = 60.0f;
@@ -531,7 +532,7 @@ void TorvellaView::advance (const View& snapshot, double nowMs)
 
     // The melt moves every tick (its trails sway, its clock runs); the lanes mostly stand
     // still, and repainting them with the melt would cost several times the melt alone.
-    repaint (meltBand());
+    meltLayer.repaint();
     auto facts = laneFacts();
     if (tickedLanes != facts)
     {
@@ -542,7 +543,24 @@ void TorvellaView::advance (const View& snapshot, double nowMs)
 
 juce::Rectangle<int> TorvellaView::meltBand() const
 {
-    return getLocalBounds().withHeight ((int) std::ceil (geometry().lanesTop));
+    return geometry().meltArea().getSmallestIntegerContainer().getIntersection (getLocalBounds());
+}
+
+void TorvellaView::resized()
+{
+    meltLayer.setBounds (meltBand());
+}
+
+TorvellaView::MeltLayer::MeltLayer (TorvellaView& view) : owner (view)
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+void TorvellaView::MeltLayer::paint (juce::Graphics& g)
+{
+    g.setOrigin (-getPosition());
+    owner.paintMelt (g);
 }
 
 juce::Rectangle<int> TorvellaView::lanesBand() const

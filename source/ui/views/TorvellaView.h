@@ -136,8 +136,8 @@ public:
     /** The lanes' facts now, from the processor and the current snapshot. */
     LaneFacts laneFacts() const;
 
-    /** The band the melt and its captions are painted in: the view's full width, from its top
-        down to the lanes. */
+    /** The melt and its captions: the melt rectangle taken to whole pixels, which its own
+        layer covers. */
     juce::Rectangle<int> meltBand() const;
     /** The band the lanes are painted in: the rest of the view, with a few pixels of the
         melt band for the first lane's output dot. */
@@ -151,6 +151,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     Geometry geometry() const noexcept { return Geometry::of ((float) getWidth(), (float) getHeight()); }
 
@@ -176,6 +177,19 @@ public:
     bool meltPressed = false;            // this press belongs to the Touch
 
 private:
+    /** The melt painted on a layer of its own over the view. The layer is opaque, so the
+        tick's repaint of the moving melt paints neither the view nor the canvas beneath it; it
+        takes no mouse clicks, which reach the view. */
+    struct MeltLayer : juce::Component
+    {
+        explicit MeltLayer (TorvellaView& view);
+        void paint (juce::Graphics& g) override;
+        TorvellaView& owner;
+    };
+
+    /** The melt's ground, glow, faults and captions, in the view's coordinates. */
+    void paintMelt (juce::Graphics& g);
+
     /** A main row's live plain value. */
     float live (int row) const;
     /** Ends every change gesture the view opened. */
@@ -187,6 +201,7 @@ private:
 
     VuroTorvellaProcessor& processor;
     int shownLane = 0;
+    MeltLayer meltLayer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvellaView)
 };

@@ -296,101 +296,8 @@ void TorvellaView::paint (juce::Graphics& g)
     const auto geo = geometry();
     const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
 
+    // The melt lies on its own layer, painted over this.
     LookAndFeel::drawField (g, getLocalBounds().toFloat(), false);
-    g.setColour (colours.well);
-    g.fillRect (geo.meltArea());
-
-    // The melt, its glow, faults and captions; skipped when only the lanes are repainted.
-    if (g.clipRegionIntersects (geo.meltArea().getSmallestIntegerContainer().expanded (2)))
-    {
-        // The glow and the faults, inside the melt.
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (geo.meltArea().getSmallestIntegerContainer());
-
-            light.glowAmount = 0.45f;
-            const float k = light.begin (g, geo.meltArea());
-
-            std::array<float, numBands> shifts {};
-            const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
-            for (int b = 0; b < numBands; ++b)
-                shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
-
-            const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
-                const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
-                light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
-                            c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
-            };
-
-            // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
-            const auto ridge = [&geo] (int i) {
-                const float t = (float) i / 40.0f;
-                return juce::Point<float> (12.0f + t * (geo.meltW - 20.0f), 10.0f + 2.0f * t * (1.0f - t) * (1.25f * geo.meltH - 8.0f));
-            };
-            for (int i = 0; i < 40; ++i)
-            {
-                const auto a = ridge (i), b = ridge (i + 1);
-                addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
-            }
-
-            // The trails, oldest first; quiet output drawn larger, loud output normalised.
-            const float peak = std::isfinite (view.scopePeak) ? view.scopePeak : 0.0f;
-            const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
-            const float middle = 2.0f + geo.meltH / 2.0f;
-            const float reach = geo.meltH / 2.0f - 6.0f;
-            for (int i = 0; i < numFrames; ++i)
-            {
-                const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
-                const float age = (float) (8 - i) / 8.0f;
-                const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
-                const float sway = std::sin (phase + (float) i) * 3.0f * age;
-                const auto pointAt = [&] (int s) {
-                    const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
-                    return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
-                                               middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
-                };
-
-                auto previous = pointAt (0);
-                for (int s = scopeStride; s < scopeSize; s += scopeStride)
-                {
-                    const auto next = pointAt (s);
-                    addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
-                    if (i == numFrames - 1)
-                        addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
-                                 0.6f * intensity);
-                    previous = next;
-                }
-            }
-
-            light.show (g, colours.well, faults.crack > 0.5f, colours.ink.onLight);
-
-            g.setOrigin (2, 2);
-            faults.paintOver (g, { 0.0f, 0.0f, geo.meltW, geo.meltH }, colours.ink);
-        }
-
-        // The melt's captions: the readout, the voices and HOLD; the running clock; the drag's readout or the hint.
-        juce::String topLeft = meltText ? meltText() : juce::String();
-        if (view.activeVoices > 0)
-            topLeft << "   " << view.activeVoices << (view.activeVoices == 1 ? " VOICE" : " VOICES");
-        if (view.hold)
-            topLeft << "   HOLD";
-
-        const double seconds = std::isfinite (runningTime) ? std::max (0.0, (double) runningTime) : 0.0;
-        const auto whole = (juce::int64) seconds;
-        const juce::String clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
-                                   + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
-
-        juce::String bottomRight;
-        if (pointerZone == melt && touch.text.isEmpty())
-            bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
-
-        vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f), topLeft, clock,
-                                      bottomRight, touch.text);
-
-        if (hoverText.isNotEmpty() && pointerZone != melt && touch.active == nullptr)
-            vuro::anima::plates::plate (g, hoverText, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
-                                        false, true);
-    }
 
     const auto facts = laneFacts();
     const Frame frame { geo, colours, facts };
@@ -401,6 +308,103 @@ void TorvellaView::paint (juce::Graphics& g)
         if (g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
             paintLane (g, frame, lane);
     }
+}
+
+void TorvellaView::paintMelt (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
+
+    // The layer is opaque to its last pixel; the view's field beneath is the same well.
+    g.fillAll (colours.well);
+
+    // The glow and the faults, inside the melt.
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (geo.meltArea().getSmallestIntegerContainer());
+
+        light.glowAmount = 0.45f;
+        const float k = light.begin (g, geo.meltArea());
+
+        std::array<float, numBands> shifts {};
+        const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
+        for (int b = 0; b < numBands; ++b)
+            shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
+
+        const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
+            const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
+            light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
+                        c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
+        };
+
+        // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
+        const auto ridge = [&geo] (int i) {
+            const float t = (float) i / 40.0f;
+            return juce::Point<float> (12.0f + t * (geo.meltW - 20.0f), 10.0f + 2.0f * t * (1.0f - t) * (1.25f * geo.meltH - 8.0f));
+        };
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto a = ridge (i), b = ridge (i + 1);
+            addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
+        }
+
+        // The trails, oldest first; quiet output drawn larger, loud output normalised.
+        const float peak = std::isfinite (view.scopePeak) ? view.scopePeak : 0.0f;
+        const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
+        const float middle = 2.0f + geo.meltH / 2.0f;
+        const float reach = geo.meltH / 2.0f - 6.0f;
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
+            const float age = (float) (8 - i) / 8.0f;
+            const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
+            const float sway = std::sin (phase + (float) i) * 3.0f * age;
+            const auto pointAt = [&] (int s) {
+                const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
+                return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
+                                           middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
+            };
+
+            auto previous = pointAt (0);
+            for (int s = scopeStride; s < scopeSize; s += scopeStride)
+            {
+                const auto next = pointAt (s);
+                addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
+                if (i == numFrames - 1)
+                    addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
+                             0.6f * intensity);
+                previous = next;
+            }
+        }
+
+        light.show (g, colours.well, faults.crack > 0.5f, colours.ink.onLight);
+
+        g.setOrigin (2, 2);
+        faults.paintOver (g, { 0.0f, 0.0f, geo.meltW, geo.meltH }, colours.ink);
+    }
+
+    // The melt's captions: the readout, the voices and HOLD; the running clock; the drag's readout or the hint.
+    juce::String topLeft = meltText ? meltText() : juce::String();
+    if (view.activeVoices > 0)
+        topLeft << "   " << view.activeVoices << (view.activeVoices == 1 ? " VOICE" : " VOICES");
+    if (view.hold)
+        topLeft << "   HOLD";
+
+    const double seconds = std::isfinite (runningTime) ? std::max (0.0, (double) runningTime) : 0.0;
+    const auto whole = (juce::int64) seconds;
+    const juce::String clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
+                               + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
+
+    juce::String bottomRight;
+    if (pointerZone == melt && touch.text.isEmpty())
+        bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
+
+    vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f), topLeft, clock,
+                                  bottomRight, touch.text);
+
+    if (hoverText.isNotEmpty() && pointerZone != melt && touch.active == nullptr)
+        vuro::anima::plates::plate (g, hoverText, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
+                                    false, true);
 }
 
 TorvellaView::LaneFacts TorvellaView::laneFacts() const
