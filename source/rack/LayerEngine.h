@@ -30,6 +30,7 @@ inline constexpr int kDelayLength = 4096;
 inline constexpr int kSliceLength = 16;
 inline constexpr int kRunLength = kSliceLength;   // samples the interpreter takes a module through at once
 inline constexpr int kScopeLength = 4096;
+inline constexpr int kMaxLanes = 4;   // voices of one wind the interpreter takes through a run together
 inline constexpr int kDisplayScopeLength = 1024;
 
 enum VoiceMode : int
@@ -241,6 +242,12 @@ public:
     void renderVoice (Voice& voice, const CompiledLayer& layer, float* left, float* right, int numSamples,
                       double beat) noexcept;
 
+    /** Renders `count` (up to kMaxLanes) active voices of one wind together, each exactly as
+        renderVoice would, voice j adding into left[j] and right[j]: the interpreter takes
+        them through each module side by side. */
+    void renderVoices (Voice* const* group, int count, const CompiledLayer& layer, float* const* left,
+                       float* const* right, int numSamples, double beat) noexcept;
+
     // Reading the layer block (the block's defaults while none has been given yet).
 
     /** Row `row` (0..47) of wind `layer` (clamped to 0..3). */
@@ -314,10 +321,15 @@ private:
     void controlChange (int controller, int value);
     void prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept;
     void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
+    void renderGroups (const CompiledRack& rack, int numSamples) noexcept;
     void publishDisplay (bool hold, double bpm) noexcept;
     void readMorphSources() noexcept;
 
-    RunBuffers runBuffers;
+    std::array<RunBuffers, kMaxLanes> laneBuffers;   // one per voice of a group
+
+    // Each rendered voice's samples of the slice, added into the mix in voice order.
+    alignas (16) float voiceLeft[kNumVoices][kSliceLength] {};
+    alignas (16) float voiceRight[kNumVoices][kSliceLength] {};
 
     // The MORPH groups' sources as this slice reads them: per group the source chosen and,
     // for the sources every voice shares, the value.

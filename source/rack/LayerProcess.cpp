@@ -484,10 +484,69 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
     display.bpm = bpm;
     display.noteCount = noteOnCount.load (std::memory_order_relaxed);
 
-    for (int k = 0; k < kDisplayScopeLength; ++k)
-        display.scope[k] = scope[(size_t) ((scopeWrite - kDisplayScopeLength + k) & (kScopeLength - 1))];
+    // The last kDisplayScopeLength samples of the ring, oldest first: at most two stretches.
+    const int from = (scopeWrite - kDisplayScopeLength) & (kScopeLength - 1);
+    const int before = std::min (kDisplayScopeLength, kScopeLength - from);
+    std::copy_n (scope.begin() + from, before, display.scope);
+    std::copy_n (scope.begin(), kDisplayScopeLength - before, display.scope + before);
 
     displayLock.exit();
+}
+
+void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
+{
+    // The sounding voices by wind, in voice order. Each wind's voices share its plan and are
+    // rendered up to four at a time, each into samples of its own; those are added into the
+    // mix in voice order, as if the voices had been rendered one by one.
+    int rendered[kNumVoices];
+    int renderedCount = 0;
+    int byWind[kNumLayers][kNumVoices];
+    int windCount[kNumLayers] {};
+    for (const auto& voice : voices)
+    {
+        if (! voice.active)
+            continue;
+        const int v = (int) (&voice - voices.data());
+        const int wind = std::clamp (voice.layer, 0, kNumLayers - 1);
+        byWind[wind][windCount[wind]++] = v;
+        rendered[renderedCount++] = v;
+    }
+    if (renderedCount == 0)
+        return;
+
+    for (int w = 0; w < kNumLayers; ++w)
+    {
+        const auto& layer = rack.layers[(size_t) w];
+        for (int start = 0; start < windCount[w]; start += kMaxLanes)
+        {
+            const int lanes = std::min (kMaxLanes, windCount[w] - start);
+            Voice* group[kMaxLanes];
+            float* left[kMaxLanes];
+            float* right[kMaxLanes];
+            for (int l = 0; l < lanes; ++l)
+            {
+                const int v = byWind[w][start + l];
+                group[l] = &voices[(size_t) v];
+                left[l] = voiceLeft[v];
+                right[l] = voiceRight[v];
+                std::fill (left[l], left[l] + kSliceLength, 0.0f);
+                std::fill (right[l], right[l] + kSliceLength, 0.0f);
+                prepareVoice (*group[l], layer);
+            }
+            renderVoices (group, lanes, layer, left, right, numSamples, sliceBeat);
+        }
+    }
+
+    for (int k = 0; k < renderedCount; ++k)
+    {
+        const float* left = voiceLeft[rendered[k]];
+        const float* right = voiceRight[rendered[k]];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            mixL[(size_t) i] += left[i];
+            mixR[(size_t) i] += right[i];
+        }
+    }
 }
 
 void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
@@ -543,15 +602,7 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
         if (const auto* rack = liveRack)
         {
             readMorphSources();
-            for (auto& v : voices)
-            {
-                if (! v.active)
-                    continue;
-
-                const auto& layer = rack->layers[(size_t) std::clamp (v.layer, 0, kNumLayers - 1)];
-                prepareVoice (v, layer);
-                renderVoice (v, layer, mixL.data(), mixR.data(), n, sliceBeat);
-            }
+            renderGroups (*rack, n);
         }
 
         renderOutput (buffer, offset, n);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 // The module interpreter's run loop: a wind voice's modules evaluated once per sample in their
 // compiled order, their values passed along the cables, the voice's stereo output mixed into
@@ -124,23 +125,61 @@ void sumMore (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcep
             sum[i] += v[i] * a;
 }
 
-/** The whole interpreter state of one render of one voice. */
+/** One voice of a group: its view of the modules, its run buffers, and how its samples
+    leave it (gain, pan and where they go). */
+struct VoiceLane
+{
+    VoiceLane (Engine& engine, Engine::Voice& v, const CompiledLayer& layer, const float* front, RunBuffers& b,
+               float* l, float* r) noexcept
+        : voice (v), run { engine, v, layer, front }, buffers (b), left (l), right (r)
+    {
+    }
+
+    Engine::Voice& voice;
+    ModuleRun run;
+    RunBuffers& buffers;
+    float* left;
+    float* right;
+    float gain = 0.0f;
+    const float* voiceOut[3] { kSilence, kSilence, kSilence };
+    float heldOut[3][kRunLength];
+    float lastPan = std::numeric_limits<float>::quiet_NaN(), leftShare = 0.0f, rightShare = 0.0f;
+
+    /** The equal-power shares follow the pan only when it moves: two square roots a change. */
+    bool followPan (float pan) noexcept
+    {
+        if (pan == lastPan)
+            return false;
+
+        lastPan = pan;
+        leftShare = std::sqrt (1.0f - pan);
+        rightShare = std::sqrt (1.0f + pan);
+        return true;
+    }
+};
+
+/** The whole interpreter state of one render of a group of voices of one wind, which share
+    the wind's plan: the modules are taken through each run module by module, every voice of
+    the group through one module before the next, so that the plan is read and the type
+    dispatched once per group. Each voice's values are worked out by the same operations in
+    the same order as when it is rendered alone. */
 struct Render
 {
-    ModuleRun& run;
-    RunBuffers& buffers;
+    std::array<std::optional<VoiceLane>, kMaxLanes>& lanes;
+    int laneCount = 0;
     const LayerPlan* plan = nullptr;
+    const CompiledLayer& layer;
     int count = 0;
     unsigned activeFronts = 0;   // the front destinations (a bit each) weighted other than 0
 
-    /** The input sum of a port of the module being run, for its samples: each cable's source
-        output times its amount, front cables weighted by the wind's amount for their
-        destination (those weighted 0 add nothing), in the stored order. A port that nothing
-        reaches reads kSilence; one fed only by an ordinary cable of amount 1 reads its
-        source's outputs themselves. A sum that overflows reads 0. */
-    const float* inputSum (const InputPlan& wiring, float* sum, bool& steady) noexcept
+    /** The input sum of a port of the module being run in one voice, for its samples: each
+        cable's source output times its amount, front cables weighted by the wind's amount
+        for their destination (those weighted 0 add nothing), in the stored order. A port
+        that nothing reaches reads kSilence; one fed only by an ordinary cable of amount 1
+        reads its source's outputs themselves. A sum that overflows reads 0. */
+    static const float* inputSum (const ModuleRun& m, RunBuffers& buffers, int count, const InputPlan& wiring,
+                                  float* sum, bool& steady) noexcept
     {
-        const ModuleRun& m = run;
         const float* only = nullptr;
         bool summed = false;
         steady = true;   // while every cable's source holds one value over the run, so does the sum
@@ -206,18 +245,16 @@ struct Render
         return sum;
     }
 
-    /** Takes module `index` through samples begin..end-1 of the run and makes its outputs safe. */
-    [[gnu::always_inline]] void runOver (int index, int begin, int end, bool wholeRun) noexcept
+    /** Points one voice's view at module `index` over samples begin..end-1, with its inputs. */
+    [[gnu::always_inline]] void setUp (VoiceLane& lane, int index, const ModulePlan& shape, int begin, int end,
+                                       bool wholeRun) noexcept
     {
-        const auto shape = plan->modules[(size_t) index];
-        if (shape.outputs < 0)
-            return;   // a type outside the catalogue is skipped; its outputs stay as they are
-
-        auto& m = run;
+        auto& m = lane.run;
+        auto& buffers = lane.buffers;
         m.index = index;
-        m.module = &m.layer.modules[(size_t) index];
-        m.state = &m.voice.mods[(size_t) index];
-        m.p = m.voice.moduleValues[index];
+        m.module = &layer.modules[(size_t) index];
+        m.state = &lane.voice.mods[(size_t) index];
+        m.p = lane.voice.moduleValues[index];
         m.begin = begin;
         m.end = end;
         m.wholeRun = wholeRun;
@@ -243,7 +280,7 @@ struct Render
             }
             else
             {
-                m.in[port] = inputSum (input, buffers.sums[port], held);
+                m.in[port] = inputSum (m, buffers, count, input, buffers.sums[port], held);
             }
             steady |= held ? 1u << port : 0u;
         }
@@ -252,21 +289,40 @@ struct Render
         // Every port's place, written or not: a fixed count costs less than a loop.
         for (int port = 0; port < kMaxPorts; ++port)
             m.out[port] = buffers.outputs[index][port] + RunBuffers::lead;
+    }
 
-        runModule (m);
-
+    /** Makes safe what the module left unsafe in one voice and notes what it held. */
+    [[gnu::always_inline]] static void finish (VoiceLane& lane, int index, const ModulePlan& shape) noexcept
+    {
+        auto& m = lane.run;
         for (unsigned unsafe = ((1u << shape.outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
-            vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], begin, end);
+            vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], m.begin, m.end);
 
-        buffers.held[index] = (std::uint8_t) m.held;
-        buffers.zero[index] = (std::uint8_t) m.zero;
+        lane.buffers.held[index] = (std::uint8_t) m.held;
+        lane.buffers.zero[index] = (std::uint8_t) m.zero;
+    }
+
+    /** Takes module `index` of every voice through samples begin..end-1 of the run and makes
+        its outputs safe. */
+    [[gnu::always_inline]] void runOver (int index, int begin, int end, bool wholeRun) noexcept
+    {
+        const auto shape = plan->modules[(size_t) index];
+        if (shape.outputs < 0)
+            return;   // a type outside the catalogue is skipped; its outputs stay as they are
+
+        for (int l = 0; l < laneCount; ++l)
+            setUp (*lanes[(size_t) l], index, shape, begin, end, wholeRun);
+
+        for (int l = 0; l < laneCount; ++l)
+            runModule (lanes[(size_t) l]->run);
+
+        for (int l = 0; l < laneCount; ++l)
+            finish (*lanes[(size_t) l], index, shape);
     }
 
     /** Every module through the run's n samples, group by group in evaluation order. */
     void runModules (int n) noexcept
     {
-        auto& voice = run.voice;
-
         for (int start = 0; start < count;)
         {
             const auto group = plan->groups[(size_t) start];
@@ -280,9 +336,11 @@ struct Render
             {
                 // The modules take turns sample by sample; a cable back in the order reads the
                 // sample before, at first the last one of the previous run.
-                for (int m = start; m < end; ++m)
-                    for (int port = 0; port < kMaxPorts; ++port)
-                        buffers.outputs[m][port][RunBuffers::lead - 1] = voice.mods[(size_t) m].out[port];
+                for (int l = 0; l < laneCount; ++l)
+                    for (int m = start; m < end; ++m)
+                        for (int port = 0; port < kMaxPorts; ++port)
+                            lanes[(size_t) l]->buffers.outputs[m][port][RunBuffers::lead - 1]
+                                = lanes[(size_t) l]->voice.mods[(size_t) m].out[port];
 
                 for (int i = 0; i < n; ++i)
                     for (int m = start; m < end; ++m)
@@ -293,15 +351,115 @@ struct Render
 
         // What each module holds after the run: its outputs at the last sample.
         const int last = RunBuffers::lead + n - 1;
-        for (int m = 0; m < count; ++m)
+        for (int l = 0; l < laneCount; ++l)
         {
-            float* held = voice.mods[(size_t) m].out;
-            const int outputs = plan->modules[(size_t) m].outputs;
-            for (int port = 0; port < outputs; ++port)
-                held[port] = buffers.outputs[m][port][last];
+            auto& lane = *lanes[(size_t) l];
+            for (int m = 0; m < count; ++m)
+            {
+                float* held = lane.voice.mods[(size_t) m].out;
+                const int outputs = plan->modules[(size_t) m].outputs;
+                for (int port = 0; port < outputs; ++port)
+                    held[port] = lane.buffers.outputs[m][port][last];
+            }
         }
     }
 };
+
+/** Adds samples first..first+n-1 of one voice's run (the OUT module's left and right, panned
+    by its pan, the voice's spread and the wind's pan) into the voice's left and right, and
+    follows its fade and silence. True when a killed voice's fade has ended there. */
+bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, float windPan, float fadeStep, int first,
+               int n) noexcept
+{
+    auto& voice = lane.voice;
+    const auto& voiceOut = lane.voiceOut;
+    float* left = lane.left;
+    float* right = lane.right;
+    const float gain = lane.gain;
+
+    // An OUT whose pan holds one value over the run pans the voice the same throughout.
+    const bool panHeld = voiceOut[2] != kSilence && outIndex >= 0 && (lane.buffers.held[outIndex] & (1u << 2)) != 0;
+
+    if (! voice.killed && voice.gate)
+    {
+        // The usual case, a sounding voice at full gain: nothing ends and no silence
+        // is counted, so only the pan moves the way each side is weighted.
+        const float a = voice.fade * gain;
+        float leftGain = lane.leftShare * a, rightGain = lane.rightShare * a, peak = windState.peak;
+
+        if (panHeld)
+        {
+            const float pan = limit (voiceOut[2][0] + voice.panOffset + windPan, -1.0f, 1.0f);
+            if (lane.followPan (pan))
+            {
+                leftGain = lane.leftShare * a;
+                rightGain = lane.rightShare * a;
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = voiceOut[0][i];
+                left[first + i] += leftGain * l;
+                right[first + i] += rightGain * voiceOut[1][i];
+                peak = std::max (peak, std::abs (a * l));
+            }
+            windState.peak = peak;
+            return false;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float pan = limit (voiceOut[2][i] + voice.panOffset + windPan, -1.0f, 1.0f);
+            if (lane.followPan (pan))
+            {
+                leftGain = lane.leftShare * a;
+                rightGain = lane.rightShare * a;
+            }
+
+            const float l = voiceOut[0][i];
+            left[first + i] += leftGain * l;
+            right[first + i] += rightGain * voiceOut[1][i];
+            peak = std::max (peak, std::abs (a * l));
+        }
+        windState.peak = peak;
+        return false;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = voiceOut[0][i], r = voiceOut[1][i], panIn = voiceOut[2][i];
+
+        bool ended = false;
+        if (voice.killed)
+        {
+            voice.fade -= fadeStep;
+            if (voice.fade <= 0.0f)
+            {
+                voice.fade = 0.0f;
+                voice.active = false;
+                ended = true;
+            }
+        }
+
+        const float pan = limit (panIn + voice.panOffset + windPan, -1.0f, 1.0f);
+        lane.followPan (pan);
+
+        const float a = voice.fade * gain;
+        left[first + i] += lane.leftShare * a * l;
+        right[first + i] += lane.rightShare * a * r;
+        windState.peak = std::max (windState.peak, std::abs (a * l));
+
+        if (! voice.gate)
+            voice.silentSamples = std::abs (l) + std::abs (r) < 0.0002f ? voice.silentSamples + 1 : 0;
+
+        if (ended)
+        {
+            voice.fresh = false;
+            return true;
+        }
+    }
+    return false;
+}
 
 /** An envelope that no longer moves: idle, or an ENV whose release has all but ended. */
 bool envelopesIdle (const Engine::Voice& voice, const CompiledLayer& layer, int count) noexcept
@@ -318,6 +476,23 @@ bool envelopesIdle (const Engine::Voice& voice, const CompiledLayer& layer, int 
             return false;
     }
     return true;
+}
+
+/** After a render: a released voice ends by a fade when nothing in the patch could end it,
+    as soon as its envelopes are idle, or after a tenth of a second of silence. */
+void endVoice (Engine::Voice& voice, const CompiledLayer& layer, int count, double sampleRate) noexcept
+{
+    voice.fresh = false;
+
+    if (! voice.active || voice.gate || voice.killed)
+        return;
+
+    if (! layer.hasEnvelope)
+        voice.killed = true;
+    else if (envelopesIdle (voice, layer, count))
+        voice.active = false;
+    else if (voice.silentSamples > (int) (0.1 * sampleRate))
+        voice.active = false;
 }
 } // namespace
 
@@ -336,218 +511,161 @@ const std::array<int, kNumModuleTypes>& getOutsOf()
 void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left, float* right, int numSamples,
                           double startBeat) noexcept
 {
+    Voice* const group[] { &voice };
+    renderVoices (group, 1, layer, &left, &right, numSamples, startBeat);
+}
+
+void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLayer& layer, float* const* left,
+                           float* const* right, int numSamples, double startBeat) noexcept
+{
+    voiceCount = std::clamp (voiceCount, 0, kMaxLanes);
+    if (voiceCount == 0)
+        return;
+
+    // A killed voice may end part way through a run: it is rendered on its own.
+    if (voiceCount > 1)
+    {
+        bool anyKilled = false;
+        for (int l = 0; l < voiceCount; ++l)
+            anyKilled = anyKilled || group[l]->killed;
+        if (anyKilled)
+        {
+            for (int l = 0; l < voiceCount; ++l)
+                renderVoices (group + l, 1, layer, left + l, right + l, numSamples, startBeat);
+            return;
+        }
+    }
+
     tables();
 
-    const int wind = std::clamp (voice.layer, 0, kNumLayers - 1);
+    const int wind = std::clamp (group[0]->layer, 0, kNumLayers - 1);
     auto& windState = layers[(size_t) wind];
     const int count = std::clamp ((int) layer.count, 0, kMaxModules);
-    followRate (voice, sampleRate);
 
-    if (voice.fresh)
+    for (int l = 0; l < voiceCount; ++l)
     {
-        // A new voice's SUPER saws start at random phases, so that they beat from the first sample.
-        for (int m = 0; m < count; ++m)
-            if (layer.modules[(size_t) m].type == typeOsc)
-                for (int j = 0; j < 7; ++j)
-                    voice.mods[(size_t) m].s[j] = voice.rng.nextFloat();
+        auto& voice = *group[l];
+        followRate (voice, sampleRate);
+
+        if (voice.fresh)
+        {
+            // A new voice's SUPER saws start at random phases, so that they beat from the first sample.
+            for (int m = 0; m < count; ++m)
+                if (layer.modules[(size_t) m].type == typeOsc)
+                    for (int j = 0; j < 7; ++j)
+                        voice.mods[(size_t) m].s[j] = voice.rng.nextFloat();
+        }
     }
 
     if (numSamples >= 1)
     {
-        const float gain = windState.gain * 0.5f / std::sqrt ((float) std::max (1, voice.unisonCount));
         const float octaveOffset = std::trunc (limit (windRow (wind, rowOctave), -12.0f, 12.0f)) * 12.0f;
         const float bendOffset = bend * std::trunc (limit (windRow (wind, rowBend), 0.0f, 48.0f));
         const float windPan = windRow (wind, rowPan);
         const float fadeStep = (float) (1.0 / (0.02 * sampleRate));
+        const float macro1 = blockRow (rowMacro1), macro2 = blockRow (rowMacro2);
 
-        auto& buffers = runBuffers;
-        ModuleRun run { *this, voice, layer, windState.front };
-        run.wind = wind;
-        run.sampleRate = sampleRate;
-        run.macro1 = blockRow (rowMacro1);
-        run.macro2 = blockRow (rowMacro2);
-        run.pitch = buffers.pitch;
-        run.startBeat = startBeat;
-        run.startTime = seconds;
         // A layer that was not compiled is planned here, every time.
         if (count > 0 && ! layer.plan.made)
-            planLayer (layer, buffers.plan);
-        Render render { run, buffers, layer.plan.made ? &layer.plan : &buffers.plan, count };
-        for (int f = frontPitch; f <= frontPan; ++f)
-            render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
+            planLayer (layer, laneBuffers[0].plan);
+        const LayerPlan* plan = layer.plan.made ? &layer.plan : &laneBuffers[0].plan;
 
-        // The voice's sound is the OUT module's left, right and pan.
-        const float* voiceOut[3] { kSilence, kSilence, kSilence };
-        float heldOut[3][kRunLength];
-        if (layer.outIndex >= 0 && layer.outIndex < count)
+        std::array<std::optional<VoiceLane>, kMaxLanes> lanes;
+        for (int l = 0; l < voiceCount; ++l)
         {
-            const int outWrites = render.plan->modules[(size_t) layer.outIndex].outputs;
-            for (int port = 0; port < 3; ++port)
+            auto& voice = *group[l];
+            auto& buffers = laneBuffers[(size_t) l];
+            auto& lane = lanes[(size_t) l].emplace (*this, voice, layer, windState.front, buffers, left[l], right[l]);
+            auto& run = lane.run;
+            run.wind = wind;
+            run.sampleRate = sampleRate;
+            run.macro1 = macro1;
+            run.macro2 = macro2;
+            run.pitch = buffers.pitch;
+            run.startBeat = startBeat;
+            run.startTime = seconds;
+            lane.gain = windState.gain * 0.5f / std::sqrt ((float) std::max (1, voice.unisonCount));
+
+            // The voice's sound is the OUT module's left, right and pan.
+            if (layer.outIndex >= 0 && layer.outIndex < count)
             {
-                if (port < outWrites)
+                const int outWrites = plan->modules[(size_t) layer.outIndex].outputs;
+                for (int port = 0; port < 3; ++port)
                 {
-                    voiceOut[port] = buffers.outputs[layer.outIndex][port] + RunBuffers::lead;
-                }
-                else
-                {
-                    std::fill (std::begin (heldOut[port]), std::end (heldOut[port]), voice.mods[(size_t) layer.outIndex].out[port]);
-                    voiceOut[port] = heldOut[port];
+                    if (port < outWrites)
+                    {
+                        lane.voiceOut[port] = buffers.outputs[layer.outIndex][port] + RunBuffers::lead;
+                    }
+                    else
+                    {
+                        std::fill (std::begin (lane.heldOut[port]), std::end (lane.heldOut[port]),
+                                   voice.mods[(size_t) layer.outIndex].out[port]);
+                        lane.voiceOut[port] = lane.heldOut[port];
+                    }
                 }
             }
         }
 
-        float lastPan = std::numeric_limits<float>::quiet_NaN(), leftShare = 0.0f, rightShare = 0.0f;
-
-        // The equal-power shares follow the pan only when it moves: two square roots a change.
-        const auto followPan = [&] (float pan) noexcept
-        {
-            if (pan == lastPan)
-                return false;
-
-            lastPan = pan;
-            leftShare = std::sqrt (1.0f - pan);
-            rightShare = std::sqrt (1.0f + pan);
-            return true;
-        };
+        Render render { lanes, voiceCount, plan, layer, count };
+        for (int f = frontPitch; f <= frontPan; ++f)
+            render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
 
         for (int first = 0; first < numSamples; first += kRunLength)
         {
             int n = std::min (kRunLength, numSamples - first);
-            run.first = first;
 
-            // A killed voice ends part way through once its fade is out; its modules run no
-            // further than that sample.
-            if (voice.killed)
+            for (int l = 0; l < voiceCount; ++l)
             {
-                float fade = voice.fade;
-                for (int i = 0; i < n; ++i)
+                auto& lane = *lanes[(size_t) l];
+                auto& voice = lane.voice;
+                auto& run = lane.run;
+                run.first = first;
+
+                // A killed voice ends part way through once its fade is out; its modules run no
+                // further than that sample. (It is rendered on its own.)
+                if (voice.killed)
                 {
-                    fade -= fadeStep;
-                    if (fade <= 0.0f)
+                    float fade = voice.fade;
+                    for (int i = 0; i < n; ++i)
                     {
-                        n = i + 1;
-                        break;
+                        fade -= fadeStep;
+                        if (fade <= 0.0f)
+                        {
+                            n = i + 1;
+                            break;
+                        }
                     }
                 }
-            }
 
-            // The voice pitch of each sample, in octaves, from the glide. Once the glide has
-            // arrived it stays put, and so does the pitch.
-            run.pitchHeld = voice.glidePitch == (double) voice.note && std::isfinite (voice.glideCoef);
-            if (run.pitchHeld)
-            {
-                const float pitch = ((float) voice.glidePitch + bendOffset + octaveOffset + voice.detune - 60.0f) / 12.0f;
-                std::fill (buffers.pitch, buffers.pitch + kRunLength, pitch);
-            }
-            else
-            {
-                for (int i = 0; i < n; ++i)
+                // The voice pitch of each sample, in octaves, from the glide. Once the glide has
+                // arrived it stays put, and so does the pitch.
+                float* pitch = lane.buffers.pitch;
+                run.pitchHeld = voice.glidePitch == (double) voice.note && std::isfinite (voice.glideCoef);
+                if (run.pitchHeld)
                 {
-                    voice.glidePitch += ((double) voice.note - voice.glidePitch) * (double) voice.glideCoef;
-                    buffers.pitch[i] = ((float) voice.glidePitch + bendOffset + octaveOffset + voice.detune - 60.0f) / 12.0f;
+                    const float held = ((float) voice.glidePitch + bendOffset + octaveOffset + voice.detune - 60.0f) / 12.0f;
+                    std::fill (pitch, pitch + kRunLength, held);
+                }
+                else
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        voice.glidePitch += ((double) voice.note - voice.glidePitch) * (double) voice.glideCoef;
+                        pitch[i] = ((float) voice.glidePitch + bendOffset + octaveOffset + voice.detune - 60.0f) / 12.0f;
+                    }
                 }
             }
 
             if (count > 0)
                 render.runModules (n);
 
-            // An OUT whose pan holds one value over the run pans the voice the same throughout.
-            const bool panHeld = voiceOut[2] != kSilence && layer.outIndex >= 0
-                                 && (buffers.held[layer.outIndex] & (1u << 2)) != 0;
-
-            if (! voice.killed && voice.gate)
-            {
-                // The usual case, a sounding voice at full gain: nothing ends and no silence
-                // is counted, so only the pan moves the way each side is weighted.
-                const float a = voice.fade * gain;
-                float leftGain = leftShare * a, rightGain = rightShare * a, peak = windState.peak;
-
-                if (panHeld)
-                {
-                    const float pan = limit (voiceOut[2][0] + voice.panOffset + windPan, -1.0f, 1.0f);
-                    if (followPan (pan))
-                    {
-                        leftGain = leftShare * a;
-                        rightGain = rightShare * a;
-                    }
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const float l = voiceOut[0][i];
-                        left[first + i] += leftGain * l;
-                        right[first + i] += rightGain * voiceOut[1][i];
-                        peak = std::max (peak, std::abs (a * l));
-                    }
-                    windState.peak = peak;
-                    continue;
-                }
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const float pan = limit (voiceOut[2][i] + voice.panOffset + windPan, -1.0f, 1.0f);
-                    if (followPan (pan))
-                    {
-                        leftGain = leftShare * a;
-                        rightGain = rightShare * a;
-                    }
-
-                    const float l = voiceOut[0][i];
-                    left[first + i] += leftGain * l;
-                    right[first + i] += rightGain * voiceOut[1][i];
-                    peak = std::max (peak, std::abs (a * l));
-                }
-                windState.peak = peak;
-                continue;
-            }
-
-            for (int i = 0; i < n; ++i)
-            {
-                const float l = voiceOut[0][i], r = voiceOut[1][i], panIn = voiceOut[2][i];
-
-                bool ended = false;
-                if (voice.killed)
-                {
-                    voice.fade -= fadeStep;
-                    if (voice.fade <= 0.0f)
-                    {
-                        voice.fade = 0.0f;
-                        voice.active = false;
-                        ended = true;
-                    }
-                }
-
-                const float pan = limit (panIn + voice.panOffset + windPan, -1.0f, 1.0f);
-                followPan (pan);
-
-                const float a = voice.fade * gain;
-                left[first + i] += leftShare * a * l;
-                right[first + i] += rightShare * a * r;
-                windState.peak = std::max (windState.peak, std::abs (a * l));
-
-                if (! voice.gate)
-                    voice.silentSamples = std::abs (l) + std::abs (r) < 0.0002f ? voice.silentSamples + 1 : 0;
-
-                if (ended)
-                {
-                    voice.fresh = false;
-                    return;
-                }
-            }
+            for (int l = 0; l < voiceCount; ++l)
+                if (mixVoice (*lanes[(size_t) l], windState, layer.outIndex, windPan, fadeStep, first, n))
+                    return;   // a killed voice's fade has ended (it is rendered on its own)
         }
     }
 
-    voice.fresh = false;
-
-    if (! voice.active || voice.gate || voice.killed)
-        return;
-
-    // A released voice ends: by a fade when nothing in the patch could end it, as soon as its
-    // envelopes are idle, or after a tenth of a second of silence.
-    if (! layer.hasEnvelope)
-        voice.killed = true;
-    else if (envelopesIdle (voice, layer, count))
-        voice.active = false;
-    else if (voice.silentSamples > (int) (0.1 * sampleRate))
-        voice.active = false;
+    for (int l = 0; l < voiceCount; ++l)
+        endVoice (*group[l], layer, count, sampleRate);
 }
 } // namespace vuro::tolvane
