@@ -162,5 +162,41 @@ inline T get (const float* p) noexcept
 }
 
 inline void put (float* p, Float4 x) noexcept { x.storeUnaligned (p); }
+
+/** N samples (a multiple of 4) of four signals side by side: to[i] holds sample i of a, b, c
+    and d in lanes 0 to 3. */
+template <int N>
+inline void sideBySide (float (*to)[4], const float* a, const float* b, const float* c, const float* d) noexcept
+{
+    static_assert (N % 4 == 0);
+    for (int i = 0; i < N; i += 4)
+    {
+        Float4 r0 = Float4::loadUnaligned (a + i), r1 = Float4::loadUnaligned (b + i);
+        Float4 r2 = Float4::loadUnaligned (c + i), r3 = Float4::loadUnaligned (d + i);
+        transpose (r0, r1, r2, r3);
+        r0.storeUnaligned (to[i]);
+        r1.storeUnaligned (to[i + 1]);
+        r2.storeUnaligned (to[i + 2]);
+        r3.storeUnaligned (to[i + 3]);
+    }
+}
+
+/** The other way: lanes 0 to 3 of from[0..N-1] into a, b, c and d. */
+template <int N>
+inline void apart (const float (*from)[4], float* a, float* b, float* c, float* d) noexcept
+{
+    static_assert (N % 4 == 0);
+    for (int i = 0; i < N; i += 4)
+    {
+        Float4 r0 = Float4::loadUnaligned (from[i]), r1 = Float4::loadUnaligned (from[i + 1]);
+        Float4 r2 = Float4::loadUnaligned (from[i + 2]), r3 = Float4::loadUnaligned (from[i + 3]);
+        transpose (r0, r1, r2, r3);
+        r0.storeUnaligned (a + i);
+        r1.storeUnaligned (b + i);
+        r2.storeUnaligned (c + i);
+        r3.storeUnaligned (d + i);
+    }
+}
+
 inline void put (float* p, float x) noexcept { *p = x; }
 } // namespace vuro

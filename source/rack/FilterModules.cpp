@@ -1,10 +1,15 @@
 #include "rack/ModuleGroups.h"
 
+#include "dsp/PackedGuards.h"
+#include "dsp/PackedSaturation.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 // FILTER, COMB, VOWEL and DELAY. The filter and the formants are trapezoidal state-variable
 // filters whose tangent coefficients are worked out every fourth sample; COMB and DELAY run
@@ -40,31 +45,34 @@ float svfCoefficient (float hz, double sampleRate) noexcept
     return std::tan (piF * std::min (hz, (float) (0.42 * sampleRate)) / (float) sampleRate);
 }
 
+template <typename T>
 struct SvfOut
 {
-    float band, low;
+    T band, low;
 };
 
 /** The denominator of a state-variable step with coefficient g and damping k. */
-inline float svfDenominator (float g, float k) noexcept
+template <typename T>
+inline T svfDenominator (T g, T k) noexcept
 {
-    return (g + k) * g + 1.0f;
+    return (g + k) * g + T (1.0f);
 }
 
 /** One trapezoidal state-variable step with coefficient g (and the denominator that goes with
-    it and the damping) on the memories (m1, m2). */
-inline SvfOut svfStepWith (float g, float denominator, float x, float& m1, float& m2) noexcept
+    it and the damping) on the memories (m1, m2), in one voice (float) or four (Float4). */
+template <typename T>
+inline SvfOut<T> svfStepWith (T g, T denominator, T x, T& m1, T& m2) noexcept
 {
-    const float band = ((x - m2) * g + m1) / denominator;
-    const float low = g * band + m2;
-    m1 = flushTiny (2.0f * band - m1);
-    m2 = flushTiny (2.0f * low - m2);
+    const T band = ((x - m2) * g + m1) / denominator;
+    const T low = g * band + m2;
+    m1 = flushTiny (T (2.0f) * band - m1);
+    m2 = flushTiny (T (2.0f) * low - m2);
     return { band, low };
 }
 
 /** One trapezoidal state-variable step with coefficient g and damping k on the memories
     (m1, m2). k times the band pass peaks at 1 at the tuned frequency. */
-inline SvfOut svfStep (float g, float k, float x, float& m1, float& m2) noexcept
+inline SvfOut<float> svfStep (float g, float k, float x, float& m1, float& m2) noexcept
 {
     return svfStepWith (g, svfDenominator (g, k), x, m1, m2);
 }
@@ -108,6 +116,102 @@ void writeDelay (float* line, int& write, float value) noexcept
     write = (write + 1) & (kDelayLength - 1);
 }
 
+/** What a FILTER reads of its knobs over a run, worked out once. */
+struct FilterKnobs
+{
+    explicit FilterKnobs (const ModuleRun& m) noexcept
+        : res (m.p[2]),
+          // The cutoff in octaves is the knob, the CUTOFF input, the ENV input (up to eight
+          // octaves, less of it at low velocities as VEL asks) and the key.
+          knobOctaves (std::log2 (std::max (m.p[1], 20.0f))),
+          velocityOpen (1.0f - (1.0f - m.voice.velocity) * m.p[6]),
+          top ((float) (0.45 * m.sampleRate)),
+          ladderTop ((float) (0.3 * m.sampleRate)),
+          rate ((float) m.sampleRate),
+          // DRIVE pushes the input into the saturator and takes back about the level it adds.
+          drive (m.p[3]),
+          driveGain (6.0f * drive * drive + 1.0f),
+          makeUp (0.4f * std::sqrt (driveGain) + 0.6f)
+    {
+    }
+
+    float res, knobOctaves, velocityOpen, top, ladderTop, rate, drive, driveGain, makeUp;
+};
+
+/** Works out a FILTER's coefficient and damping into c[0] and c[1] for the cutoff at sample
+    i. The tangent (or exponential) is the costly part of an update, and a cutoff that holds
+    still (a settled envelope, no modulation) needs it only once: it is kept with the octaves
+    it was made for. The ladder's coefficient is another function of them. */
+template <int Type>
+inline void retuneFilter (const ModuleRun& m, const FilterKnobs& knobs, Engine::ModState& st, int i) noexcept
+{
+    constexpr float kept = Type == filterLadder ? kCoefficientsKept + 1.0f : kCoefficientsKept;
+    const float* p = m.p;
+
+    const float octaves = knobs.knobOctaves + m.in[1][i] + m.in[2][i] * p[4] * 8.0f * knobs.velocityOpen + p[5] * m.pitch[i];
+    if (! (st.c[11] == kept && st.c[2] == octaves))
+    {
+        const float fc = limit (std::exp2 (limit (octaves, 4.0f, 15.0f)), 20.0f, knobs.top);
+        if constexpr (Type == filterLadder)
+            st.c[0] = 1.0f - std::exp (-twoPiF * std::min (fc, knobs.ladderTop) / knobs.rate);
+        else
+            st.c[0] = svfCoefficient (fc, m.sampleRate);
+        st.c[2] = octaves;
+        st.c[11] = kept;
+    }
+    st.c[1] = 2.0f - 1.97f * knobs.res;
+}
+
+/** One sample of a FILTER of one type, after the drive, in one voice (float) or four
+    (Float4): its memories s, coefficient g, damping k and the two denominators that go with
+    them. */
+template <int Type, typename T>
+inline T filterStep (T x, T g, T k, T den, T firstDen, T res, T* s) noexcept
+{
+    if constexpr (Type == filterLp12)
+    {
+        return svfStepWith (g, den, x, s[0], s[1]).low;
+    }
+    else if constexpr (Type == filterLp24)
+    {
+        return svfStepWith (g, den, svfStepWith (g, firstDen, x, s[0], s[1]).low, s[2], s[3]).low;
+    }
+    else if constexpr (Type == filterLadder)
+    {
+        // Four saturating one-pole stages; the last one's output, less a little of the
+        // input, is fed back to the first. s[4..7] keep each stage's saturated output.
+        T w = sat (x - T (4.16f) * res * (s[3] - T (0.32f) * x));
+        for (int j = 0; j < 4; ++j)
+        {
+            s[j] = flushTiny (s[j] + (w - s[4 + j]) * g);
+            s[4 + j] = sat (s[j]);
+            w = s[4 + j];
+        }
+        return (T (1.0f) + T (0.9f) * res) * s[3];
+    }
+    else if constexpr (Type == filterBandPass)
+    {
+        return k * svfStepWith (g, den, x, s[0], s[1]).band;
+    }
+    else if constexpr (Type == filterHighPass)
+    {
+        const auto v = svfStepWith (g, den, x, s[0], s[1]);
+        return x - k * v.band - v.low;
+    }
+    else
+    {
+        return x - k * svfStepWith (g, den, x, s[0], s[1]).band;
+    }
+}
+
+/** A FILTER whose output went wrong starts again from silence; the coefficients come back on
+    the next sample. */
+inline void restartFilter (Engine::ModState& st) noexcept
+{
+    std::fill (std::begin (st.s), std::end (st.s), 0.0f);
+    std::fill (std::begin (st.c), std::end (st.c), 0.0f);
+}
+
 /** A FILTER of one type through its samples. The type is fixed over a run, so each type has
     its own loop; so are the knob cutoff, the drive and the limits, worked out once here. The
     memories, coefficients and countdown live in locals over the run and go back into the
@@ -115,27 +219,8 @@ void writeDelay (float* line, int& write, float value) noexcept
 template <int Type>
 void filterSamples (ModuleRun& m) noexcept
 {
-    const float* p = m.p;
     auto& st = *m.state;
-    const float res = p[2];
-
-    // The cutoff in octaves is the knob, the CUTOFF input, the ENV input (up to eight
-    // octaves, less of it at low velocities as VEL asks) and the key.
-    const float knobOctaves = std::log2 (std::max (p[1], 20.0f));
-    const float velocityOpen = 1.0f - (1.0f - m.voice.velocity) * p[6];
-    const float top = (float) (0.45 * m.sampleRate);
-    const float ladderTop = (float) (0.3 * m.sampleRate);
-    const float rate = (float) m.sampleRate;
-
-    // The tangent (or exponential) is the costly part of an update, and a cutoff that holds
-    // still (a settled envelope, no modulation) needs it only once: it is kept with the
-    // octaves it was made for. The ladder's coefficient is another function of them.
-    constexpr float kept = Type == filterLadder ? kCoefficientsKept + 1.0f : kCoefficientsKept;
-
-    // DRIVE pushes the input into the saturator and takes back about the level it adds.
-    const float drive = p[3];
-    const float driveGain = 6.0f * drive * drive + 1.0f;
-    const float makeUp = 0.4f * std::sqrt (driveGain) + 0.6f;
+    const FilterKnobs knobs (m);
 
     float s[8];
     std::copy (st.s, st.s + 8, s);
@@ -153,69 +238,22 @@ void filterSamples (ModuleRun& m) noexcept
         else
         {
             tick = kCoefficientInterval - 1;
-            const float octaves = knobOctaves + m.in[1][i] + m.in[2][i] * p[4] * 8.0f * velocityOpen + p[5] * m.pitch[i];
-            if (! (st.c[11] == kept && st.c[2] == octaves))
-            {
-                const float fc = limit (std::exp2 (limit (octaves, 4.0f, 15.0f)), 20.0f, top);
-                if constexpr (Type == filterLadder)
-                    st.c[0] = 1.0f - std::exp (-twoPiF * std::min (fc, ladderTop) / rate);
-                else
-                    st.c[0] = svfCoefficient (fc, m.sampleRate);
-                st.c[2] = octaves;
-                st.c[11] = kept;
-            }
-            st.c[1] = 2.0f - 1.97f * res;
+            retuneFilter<Type> (m, knobs, st, i);
             g = st.c[0];
             k = st.c[1];
             den = svfDenominator (g, k);
             firstDen = svfDenominator (g, 1.41f);
         }
 
-        float x = m.in[0][i] * driveGain;
-        if (drive > 0.0f)
-            x = sat (x) / makeUp;
+        float x = m.in[0][i] * knobs.driveGain;
+        if (knobs.drive > 0.0f)
+            x = sat (x) / knobs.makeUp;
 
-        float y;
-        if constexpr (Type == filterLp12)
-        {
-            y = svfStepWith (g, den, x, s[0], s[1]).low;
-        }
-        else if constexpr (Type == filterLp24)
-        {
-            y = svfStepWith (g, den, svfStepWith (g, firstDen, x, s[0], s[1]).low, s[2], s[3]).low;
-        }
-        else if constexpr (Type == filterLadder)
-        {
-            // Four saturating one-pole stages; the last one's output, less a little of the
-            // input, is fed back to the first. s[4..7] keep each stage's saturated output.
-            float w = sat (x - 4.16f * res * (s[3] - 0.32f * x));
-            for (int j = 0; j < 4; ++j)
-            {
-                s[j] = flushTiny (s[j] + (w - s[4 + j]) * g);
-                s[4 + j] = sat (s[j]);
-                w = s[4 + j];
-            }
-            y = (1.0f + 0.9f * res) * s[3];
-        }
-        else if constexpr (Type == filterBandPass)
-        {
-            y = k * svfStepWith (g, den, x, s[0], s[1]).band;
-        }
-        else if constexpr (Type == filterHighPass)
-        {
-            const auto v = svfStepWith (g, den, x, s[0], s[1]);
-            y = x - k * v.band - v.low;
-        }
-        else
-        {
-            y = x - k * svfStepWith (g, den, x, s[0], s[1]).band;
-        }
+        float y = filterStep<Type> (x, g, k, den, firstDen, knobs.res, s);
 
         if (! std::isfinite (y))
         {
-            // Start again from silence; the coefficients come back on the next sample.
-            std::fill (std::begin (st.s), std::end (st.s), 0.0f);
-            std::fill (std::begin (st.c), std::end (st.c), 0.0f);
+            restartFilter (st);
             std::fill (std::begin (s), std::end (s), 0.0f);
             g = k = 0.0f;
             tick = 0;
@@ -228,6 +266,136 @@ void filterSamples (ModuleRun& m) noexcept
     std::copy (s, s + 8, st.s);
     st.tick = tick;
 }
+
+/** A FILTER of one type in two to four voices side by side, a voice per lane, each lane going
+    through the same operations as filterSamples. Lanes past `count` repeat the first voice
+    and are thrown away. Should a voice's output go wrong, every voice goes on alone from the
+    next sample. */
+template <int Type>
+void filterLanes (ModuleRun* const* runs, int count) noexcept
+{
+    const int begin = runs[0]->begin, end = runs[0]->end;
+    int tick = runs[0]->state->tick;
+
+    std::array<const ModuleRun*, kMaxLanes> lane {};
+    std::array<std::optional<FilterKnobs>, kMaxLanes> knobs;
+    alignas (16) float memories[8][kMaxLanes];
+    alignas (16) float res[kMaxLanes], driveGain[kMaxLanes], makeUp[kMaxLanes], driven[kMaxLanes];
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        lane[(size_t) l] = runs[l < count ? l : 0];
+        const auto& k = knobs[(size_t) l].emplace (*lane[(size_t) l]);
+        for (int j = 0; j < 8; ++j)
+            memories[j][l] = lane[(size_t) l]->state->s[j];
+        res[l] = k.res;
+        driveGain[l] = k.driveGain;
+        makeUp[l] = k.makeUp;
+        driven[l] = k.drive > 0.0f ? 1.0f : 0.0f;
+    }
+
+    Float4 s[8];
+    for (int j = 0; j < 8; ++j)
+        s[j] = Float4::load (memories[j]);
+    const Float4 resOf = Float4::load (res), gainOf = Float4::load (driveGain), makeUpOf = Float4::load (makeUp);
+    const Float4 drivenOf = lessThan (Float4 (0.0f), Float4::load (driven));
+
+    Float4 g, k, den, firstDen;
+    const auto takeCoefficients = [&] () noexcept
+    {
+        alignas (16) float gs[kMaxLanes], ks[kMaxLanes];
+        for (int l = 0; l < kMaxLanes; ++l)
+        {
+            gs[l] = lane[(size_t) l]->state->c[0];
+            ks[l] = lane[(size_t) l]->state->c[1];
+        }
+        g = Float4::load (gs);
+        k = Float4::load (ks);
+        den = svfDenominator (g, k);
+        firstDen = svfDenominator (g, Float4 (1.41f));
+    };
+    takeCoefficients();
+
+    // The inputs and outputs, sample by sample with the voices side by side.
+    alignas (16) float x[kRunLength][kMaxLanes];
+    alignas (16) float y[kRunLength][kMaxLanes];
+    sideBySide<kRunLength> (x, lane[0]->in[0], lane[1]->in[0], lane[2]->in[0], lane[3]->in[0]);
+
+    const int all = (1 << count) - 1;
+    int i = begin;
+    for (; i < end; ++i)
+    {
+        if (tick > 0)
+        {
+            --tick;
+        }
+        else
+        {
+            tick = kCoefficientInterval - 1;
+            for (int l = 0; l < count; ++l)
+                retuneFilter<Type> (*runs[l], *knobs[(size_t) l], *runs[l]->state, i);
+            takeCoefficients();
+        }
+
+        Float4 in = Float4::load (x[i]) * gainOf;
+        in = select (drivenOf, sat (in) / makeUpOf, in);
+
+        const Float4 out = filterStep<Type> (in, g, k, den, firstDen, resOf, s);
+        out.store (y[i]);
+
+        if ((lanesOf (atLeast (Float4 (std::numeric_limits<float>::max()), abs (out))) & all) != all)
+            break;
+    }
+
+    // Back into each voice: its memories, countdown and outputs.
+    const int done = std::min (i + 1, end);
+    for (int j = 0; j < 8; ++j)
+        s[j].store (memories[j]);
+    for (int l = 0; l < count; ++l)
+    {
+        auto& st = *runs[l]->state;
+        for (int j = 0; j < 8; ++j)
+            st.s[j] = memories[j][l];
+        st.tick = tick;
+    }
+    if (done == kRunLength && count == kMaxLanes)
+    {
+        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
+    }
+    else
+    {
+        for (int l = 0; l < count; ++l)
+            for (int n = begin; n < done; ++n)
+                runs[l]->out[0][n] = y[n][l];
+    }
+    if (i == end)
+        return;
+
+    // A voice whose output went wrong at sample i starts again from silence there, as
+    // filterSamples does; every voice then goes on alone.
+    for (int l = 0; l < count; ++l)
+    {
+        auto& m = *runs[l];
+        if (! std::isfinite (y[i][l]))
+        {
+            restartFilter (*m.state);
+            m.state->tick = 0;
+            m.out[0][i] = 0.0f;
+        }
+        if (i + 1 < end)
+        {
+            m.begin = i + 1;
+            filterSamples<Type> (m);
+            m.begin = begin;
+        }
+    }
+}
+
+/** The FILTER type chosen by a voice's TYPE. */
+int filterTypeOf (const ModuleRun& m) noexcept
+{
+    const int type = whole (m.p[0], -1, filterNotch + 1);
+    return type >= filterLp12 && type < filterNotch ? type : filterNotch;
+}
 } // namespace
 
 float toneCoefficient (float hz, double sampleRate) noexcept
@@ -238,7 +406,7 @@ float toneCoefficient (float hz, double sampleRate) noexcept
 
 void runFilter (ModuleRun& m) noexcept
 {
-    switch (whole (m.p[0], -1, filterNotch + 1))
+    switch (filterTypeOf (m))
     {
         case filterLp12:      filterSamples<filterLp12> (m); break;
         case filterLp24:      filterSamples<filterLp24> (m); break;
@@ -247,6 +415,26 @@ void runFilter (ModuleRun& m) noexcept
         case filterHighPass:  filterSamples<filterHighPass> (m); break;
         default:              filterSamples<filterNotch> (m); break;
     }
+}
+
+bool runFilterLanes (ModuleRun* const* runs, int count) noexcept
+{
+    // Side by side only voices of one type whose coefficients fall due on the same samples.
+    const int type = filterTypeOf (*runs[0]);
+    for (int l = 1; l < count; ++l)
+        if (filterTypeOf (*runs[l]) != type || runs[l]->state->tick != runs[0]->state->tick)
+            return false;
+
+    switch (type)
+    {
+        case filterLp12:      filterLanes<filterLp12> (runs, count); break;
+        case filterLp24:      filterLanes<filterLp24> (runs, count); break;
+        case filterLadder:    filterLanes<filterLadder> (runs, count); break;
+        case filterBandPass:  filterLanes<filterBandPass> (runs, count); break;
+        case filterHighPass:  filterLanes<filterHighPass> (runs, count); break;
+        default:              filterLanes<filterNotch> (runs, count); break;
+    }
+    return true;
 }
 
 /** COMB and DELAY alike: the input plus a line read `delayAt (i)` samples back, smoothed by a

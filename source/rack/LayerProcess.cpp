@@ -537,14 +537,18 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
         }
     }
 
+    // Whole slices, a fixed count the compiler works four at a time: past numSamples the
+    // voices hold zeros, and the mix is read no further than numSamples.
+    float* mixLeft = mixL.data();
+    float* mixRight = mixR.data();
     for (int k = 0; k < renderedCount; ++k)
     {
         const float* left = voiceLeft[rendered[k]];
         const float* right = voiceRight[rendered[k]];
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = 0; i < kSliceLength; ++i)
         {
-            mixL[(size_t) i] += left[i];
-            mixR[(size_t) i] += right[i];
+            mixLeft[i] += left[i];
+            mixRight[i] += right[i];
         }
     }
 }

@@ -117,6 +117,11 @@ void runSteps (ModuleRun& m) noexcept;
 
 // Filters.
 void runFilter (ModuleRun& m) noexcept;
+
+/** FILTER through a whole run in `count` (2..4) voices of one wind side by side, each voice
+    given exactly what runFilter gives it. False, having done nothing, when the voices cannot
+    go together (another TYPE, or coefficients due on other samples). */
+bool runFilterLanes (ModuleRun* const* runs, int count) noexcept;
 void runComb (ModuleRun& m) noexcept;
 void runVowel (ModuleRun& m) noexcept;
 void runDelay (ModuleRun& m) noexcept;

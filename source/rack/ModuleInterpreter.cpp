@@ -302,6 +302,21 @@ struct Render
         lane.buffers.zero[index] = (std::uint8_t) m.zero;
     }
 
+    /** Runs the module in every voice side by side, for the types that have a form for it;
+        false when each voice is to run it alone. */
+    bool runLanes (int type) noexcept
+    {
+        ModuleRun* runs[kMaxLanes] {};
+        for (int l = 0; l < laneCount; ++l)
+            runs[l] = &lanes[(size_t) l]->run;
+
+        switch (type)
+        {
+            case typeFilter: return runFilterLanes (runs, laneCount);
+            default:         return false;
+        }
+    }
+
     /** Takes module `index` of every voice through samples begin..end-1 of the run and makes
         its outputs safe. */
     [[gnu::always_inline]] void runOver (int index, int begin, int end, bool wholeRun) noexcept
@@ -313,8 +328,9 @@ struct Render
         for (int l = 0; l < laneCount; ++l)
             setUp (*lanes[(size_t) l], index, shape, begin, end, wholeRun);
 
-        for (int l = 0; l < laneCount; ++l)
-            runModule (lanes[(size_t) l]->run);
+        if (! (wholeRun && laneCount > 1 && runLanes (layer.modules[(size_t) index].type)))
+            for (int l = 0; l < laneCount; ++l)
+                runModule (lanes[(size_t) l]->run);
 
         for (int l = 0; l < laneCount; ++l)
             finish (*lanes[(size_t) l], index, shape);

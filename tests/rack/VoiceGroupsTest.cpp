@@ -1,0 +1,159 @@
+#include "InterpreterRig.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Voices of one wind rendered together (renderVoices) against the same voices rendered one by
+// one (renderVoice): each voice must come out bit for bit the same, whatever its neighbours
+// in the group do.
+namespace vt::test
+{
+namespace
+{
+struct GroupCase
+{
+    const char* name;
+    int voices;          // played, and so rendered together
+    float type;          // FILTER TYPE of the even voices
+    float otherType;     // and of the odd ones
+    float drive;         // FILTER DRIVE of the even voices (the odd ones have none)
+    bool poisoned;       // the second voice's filter memory is ruined before the first sample
+};
+
+void PrintTo (const GroupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VoiceGroups : public ::testing::TestWithParam<GroupCase>
+{
+};
+
+/** Saw into FILTER (its cutoff opened by an ENV and followed by the key) into OUT. */
+Patch groupPatch (float res)
+{
+    PatchBuild b;
+    const int key = b.add (typeKeyboard);
+    const int osc = b.add (typeOsc);
+    const int env = b.add (typeEnv, { { 0, 5.0f }, { 1, 120.0f }, { 2, 0.2f }, { 3, 80.0f } });
+    const int filter = b.add (typeFilter, { { 1, 300.0f }, { 2, res }, { 4, 0.8f } });
+    b.cable (key, 0, osc, 0);
+    b.cable (osc, 0, filter, 0);
+    b.cable (env, 0, filter, 2);
+    b.toOut (filter);
+    return b.patch;
+}
+
+/** Per voice of wind 0, in voice order, its left samples, rendered together or alone. */
+std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together)
+{
+    VoiceRig rig (groupPatch (0.85f));
+    const auto& layer = rig.layer();
+    const int filter = rig.indexOf (4);
+
+    constexpr int notes[] { 43, 50, 57, 64 };
+    constexpr float velocities[] { 1.0f, 0.35f, 0.7f, 0.1f };
+    for (int v = 0; v < c.voices; ++v)
+        rig.play (notes[v], velocities[v]);
+
+    std::vector<Engine::Voice*> group;
+    for (auto& v : rig.engine->voices)
+        if (v.active)
+            group.push_back (&v);
+    EXPECT_EQ ((int) group.size(), c.voices);
+    if (c.poisoned)
+    {
+        group[1]->mods[(size_t) filter].s[0] = std::numeric_limits<float>::infinity();
+        group[1]->mods[(size_t) filter].s[3] = std::numeric_limits<float>::infinity();
+    }
+
+    constexpr int slices = 60;
+    std::vector<std::vector<float>> out (group.size(), std::vector<float> ((size_t) (slices * kSliceLength)));
+    std::vector<float> right ((size_t) (slices * kSliceLength));
+
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        if (slice == 40)
+            for (int v = 0; v < c.voices; ++v)
+                rig.release (notes[v]);
+
+        const int offset = slice * kSliceLength;
+        std::array<Engine::Voice*, kMaxLanes> sounding {};
+        std::array<float*, kMaxLanes> lefts {}, rights {};
+        int count = 0;
+        for (size_t v = 0; v < group.size(); ++v)
+        {
+            auto& voice = *group[v];
+            if (! voice.active)
+                continue;
+
+            for (int m = 0; m < layer.count; ++m)
+                for (int k = 0; k < kMaxModuleParams; ++k)
+                    voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+            voice.moduleValues[filter][0] = v % 2 == 0 ? c.type : c.otherType;
+            voice.moduleValues[filter][3] = v % 2 == 0 ? c.drive : 0.0f;
+            rig.engine->refreshCoefficients (voice, layer);
+
+            sounding[(size_t) count] = &voice;
+            lefts[(size_t) count] = out[v].data() + offset;
+            rights[(size_t) count] = right.data() + offset;
+            ++count;
+        }
+
+        if (together)
+            rig.engine->renderVoices (sounding.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
+        else
+            for (int v = 0; v < count; ++v)
+                rig.engine->renderVoice (*sounding[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
+
+        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+    }
+    return out;
+}
+
+TEST_P (VoiceGroups, EachVoiceSoundsAsItDoesAlone)
+{
+    const auto& c = GetParam();
+    const auto together = renderEach (c, true);
+    const auto alone = renderEach (c, false);
+    ASSERT_EQ (together.size(), alone.size());
+
+    for (size_t v = 0; v < alone.size(); ++v)
+    {
+        bool sounds = false;
+        for (size_t i = 0; i < alone[v].size(); ++i)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
+                << "voice " << v << " sample " << i;
+            sounds = sounds || std::abs (alone[v][i]) > 1.0e-3f;
+        }
+        EXPECT_TRUE (sounds) << "voice " << v;
+    }
+
+    // The ruined memory is caught on the first sample, which reads silence, and the voice
+    // plays on from there.
+    if (c.poisoned)
+    {
+        EXPECT_EQ (alone[1][0], 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Filters, VoiceGroups,
+                          ::testing::Values (GroupCase { "Lp12", 4, 0.0f, 0.0f, 0.0f, false },
+                                             GroupCase { "Lp24Driven", 4, 1.0f, 1.0f, 0.7f, false },
+                                             GroupCase { "Ladder", 3, 2.0f, 2.0f, 0.5f, false },
+                                             GroupCase { "BandPass", 2, 3.0f, 3.0f, 0.0f, false },
+                                             GroupCase { "HighPass", 4, 4.0f, 4.0f, 0.3f, false },
+                                             GroupCase { "Notch", 4, 5.0f, 5.0f, 0.0f, false },
+                                             GroupCase { "TypesApart", 4, 1.0f, 2.0f, 0.0f, false },
+                                             GroupCase { "RuinedMemory", 4, 1.0f, 1.0f, 0.0f, true },
+                                             GroupCase { "RuinedLadder", 2, 2.0f, 2.0f, 0.4f, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
+} // namespace vt::test
