@@ -447,7 +447,7 @@ TEST_F (TorvellaViewMouse, EachTickWritesTheOldestTrailAndAHiddenViewsClockStand
     {
         snapshot.scope[0] = (float) tick;
         snapshot.glow = 0.1f * (float) tick;
-        view.advance (snapshot, 1000.0 + 33.0 * tick);
+        view.advance (snapshot, 1000.0 + 33.0 * tick, view.isShowing());
     }
     // Eleven frames into a ring of nine: the next to write is the oldest, frame 2.
     EXPECT_EQ (view.trailIndex, 2);

@@ -1,6 +1,7 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
 #include "ui/editor/CanvasPanels.h"
+#include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
 #include <algorithm>
@@ -115,6 +116,11 @@ void captionUnder (juce::Graphics& g, const juce::Component& control, const juce
 
 void VuroTorvellaEditor::paintContent (juce::Graphics& g)
 {
+    // A tick that repaints THE TORVELLA's melt alone asks for the pixels its opaque layer
+    // covers: nothing painted here would show.
+    if (torvellaView.isVisible() && vuro::anima::clipWithin (g, torvellaView.meltBand() + torvellaView.getPosition()))
+        return;
+
     const auto& palette = vuro::torvella::currentPalette();
     const auto rawLit = [this] (int row) { return processor.raw[(size_t) row]->load(); };
     const auto drawPanel = [&] (int index) {

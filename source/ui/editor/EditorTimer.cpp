@@ -63,6 +63,7 @@ constexpr std::array<int, 10> sectionLampRows { row::wavesOn, row::fbOn,      ro
 
 void VuroTorvellaEditor::timerCallback()
 {
+    const bool windowShows = isShowing();   // asked once: each ask is a round trip to the X server
     if (presetButton.getButtonText() != processor.held.presetName)
     {
         presetButton.setButtonText (processor.held.presetName);
@@ -73,13 +74,13 @@ void VuroTorvellaEditor::timerCallback()
     showOriginalToggle();
     midiButton.setToggleState (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0,
                                juce::dontSendNotification);
-    feedMainViews();
+    feedMainViews (windowShows);
     balundaStrip.tick();
     followPadFace();
     showRecLane();
     showHint();
-    writeHeard();
-    feedWindViews();
+    writeHeard (windowShows);
+    feedWindViews (windowShows);
     showLayerStrip();
     if (page >= 0)
         feedWindPage();
@@ -99,12 +100,12 @@ void VuroTorvellaEditor::takeRollRequest()
         randomDock->roll();
 }
 
-void VuroTorvellaEditor::feedMainViews()
+void VuroTorvellaEditor::feedMainViews (bool windowShows)
 {
     const float glowBefore = view.glow;
     processor.engine.copyView (view);
 
-    torvellaView.advance (view, juce::Time::getMillisecondCounterHiRes());
+    torvellaView.advance (view, juce::Time::getMillisecondCounterHiRes(), windowShows && visibleWithin (torvellaView));
     stepKeys.take (view);
 
     if (std::abs (glowBefore - view.glow) > 0.01f)

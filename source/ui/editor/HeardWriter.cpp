@@ -8,28 +8,23 @@
 
 namespace heard = vuro::torvella::ui::heard;
 
-namespace
+bool VuroTorvellaEditor::visibleWithin (const juce::Component& c) const
 {
-/** Whether `c` shows when `top`, one of its parents, does: it and every parent up to `top`
-    are visible. Each control's own isShowing() would ask the X server whether the window is
-    minimised, once per control and tick: most of an idle window's time. */
-bool visibleWithin (const juce::Component& c, const juce::Component& top)
-{
+    // Each control's own isShowing() would ask the X server whether the window is minimised,
+    // once per control and tick: most of an idle window's time.
     for (auto* p = &c; p != nullptr; p = p->getParentComponent())
     {
         if (! p->isVisible())
             return false;
-        if (p == &top)
+        if (p == this)
             return true;
     }
     return false;
 }
-} // namespace
 
-void VuroTorvellaEditor::writeHeard()
+void VuroTorvellaEditor::writeHeard (bool windowShows)
 {
-    const bool editorShowing = isShowing();
-    const auto showing = [this, editorShowing] (const juce::Component* c) { return editorShowing && visibleWithin (*c, *this); };
+    const auto showing = [this, windowShows] (const juce::Component* c) { return windowShows && visibleWithin (*c); };
     const bool fresh = heard::fresh (juce::Time::getMillisecondCounter(), processor.shownAtMs.load (std::memory_order_relaxed));
 
     auto shown = [this] (int row) { return processor.shownValues[(size_t) row].load (std::memory_order_relaxed); };

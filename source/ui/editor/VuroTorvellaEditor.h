@@ -182,8 +182,14 @@ public:
     /** Lights each MORPH group button whose group holds a target of any wind. */
     void showMorph();
 
-    /** Writes "heard" on every control of the three heard lists (see ComponentProperties.h). */
-    void writeHeard();
+    /** Writes "heard" on every control of the three heard lists (see ComponentProperties.h)
+        that shows; `windowShows` is the editor's own isShowing(), asked once a tick (each ask
+        is a round trip to the X server). */
+    void writeHeard (bool windowShows);
+    void writeHeard() { writeHeard (isShowing()); }
+    /** Whether `c`, a component within the editor, shows when the editor does: it and every
+        parent up to the editor are visible. */
+    bool visibleWithin (const juce::Component& c) const;
 
     // The layer panels' actions (each says what it did on the status line).
 
@@ -206,7 +212,7 @@ public:
 
     /** The timer's part for the winds: copies the winds' display block and moves the winds'
         picture and DI RAZUR on. */
-    void feedWindViews();
+    void feedWindViews (bool windowShows);
 
     /** Loads the factory preset `step` away from the current one (wrapping), one undo step. */
     void stepPreset (int step);
@@ -577,7 +583,7 @@ private:
 
     // The timer's steps (EditorTimer).
     void takeRollRequest();
-    void feedMainViews();
+    void feedMainViews (bool windowShows);
     void followPadFace();
     void showRecLane();
     void showLayerStrip();

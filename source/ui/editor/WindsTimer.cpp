@@ -5,7 +5,7 @@
 // Every tick: the winds' display block, taken from the layer engine when its lock is free,
 // handed to the winds' picture (which moves on while it shows) and to DI RAZUR.
 
-void VuroTorvellaEditor::feedWindViews()
+void VuroTorvellaEditor::feedWindViews (bool windowShows)
 {
     {
         const juce::SpinLock::ScopedTryLockType lock (processor.layers.displayLock);
@@ -16,5 +16,5 @@ void VuroTorvellaEditor::feedWindViews()
     rackView.display = windSnapshot;
     if (page >= 0 && rackMode)
         rackView.repaint();
-    tolvaneView.tick (windSnapshot, juce::Time::getMillisecondCounterHiRes(), tolvaneView.isShowing());
+    tolvaneView.tick (windSnapshot, juce::Time::getMillisecondCounterHiRes(), windowShows && visibleWithin (tolvaneView));
 }

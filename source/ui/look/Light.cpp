@@ -40,6 +40,74 @@ void blurLine (const float* in, float* out, int count, int stride, float gain) n
             o[k] = (2.0f * c[k] + before[k] + after[k]) * 0.25f * gain;
     }
 }
+/** The colour a tinted light takes, 0..1 per channel. */
+struct Tone
+{
+    float r, g, b;
+};
+
+/** One row of the shown image from its sums (4 floats a pixel) and, when there is a halo,
+    its row of halo cells (one a 4 pixels, added `amount` times): a pixel with next to no
+    light of its own and under a dark cell stays transparent; otherwise its light is toned
+    (by its alpha or its brightest channel, tinted or in its own colours) and stored
+    premultiplied. The rule is chosen once a row, not once a pixel. */
+template <bool byAlpha, bool tint>
+void writeRow (const float* sums, const float* cells, float amount, int width, Tone tone, juce::PixelARGB* out) noexcept
+{
+    for (int x0 = 0; x0 < width; x0 += 4)
+    {
+        float h[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        bool haloLit = false;
+        if (cells != nullptr)
+        {
+            const float* c = cells + (size_t) x0;   // cell x0 / 4, 4 floats each
+            haloLit = c[3] > haloFloor;
+            for (int k = 0; k < 4; ++k)
+                h[k] = amount * c[k];
+        }
+
+        const int end = std::min (x0 + 4, width);
+        for (int x = x0; x < end; ++x)
+        {
+            const float* s = sums + (size_t) x * 4;
+            if (s[3] <= lightFloor && ! haloLit)
+            {
+                out[x].setARGB (0, 0, 0, 0);
+                continue;
+            }
+
+            const float t0 = s[0] + h[0], t1 = s[1] + h[1], t2 = s[2] + h[2], t3 = s[3] + h[3];
+            float v, r, g, b;
+            if constexpr (byAlpha)
+            {
+                v = std::min (t3, 1.0f);
+                if constexpr (tint)
+                {
+                    r = v * tone.r, g = v * tone.g, b = v * tone.b;
+                }
+                else
+                {
+                    const float k = t3 > 0.0001f ? 1.0f / t3 : 10000.0f;
+                    r = v * std::min (t0 * k, 1.0f), g = v * std::min (t1 * k, 1.0f), b = v * std::min (t2 * k, 1.0f);
+                }
+            }
+            else
+            {
+                const float cr = std::min (t0, 1.0f), cg = std::min (t1, 1.0f), cb = std::min (t2, 1.0f);
+                v = std::max (cr, std::max (cg, cb));
+                if constexpr (tint)
+                    r = v * tone.r, g = v * tone.g, b = v * tone.b;
+                else
+                    r = cr, g = cg, b = cb;
+            }
+
+            if (v <= lightFloor)
+                out[x].setARGB (0, 0, 0, 0);
+            else
+                out[x].setARGB (channel (v), channel (r), channel (g), channel (b));
+        }
+    }
+}
 } // namespace
 
 float Light::begin (juce::Graphics& g, juce::Rectangle<float> newArea)
@@ -210,61 +278,15 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
     if (from > to)
         return;
 
-    const float tr = colour.getFloatRed(), tg = colour.getFloatGreen(), tb = colour.getFloatBlue();
+    const Tone tone { colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue() };
     const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::writeOnly);
+    const auto write = byAlpha ? (tint ? &writeRow<true, true> : &writeRow<true, false>)
+                               : (tint ? &writeRow<false, true> : &writeRow<false, false>);
 
     for (int y = from; y <= to; ++y)
-    {
-        const float* row = sums.data() + (size_t) y * (size_t) width * 4;
-        const float* cells = halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr;
-
-        for (int x = 0; x < width; ++x)
-        {
-            auto* out = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y - from));
-            const float* s = row + (size_t) x * 4;
-            const float* h = halo ? cells + (size_t) (x / 4) * 4 : nullptr;
-
-            if (s[3] <= lightFloor && (h == nullptr || h[3] <= haloFloor))
-            {
-                out->setARGB (0, 0, 0, 0);
-                continue;
-            }
-
-            float t[4] = { s[0], s[1], s[2], s[3] };
-            if (h != nullptr)
-                for (int k = 0; k < 4; ++k)
-                    t[k] += glowAmount * h[k];
-
-            float v = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
-            if (byAlpha)
-            {
-                v = std::min (t[3], 1.0f);
-                if (tint)
-                {
-                    r = v * tr, g = v * tg, b = v * tb;
-                }
-                else
-                {
-                    const float k = t[3] > 0.0001f ? 1.0f / t[3] : 10000.0f;
-                    r = v * std::min (t[0] * k, 1.0f), g = v * std::min (t[1] * k, 1.0f), b = v * std::min (t[2] * k, 1.0f);
-                }
-            }
-            else
-            {
-                const float cr = std::min (t[0], 1.0f), cg = std::min (t[1], 1.0f), cb = std::min (t[2], 1.0f);
-                v = std::max ({ cr, cg, cb });
-                if (tint)
-                    r = v * tr, g = v * tg, b = v * tb;
-                else
-                    r = cr, g = cg, b = cb;
-            }
-
-            if (v <= lightFloor)
-                out->setARGB (0, 0, 0, 0);
-            else
-                out->setARGB (channel (v), channel (r), channel (g), channel (b));
-        }
-    }
+        write (sums.data() + (size_t) y * (size_t) width * 4,
+               halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr, glowAmount, width, tone,
+               reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y - from)));
 }
 
 void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlpha)

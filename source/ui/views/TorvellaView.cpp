@@ -515,7 +515,7 @@ void TorvellaView::chooseAct (int lane, int step, int result)
 //==============================================================================
 // The editor's tick.
 
-void TorvellaView::advance (const View& snapshot, double nowMs)
+void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
 {
     view = snapshot;
     std::copy (std::begin (snapshot.scope), std::end (snapshot.scope), trails[(size_t) trailIndex].begin());
@@ -524,7 +524,7 @@ void TorvellaView::advance (const View& snapshot, double nowMs)
 
     const double since = lastTickMs < 0.0 ? 1000.0 / 30.0 : nowMs - lastTickMs;
     lastTickMs = nowMs;
-    if (! isShowing())
+    if (! showing)
         return;   // a hidden view's clock and faults stand still
     const float step = std::isfinite (since) ? (float) std::clamp (since / 1000.0, 0.0, 0.2) : 0.0f;
     runningTime += step;

@@ -128,10 +128,10 @@ public:
 
     /** One tick of the editor's timer at `nowMs` (the high-resolution millisecond counter):
         the view takes the engine's snapshot and a new trail frame, and its phase moves on;
-        while it is showing, the faults and the running clock advance by the time since the
+        while it is `showing`, the faults and the running clock advance by the time since the
         last tick (1/30 s on the first, at most 0.2 s) and the melt repaints; the lanes
         repaint only when their facts differ from the last tick's. */
-    void advance (const View& snapshot, double nowMs);
+    void advance (const View& snapshot, double nowMs, bool showing);
 
     /** The lanes' facts now, from the processor and the current snapshot. */
     LaneFacts laneFacts() const;
@@ -139,6 +139,8 @@ public:
     /** The melt and its captions: the melt rectangle taken to whole pixels, which its own
         layer covers. */
     juce::Rectangle<int> meltBand() const;
+    /** The melt's own opaque layer, which the tick repaints. */
+    juce::Component& getMeltLayer() noexcept { return meltLayer; }
     /** The band the lanes are painted in: the rest of the view, with a few pixels of the
         melt band for the first lane's output dot. */
     juce::Rectangle<int> lanesBand() const;

@@ -4,6 +4,7 @@
 #include "params/MainRows.h"
 #include "params/NoteValues.h"
 #include "processor/VuroTorvellaProcessor.h"
+#include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Noise.h"
@@ -296,7 +297,10 @@ void TorvellaView::paint (juce::Graphics& g)
     const auto geo = geometry();
     const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
 
-    // The melt lies on its own layer, painted over this.
+    // The melt lies on its own layer, painted over this: a repaint of the melt alone leaves
+    // nothing here to show.
+    if (vuro::anima::clipWithin (g, meltBand()))
+        return;
     LookAndFeel::drawField (g, getLocalBounds().toFloat(), false);
 
     const auto facts = laneFacts();

@@ -1,0 +1,32 @@
+#include "ui/look/ClipWithin.h"
+
+namespace vuro::anima
+{
+bool clipWithin (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (g.isClipEmpty())
+        return true;
+
+    // The clip, less the area grown by just under one display pixel: a pixel the area touches
+    // lies (nearly always) wholly inside the grown area and drops out; a pixel beyond it
+    // keeps at least a twentieth of its width outside and stays.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (scale > 0.0f))
+        return false;
+
+    // Mostly the clip is elsewhere: its bounds, rounded out to whole units, reach further than
+    // the pixels the area touches ever do.
+    const auto bounds = g.getClipBounds().toFloat();
+    if (! area.toFloat().expanded (2.0f / scale + 1.0f).contains (bounds))
+        return false;
+
+    juce::Path outside;
+    outside.addRectangle (bounds.expanded (2.0f));
+    outside.addRectangle (area.toFloat().expanded (0.95f / scale));
+    outside.setUsingNonZeroWinding (false);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (outside);
+    return g.isClipEmpty();
+}
+} // namespace vuro::anima
