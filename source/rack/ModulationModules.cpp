@@ -1,5 +1,6 @@
 #include "rack/ModuleGroups.h"
 
+#include "dsp/Float4.h"
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
@@ -28,7 +29,11 @@ float slewToward (Engine::ModState& st, float x) noexcept
 }
 } // namespace
 
-void runEnv (ModuleRun& m) noexcept
+namespace
+{
+/** ENV over samples from..end-1 of its samples, those before `from` done already (with the
+    level, stage and gate flag in its state as they stand there). */
+void envSamples (ModuleRun& m, int from) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
@@ -62,7 +67,7 @@ void runEnv (ModuleRun& m) noexcept
 
     // The usual cases, a held key's decay and a released key's release, step in loops of
     // their own; the general loop below takes over from the sample where the stage ends.
-    int i = m.begin;
+    int i = from;
     if (! gatePatched && m.voice.gate && high && stage == stageDecay)
     {
         for (; i < m.end; ++i)
@@ -160,6 +165,75 @@ void runEnv (ModuleRun& m) noexcept
     st.s[0] = level;
     st.stage = stage;
     st.high = high;
+}
+
+/** Whether a voice's ENV is in the held decay: no GATE cable, the key down and the level on
+    its way to the sustain. */
+bool inHeldDecay (const ModuleRun& m) noexcept
+{
+    const auto& st = *m.state;
+    return ! m.patched (0) && m.voice.gate && st.high && st.stage == stageDecay;
+}
+} // namespace
+
+void runEnv (ModuleRun& m) noexcept
+{
+    envSamples (m, m.begin);
+}
+
+bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+        if (! inHeldDecay (*runs[l]))
+            return false;
+
+    // The held decay of every voice side by side, up to the sample where any voice's decay
+    // would end or stop moving; every voice takes up that sample alone.
+    alignas (16) float level[kMaxLanes], sustain[kMaxLanes], coefficient[kMaxLanes], height[kMaxLanes];
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        const auto& m = *runs[l < count ? l : 0];
+        level[l] = m.state->s[0];
+        sustain[l] = m.p[2];
+        coefficient[l] = m.state->c[1];
+        height[l] = velocityScale (m, m.p[4]);
+    }
+
+    Float4 x = Float4::load (level);
+    const Float4 target = Float4::load (sustain), step = Float4::load (coefficient), scale = Float4::load (height);
+    const Float4 near (0.0001f);
+
+    alignas (16) float y[kRunLength][kMaxLanes];
+    const int begin = runs[0]->begin, end = runs[0]->end;
+    const int all = (1 << count) - 1;
+    int i = begin;
+    for (; i < end; ++i)
+    {
+        const Float4 next = x + (target - x) * step;
+        const int arrived = lanesOf (lessThan (abs (next - target), near));
+        const int moved = lanesOf (lessThan (next, x) | lessThan (x, next));
+        if (((arrived | ~moved) & all) != 0)
+            break;
+
+        x = next;
+        (scale * x).store (y[i]);
+    }
+
+    x.store (level);
+    if (i == kRunLength && count == kMaxLanes)
+        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
+    else
+        for (int l = 0; l < count; ++l)
+            for (int n = begin; n < i; ++n)
+                runs[l]->out[0][n] = y[n][l];
+
+    for (int l = 0; l < count; ++l)
+    {
+        runs[l]->state->s[0] = level[l];
+        if (i < end)
+            envSamples (*runs[l], i);
+    }
+    return true;
 }
 
 void runAd (ModuleRun& m) noexcept

@@ -102,11 +102,21 @@ float toneCoefficient (float hz, double sampleRate) noexcept;
 
 // Sources.
 void runOsc (ModuleRun& m) noexcept;
+
+/** OSC through a whole run in `count` (2..4) voices side by side when every one plays the
+    plain ANALOG SAW (steady note and SHAPE at its middle, no SYNC, MOD or DETUNE), each voice
+    given exactly what runOsc gives it. False, having done nothing, otherwise. */
+bool runOscLanes (ModuleRun* const* runs, int count) noexcept;
 void runNoise (ModuleRun& m) noexcept;
 void runSine (ModuleRun& m) noexcept;
 
 // Modulation.
 void runEnv (ModuleRun& m) noexcept;
+
+/** ENV through a whole run in `count` (2..4) voices side by side while every one is in its
+    held decay, each voice given exactly what runEnv gives it. False, having done nothing,
+    when any voice is not. */
+bool runEnvLanes (ModuleRun* const* runs, int count) noexcept;
 void runAd (ModuleRun& m) noexcept;
 void runLfo (ModuleRun& m) noexcept;
 void runRandom (ModuleRun& m) noexcept;

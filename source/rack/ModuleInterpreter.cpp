@@ -313,6 +313,8 @@ struct Render
         switch (type)
         {
             case typeFilter: return runFilterLanes (runs, laneCount);
+            case typeEnv:    return runEnvLanes (runs, laneCount);
+            case typeOsc:    return runOscLanes (runs, laneCount);
             default:         return false;
         }
     }

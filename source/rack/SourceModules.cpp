@@ -1,9 +1,13 @@
 #include "rack/ModuleGroups.h"
 
+#include "dsp/Double2.h"
+#include "dsp/Float4.h"
 #include "rack/AnalogWaves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 // OSC (ANALOG, TABLE, SAMPLE and FM), NOISE and SINE: where a wind voice's sound starts.
 namespace vuro::tolvane
@@ -355,6 +359,100 @@ void runOsc (ModuleRun& m) noexcept
 
         m.out[0][i] = v * p[7];
     }
+}
+
+bool runOscLanes (ModuleRun* const* runs, int count) noexcept
+{
+    // Side by side only the plain ANALOG SAW: the note value and SHAPE holding over the run,
+    // SHAPE in the middle (the saw alone), no SYNC, MOD or DETUNE.
+    for (int l = 0; l < count; ++l)
+    {
+        const auto& m = *runs[l];
+        const float* p = m.p;
+        if (whole (p[0], -1, 4) != oscAnalog || whole (p[1], 0, 7) != waveSaw || m.patched (2) || m.patched (1)
+            || ! (p[6] <= 0.001f) || ! (p[5] <= 0.001f) || ! m.steadyInput (0) || ! m.steadyInput (3)
+            || limit (0.5f * m.in[3][m.begin] + p[4], 0.0f, 1.0f) != 0.5f)
+            return false;
+    }
+
+    std::array<std::optional<OscPitch>, kMaxLanes> pitches;
+    alignas (16) double phase[kMaxLanes], inc[kMaxLanes], dt[kMaxLanes], top[kMaxLanes];
+    alignas (16) float level[kMaxLanes];
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        const int from = l < count ? l : 0;
+        auto& m = *runs[from];
+        if (l < count)
+            pitches[(size_t) l].emplace (m).at (m.begin);
+        const auto& pitch = *pitches[(size_t) from];
+        phase[l] = m.state->phase[0];
+        inc[l] = pitch.inc;
+        dt[l] = std::min (pitch.inc, 0.45);
+        top[l] = 1.0 - dt[l];
+        level[l] = m.p[7];
+    }
+
+    // The phases two lanes to a Double2. A lane next to the saw's fall takes the lone
+    // oscillator's sample, PolyBLEP and all; away from it the band-limited step is 0.
+    Double2 t[2] { Double2::loadUnaligned (phase), Double2::loadUnaligned (phase + 2) };
+    const Double2 step[2] { Double2::loadUnaligned (inc), Double2::loadUnaligned (inc + 2) };
+    const Double2 low[2] { Double2::loadUnaligned (dt), Double2::loadUnaligned (dt + 2) };
+    const Double2 high[2] { Double2::loadUnaligned (top), Double2::loadUnaligned (top + 2) };
+    const Float4 gain = Float4::load (level);
+    const Double2 one (1.0), two (2.0), zero (0.0);
+
+    alignas (16) float y[kRunLength][kMaxLanes];
+    const int begin = runs[0]->begin, end = runs[0]->end;
+    for (int i = begin; i < end; ++i)
+    {
+        int near = 0;
+        Double2 ramp[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            Double2 x = t[h] + step[h];
+            if ((lanesOf (atLeast (x, zero)) & lanesOf (lessThan (x, two))) == 3)
+            {
+                x = select (lessThan (x, one), x, x - one);
+            }
+            else
+            {
+                alignas (16) double wrapped[2];
+                x.storeUnaligned (wrapped);
+                x = Double2 (wrapPhase (wrapped[0]), wrapPhase (wrapped[1]));
+            }
+            t[h] = x;
+            near |= lanesOf (lessThan (x, low[h]) | greaterThan (x, high[h])) << (2 * h);
+            ramp[h] = two * x - one;
+        }
+
+        Float4 v = toFloat4 (ramp[0], ramp[1]);
+        if (near != 0)
+        {
+            alignas (16) float lanes[kMaxLanes];
+            alignas (16) double at[kMaxLanes];
+            v.store (lanes);
+            t[0].storeUnaligned (at);
+            t[1].storeUnaligned (at + 2);
+            for (int l = 0; l < kMaxLanes; ++l)
+                if ((near >> l & 1) != 0)
+                    lanes[l] = analog::saw (at[l], dt[l]);
+            v = Float4::load (lanes);
+        }
+        (v * gain).store (y[i]);
+    }
+
+    t[0].storeUnaligned (phase);
+    t[1].storeUnaligned (phase + 2);
+    if (begin == 0 && end == kRunLength && count == kMaxLanes)
+        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
+    else
+        for (int l = 0; l < count; ++l)
+            for (int i = begin; i < end; ++i)
+                runs[l]->out[0][i] = y[i][l];
+
+    for (int l = 0; l < count; ++l)
+        runs[l]->state->phase[0] = phase[l];
+    return true;
 }
 
 void runNoise (ModuleRun& m) noexcept

@@ -24,6 +24,7 @@ struct GroupCase
     float otherType;     // and of the odd ones
     float drive;         // FILTER DRIVE of the even voices (the odd ones have none)
     bool poisoned;       // the second voice's filter memory is ruined before the first sample
+    float oddWave = 0.0f;   // OSC WAVE of the odd voices (the even ones play SAW)
 };
 
 void PrintTo (const GroupCase& c, std::ostream* os)
@@ -35,7 +36,8 @@ class VoiceGroups : public ::testing::TestWithParam<GroupCase>
 {
 };
 
-/** Saw into FILTER (its cutoff opened by an ENV and followed by the key) into OUT. */
+/** Saw into FILTER (its cutoff opened by an ENV and followed by the key) into OUT. Each voice
+    gets its own ENV decay, so that the voices reach their sustains on different samples. */
 Patch groupPatch (float res)
 {
     PatchBuild b;
@@ -55,6 +57,8 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together)
 {
     VoiceRig rig (groupPatch (0.85f));
     const auto& layer = rig.layer();
+    const int osc = rig.indexOf (2);
+    const int env = rig.indexOf (3);
     const int filter = rig.indexOf (4);
 
     constexpr int notes[] { 43, 50, 57, 64 };
@@ -73,13 +77,13 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together)
         group[1]->mods[(size_t) filter].s[3] = std::numeric_limits<float>::infinity();
     }
 
-    constexpr int slices = 60;
+    constexpr int slices = 200;
     std::vector<std::vector<float>> out (group.size(), std::vector<float> ((size_t) (slices * kSliceLength)));
     std::vector<float> right ((size_t) (slices * kSliceLength));
 
     for (int slice = 0; slice < slices; ++slice)
     {
-        if (slice == 40)
+        if (slice == 150)
             for (int v = 0; v < c.voices; ++v)
                 rig.release (notes[v]);
 
@@ -98,6 +102,8 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together)
                     voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
             voice.moduleValues[filter][0] = v % 2 == 0 ? c.type : c.otherType;
             voice.moduleValues[filter][3] = v % 2 == 0 ? c.drive : 0.0f;
+            voice.moduleValues[osc][1] = v % 2 == 0 ? 0.0f : c.oddWave;
+            voice.moduleValues[env][1] = 4.0f + 3.0f * (float) v;
             rig.engine->refreshCoefficients (voice, layer);
 
             sounding[(size_t) count] = &voice;
@@ -153,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P (Filters, VoiceGroups,
                                              GroupCase { "Notch", 4, 5.0f, 5.0f, 0.0f, false },
                                              GroupCase { "TypesApart", 4, 1.0f, 2.0f, 0.0f, false },
                                              GroupCase { "RuinedMemory", 4, 1.0f, 1.0f, 0.0f, true },
-                                             GroupCase { "RuinedLadder", 2, 2.0f, 2.0f, 0.4f, true }),
+                                             GroupCase { "RuinedLadder", 2, 2.0f, 2.0f, 0.4f, true },
+                                             GroupCase { "WavesApart", 4, 1.0f, 1.0f, 0.0f, false, 1.0f }),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 } // namespace vt::test
