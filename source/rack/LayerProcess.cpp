@@ -1,3 +1,4 @@
+#include "dsp/Float4.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/Saturation.h"
 #include "params/IntegerSetting.h"
@@ -529,8 +530,11 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
                 group[l] = &voices[(size_t) v];
                 left[l] = voiceLeft[v];
                 right[l] = voiceRight[v];
-                std::fill (left[l], left[l] + kSliceLength, 0.0f);
-                std::fill (right[l], right[l] + kSliceLength, 0.0f);
+                for (int i = 0; i < kSliceLength; i += 4)
+                {
+                    Float4 (0.0f).store (left[l] + i);
+                    Float4 (0.0f).store (right[l] + i);
+                }
                 prepareVoice (*group[l], layer);
             }
             renderVoices (group, lanes, layer, left, right, numSamples, sliceBeat);
@@ -545,10 +549,10 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
     {
         const float* left = voiceLeft[rendered[k]];
         const float* right = voiceRight[rendered[k]];
-        for (int i = 0; i < kSliceLength; ++i)
+        for (int i = 0; i < kSliceLength; i += 4)
         {
-            mixLeft[i] += left[i];
-            mixRight[i] += right[i];
+            (Float4::loadUnaligned (mixLeft + i) + Float4::load (left + i)).storeUnaligned (mixLeft + i);
+            (Float4::loadUnaligned (mixRight + i) + Float4::load (right + i)).storeUnaligned (mixRight + i);
         }
     }
 }

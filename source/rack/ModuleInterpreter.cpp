@@ -1,5 +1,6 @@
 #include "rack/ModuleInterpreter.h"
 
+#include "dsp/Float4.h"
 #include "dsp/WaveTables.h"
 #include "rack/ModuleGroups.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 // The module interpreter's run loop: a wind voice's modules evaluated once per sample in their
 // compiled order, their values passed along the cables, the voice's stereo output mixed into
@@ -245,9 +247,48 @@ struct Render
         return sum;
     }
 
+    /** How a port of the module being run is read in every voice of the group, worked out
+        once from the plan. */
+    struct PortWay
+    {
+        const InputPlan* input = nullptr;   // summed: its cables
+        int direct = -1;                    // else read as it is, at this place in the run buffers
+        int heldFrom = -1;                  // and, when its source comes earlier in the order, that
+        unsigned heldBit = 0;               // source's module and the output's bit in `held`
+        bool silent = false;                // else nothing reaches it
+    };
+
+    /** The ways the ports of module `index` are read. */
+    [[gnu::always_inline]] void portWays (int index, const ModulePlan& shape, PortWay* ways) const noexcept
+    {
+        const auto& inputs = plan->inputs[(size_t) index];
+        for (int port = 0; port < shape.inputs; ++port)
+        {
+            const auto& input = inputs[(size_t) port];
+            auto& way = ways[port];
+            if (input.direct >= 0)
+            {
+                way.direct = input.direct;
+                if (input.directFrom >= 0)
+                {
+                    way.heldFrom = input.directFrom / kMaxPorts;
+                    way.heldBit = 1u << (input.directFrom % kMaxPorts);
+                }
+            }
+            else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
+            {
+                way.silent = true;   // nothing, or only front cables weighted 0 in this wind
+            }
+            else
+            {
+                way.input = &input;
+            }
+        }
+    }
+
     /** Points one voice's view at module `index` over samples begin..end-1, with its inputs. */
-    [[gnu::always_inline]] void setUp (VoiceLane& lane, int index, const ModulePlan& shape, int begin, int end,
-                                       bool wholeRun) noexcept
+    [[gnu::always_inline]] void setUp (VoiceLane& lane, int index, const ModulePlan& shape, const PortWay* ways,
+                                       int begin, int end, bool wholeRun) noexcept
     {
         auto& m = lane.run;
         auto& buffers = lane.buffers;
@@ -262,27 +303,25 @@ struct Render
         m.held = 0;
         m.zero = 0;
 
-        const auto& inputs = plan->inputs[(size_t) index];
         unsigned steady = 0;
         for (int port = 0; port < shape.inputs; ++port)
         {
-            const auto& input = inputs[(size_t) port];
+            const auto& way = ways[port];
             bool held = true;
-            if (input.direct >= 0)
+            if (way.direct >= 0)
             {
-                m.in[port] = &buffers.outputs[0][0][0] + input.direct;
-                held = input.directFrom >= 0
-                       && (buffers.held[input.directFrom / kMaxPorts] & (1u << (input.directFrom % kMaxPorts))) != 0;
+                m.in[port] = &buffers.outputs[0][0][0] + way.direct;
+                held = way.heldFrom >= 0 && (buffers.held[way.heldFrom] & way.heldBit) != 0;
             }
-            else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
+            else if (way.silent)
             {
-                m.in[port] = kSilence;   // nothing, or only front cables weighted 0 in this wind
+                m.in[port] = kSilence;
             }
             else
             {
-                m.in[port] = inputSum (m, buffers, count, input, buffers.sums[port], held);
+                m.in[port] = inputSum (m, buffers, count, *way.input, buffers.sums[port], held);
             }
-            steady |= held ? 1u << port : 0u;
+            steady |= (unsigned) held << port;
         }
         m.steady = wholeRun ? steady : 0u;
 
@@ -327,8 +366,10 @@ struct Render
         if (shape.outputs < 0)
             return;   // a type outside the catalogue is skipped; its outputs stay as they are
 
+        PortWay ways[kMaxPorts];
+        portWays (index, shape, ways);
         for (int l = 0; l < laneCount; ++l)
-            setUp (*lanes[(size_t) l], index, shape, begin, end, wholeRun);
+            setUp (*lanes[(size_t) l], index, shape, ways, begin, end, wholeRun);
 
         if (! (wholeRun && laneCount > 1 && runLanes (layer.modules[(size_t) index].type)))
             for (int l = 0; l < laneCount; ++l)
@@ -414,13 +455,21 @@ bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, flo
                 rightGain = lane.rightShare * a;
             }
 
-            for (int i = 0; i < n; ++i)
+            // Four samples at a time where four remain; the largest of the peaks is the same
+            // in whatever order they are taken.
+            Float4 peaks (peak);
+            inFours (n, [&]<typename T> (int i)
             {
-                const float l = voiceOut[0][i];
-                left[first + i] += leftGain * l;
-                right[first + i] += rightGain * voiceOut[1][i];
-                peak = std::max (peak, std::abs (a * l));
-            }
+                const T l = get<T> (voiceOut[0] + i);
+                put (left + first + i, get<T> (left + first + i) + T (leftGain) * l);
+                put (right + first + i, get<T> (right + first + i) + T (rightGain) * get<T> (voiceOut[1] + i));
+                if constexpr (std::is_same_v<T, Float4>)
+                    peaks = maxOf (peaks, abs (T (a) * l));
+                else
+                    peak = std::max (peak, std::abs (a * l));
+            });
+            for (int l = 0; l < 4; ++l)
+                peak = std::max (peak, peaks.lane (l));
             windState.peak = peak;
             return false;
         }
