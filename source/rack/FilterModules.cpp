@@ -1,5 +1,6 @@
 #include "rack/ModuleGroups.h"
 
+#include "dsp/InstructionSets.h"
 #include "dsp/PackedGuards.h"
 #include "dsp/PackedSaturation.h"
 #include "dsp/Saturation.h"
@@ -272,7 +273,7 @@ void filterSamples (ModuleRun& m) noexcept
     and are thrown away. Should a voice's output go wrong, every voice goes on alone from the
     next sample. */
 template <int Type>
-void filterLanes (ModuleRun* const* runs, int count) noexcept
+[[gnu::always_inline]] inline void filterLanes (ModuleRun* const* runs, int count) noexcept
 {
     const int begin = runs[0]->begin, end = runs[0]->end;
     int tick = runs[0]->state->tick;
@@ -417,7 +418,7 @@ void runFilter (ModuleRun& m) noexcept
     }
 }
 
-bool runFilterLanes (ModuleRun* const* runs, int count) noexcept
+VURO_ALSO_AVX bool runFilterLanes (ModuleRun* const* runs, int count) noexcept
 {
     // Side by side only voices of one type whose coefficients fall due on the same samples.
     const int type = filterTypeOf (*runs[0]);

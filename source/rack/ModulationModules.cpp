@@ -1,6 +1,7 @@
 #include "rack/ModuleGroups.h"
 
 #include "dsp/Float4.h"
+#include "dsp/InstructionSets.h"
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void runEnv (ModuleRun& m) noexcept
     envSamples (m, m.begin);
 }
 
-bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
+VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
 {
     for (int l = 0; l < count; ++l)
         if (! inHeldDecay (*runs[l]))

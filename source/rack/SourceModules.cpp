@@ -2,6 +2,7 @@
 
 #include "dsp/Double2.h"
 #include "dsp/Float4.h"
+#include "dsp/InstructionSets.h"
 #include "rack/AnalogWaves.h"
 
 #include <algorithm>
@@ -361,7 +362,7 @@ void runOsc (ModuleRun& m) noexcept
     }
 }
 
-bool runOscLanes (ModuleRun* const* runs, int count) noexcept
+VURO_ALSO_AVX bool runOscLanes (ModuleRun* const* runs, int count) noexcept
 {
     // Side by side only the plain ANALOG SAW: the note value and SHAPE holding over the run,
     // SHAPE in the middle (the saw alone), no SYNC, MOD or DETUNE.
