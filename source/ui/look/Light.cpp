@@ -20,6 +20,25 @@ bool finite (float v) noexcept
     return std::isfinite (v);
 }
 
+/** std::floor and std::ceil, without a call into the maths library for every pixel: below
+    2^23 a float may have a fraction, which truncation towards zero and one step settle;
+    beyond, every float is whole (infinities and NaN come back as they are). */
+float floorOf (float v) noexcept
+{
+    if (! (std::abs (v) < 8388608.0f))
+        return v;
+    const float t = (float) (int) v;
+    return t > v ? t - 1.0f : t;
+}
+
+float ceilOf (float v) noexcept
+{
+    if (! (std::abs (v) < 8388608.0f))
+        return v;
+    const float t = (float) (int) v;
+    return t < v ? t + 1.0f : t;
+}
+
 /** A 0..1 value as an 8-bit channel, truncated. */
 juce::uint8 channel (float v) noexcept
 {
@@ -40,20 +59,61 @@ void blurLine (const float* in, float* out, int count, int stride, float gain) n
             o[k] = (2.0f * c[k] + before[k] + after[k]) * 0.25f * gain;
     }
 }
+
 /** The colour a tinted light takes, 0..1 per channel. */
 struct Tone
 {
     float r, g, b;
 };
 
+/** One pixel shown from its light t (R, G, B, A): toned by its alpha or its brightest colour
+    channel, tinted or in its own colours, premultiplied; transparent when next to dark. */
+template <bool byAlpha, bool tint>
+juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone) noexcept
+{
+    float v, r, g, b;
+    if constexpr (byAlpha)
+    {
+        v = std::min (t3, 1.0f);
+        if constexpr (tint)
+        {
+            r = v * tone.r, g = v * tone.g, b = v * tone.b;
+        }
+        else
+        {
+            const float k = t3 > 0.0001f ? 1.0f / t3 : 10000.0f;
+            r = v * std::min (t0 * k, 1.0f), g = v * std::min (t1 * k, 1.0f), b = v * std::min (t2 * k, 1.0f);
+        }
+    }
+    else
+    {
+        const float cr = std::min (t0, 1.0f), cg = std::min (t1, 1.0f), cb = std::min (t2, 1.0f);
+        v = std::max (cr, std::max (cg, cb));
+        if constexpr (tint)
+            r = v * tone.r, g = v * tone.g, b = v * tone.b;
+        else
+            r = cr, g = cg, b = cb;
+    }
+
+    juce::PixelARGB pixel;
+    if (v <= lightFloor)
+        pixel.setARGB (0, 0, 0, 0);
+    else
+        pixel.setARGB (channel (v), channel (r), channel (g), channel (b));
+    return pixel;
+}
+
 /** One row of the shown image from its sums (4 floats a pixel) and, when there is a halo,
     its row of halo cells (one a 4 pixels, added `amount` times): a pixel with next to no
-    light of its own and under a dark cell stays transparent; otherwise its light is toned
-    (by its alpha or its brightest channel, tinted or in its own colours) and stored
-    premultiplied. The rule is chosen once a row, not once a pixel. */
+    light of its own and under a dark cell stays transparent; every other is toned. The rule
+    is chosen once a row, and the pixels with no light of their own (most of them: the
+    traces are thin) share their cell's pixel, toned once. */
 template <bool byAlpha, bool tint>
 void writeRow (const float* sums, const float* cells, float amount, int width, Tone tone, juce::PixelARGB* out) noexcept
 {
+    juce::PixelARGB clear;
+    clear.setARGB (0, 0, 0, 0);
+
     for (int x0 = 0; x0 < width; x0 += 4)
     {
         float h[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
@@ -65,46 +125,18 @@ void writeRow (const float* sums, const float* cells, float amount, int width, T
             for (int k = 0; k < 4; ++k)
                 h[k] = amount * c[k];
         }
+        const auto haloAlone = haloLit ? toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone) : clear;
 
         const int end = std::min (x0 + 4, width);
         for (int x = x0; x < end; ++x)
         {
             const float* s = sums + (size_t) x * 4;
-            if (s[3] <= lightFloor && ! haloLit)
-            {
-                out[x].setARGB (0, 0, 0, 0);
-                continue;
-            }
-
-            const float t0 = s[0] + h[0], t1 = s[1] + h[1], t2 = s[2] + h[2], t3 = s[3] + h[3];
-            float v, r, g, b;
-            if constexpr (byAlpha)
-            {
-                v = std::min (t3, 1.0f);
-                if constexpr (tint)
-                {
-                    r = v * tone.r, g = v * tone.g, b = v * tone.b;
-                }
-                else
-                {
-                    const float k = t3 > 0.0001f ? 1.0f / t3 : 10000.0f;
-                    r = v * std::min (t0 * k, 1.0f), g = v * std::min (t1 * k, 1.0f), b = v * std::min (t2 * k, 1.0f);
-                }
-            }
+            if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f)
+                out[x] = haloAlone;
+            else if (s[3] <= lightFloor && ! haloLit)
+                out[x] = clear;
             else
-            {
-                const float cr = std::min (t0, 1.0f), cg = std::min (t1, 1.0f), cb = std::min (t2, 1.0f);
-                v = std::max (cr, std::max (cg, cb));
-                if constexpr (tint)
-                    r = v * tone.r, g = v * tone.g, b = v * tone.b;
-                else
-                    r = cr, g = cg, b = cb;
-            }
-
-            if (v <= lightFloor)
-                out[x].setARGB (0, 0, 0, 0);
-            else
-                out[x].setARGB (channel (v), channel (r), channel (g), channel (b));
+                out[x] = toned<byAlpha, tint> (s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3], tone);
         }
     }
 }
@@ -190,13 +222,13 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
 
     const int along = steep ? height : width;
     const int across = steep ? width : height;
-    const float first = std::max (std::ceil (ua), 0.0f);
-    const float last = std::min (std::floor (ub), (float) (along - 1));
+    const float first = std::max (ceilOf (ua), 0.0f);
+    const float last = std::min (floorOf (ub), (float) (along - 1));
 
     for (float u = first; u <= last; u += 1.0f)
     {
         const float v = va + (u - ua) * m;
-        const float vf = std::floor (v);
+        const float vf = floorOf (v);
         if (! (vf >= -1.0f && vf < (float) across))
             continue;
 
@@ -234,18 +266,13 @@ bool Light::makeHalo()
 
     for (int y = dirtyTop; y <= dirtyBottom; ++y)
     {
-        const float* row = sums.data() + (size_t) y * (size_t) width * 4;
-        float* cells = glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4;
-        for (int x = 0; x < width; ++x)
-        {
-            const float* s = row + (size_t) x * 4;
-            if (s[3] > 0.0f)
-            {
-                float* c = cells + (size_t) (x / 4) * 4;
-                for (int k = 0; k < 4; ++k)
-                    c[k] += s[k];
-            }
-        }
+        const float* s = sums.data() + (size_t) y * (size_t) width * 4;
+        float* c = glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4;
+        for (int x0 = 0; x0 < width; x0 += 4, c += 4)
+            for (int x = x0, end = std::min (x0 + 4, width); x < end; ++x, s += 4)
+                if (s[3] > 0.0f)
+                    for (int k = 0; k < 4; ++k)
+                        c[k] += s[k];
     }
 
     for (auto& v : glow)
