@@ -358,16 +358,7 @@ template <int Type>
             st.s[j] = memories[j][l];
         st.tick = tick;
     }
-    if (done == kRunLength && count == kMaxLanes)
-    {
-        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
-    }
-    else
-    {
-        for (int l = 0; l < count; ++l)
-            for (int n = begin; n < done; ++n)
-                runs[l]->out[0][n] = y[n][l];
-    }
+    putLanes (runs, count, y, begin, done);
     if (i == end)
         return;
 

@@ -221,12 +221,7 @@ VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
     }
 
     x.store (level);
-    if (i == kRunLength && count == kMaxLanes)
-        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
-    else
-        for (int l = 0; l < count; ++l)
-            for (int n = begin; n < i; ++n)
-                runs[l]->out[0][n] = y[n][l];
+    putLanes (runs, count, y, begin, i);
 
     for (int l = 0; l < count; ++l)
     {

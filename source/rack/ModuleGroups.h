@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Float4.h"
 #include "rack/ModuleInterpreter.h"
 
 #include <array>
@@ -99,6 +100,21 @@ float quantise (float pitch, int scale) noexcept;
 /** The one-pole coefficient of the tone low pass of DRIVE and DELAY at `hz` (1 Hz when it
     is 1 or less). */
 float toneCoefficient (float hz, double sampleRate) noexcept;
+
+/** Output 0 of `count` voices run side by side, lane l of y[i] going to voice l's sample i,
+    for samples begin..end-1. */
+inline void putLanes (ModuleRun* const* runs, int count, const float (*y)[kMaxLanes], int begin, int end) noexcept
+{
+    if (begin == 0 && end == kRunLength && count == kMaxLanes)
+    {
+        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
+        return;
+    }
+
+    for (int l = 0; l < count; ++l)
+        for (int i = begin; i < end; ++i)
+            runs[l]->out[0][i] = y[i][l];
+}
 
 // Sources.
 void runOsc (ModuleRun& m) noexcept;

@@ -444,12 +444,7 @@ VURO_ALSO_AVX bool runOscLanes (ModuleRun* const* runs, int count) noexcept
 
     t[0].storeUnaligned (phase);
     t[1].storeUnaligned (phase + 2);
-    if (begin == 0 && end == kRunLength && count == kMaxLanes)
-        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
-    else
-        for (int l = 0; l < count; ++l)
-            for (int i = begin; i < end; ++i)
-                runs[l]->out[0][i] = y[i][l];
+    putLanes (runs, count, y, begin, end);
 
     for (int l = 0; l < count; ++l)
         runs[l]->state->phase[0] = phase[l];
