@@ -1,5 +1,7 @@
 #include "engine/VoiceFilter.h"
 
+#include "dsp/Float4Pair.h"
+#include "dsp/Float8.h"
 #include "dsp/PackedSaturation.h"
 #include "params/MainRows.h"
 
@@ -137,10 +139,10 @@ void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup) noexcept
     voice[lane] = &v;
     for (int ch = 0; ch < 2; ++ch)
     {
-        g[ch][lane] = setup.g[ch];
-        feedback[ch][lane] = setup.ladderFeedback[ch];
-        drive[ch][lane] = setup.driveGain;
-        divisor[ch][lane] = setup.svfDivisor[ch];
+        settings.g[ch][lane] = setup.g[ch];
+        settings.feedback[ch][lane] = setup.ladderFeedback[ch];
+        settings.drive[ch][lane] = setup.driveGain;
+        settings.divisor[ch][lane] = setup.svfDivisor[ch];
     }
 }
 
@@ -201,42 +203,63 @@ struct StageMemories
 };
 
 // Both filters are the scalar steps, lane by lane: the arithmetic below is that of one channel,
-// operation for operation, and `sat` on four lanes is bit for bit the scalar curve.
+// operation for operation, and `sat` on packed lanes is bit for bit the scalar curve. Each
+// works both channels of four voices at once in eight lanes `V` (`Float4Pair` or `Float8`):
+// the left channels in the low half, the right ones in the high half.
 
-/** The 4 POLE ladder of one channel of four voices: four one-pole stages, each saturating its
-    memory, with the resonance fed back from the last stage of the previous sample; the output
-    is the last stage, unsaturated. */
+/** Eight lanes from a setting of the left and the right channels, four voices each. */
+template <typename V>
+V bothChannels (const float (&setting)[2][numLanes]) noexcept
+{
+    return V::join (Float4::load (setting[0]), Float4::load (setting[1]));
+}
+
+/** The 4 POLE ladder of four voices: four one-pole stages, each saturating its memory, with
+    the resonance fed back from the last stage of the previous sample; the output is the last
+    stage, unsaturated. */
+template <typename V>
 struct Ladder
 {
-    static constexpr int stages = 4;
     static constexpr float (Engine::Voice::*memories[2][2])[4] { { &Engine::Voice::ladderL, &Engine::Voice::ladderSatL },
                                                                   { &Engine::Voice::ladderR, &Engine::Voice::ladderSatR } };
 
-    Float4 gain, fb, dg;
-    Float4 s[4], t[4];
+    V gain, fb, dg;
+    V s[4], t[4];
 
-    Ladder (const float* g, const float* feedback, const float* drive, const float*) noexcept
-        : gain (Float4::load (g)), fb (Float4::load (feedback)), dg (Float4::load (drive))
+    Ladder (const QuadFilter::Settings& settings) noexcept
+        : gain (bothChannels<V> (settings.g)), fb (bothChannels<V> (settings.feedback)),
+          dg (bothChannels<V> (settings.drive))
     {
     }
 
-    void load (Engine::Voice* const (&voice)[numLanes], int channel) noexcept
+    void load (Engine::Voice* const (&voice)[numLanes]) noexcept
     {
-        StageMemories<4> (voice, memories[channel][0]).load (s);
-        StageMemories<4> (voice, memories[channel][1]).load (t);
+        Float4 m[2][2][4];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 2; ++k)
+                StageMemories<4> (voice, memories[ch][k]).load (m[ch][k]);
+        for (int j = 0; j < 4; ++j)
+            s[j] = V::join (m[0][0][j], m[1][0][j]), t[j] = V::join (m[0][1][j], m[1][1][j]);
     }
 
-    void store (Engine::Voice* const (&voice)[numLanes], int channel) const noexcept
+    void store (Engine::Voice* const (&voice)[numLanes]) const noexcept
     {
-        StageMemories<4> (voice, memories[channel][0]).store (s);
-        StageMemories<4> (voice, memories[channel][1]).store (t);
+        Float4 m[2][2][4];
+        for (int j = 0; j < 4; ++j)
+        {
+            m[0][0][j] = s[j].lowHalf(), m[1][0][j] = s[j].highHalf();
+            m[0][1][j] = t[j].lowHalf(), m[1][1][j] = t[j].highHalf();
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 2; ++k)
+                StageMemories<4> (voice, memories[ch][k]).store (m[ch][k]);
     }
 
-    Float4 step (Float4 in) noexcept
+    V step (V in) noexcept
     {
         using vuro::sat;
-        const Float4 driven = in * dg;
-        const Float4 u = driven + fb * (s[3] - Float4 (0.32f) * driven);
+        const V driven = in * dg;
+        const V u = driven + fb * (s[3] - V (0.32f) * driven);
         s[0] = s[0] + (sat (u) - t[0]) * gain;
         t[0] = sat (s[0]);
         s[1] = s[1] + (t[0] - t[1]) * gain;
@@ -249,73 +272,100 @@ struct Ladder
     }
 };
 
-/** The 2 POLE state-variable low-pass of one channel of four voices: trapezoidal integrators,
-    the first one saturating softly; the output is the low-pass. */
+/** The 2 POLE state-variable low-pass of four voices: trapezoidal integrators, the first one
+    saturating softly; the output is the low-pass. */
+template <typename V>
 struct StateVariable
 {
     static constexpr float (Engine::Voice::*memories[2])[2] { &Engine::Voice::svfL, &Engine::Voice::svfR };
 
-    Float4 gain, dg, divisor;
-    Float4 ic[2];
+    V gain, dg, divisor;
+    V ic[2];
 
-    StateVariable (const float* g, const float*, const float* drive, const float* div) noexcept
-        : gain (Float4::load (g)), dg (Float4::load (drive)), divisor (Float4::load (div))
+    StateVariable (const QuadFilter::Settings& settings) noexcept
+        : gain (bothChannels<V> (settings.g)), dg (bothChannels<V> (settings.drive)),
+          divisor (bothChannels<V> (settings.divisor))
     {
     }
 
-    void load (Engine::Voice* const (&voice)[numLanes], int channel) noexcept
+    void load (Engine::Voice* const (&voice)[numLanes]) noexcept
     {
-        StageMemories<2> (voice, memories[channel]).load (ic);
+        Float4 m[2][2];
+        for (int ch = 0; ch < 2; ++ch)
+            StageMemories<2> (voice, memories[ch]).load (m[ch]);
+        for (int j = 0; j < 2; ++j)
+            ic[j] = V::join (m[0][j], m[1][j]);
     }
 
-    void store (Engine::Voice* const (&voice)[numLanes], int channel) const noexcept
+    void store (Engine::Voice* const (&voice)[numLanes]) const noexcept
     {
-        StageMemories<2> (voice, memories[channel]).store (ic);
+        Float4 m[2][2];
+        for (int j = 0; j < 2; ++j)
+            m[0][j] = ic[j].lowHalf(), m[1][j] = ic[j].highHalf();
+        for (int ch = 0; ch < 2; ++ch)
+            StageMemories<2> (voice, memories[ch]).store (m[ch]);
     }
 
-    Float4 step (Float4 in) noexcept
+    V step (V in) noexcept
     {
         using vuro::sat;
-        const Float4 two (2.0f), limit (1.6f);
-        const Float4 w = sat (in * dg);
-        const Float4 band = ((w - ic[1]) * gain + ic[0]) / divisor;
-        const Float4 low = ic[1] + gain * band;
+        const V two (2.0f), limit (1.6f);
+        const V w = sat (in * dg);
+        const V band = ((w - ic[1]) * gain + ic[0]) / divisor;
+        const V low = ic[1] + gain * band;
         ic[1] = two * low - ic[1];
         ic[0] = limit * sat ((two * band - ic[0]) / limit);
         return low;
     }
 };
-} // namespace
 
-template <typename Filter>
-inline void QuadFilter::runWith (LaneRun& left, LaneRun& right, int n) noexcept
+/** `n` samples of a filter design on both channels of four voices, in eight lanes `V`. */
+template <template <typename> class Filter, typename V>
+[[gnu::always_inline]] inline void runFilter (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
+                                              LaneRun& left, LaneRun& right, int n) noexcept
 {
-    Filter l (g[0], feedback[0], drive[0], divisor[0]), r (g[1], feedback[1], drive[1], divisor[1]);
-    l.load (voice, 0);
-    r.load (voice, 1);
-
-    // The two channels' steps are independent of each other: side by side in one loop, the
-    // processor works on both chains at once.
+    Filter<V> filter (settings);
+    filter.load (voice);
     for (int i = 0; i < n; ++i)
     {
-        left.store (i, l.step (left.load (i)));
-        right.store (i, r.step (right.load (i)));
+        const V out = filter.step (V::join (left.load (i), right.load (i)));
+        left.store (i, out.lowHalf());
+        right.store (i, out.highHalf());
     }
-
-    l.store (voice, 0);
-    r.store (voice, 1);
+    filter.store (voice);
 }
 
-VURO_ALSO_AVX void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
+/** The filters of a quad in the form for every processor: each channel's four lanes a
+    `Float4` of its own, the two channels' chains of dependent steps side by side. */
+VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                                   const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    if (fourPole)
+        runFilter<Ladder, Float4Pair> (voice, settings, left, right, n);
+    else
+        runFilter<StateVariable, Float4Pair> (voice, settings, left, right, n);
+}
+
+#if VURO_AVX_FORMS
+/** The same in the AVX form: both channels of the four voices in one `Float8`, so that each
+    step of the filter is one instruction for all eight. */
+VURO_AVX_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                               const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    if (fourPole)
+        runFilter<Ladder, Float8> (voice, settings, left, right, n);
+    else
+        runFilter<StateVariable, Float8> (voice, settings, left, right, n);
+}
+#endif
+} // namespace
+
+void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
 {
     if (voices == 0)
         return;
 
-    n = n < laneRunLength ? n : laneRunLength;
-    if (fourPole)
-        runWith<Ladder> (left, right, n);
-    else
-        runWith<StateVariable> (left, right, n);
+    runFilters (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
 }
 
 void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept

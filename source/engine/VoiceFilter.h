@@ -76,9 +76,10 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     `stride` floats after the one before), in place. Does nothing when FEEDBACK is off. */
 void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n, int stride = 1) noexcept;
 
-/** The filters of up to four voices, one voice per lane: the left channels of the four are
-    one `Float4` chain of filter steps, the right channels another, and the two run in the same
-    loop, so that the processor overlaps the two chains of dependent steps. Lanes without a
+/** The filters of up to four voices, one voice per lane: the left channels of the four and
+    their right channels are worked side by side, in one AVX register where the processor has
+    it, else as two `Float4` chains of filter steps in the same loop, so that the processor
+    overlaps the two chains of dependent steps. Lanes without a
     voice have zero coefficients, zero input and zero memories, which stay exact zeros. All
     voices use the first one's design, the ladder or the state-variable filter. */
 class QuadFilter
@@ -93,19 +94,20 @@ public:
 
     int size() const noexcept { return voices; }
 
-private:
-    template <typename Filter>
-    [[gnu::always_inline]] inline void runWith (LaneRun& left, LaneRun& right, int n) noexcept;
+    /** The coefficients of the four lanes, by channel (left, right) and lane. */
+    struct Settings
+    {
+        alignas (16) float g[2][numLanes] {};
+        alignas (16) float feedback[2][numLanes] {};
+        alignas (16) float drive[2][numLanes] {};
+        alignas (16) float divisor[2][numLanes] { { 1.0f, 1.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 1.0f, 1.0f } };
+    };
 
+private:
     Engine::Voice* voice[numLanes] {};
     int voices = 0;
     bool fourPole = true;
-
-    // By channel (left, right) and lane.
-    alignas (16) float g[2][numLanes] {};
-    alignas (16) float feedback[2][numLanes] {};
-    alignas (16) float drive[2][numLanes] {};
-    alignas (16) float divisor[2][numLanes] { { 1.0f, 1.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 1.0f, 1.0f } };
+    Settings settings;
 };
 
 /** The filters of up to four voices whose two filter inputs each lie one after another: they

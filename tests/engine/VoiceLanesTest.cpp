@@ -147,6 +147,88 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
 
 namespace
 {
+/** One channel of the filters, the plain scalar way: the ladder's four saturating stages with
+    the resonance fed back from the last one, or the state-variable low-pass. */
+struct PlainFilter
+{
+    bool fourPole = true;
+    float g = 0.0f, feedback = 0.0f, drive = 0.0f, divisor = 1.0f;
+    float s[4] {}, t[4] {}, ic[2] {};
+
+    float step (float in)
+    {
+        using vuro::sat;
+        if (fourPole)
+        {
+            const float driven = in * drive;
+            const float u = driven + feedback * (s[3] - 0.32f * driven);
+            s[0] = s[0] + (sat (u) - t[0]) * g;
+            t[0] = sat (s[0]);
+            for (int k = 1; k < 4; ++k)
+            {
+                s[k] = s[k] + (t[k - 1] - t[k]) * g;
+                t[k] = sat (s[k]);
+            }
+            return s[3];
+        }
+        const float w = sat (in * drive);
+        const float band = ((w - ic[1]) * g + ic[0]) / divisor;
+        const float low = ic[1] + g * band;
+        ic[1] = 2.0f * low - ic[1];
+        ic[0] = 1.6f * sat ((2.0f * band - ic[0]) / 1.6f);
+        return low;
+    }
+};
+} // namespace
+
+TEST (VoiceLanes, EachLaneAndChannelIsThePlainFilter)
+{
+    // Four voices whose channels all differ (cutoff, SPLIT, resonance, drive, input), each
+    // channel against its own plain filter: a lane or a channel that took another's settings,
+    // input or memory would show.
+    for (bool fourPole : { true, false })
+    {
+        SCOPED_TRACE (fourPole ? "4 POLE" : "2 POLE");
+        std::vector<FilteredVoice> voices { makeVoice (fourPole, 700.0f, 0.9f, 0.7f, 11), makeVoice (fourPole, 3000.0f, 0.2f, 0.0f, 12),
+                                            makeVoice (fourPole, 150.0f, 1.0f, 1.0f, 13), makeVoice (fourPole, 9000.0f, 0.5f, 0.4f, 14) };
+        std::vector<PlainFilter> plain;
+        for (const auto& v : voices)
+            for (int ch = 0; ch < 2; ++ch)
+                plain.push_back ({ fourPole, v.setup.g[ch], v.setup.ladderFeedback[ch], v.setup.driveGain, v.setup.svfDivisor[ch] });
+
+        int done = 0;
+        for (int n = 1; done + n <= (int) voices[0].left.size(); n = n % vuro::torvella::FilterLanes::maxRun + 1)
+        {
+            std::vector<std::vector<float>> expected;
+            for (size_t k = 0; k < voices.size(); ++k)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto& in = ch == 0 ? voices[k].left : voices[k].right;
+                    auto& out = expected.emplace_back();
+                    for (int i = 0; i < n; ++i)
+                        out.push_back (plain[2 * k + (size_t) ch].step (in[(size_t) (done + i)]));
+                }
+
+            vuro::torvella::FilterLanes filters;
+            for (auto& v : voices)
+                filters.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
+            filters.run (n);
+
+            for (size_t k = 0; k < voices.size(); ++k)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto& out = ch == 0 ? voices[k].left : voices[k].right;
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_TRUE (sameBits (out[(size_t) (done + i)], expected[2 * k + (size_t) ch][(size_t) i]))
+                            << "voice " << k << ", channel " << ch << ", sample " << done + i;
+                }
+            done += n;
+        }
+    }
+}
+
+namespace
+{
 /** One envelope step by the stage law, the plain way. */
 void lawStep (int& stage, float& level, const vuro::torvella::EnvelopeRates& r)
 {
