@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/BandLimitedStep.h"
-#include "dsp/Double2.h"
+#include "dsp/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,35 +134,41 @@ inline void analogRun (Advance&& advance, double dt, float wave, float pw, float
 
 /** The oscillator of four voices at once, a voice per lane, with one morph for all four (each
     with its own increment, wave, pulse width and level). The phases move in double precision
-    two lanes to a `Double2`, exactly as a lone oscillator moves them. A sample away from every
-    corner is the plain wave, worked out for the four lanes together; a lane next to a corner
-    takes the lone oscillator's sample (`shape`), PolyBLEP and all. Lane by lane the result is
-    bit for bit the lone oscillator's. */
+    in four double lanes `D` (`Double2Pair`, or `Double4` in the AVX forms), exactly as a lone
+    oscillator moves them. A sample away from every corner is the plain wave, worked out for
+    the four lanes together; a lane next to a corner takes the lone oscillator's sample
+    (`shape`), PolyBLEP and all. Lane by lane the result is bit for bit the lone oscillator's. */
 struct Lanes
 {
     double increment[4] {};
     float wave[4] {}, pulseWidth[4] {}, level[4] {};
 
     /** What the samples of a run share, worked out from the settings above. */
+    template <typename D>
     struct Run
     {
-        Double2 inc[2], top[2], width[2], offset[2], amount[2];
+        D inc, top, width, offset, amount;
         Float4 level;
     };
 
-    template <Morph morph>
-    Run prepare() const noexcept
+    template <typename D, Morph morph>
+    Run<D> prepare() const noexcept
     {
-        Run r;
-        for (int h = 0; h < 2; ++h)
+        double inc[4], top[4], width[4], offset[4], amount[4];
+        for (int l = 0; l < 4; ++l)
         {
-            const int a = 2 * h, b = a + 1;
-            r.inc[h] = Double2 (increment[a], increment[b]);
-            r.top[h] = Double2 (Step (increment[a]).top, Step (increment[b]).top);
-            r.width[h] = Double2 ((double) pulseWidth[a], (double) pulseWidth[b]);
-            r.offset[h] = Double2 (2.0 * (double) pulseWidth[a] - 1.0, 2.0 * (double) pulseWidth[b] - 1.0);
-            r.amount[h] = Double2 (amountOf<morph> (wave[a]), amountOf<morph> (wave[b]));
+            inc[l] = increment[l];
+            top[l] = Step (increment[l]).top;
+            width[l] = (double) pulseWidth[l];
+            offset[l] = 2.0 * (double) pulseWidth[l] - 1.0;
+            amount[l] = amountOf<morph> (wave[l]);
         }
+        Run<D> r;
+        r.inc = D::loadUnaligned (inc);
+        r.top = D::loadUnaligned (top);
+        r.width = D::loadUnaligned (width);
+        r.offset = D::loadUnaligned (offset);
+        r.amount = D::loadUnaligned (amount);
         r.level = Float4::loadUnaligned (level);
         return r;
     }
@@ -181,50 +187,55 @@ struct Lanes
             return 0.0;
     }
 
-    /** The wave of two lanes at phase t away from its corners (`shape` without PolyBLEP), and
-        in `near` the lanes that lie next to one. */
-    template <Morph morph>
-    static Double2 plain (Double2 t, const Run& r, int h, Double2& near) noexcept
+    /** The wave of the four lanes at phase t away from its corners (`shape` without
+        PolyBLEP), and in `near` the lanes that lie next to one. */
+    template <Morph morph, typename D>
+    static D plain (D t, const Run<D>& r, D& near) noexcept
     {
-        const Double2 one (1.0);
-        const Double2 saw = Double2 (2.0) * t - one;
-        near = lessThan (t, r.inc[h]) | greaterThan (t, r.top[h]);
+        const D one (1.0);
+        const D saw = D (2.0) * t - one;
+        near = lessThan (t, r.inc) | greaterThan (t, r.top);
         if constexpr (morph == pureSaw)
             return saw;
 
-        const Double2 triangle = Double2 (4.0) * abs (t - Double2 (0.5)) - one;
+        const D triangle = D (4.0) * abs (t - D (0.5)) - one;
         if constexpr (morph == sawToTriangle)
-            return saw + (triangle - saw) * r.amount[h];
+            return saw + (triangle - saw) * r.amount;
 
-        Double2 e = t - r.width[h];
-        e = select (lessThan (e, Double2 (0.0)), e + one, e);
-        near = near | lessThan (e, r.inc[h]) | greaterThan (e, r.top[h]);
-        const Double2 pulse = select (lessThan (t, r.width[h]), one, Double2 (-1.0)) - r.offset[h];
+        D e = t - r.width;
+        e = select (lessThan (e, D (0.0)), e + one, e);
+        near = near | lessThan (e, r.inc) | greaterThan (e, r.top);
+        const D pulse = select (lessThan (t, r.width), one, D (-1.0)) - r.offset;
         if constexpr (morph == triangleToPulse)
-            return triangle + (pulse - triangle) * r.amount[h];
+            return triangle + (pulse - triangle) * r.amount;
         else
-            return pulse + (Double2 (0.62) * (saw + pulse) - pulse) * r.amount[h];
+            return pulse + (D (0.62) * (saw + pulse) - pulse) * r.amount;
     }
 
-    /** The four lanes' samples at phases (t0, t1) and (t2, t3), times their levels. */
-    template <Morph morph>
-    Float4 sample (Double2 t0, Double2 t1, const Run& r) const noexcept
+    /** The four lanes' samples at phases t, times their levels. */
+    template <Morph morph, typename D>
+    Float4 sample (D t, const Run<D>& r) const noexcept
     {
-        Double2 near0, near1;
-        const Double2 a = plain<morph> (t0, r, 0, near0), b = plain<morph> (t1, r, 1, near1);
-        Float4 out = toFloat4 (a, b) * r.level;
+        D near;
+        Float4 out = toFloat4 (plain<morph> (t, r, near)) * r.level;
 
-        if (const int near = lanesOf (near0) | (lanesOf (near1) << 2); near != 0)
-        {
-            alignas (16) float lanes[4];
-            out.store (lanes);
-            const double t[4] { t0.lane (0), t0.lane (1), t1.lane (0), t1.lane (1) };
-            for (int l = 0; l < 4; ++l)
-                if ((near >> l & 1) != 0)
-                    lanes[l] = shape<morph> (t[l], Step (increment[l]), wave[l], pulseWidth[l]) * level[l];
-            out = Float4::load (lanes);
-        }
+        if (const int lanes = lanesOf (near); lanes != 0)
+            out = nearCorners<morph> (out, t, lanes);
         return out;
+    }
+
+    /** The lanes in `lanes` of `out` replaced by the lone oscillator's samples at phases t. */
+    template <Morph morph, typename D>
+    Float4 nearCorners (Float4 out, D t, int lanes) const noexcept
+    {
+        alignas (16) float samples[4];
+        alignas (32) double phases[4];
+        out.store (samples);
+        t.storeUnaligned (phases);
+        for (int l = 0; l < 4; ++l)
+            if ((lanes >> l & 1) != 0)
+                samples[l] = shape<morph> (phases[l], Step (increment[l]), wave[l], pulseWidth[l]) * level[l];
+        return Float4::load (samples);
     }
 };
 } // namespace analog

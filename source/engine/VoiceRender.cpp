@@ -3,6 +3,7 @@
 #include "dsp/Float4.h"
 #include "dsp/WaveTables.h"
 #include "engine/AnalogOscillator.h"
+#include "engine/OscillatorLanes.h"
 #include "params/MainRows.h"
 
 #include <algorithm>
@@ -234,95 +235,6 @@ namespace
 /** What a lane without a voice plays: silence, at no increment. */
 const VoiceCall silentCall {};
 
-/** The two analog oscillators of four lanes through their samples, each as its morph asks:
-    OSC 2 restarts at the exact sub-sample point of OSC 1's wrap when SYNC is on. The phases
-    are those of the four lanes, two to a `Double2`. Each oscillator's samples go to `a1` and
-    `a2`, times their levels. */
-struct OscillatorPair
-{
-    analog::Lanes osc[2];
-    double phase[2][numLanes] {};
-    double syncDivisor[numLanes] {};   // OSC 1's increment, at least 10⁻⁹
-    bool sync = false;
-    bool silent[2] {};
-
-    template <analog::Morph morph1, analog::Morph morph2>
-    [[gnu::always_inline]] void run (LaneRun& a1, LaneRun& a2, int n) noexcept
-    {
-        const auto r1 = osc[0].prepare<morph1>(), r2 = osc[1].prepare<morph2>();
-        const Double2 one (1.0);
-        const Double2 divisor[2] { Double2::loadUnaligned (syncDivisor), Double2::loadUnaligned (syncDivisor + 2) };
-        Double2 p1[2] { Double2::loadUnaligned (phase[0]), Double2::loadUnaligned (phase[0] + 2) };
-        Double2 p2[2] { Double2::loadUnaligned (phase[1]), Double2::loadUnaligned (phase[1] + 2) };
-
-        // One sample of both oscillators. Phases stay below 1.45 from their first step on;
-        // only a phase handed in from outside can reach 2, and only on the first step. The
-        // steps are forced inline, so that the phases stay in registers through the loop.
-        const auto step = [&]<bool synced, bool first> (int i) __attribute__ ((always_inline))
-        {
-            int far = 0;
-            #pragma GCC unroll 2
-            for (int h = 0; h < 2; ++h)
-            {
-                p1[h] = p1[h] + r1.inc[h];
-                const Double2 wrapped = atLeast (p1[h], one);
-                Double2 wrapAt;
-                if constexpr (synced)
-                    wrapAt = (p1[h] - one) / divisor[h];
-                p1[h] = p1[h] - only (wrapped, one);
-
-                p2[h] = p2[h] + r2.inc[h];
-                if constexpr (synced)
-                    p2[h] = select (wrapped, wrapAt * r2.inc[h], p2[h]);
-                if constexpr (first)
-                    far |= lanesOf (atLeast (p2[h], Double2 (2.0))) << (2 * h);
-                p2[h] = p2[h] - only (atLeast (p2[h], one), one);
-            }
-            if (far != 0)
-                unwrapFar (p2, far);
-
-            a1.store (i, silent[0] ? Float4() : osc[0].sample<morph1> (p1[0], p1[1], r1));
-            a2.store (i, silent[1] ? Float4() : osc[1].sample<morph2> (p2[0], p2[1], r2));
-        };
-
-        const auto steps = [&]<bool synced>() __attribute__ ((always_inline))
-        {
-            if (n > 0)
-                step.template operator()<synced, true> (0);
-            for (int i = 1; i < n; ++i)
-                step.template operator()<synced, false> (i);
-        };
-        if (sync)
-            steps.template operator()<true>();
-        else
-            steps.template operator()<false>();
-
-        for (int h = 0; h < 2; ++h)
-        {
-            p1[h].storeUnaligned (phase[0] + 2 * h);
-            p2[h].storeUnaligned (phase[1] + 2 * h);
-        }
-    }
-
-    /** An OSC 2 phase of 2 or more takes its fractional part, as the lone oscillator does;
-        the lanes in `lanes` had one before the step above took 1 from it. */
-    static void unwrapFar (Double2 (&p)[2], int lanes) noexcept
-    {
-        double t[numLanes];
-        p[0].storeUnaligned (t);
-        p[1].storeUnaligned (t + 2);
-        for (int l = 0; l < numLanes; ++l)
-        {
-            if ((lanes >> l & 1) != 0)
-            {
-                const double before = t[l] + 1.0;
-                t[l] = before - std::floor (before);
-            }
-        }
-        p[0] = Double2::loadUnaligned (t);
-        p[1] = Double2::loadUnaligned (t + 2);
-    }
-};
 } // namespace
 
 VURO_ALSO_AVX void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n) noexcept
@@ -330,7 +242,10 @@ VURO_ALSO_AVX void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n)
     OscillatorPair pair;
     pair.sync = call[0]->sync;
     for (int k = 0; k < 2; ++k)
+    {
         pair.silent[k] = analog::isSilent (call[0]->wave[k], call[0]->pulseWidth[k], call[0]->level[k]);
+        pair.morph[k] = analog::morphOf (call[0]->wave[k]);
+    }
 
     alignas (16) float weight[numLanes];
     for (int l = 0; l < numLanes; ++l)
@@ -351,24 +266,7 @@ VURO_ALSO_AVX void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n)
 
     LaneRun& a1 = left;   // the oscillators' own samples first, mixed in place below
     LaneRun& a2 = right;
-    using analog::Morph;
-    const auto withSecond = [&]<Morph morph1> () __attribute__ ((always_inline))
-    {
-        switch (analog::morphOf (call[0]->wave[1]))
-        {
-            case analog::pureSaw:         pair.run<morph1, analog::pureSaw> (a1, a2, n); break;
-            case analog::sawToTriangle:   pair.run<morph1, analog::sawToTriangle> (a1, a2, n); break;
-            case analog::triangleToPulse: pair.run<morph1, analog::triangleToPulse> (a1, a2, n); break;
-            default:                      pair.run<morph1, analog::pulseToSawPulse> (a1, a2, n); break;
-        }
-    };
-    switch (analog::morphOf (call[0]->wave[0]))
-    {
-        case analog::pureSaw:         withSecond.template operator()<analog::pureSaw>(); break;
-        case analog::sawToTriangle:   withSecond.template operator()<analog::sawToTriangle>(); break;
-        case analog::triangleToPulse: withSecond.template operator()<analog::triangleToPulse>(); break;
-        default:                      withSecond.template operator()<analog::pulseToSawPulse>(); break;
-    }
+    pair.run (a1, a2, n);
 
     for (int l = 0; l < voices; ++l)
         for (int k = 0; k < 2; ++k)

@@ -1,0 +1,132 @@
+#include "engine/OscillatorLanes.h"
+
+#include "dsp/Double2Pair.h"
+#include "dsp/Double4.h"
+
+#include <cmath>
+
+// The phases of the four lanes are four double lanes `D`: two `Double2` in the form for every
+// processor, one `Double4` in the AVX form.
+namespace vuro::torvella
+{
+namespace
+{
+/** One run of a pair's oscillators. */
+struct PairRun
+{
+    OscillatorPair& pair;
+
+    template <typename D, analog::Morph morph1, analog::Morph morph2>
+    [[gnu::always_inline]] void run (LaneRun& a1, LaneRun& a2, int n) noexcept
+    {
+        const auto r1 = pair.osc[0].prepare<D, morph1>(), r2 = pair.osc[1].prepare<D, morph2>();
+        const D one (1.0);
+        const D divisor = D::loadUnaligned (pair.syncDivisor);
+        D p1 = D::loadUnaligned (pair.phase[0]);
+        D p2 = D::loadUnaligned (pair.phase[1]);
+
+        // One sample of both oscillators. Phases stay below 1.45 from their first step on;
+        // only a phase handed in from outside can reach 2, and only on the first step. The
+        // steps are forced inline, so that the phases stay in registers through the loop.
+        const auto step = [&]<bool synced, bool first> (int i) __attribute__ ((always_inline))
+        {
+            p1 = p1 + r1.inc;
+            const D wrapped = atLeast (p1, one);
+            D wrapAt;
+            if constexpr (synced)
+                wrapAt = (p1 - one) / divisor;
+            p1 = p1 - only (wrapped, one);
+
+            p2 = p2 + r2.inc;
+            if constexpr (synced)
+                p2 = select (wrapped, wrapAt * r2.inc, p2);
+            int far = 0;
+            if constexpr (first)
+                far = lanesOf (atLeast (p2, D (2.0)));
+            p2 = p2 - only (atLeast (p2, one), one);
+            if (far != 0)
+                unwrapFar (p2, far);
+
+            a1.store (i, pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (p1, r1));
+            a2.store (i, pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (p2, r2));
+        };
+
+        const auto steps = [&]<bool synced>() __attribute__ ((always_inline))
+        {
+            if (n > 0)
+                step.template operator()<synced, true> (0);
+            for (int i = 1; i < n; ++i)
+                step.template operator()<synced, false> (i);
+        };
+        if (pair.sync)
+            steps.template operator()<true>();
+        else
+            steps.template operator()<false>();
+
+        p1.storeUnaligned (pair.phase[0]);
+        p2.storeUnaligned (pair.phase[1]);
+    }
+
+    /** An OSC 2 phase of 2 or more takes its fractional part, as the lone oscillator does;
+        the lanes in `lanes` had one before the step above took 1 from it. */
+    template <typename D>
+    static void unwrapFar (D& p, int lanes) noexcept
+    {
+        double t[numLanes];
+        p.storeUnaligned (t);
+        for (int l = 0; l < numLanes; ++l)
+        {
+            if ((lanes >> l & 1) != 0)
+            {
+                const double before = t[l] + 1.0;
+                t[l] = before - std::floor (before);
+            }
+        }
+        p = D::loadUnaligned (t);
+    }
+
+    /** Both oscillators through `n` samples, each with the morph it plays. */
+    template <typename D>
+    [[gnu::always_inline]] void runAny (LaneRun& a1, LaneRun& a2, int n) noexcept
+    {
+        using analog::Morph;
+        const auto withSecond = [&]<Morph morph1> () __attribute__ ((always_inline))
+        {
+            switch (pair.morph[1])
+            {
+                case analog::pureSaw:         run<D, morph1, analog::pureSaw> (a1, a2, n); break;
+                case analog::sawToTriangle:   run<D, morph1, analog::sawToTriangle> (a1, a2, n); break;
+                case analog::triangleToPulse: run<D, morph1, analog::triangleToPulse> (a1, a2, n); break;
+                default:                      run<D, morph1, analog::pulseToSawPulse> (a1, a2, n); break;
+            }
+        };
+        switch (pair.morph[0])
+        {
+            case analog::pureSaw:         withSecond.template operator()<analog::pureSaw>(); break;
+            case analog::sawToTriangle:   withSecond.template operator()<analog::sawToTriangle>(); break;
+            case analog::triangleToPulse: withSecond.template operator()<analog::triangleToPulse>(); break;
+            default:                      withSecond.template operator()<analog::pulseToSawPulse>(); break;
+        }
+    }
+};
+
+/** The form for every processor: each oscillator's four phases two `Double2`. */
+VURO_DEFAULT_FORM void runOscillators (OscillatorPair& pair, LaneRun& a1, LaneRun& a2, int n) noexcept
+{
+    PairRun { pair }.runAny<Double2Pair> (a1, a2, n);
+}
+
+#if VURO_AVX_FORMS
+/** The same in the AVX form: each oscillator's four phases in one `Double4`. */
+VURO_AVX_FORM void runOscillators (OscillatorPair& pair, LaneRun& a1, LaneRun& a2, int n) noexcept
+{
+    PairRun { pair }.runAny<Double4> (a1, a2, n);
+}
+#endif
+} // namespace
+
+void OscillatorPair::run (LaneRun& a1, LaneRun& a2, int n) noexcept
+{
+    runOscillators (*this, a1, a2, n < laneRunLength ? n : laneRunLength);
+}
+} // namespace vuro::torvella

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/AnalogOscillator.h"
+#include "engine/VoiceLanes.h"
+
+namespace vuro::torvella
+{
+/** OSC 1 and OSC 2 of up to four voices, a voice per lane, through a run of samples: each as
+    its morph asks (the same morph in every lane, or silence), OSC 2 restarting at the exact
+    sub-sample point of OSC 1's wrap when SYNC is on. The phases move in double precision,
+    lane by lane bit for bit as a lone oscillator moves them, and every sample is the lone
+    oscillator's (`analog::analogSample`) times its level. */
+struct OscillatorPair
+{
+    analog::Lanes osc[2];
+    double phase[2][numLanes] {};      // in cycles; on the first step OSC 2's may be 2 or more
+    double syncDivisor[numLanes] {};   // OSC 1's increment, at least 10⁻⁹
+    bool sync = false;
+    bool silent[2] {};                 // the oscillator plays nothing (`analog::isSilent`)
+    analog::Morph morph[2] {};
+
+    /** `n` samples (at most `laneRunLength`) of OSC 1 into `a1` and of OSC 2 into `a2`, each
+        times its level; the phases move on. */
+    void run (LaneRun& a1, LaneRun& a2, int n) noexcept;
+};
+} // namespace vuro::torvella
