@@ -305,6 +305,11 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     auto& values = block.values;
     float* const moved = knobSpace.moved;
 
+    // What the calls share is made with the first voice that sounds (in silence not at all),
+    // and under ENV 3 for each voice on its own copy of the values.
+    alignas (SharedCall) unsigned char sharedRoom[sizeof (SharedCall)];
+    SharedCall* const shared = reinterpret_cast<SharedCall*> (sharedRoom);
+
     int sounding = 0;
     for (auto& voice : voices)
     {
@@ -317,7 +322,9 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
 
         if (! block.perVoice)
         {
-            startVoiceCall (p.call, *this, voice, values, sink.pitch, sink.gain, sink.pan, internalLength);
+            if (sounding == 1)
+                ::new (shared) SharedCall (shareCall (*this, values));
+            startVoiceCall (p.call, *shared, *this, voice, values, sink.pitch, sink.gain, sink.pan, internalLength);
         }
         else
         {
@@ -334,7 +341,8 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
             for (int i = 0; i < block.numEnv3Rows; ++i)
                 values[(size_t) rows[i]] = fromKnob (rows[i], moved[rows[i]]);
 
-            startVoiceCall (p.call, *this, voice, values, own.pitch, own.gain, own.pan, internalLength);
+            startVoiceCall (p.call, shareCall (*this, values), *this, voice, values, own.pitch, own.gain, own.pan,
+                            internalLength);
 
             for (int i = 0; i < block.numEnv3Rows; ++i)
             {

@@ -10,7 +10,8 @@ namespace vuro::torvella
     up to four voices side by side:
 
     1. `startVoiceCall`: the per-call steps (glide, drift, pitches, table levels, envelope and
-       filter settings, gains and pan);
+       filter settings, gains and pan), with what all voices of the slice share from
+       `shareCall`;
     2. `VoiceQuad::render`: for up to `maxRun` samples of up to four voices at once, a voice
        per lane, the oscillators, noise and SPREAD mix, the three envelopes, the FEEDBACK comb,
        the filters, the amplifier and the pan, into each voice's `VoiceOutput`;
@@ -54,10 +55,24 @@ struct VoiceOutput
     alignas (16) float right[VoiceCall::maxRun];
 };
 
+/** What the calls of the voices of a slice share: what depends on the parameter set and the
+    rate alone, worked out once for all of them. */
+struct SharedCall
+{
+    EnvelopeRates envelopes[3];
+    float polyTrim = 1.0f;   // the POLY modes' level trim
+    FilterShared filter;
+};
+
+/** The shared part of the calls on the set `values`; the envelopes' factors come from the
+    engine's memo (and renew it when their times changed). */
+SharedCall shareCall (Engine& engine, const ParamSet& values) noexcept;
+
 /** The per-call steps of `renderVoice` for `n` samples (limited to the engine's buffers):
-    moves the voice's glide and drift and works out everything its samples need into `call`. */
-void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, const ParamSet& values,
-                     const float* pitchOffsets, float gain, float pan, int n) noexcept;
+    moves the voice's glide and drift and works out everything its samples need into `call`,
+    with `shared` worked out from the same `values`. */
+void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, Engine::Voice& voice,
+                     const ParamSet& values, const float* pitchOffsets, float gain, float pan, int n) noexcept;
 
 /** Up to four voices rendered side by side, one voice per lane. The voices of a quad take the
     same road through the samples: the same morph of each analog oscillator (or its silence),

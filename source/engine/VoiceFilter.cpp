@@ -21,26 +21,50 @@ float limitCutoff (float hz, float top) noexcept
 }
 } // namespace
 
-FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, float env1Level, float velocityScale,
-                             float slopCutoff, double rate, int combLength, Engine::Voice::FilterMemo* memo) noexcept
+FilterShared shareFilter (const ParamSet& values) noexcept
 {
     const auto at = [&values] (int index) { return values[(size_t) index]; };
-    const float r = (float) rate;
+    FilterShared shared;
+    shared.cutoff = at (row::cutoff) >= 20.0f ? at (row::cutoff) : 20.0f;
+    shared.envDepth = at (row::envAmount) * 7.0f;
+    shared.keyTrack = at (row::keyTrack);
+    shared.slop = at (row::slop);
+    shared.halfSplit = at (row::split) * 0.5f;
+    const float poles = at (row::poles);
+    shared.fourPole = poles >= 1.0f && poles < 2.0f;   // the integer part is 1
 
-    FilterSetup setup;
+    const float resonance = at (row::resonance);
+    const float drive = at (row::filterDrive);
+    const float driveSquared = 1.0f + 5.0f * drive * drive;
+    const float resonanceGain = shared.fourPole ? 1.0f + 0.9f * resonance : 1.0f;
+    shared.driveGain = driveSquared * 0.55f;
+    shared.outputGain = resonanceGain / (0.45f * std::sqrt (driveSquared) + 0.55f);
+    shared.svfDamping = 2.0f - 1.94f * resonance;
+    shared.ladderDepth = resonance * 1.04f * -4.0f;
+
+    shared.feedbackSwitch = at (row::fbOn) > 0.5f;
+    shared.feedbackTune = at (row::fbTune);
+    shared.feedbackAmount = at (row::fbAmount) * 0.97f;
+    shared.dampFactor = 1.0f - 0.92f * at (row::fbDamp);
+    return shared;
+}
+
+void setUpFilter (FilterSetup& setup, const FilterShared& shared, int note, float basePitch, float env1Level,
+                  float velocityScale, float slopCutoff, double rate, int combLength, Engine::Voice::FilterMemo* memo) noexcept
+{
+    const float r = (float) rate;
 
     // The cutoff is worked out in octaves, so that ENV AMOUNT, KEY, slop and SPLIT all move it
     // by musical intervals.
-    const float cutoff = at (row::cutoff) >= 20.0f ? at (row::cutoff) : 20.0f;
+    const float cutoff = shared.cutoff;
     Engine::Voice::FilterMemo scratch;
     auto& m = memo != nullptr ? *memo : scratch;
     const bool sameCutoff = m.valid && m.cutoff == cutoff;   // never NaN: NaN is 20 above
     const float log2Cutoff = sameCutoff ? m.log2Cutoff : std::log2 (cutoff);
-    const float octaves = log2Cutoff + at (row::envAmount) * 7.0f * env1Level * velocityScale
-                          + (float) (note - 60) / 12.0f * at (row::keyTrack) + slopCutoff * 0.08f * at (row::slop);
-    const float halfSplit = at (row::split) * 0.5f;
-    const float poles = at (row::poles);
-    setup.fourPole = poles >= 1.0f && poles < 2.0f;   // the integer part is 1
+    const float octaves = log2Cutoff + shared.envDepth * env1Level * velocityScale
+                          + (float) (note - 60) / 12.0f * shared.keyTrack + slopCutoff * 0.08f * shared.slop;
+    const float halfSplit = shared.halfSplit;
+    setup.fourPole = shared.fourPole;
 
     // Equal keys give equal results: ±0 compare equal, and so do their exponentials.
     if (sameCutoff && m.octaves == octaves && m.halfSplit == halfSplit && m.rate == rate && m.fourPole == setup.fourPole)
@@ -66,13 +90,8 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
               { setup.cutoff[0], setup.cutoff[1] }, { setup.g[0], setup.g[1] } };
     }
 
-    const float resonance = at (row::resonance);
-
-    const float drive = at (row::filterDrive);
-    const float driveSquared = 1.0f + 5.0f * drive * drive;
-    const float resonanceGain = setup.fourPole ? 1.0f + 0.9f * resonance : 1.0f;
-    setup.driveGain = driveSquared * 0.55f;
-    setup.outputGain = resonanceGain / (0.45f * std::sqrt (driveSquared) + 0.55f);
+    setup.driveGain = shared.driveGain;
+    setup.outputGain = shared.outputGain;
 
     // The ladder's resonance: a loop gain of 4.16 against the four stages' 1/4 at the cutoff
     // rings by itself at full RESONANCE. The sampled loop loses gain as the cutoff rises (the
@@ -80,27 +99,38 @@ FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, 
     // the ring moves up to where the stages pass less): 1 / (1 − g) = e^(2π f / R) gives that
     // back, so that full RESONANCE still sings up to a cutoff of about R / 16, and changes
     // next to nothing at low cutoffs.
-    setup.svfDamping = 2.0f - 1.94f * resonance;
+    setup.svfDamping = shared.svfDamping;
     for (int ch = 0; ch < 2; ++ch)
     {
-        setup.ladderFeedback[ch] = resonance * 1.04f * -4.0f / (1.0f - setup.g[ch]);
+        setup.ladderFeedback[ch] = shared.ladderDepth / (1.0f - setup.g[ch]);
         setup.svfDivisor[ch] = 1.0f + setup.g[ch] * (setup.g[ch] + setup.svfDamping);
     }
 
     // The comb rings at the note (bend, detune and slop included) moved by FB TUNE; its delay
     // stays inside the line, whose length holds a fifteenth of a second.
-    setup.feedbackOn = at (row::fbOn) > 0.5f && combLength >= 8;
+    setup.feedbackOn = shared.feedbackSwitch && combLength >= 8;
     if (setup.feedbackOn)
     {
-        float hz = 440.0f * std::exp2 ((basePitch + at (row::fbTune) - 69.0f) / 12.0f);
+        float hz = 440.0f * std::exp2 ((basePitch + shared.feedbackTune - 69.0f) / 12.0f);
         hz = hz >= 16.0f ? (hz < 0.25f * r ? hz : 0.25f * r) : 16.0f;
         const float delay = (float) (rate / (double) hz);
         const float longest = (float) (combLength - 4);
         setup.combDelay = delay >= 2.0f ? (delay < longest ? delay : longest) : 2.0f;
-        setup.feedbackAmount = at (row::fbAmount) * 0.97f;
-        setup.dampFactor = 1.0f - 0.92f * at (row::fbDamp);
+        setup.feedbackAmount = shared.feedbackAmount;
+        setup.dampFactor = shared.dampFactor;
     }
+    else
+    {
+        const FilterSetup off;
+        setup.combDelay = off.combDelay, setup.feedbackAmount = off.feedbackAmount, setup.dampFactor = off.dampFactor;
+    }
+}
 
+FilterSetup makeFilterSetup (const ParamSet& values, int note, float basePitch, float env1Level, float velocityScale,
+                             float slopCutoff, double rate, int combLength, Engine::Voice::FilterMemo* memo) noexcept
+{
+    FilterSetup setup;
+    setUpFilter (setup, shareFilter (values), note, basePitch, env1Level, velocityScale, slopCutoff, rate, combLength, memo);
     return setup;
 }
 

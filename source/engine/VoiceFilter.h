@@ -26,6 +26,34 @@ struct FilterSetup
     float dampFactor = 1.0f;      // 1 − 0.92 · FB DAMP
 };
 
+/** The part of the filter and comb settings that depends on the parameter values alone: the
+    same for every voice of a slice, so worked out once for them all. */
+struct FilterShared
+{
+    float cutoff = 20.0f;           // CUTOFF, at least 20 Hz
+    float envDepth = 0.0f;          // ENV AMOUNT · 7 octaves
+    float keyTrack = 0.0f;          // KEY
+    float slop = 0.0f;              // SLOP
+    float halfSplit = 0.0f;         // SPLIT / 2, octaves
+    bool fourPole = true;
+    float driveGain = 0.55f, outputGain = 1.0f;
+    float svfDamping = 2.0f;
+    float ladderDepth = 0.0f;       // −4.16 · RESONANCE, before the cutoff raises it
+    bool feedbackSwitch = false;    // FEEDBACK on (the comb also needs its lines)
+    float feedbackTune = 0.0f;      // FB TUNE, semitones
+    float feedbackAmount = 0.0f;    // FB AMOUNT · 0.97
+    float dampFactor = 1.0f;        // 1 − 0.92 · FB DAMP
+};
+
+/** The shared part of the filter and comb settings of a parameter set. */
+FilterShared shareFilter (const ParamSet& values) noexcept;
+
+/** Works out a voice's filter and comb settings for one call into `setup` (every member set),
+    from the shared part and the voice's own inputs (as `makeFilterSetup` takes them). */
+void setUpFilter (FilterSetup& setup, const FilterShared& shared, int note, float basePitch, float env1Level,
+                  float velocityScale, float slopCutoff, double rate, int combLength,
+                  Engine::Voice::FilterMemo* memo = nullptr) noexcept;
+
 /** Works out a voice's filter and comb settings for one call.
     @param note         the voice's MIDI note (KEY follows it from note 60)
     @param basePitch    the voice's pitch with bend, unison detune and slop, in semitones: the

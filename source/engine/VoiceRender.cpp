@@ -113,8 +113,20 @@ float Engine::analog (double phase, double increment, float wave, float pw) noex
     return analog::analogSample (phase, increment, wave, pw);
 }
 
-void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, const ParamSet& values,
-                     const float* pitchOffsets, float gain, float pan, int n) noexcept
+SharedCall shareCall (Engine& engine, const ParamSet& values) noexcept
+{
+    const double rate = engine.internalRate;
+    SharedCall shared;
+    shared.envelopes[0] = envelopeRates (engine.envelopeMemo, 0, values, row::env1Attack, rate);
+    shared.envelopes[1] = envelopeRates (engine.envelopeMemo, 1, values, row::env2Attack, rate);
+    shared.envelopes[2] = envelopeRates (engine.envelopeMemo, 2, values, row::env3Attack, rate);
+    shared.polyTrim = Engine::isPoly (Engine::readVoiceMode (values)) ? 0.5f : 1.0f;
+    shared.filter = shareFilter (values);
+    return shared;
+}
+
+void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, Engine::Voice& voice,
+                     const ParamSet& values, const float* pitchOffsets, float gain, float pan, int n) noexcept
 {
     const auto at = [&values] (int index) { return values[(size_t) index]; };
     const double rate = engine.internalRate;
@@ -183,13 +195,11 @@ void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, cons
 
     call.noise = at (row::noise);
 
-    call.envelopes[0] = envelopeRates (engine.envelopeMemo, 0, values, row::env1Attack, rate);
-    call.envelopes[1] = envelopeRates (engine.envelopeMemo, 1, values, row::env2Attack, rate);
-    call.envelopes[2] = envelopeRates (engine.envelopeMemo, 2, values, row::env3Attack, rate);
+    for (int k = 0; k < 3; ++k)
+        call.envelopes[k] = shared.envelopes[k];
 
     const float velocityScale = 1.0f - (1.0f - voice.velocity) * at (row::velocity);
-    const float polyTrim = Engine::isPoly (Engine::readVoiceMode (values)) ? 0.5f : 1.0f;
-    const float voiceGain = 0.5f / std::sqrt ((float) groupSize) * gain * polyTrim;
+    const float voiceGain = 0.5f / std::sqrt ((float) groupSize) * gain * shared.polyTrim;
 
     // Equal-power pan; at the centre both sides come out at unity.
     float position = u * at (row::detune) * 0.85f + pan;
@@ -203,8 +213,8 @@ void startVoiceCall (VoiceCall& call, Engine& engine, Engine::Voice& voice, cons
     const int combLength = (int) std::min (voice.combL.size(), voice.combR.size());
     if (voice.combWrite < 0 || voice.combWrite >= combLength)
         voice.combWrite = 0;   // the lines were sized anew for another rate
-    call.filter = makeFilterSetup (values, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff,
-                                   rate, combLength, &voice.filterMemo);
+    setUpFilter (call.filter, shared.filter, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff, rate,
+                 combLength, &voice.filterMemo);
     call.outputScale = call.filter.outputGain * velocityScale * voiceGain;
 }
 
@@ -455,7 +465,7 @@ void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pit
                           int n) noexcept
 {
     VoiceCall call;
-    startVoiceCall (call, *this, voice, values, pitchOffsets, gain, pan, n);
+    startVoiceCall (call, shareCall (*this, values), *this, voice, values, pitchOffsets, gain, pan, n);
 
     VoiceOutput output;
     for (int done = 0; done < call.count; done += VoiceCall::maxRun)
