@@ -80,6 +80,75 @@ static void torvellaViewFrame (benchmark::State& state)
 }
 BENCHMARK (torvellaViewFrame)->ArgNames ({ "scale", "vuro" })->Args ({ 100, 0 })->Args ({ 200, 0 })->Args ({ 85, 0 })->Args ({ 100, 1 })->Unit (benchmark::kMillisecond);
 
+namespace
+{
+/** Records what a component is asked to repaint, in its own coordinates, and paints it as
+    the component itself would. */
+struct RepaintAreas : juce::CachedComponentImage
+{
+    explicit RepaintAreas (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics& g) override { owner.paint (g); }
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> areas;
+};
+} // namespace
+
+// One tick of a silent page as the window pays for it: the view's tick, then a paint of what
+// it asked to repaint (the melt's layer over the view), at 85 %.
+static void silentTick (benchmark::State& state)
+{
+    VuroTorvellaProcessor processor;
+    vuro::torvella::LookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    setSkin (vuro::torvella::Skin::acero, lookAndFeel);
+    {
+        vuro::torvella::ui::TorvellaView view (processor);
+        view.setSize (692, 290);
+        view.meltText = [] { return juce::String ("CUTOFF  1.40 kHz"); };
+        auto& layer = view.getMeltLayer();
+        auto* recorder = new RepaintAreas (layer);
+        layer.setCachedComponentImage (recorder);
+
+        constexpr float scale = 0.85f;
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (692 * scale), juce::roundToInt (290 * scale), true);
+        const vuro::torvella::View silent {};
+        double now = 1000.0;
+        const auto tick = [&] {
+            now += 1000.0 / 30.0;
+            recorder->areas.clear();
+            view.advance (silent, now, true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            auto areas = recorder->areas;
+            areas.offsetAll (layer.getPosition());
+            g.reduceClipRegion (areas);
+            view.paintEntireComponent (g, false);
+        };
+
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            view.paintEntireComponent (g, false);   // the first paint learns the display's scale
+        }
+        tick();
+        for (auto _ : state)
+        {
+            tick();
+            benchmark::ClobberMemory();
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (silentTick)->Unit (benchmark::kMillisecond);
+
 static void wholeCanvasFrame (benchmark::State& state)
 {
     VuroTorvellaProcessor processor;

@@ -264,6 +264,66 @@ TEST_F (LightTest, EachFrameClearsOnlyWhatThePreviousOneLit)
     }
 }
 
+TEST_F (LightTest, ComposeNamesEveryPixelThatChangedAndLittleElse)
+{
+    // Frame after frame, every stored pixel that differs from the frame before lies in what
+    // compose reports; an unchanged frame reports nothing, and a short line moving reports a
+    // small part of the buffer, halo and all.
+    struct Frame
+    {
+        const char* name;
+        float y0, y1;   // a horizontal line 10..50 at y0, a short one 20..24 at y1; negative: none
+        bool tint;
+    };
+    const Frame frames[] = {
+        { "first", 12.0f, 40.0f, false },       { "the same again", 12.0f, 40.0f, false },
+        { "short line moved", 12.0f, 41.5f, false }, { "long line gone", -1.0f, 41.5f, false },
+        { "tinted", -1.0f, 41.5f, true },       { "nothing", -1.0f, -1.0f, true },
+    };
+
+    Canvas canvas (64, 64);
+    for (const float amount : { 0.0f, 0.45f })
+    {
+        Light light;
+        juce::Image before (juce::Image::ARGB, 64, 64, true);
+        for (const auto& f : frames)
+        {
+            light.glowAmount = amount;
+            light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 64.0f });
+            if (f.y0 >= 0.0f)
+                light.line (10.0f, f.y0, 50.0f, f.y0, 0.6f, 0.4f, 0.2f, 0.6f);
+            if (f.y1 >= 0.0f)
+                light.line (20.0f, f.y1, 24.0f, f.y1, 0.9f, 0.9f, 0.9f, 0.9f);
+            const auto changed = light.compose (juce::Colours::orange, f.tint, false);
+
+            int differing = 0, outside = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                {
+                    const auto a = stored (before, x, y), b = stored (light.getImage(), x, y);
+                    if (a.a != b.a || a.r != b.r || a.g != b.g || a.b != b.b)
+                    {
+                        ++differing;
+                        outside += changed.containsPoint ({ x, y }) ? 0 : 1;
+                    }
+                }
+            EXPECT_EQ (outside, 0) << f.name << ", halo " << amount;
+
+            int area = 0;
+            for (const auto& r : changed)
+                area += r.getWidth() * r.getHeight();
+            if (differing == 0)
+                EXPECT_EQ (area, 0) << f.name << ", halo " << amount;
+            if (juce::String (f.name) == "short line moved")
+            {
+                EXPECT_GT (differing, 0) << amount;
+                EXPECT_LT (area, 64 * 64 / 6) << "halo " << amount;
+            }
+            before = light.getImage().createCopy();
+        }
+    }
+}
+
 TEST_F (LightTest, ANewAreaSizeStartsFromAClearBuffer)
 {
     Canvas canvas (64, 64);

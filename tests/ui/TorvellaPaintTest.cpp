@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using vuro::torvella::Skin;
@@ -13,6 +14,16 @@ using namespace vt::test;
 
 namespace
 {
+/** The largest difference of any channel of any pixel between two images of one size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            largest = std::max (largest, channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+    return largest;
+}
+
 // At 692 x 290: lane L's row begins at 110.4 + 44.9 L, its drawing is 32.9 high, the act strip
 // follows; step s's bar spans x 33 + 20.25 s .. 51.25 + 20.25 s, with a clean gap before it.
 int barX (int s) { return (int) (32.0f + 20.25f * (float) s + 10.0f); }
@@ -142,6 +153,79 @@ TEST_P (TorvellaPaint, ATickRepaintsTheMeltOrTheLanesAloneAndLeavesTheWholePictu
     }
     EXPECT_TRUE (view.getLocalBounds().contains (view.meltBand()));
     EXPECT_TRUE (view.meltBand().toFloat().contains (view.geometry().meltArea()));
+}
+
+TEST_P (TorvellaPaint, TicksRepaintWhereTheMeltMovedAndLeaveTheWholePicture)
+{
+    // A window keeps what it showed and repaints, in whole display pixels, what a tick asks
+    // for. After every tick that must equal a whole paint of the new state, whatever moved: a
+    // silent melt swaying, a sound arriving and tearing it, the readout, the hover plate; and
+    // a silent tick asks for a part of the melt only.
+    fixedState();
+    view.setVisible (true);
+    auto& recorder = recordRepaints (view);
+    juce::String readout ("CUTOFF  1.40 kHz");
+    view.meltText = [&readout] { return readout; };
+
+    const vuro::torvella::View silent {};
+    auto loud = view.view;
+    loud.scopePeak = 0.9f;
+    for (int s = 0; s < 1024; ++s)
+        loud.scope[s] = 0.8f * std::sin ((float) s * 0.05f);
+
+    for (const float scale : { 1.0f, 0.85f, 2.0f })
+    {
+        const auto device = [scale] (juce::Rectangle<int> r) { return (r.toFloat() * scale).getSmallestIntegerContainer(); };
+        const auto whole = [&] (juce::Image* over, const juce::RectangleList<int>& clip) {
+            juce::Image image = over != nullptr ? *over
+                                                : juce::Image (juce::Image::ARGB, (int) std::ceil ((float) view.getWidth() * scale),
+                                                               (int) std::ceil ((float) view.getHeight() * scale), true);
+            juce::Graphics g (image);
+            if (over != nullptr)
+                g.reduceClipRegion (clip);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.fillAll (juce::Colours::black);
+            view.paintEntireComponent (g, true);
+            return image;
+        };
+
+        auto screen = whole (nullptr, {});
+        const int meltPixels = device (view.meltBand()).getWidth() * device (view.meltBand()).getHeight();
+        int partTicks = 0;
+        double now = 1000.0;
+        // Nine silent ticks fill the trails' ring; the next three sway alone.
+        for (int t = 0; t < 20; ++t)
+        {
+            if (t == 12)
+                readout = "CUTOFF  2.10 kHz";
+            if (t == 13)
+            {
+                view.pointerZone = TorvellaView::drawing;
+                view.hoverText = "LANE 2  STEP 4  50 %";
+            }
+            if (t == 14)
+                view.hoverText.clear();
+
+            recorder.clear();
+            view.advance (t == 15 || t == 16 ? loud : silent, now += 1000.0 / 30.0, true);
+            juce::RectangleList<int> asked;
+            for (const auto& r : recorder.areas)
+                asked.add (device (r));
+            if (recorder.whole)
+                asked.add (device (view.getLocalBounds()));
+
+            screen = whole (&screen, asked);
+            // Where clip rectangles meet, an edge's coverage may round one step differently.
+            EXPECT_LE (largestDifference (screen, whole (nullptr, {})), 1) << "scale " << scale << ", tick " << t;
+
+            int pixels = 0;
+            for (const auto& r : asked)
+                pixels += r.getWidth() * r.getHeight();
+            if (t >= 9 && t <= 11 && pixels < meltPixels / 2)
+                ++partTicks;
+        }
+        EXPECT_EQ (partTicks, 3) << "scale " << scale;
+    }
 }
 
 TEST_P (TorvellaPaint, MatchesItsReference)

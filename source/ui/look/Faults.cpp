@@ -50,7 +50,7 @@ std::array<float, 3> Faults::tearRows (float height) const noexcept
 
 void Faults::paintOver (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink) const
 {
-    if (strength <= 0.02f || flash <= 0.6f)
+    if (! tearsShow())
         return;
 
     const float w = area.getWidth();

@@ -22,6 +22,9 @@ struct Faults
         below 0.02 or the flash at or below 0.6. */
     void paintOver (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink) const;
 
+    /** Whether `paintOver` draws anything now. */
+    bool tearsShow() const noexcept { return strength > 0.02f && flash > 0.6f; }
+
     /** The rows of the three tear pairs for this tick over a height of `height`. */
     std::array<float, 3> tearRows (float height) const noexcept;
 

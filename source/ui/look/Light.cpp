@@ -144,7 +144,11 @@ void writeRow (const float* sums, const float* cells, float amount, int width, T
 
 float Light::begin (juce::Graphics& g, juce::Rectangle<float> newArea)
 {
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return begin (g.getInternalContext().getPhysicalPixelScaleFactor(), newArea);
+}
+
+float Light::begin (float physical, juce::Rectangle<float> newArea)
+{
     const float s = std::isfinite (physical) ? std::clamp (physical, minScale, maxScale) : 1.0f;
     scale = s;
     onPixels = s == physical;
@@ -291,13 +295,37 @@ bool Light::makeHalo()
     return true;
 }
 
+void Light::changedRow (int y, int x0, int x1)
+{
+    const juce::Rectangle<int> pixels (x0, y, x1 - x0 + 1, 1);
+    if (! run.isEmpty() && run.getBottom() == y)
+    {
+        run = run.getUnion (pixels);
+        return;
+    }
+    if (! run.isEmpty())
+        changed.addWithoutMerging (run);
+    run = pixels;
+}
+
 void Light::clearImageRows (int from, int to)
 {
     if (from > to)
         return;
-    const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
     for (int y = 0; y < data.height; ++y)
-        std::fill_n (data.getLinePointer (y), (size_t) (data.width * data.pixelStride), (juce::uint8) 0);
+    {
+        auto* pixels = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        int x0 = 0, x1 = width - 1;
+        while (x0 < width && pixels[x0].getNativeARGB() == 0)
+            ++x0;
+        if (x0 == width)
+            continue;
+        while (pixels[x1].getNativeARGB() == 0)
+            --x1;
+        changedRow (from + y, x0, x1);
+        std::fill (pixels + x0, pixels + x1 + 1, juce::PixelARGB());
+    }
 }
 
 void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo)
@@ -306,39 +334,70 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
         return;
 
     const Tone tone { colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue() };
-    const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
     const auto write = byAlpha ? (tint ? &writeRow<true, true> : &writeRow<true, false>)
                                : (tint ? &writeRow<false, true> : &writeRow<false, false>);
+    row.resize ((size_t) width);
 
+    // Each row is made aside and only the stretch that differs from the image's is copied:
+    // what differs is what the window has to show anew.
     for (int y = from; y <= to; ++y)
+    {
         write (sums.data() + (size_t) y * (size_t) width * 4,
-               halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr, glowAmount, width, tone,
-               reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y - from)));
+               halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr, glowAmount, width, tone, row.data());
+
+        auto* pixels = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y - from));
+        int x0 = 0, x1 = width - 1;
+        while (x0 < width && row[(size_t) x0].getNativeARGB() == pixels[x0].getNativeARGB())
+            ++x0;
+        if (x0 == width)
+            continue;
+        while (row[(size_t) x1].getNativeARGB() == pixels[x1].getNativeARGB())
+            --x1;
+        changedRow (y, x0, x1);
+        std::copy (row.begin() + x0, row.begin() + x1 + 1, pixels + x0);
+    }
 }
 
 void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlpha)
 {
+    compose (colour, tint, byAlpha);
+    draw (g);
+}
+
+const juce::RectangleList<int>& Light::compose (juce::Colour colour, bool tint, bool byAlpha)
+{
+    changed.clear();
+    run = {};
+
     const bool halo = makeHalo();
     const int margin = halo ? haloMargin : 0;
     const int from = std::max (dirtyTop - margin, 0);
     const int to = std::min (dirtyBottom + margin, height - 1);
 
-    // Rows the previous frame wrote that this one does not.
+    // Rows the previous frame wrote that this one does not become transparent; top to bottom,
+    // so that the changed rows gather into runs.
     if (from > to)
         clearImageRows (shownTop, shownBottom);
     else
     {
         clearImageRows (shownTop, std::min (shownBottom, from - 1));
+        writeRows (from, to, colour, tint, byAlpha, halo);
         clearImageRows (std::max (shownTop, to + 1), shownBottom);
     }
     shownTop = from;
     shownBottom = to;
 
-    writeRows (from, to, colour, tint, byAlpha, halo);
+    if (! run.isEmpty())
+        changed.addWithoutMerging (run);
+    return changed;
+}
 
+void Light::draw (juce::Graphics& g) const
+{
     // Every row outside the written band is transparent: drawing the band alone draws the
     // whole image, at the cost of the band.
-    if (from > to || g.isClipEmpty())
+    if (shownTop > shownBottom || g.isClipEmpty())
         return;
 
     // A buffer pixel is a display pixel: drawn at the nearest whole pixel, the image is copied
@@ -346,9 +405,15 @@ void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlph
     juce::Graphics::ScopedSaveState saved (g);
     if (onPixels)
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image.getClippedImage ({ 0, from, width, to - from + 1 }),
-                            juce::AffineTransform::translation (0.0f, (float) from)
+    g.drawImageTransformed (image.getClippedImage ({ 0, shownTop, width, shownBottom - shownTop + 1 }),
+                            juce::AffineTransform::translation (0.0f, (float) shownTop)
                                 .scaled (1.0f / scale)
                                 .translated (area.getX(), area.getY()));
+}
+
+juce::Rectangle<float> Light::toArea (juce::Rectangle<int> pixels) const noexcept
+{
+    return { area.getX() + (float) pixels.getX() / scale, area.getY() + (float) pixels.getY() / scale,
+             (float) pixels.getWidth() / scale, (float) pixels.getHeight() / scale };
 }
 } // namespace vuro::anima

@@ -34,6 +34,9 @@ public:
         owner multiplies its coordinates, taken relative to the area's origin, by it before
         calling `line`. */
     float begin (juce::Graphics& g, juce::Rectangle<float> area);
+    /** The same for a display of `physicalScale` display pixels per view unit, for a frame
+        made ahead of the paint that will show it. */
+    float begin (float physicalScale, juce::Rectangle<float> area);
 
     /** Adds a two-pixel-wide anti-aliased line without end caps from (x0, y0) to (x1, y1), in
         buffer pixels, carrying the light (r, g, b, a) per unit of length. Light accumulates
@@ -48,6 +51,15 @@ public:
         from the light's alpha (for a light background), otherwise from its brightest colour
         channel. */
     void show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlpha);
+
+    /** `show` in two steps: `compose` turns the light into the image (same arguments) and
+        returns where the image's pixels now differ from the previous frame's, in buffer pixels
+        (empty when none do); `draw` draws the image as it stands over the area. An owner that
+        composes on its timer repaints only where the picture moved. */
+    const juce::RectangleList<int>& compose (juce::Colour colour, bool tint, bool byAlpha);
+    void draw (juce::Graphics& g) const;
+    /** The view units the area spans for a rectangle of buffer pixels, rounded out. */
+    juce::Rectangle<float> toArea (juce::Rectangle<int> pixels) const noexcept;
 
     // What a frame left behind, for the owner's and tests' eyes.
     int getWidth() const noexcept { return width; }
@@ -66,12 +78,17 @@ private:
     bool makeHalo();
     void clearImageRows (int from, int to);
     void writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo);
+    /** Notes that pixels x0..x1 of row y changed, growing the run of changed rows it ends. */
+    void changedRow (int y, int x0, int x1);
 
     std::vector<float> glow;      // the quarter-size halo, 4 floats per cell
     std::vector<float> scratch;   // the blur's intermediate
     int glowWidth = 0, glowHeight = 0;
     std::vector<float> sums;      // width x height x 4: the light so far, not clamped
     juce::Image image;
+    std::vector<juce::PixelARGB> row;   // a row being written, compared with the image's
+    juce::RectangleList<int> changed;   // what the last compose changed
+    juce::Rectangle<int> run;           // the run of changed rows being gathered
     juce::Rectangle<float> area;
     float scale = 1.0f;           // buffer pixels per view unit, as `begin` returned
     bool onPixels = false;        // the scale is the display's own

@@ -2,6 +2,8 @@
 
 #include "ui/look/Ink.h"
 
+#include <array>
+
 namespace vuro::anima::plates
 {
 /** One caption on a translucent plate: the text's left end (its right end with `alignRight`)
@@ -11,10 +13,19 @@ namespace vuro::anima::plates
 void plate (juce::Graphics& g, const juce::String& text, float x, float y, juce::Font font, const Ink& ink,
             bool alignRight, bool dim, bool small);
 
+/** Where `plate` draws: its plate and its text, in the graphics' units; empty for an empty text. */
+juce::Rectangle<float> plateArea (const juce::String& text, float x, float y, juce::Font font, bool alignRight, bool small);
+
 /** Captions at three corners of `area`, 12 in from its sides: `topLeft` at the top left,
     `bottomLeft` dimmed at the bottom left, and at the bottom right `bottomRightStrong` in
     `strongFont` when it is set, else `bottomRight` dimmed. Empty texts draw nothing. */
 void corners (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink, juce::Font font, juce::Font strongFont,
               const juce::String& topLeft, const juce::String& bottomLeft, const juce::String& bottomRight,
               const juce::String& bottomRightStrong);
+
+/** Where `corners` draws with the same arguments: the top left, bottom left and bottom right
+    captions' areas. */
+std::array<juce::Rectangle<float>, 3> cornerAreas (juce::Rectangle<float> area, juce::Font font, juce::Font strongFont,
+                                                   const juce::String& topLeft, const juce::String& bottomLeft,
+                                                   const juce::String& bottomRight, const juce::String& bottomRightStrong);
 } // namespace vuro::anima::plates

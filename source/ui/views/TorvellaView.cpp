@@ -518,6 +518,7 @@ void TorvellaView::chooseAct (int lane, int step, int result)
 void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
 {
     view = snapshot;
+    composed.reset();   // the state moves on: a paint composes the glow afresh unless this tick does
     std::copy (std::begin (snapshot.scope), std::end (snapshot.scope), trails[(size_t) trailIndex].begin());
     trailIndex = (trailIndex + 1) % (int) trails.size();
     phase += 0.04f;
@@ -530,9 +531,10 @@ void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
     runningTime += step;
     faults.update (std::clamp (snapshot.scopePeak * 1.4f, 0.0f, 1.0f), step);
 
-    // The melt moves every tick (its trails sway, its clock runs); the lanes mostly stand
-    // still, and repainting them with the melt would cost several times the melt alone.
-    meltLayer.repaint();
+    // The melt moves every tick (its trails sway, its clock runs), mostly in a part of it; the
+    // lanes mostly stand still, and repainting them with the melt would cost several times the
+    // melt alone.
+    repaintMoved();
     auto facts = laneFacts();
     if (tickedLanes != facts)
     {
@@ -548,6 +550,7 @@ juce::Rectangle<int> TorvellaView::meltBand() const
 
 void TorvellaView::resized()
 {
+    composed.reset();
     meltLayer.setBounds (meltBand());
 }
 

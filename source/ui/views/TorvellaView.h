@@ -129,8 +129,8 @@ public:
     /** One tick of the editor's timer at `nowMs` (the high-resolution millisecond counter):
         the view takes the engine's snapshot and a new trail frame, and its phase moves on;
         while it is `showing`, the faults and the running clock advance by the time since the
-        last tick (1/30 s on the first, at most 0.2 s) and the melt repaints; the lanes
-        repaint only when their facts differ from the last tick's. */
+        last tick (1/30 s on the first, at most 0.2 s) and the melt repaints where it moved;
+        the lanes repaint only when their facts differ from the last tick's. */
     void advance (const View& snapshot, double nowMs, bool showing);
 
     /** The lanes' facts now, from the processor and the current snapshot. */
@@ -141,6 +141,15 @@ public:
     juce::Rectangle<int> meltBand() const;
     /** The melt's own opaque layer, which the tick repaints. */
     juce::Component& getMeltLayer() noexcept { return meltLayer; }
+    /** The melt's captions as painted now: the readout with the voices and HOLD, the clock,
+        the hovered gesture's hint, the touch's own text, and the hover plate of the lanes. */
+    struct MeltCaptions
+    {
+        juce::String topLeft, clock, bottomRight, touchText, hover;
+        bool operator== (const MeltCaptions&) const = default;
+    };
+    MeltCaptions meltCaptions() const;
+
     /** The band the lanes are painted in: the rest of the view, with a few pixels of the
         melt band for the first lane's output dot. */
     juce::Rectangle<int> lanesBand() const;
@@ -192,6 +201,36 @@ private:
     /** The melt's ground, glow, faults and captions, in the view's coordinates. */
     void paintMelt (juce::Graphics& g);
 
+    /** What the glow was composed for: the display's pixel scale and the colours it used. */
+    struct GlowKey
+    {
+        float scale = 0.0f;
+        juce::uint32 well = 0, melt = 0;
+        bool onLight = false;
+        bool operator== (const GlowKey&) const = default;
+    };
+    GlowKey glowKey (float physicalScale) const;
+
+    /** Composes the glow of the current state into the light's image for a display of
+        `physicalScale`; returns where its pixels changed, in buffer pixels. */
+    const juce::RectangleList<int>& composeGlow (float physicalScale);
+
+    /** What a tick compares to find what moved besides the glow. */
+    struct MeltLook
+    {
+        MeltCaptions captions;
+        juce::uint32 ground = 0, plate = 0, text = 0;
+        bool tears = false;
+    };
+    MeltLook meltLook() const;
+
+    /** The tick's repaint of the melt: the glow composed ahead of the paint, which then only
+        draws it, and the layer repainted where the glow or a caption changed; wholly when the
+        layer has not been painted yet, its colours changed or the faults tear it. */
+    void repaintMoved();
+    /** Repaints the layer under an area of the view. */
+    void repaintMelt (juce::Rectangle<float> area);
+
     /** A main row's live plain value. */
     float live (int row) const;
     /** Ends every change gesture the view opened. */
@@ -204,6 +243,9 @@ private:
     VuroTorvellaProcessor& processor;
     int shownLane = 0;
     MeltLayer meltLayer { *this };
+    float layerScale = 0.0f;             // the display's pixel scale at the layer's last paint; 0 before
+    std::optional<GlowKey> composed;     // the glow a tick composed for the next paint, if any
+    std::optional<MeltLook> tickedLook;  // what the last showing tick saw besides the glow
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvellaView)
 };

@@ -314,101 +314,180 @@ void TorvellaView::paint (juce::Graphics& g)
     }
 }
 
-void TorvellaView::paintMelt (juce::Graphics& g)
+TorvellaView::GlowKey TorvellaView::glowKey (float physicalScale) const
+{
+    const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
+    return { physicalScale, colours.well.getARGB(), colours.meltColour.getARGB(), colours.ink.onLight };
+}
+
+const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
 {
     const auto geo = geometry();
     const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
 
+    light.glowAmount = 0.45f;
+    const float k = light.begin (physicalScale, geo.meltArea());
+
+    std::array<float, numBands> shifts {};
+    const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
+    for (int b = 0; b < numBands; ++b)
+        shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
+
+    const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
+        const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
+        light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
+                    c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
+    };
+
+    // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
+    const auto ridge = [&geo] (int i) {
+        const float t = (float) i / 40.0f;
+        return juce::Point<float> (12.0f + t * (geo.meltW - 20.0f), 10.0f + 2.0f * t * (1.0f - t) * (1.25f * geo.meltH - 8.0f));
+    };
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto a = ridge (i), b = ridge (i + 1);
+        addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
+    }
+
+    // The trails, oldest first; quiet output drawn larger, loud output normalised.
+    const float peak = std::isfinite (view.scopePeak) ? view.scopePeak : 0.0f;
+    const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
+    const float middle = 2.0f + geo.meltH / 2.0f;
+    const float reach = geo.meltH / 2.0f - 6.0f;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
+        const float age = (float) (8 - i) / 8.0f;
+        const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
+        const float sway = std::sin (phase + (float) i) * 3.0f * age;
+        const auto pointAt = [&] (int s) {
+            const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
+            return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
+                                       middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
+        };
+
+        auto previous = pointAt (0);
+        for (int s = scopeStride; s < scopeSize; s += scopeStride)
+        {
+            const auto next = pointAt (s);
+            addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
+            if (i == numFrames - 1)
+                addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
+                         0.6f * intensity);
+            previous = next;
+        }
+    }
+
+    return light.compose (colours.well, faults.crack > 0.5f, colours.ink.onLight);
+}
+
+void TorvellaView::paintMelt (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
+    layerScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
     // The layer is opaque to its last pixel; the view's field beneath is the same well.
     g.fillAll (colours.well);
 
-    // The glow and the faults, inside the melt.
+    // The glow and the faults, inside the melt. The tick has mostly composed the glow already.
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (geo.meltArea().getSmallestIntegerContainer());
 
-        light.glowAmount = 0.45f;
-        const float k = light.begin (g, geo.meltArea());
-
-        std::array<float, numBands> shifts {};
-        const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
-        for (int b = 0; b < numBands; ++b)
-            shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
-
-        const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
-            const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
-            light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
-                        c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
-        };
-
-        // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
-        const auto ridge = [&geo] (int i) {
-            const float t = (float) i / 40.0f;
-            return juce::Point<float> (12.0f + t * (geo.meltW - 20.0f), 10.0f + 2.0f * t * (1.0f - t) * (1.25f * geo.meltH - 8.0f));
-        };
-        for (int i = 0; i < 40; ++i)
-        {
-            const auto a = ridge (i), b = ridge (i + 1);
-            addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
-        }
-
-        // The trails, oldest first; quiet output drawn larger, loud output normalised.
-        const float peak = std::isfinite (view.scopePeak) ? view.scopePeak : 0.0f;
-        const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
-        const float middle = 2.0f + geo.meltH / 2.0f;
-        const float reach = geo.meltH / 2.0f - 6.0f;
-        for (int i = 0; i < numFrames; ++i)
-        {
-            const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
-            const float age = (float) (8 - i) / 8.0f;
-            const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
-            const float sway = std::sin (phase + (float) i) * 3.0f * age;
-            const auto pointAt = [&] (int s) {
-                const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
-                return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
-                                           middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
-            };
-
-            auto previous = pointAt (0);
-            for (int s = scopeStride; s < scopeSize; s += scopeStride)
-            {
-                const auto next = pointAt (s);
-                addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
-                if (i == numFrames - 1)
-                    addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
-                             0.6f * intensity);
-                previous = next;
-            }
-        }
-
-        light.show (g, colours.well, faults.crack > 0.5f, colours.ink.onLight);
+        if (composed != glowKey (layerScale))
+            composeGlow (layerScale);
+        composed.reset();
+        light.draw (g);
 
         g.setOrigin (2, 2);
         faults.paintOver (g, { 0.0f, 0.0f, geo.meltW, geo.meltH }, colours.ink);
     }
 
     // The melt's captions: the readout, the voices and HOLD; the running clock; the drag's readout or the hint.
-    juce::String topLeft = meltText ? meltText() : juce::String();
+    const auto captions = meltCaptions();
+    vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f),
+                                  captions.topLeft, captions.clock, captions.bottomRight, captions.touchText);
+    vuro::anima::plates::plate (g, captions.hover, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
+                                false, true);
+}
+
+TorvellaView::MeltCaptions TorvellaView::meltCaptions() const
+{
+    MeltCaptions captions;
+    captions.topLeft = meltText ? meltText() : juce::String();
     if (view.activeVoices > 0)
-        topLeft << "   " << view.activeVoices << (view.activeVoices == 1 ? " VOICE" : " VOICES");
+        captions.topLeft << "   " << view.activeVoices << (view.activeVoices == 1 ? " VOICE" : " VOICES");
     if (view.hold)
-        topLeft << "   HOLD";
+        captions.topLeft << "   HOLD";
 
     const double seconds = std::isfinite (runningTime) ? std::max (0.0, (double) runningTime) : 0.0;
     const auto whole = (juce::int64) seconds;
-    const juce::String clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
-                               + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
+    captions.clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
+                     + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
 
-    juce::String bottomRight;
     if (pointerZone == melt && touch.text.isEmpty())
-        bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
+        captions.bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
+    captions.touchText = touch.text;
+    if (pointerZone != melt && touch.active == nullptr)
+        captions.hover = hoverText;
+    return captions;
+}
 
-    vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f), topLeft, clock,
-                                  bottomRight, touch.text);
+TorvellaView::MeltLook TorvellaView::meltLook() const
+{
+    const Colours colours (currentPalette(), 0.0f);
+    return { meltCaptions(), colours.well.getARGB(), colours.ink.plate.getARGB(), colours.ink.text.getARGB(), faults.tearsShow() };
+}
 
-    if (hoverText.isNotEmpty() && pointerZone != melt && touch.active == nullptr)
-        vuro::anima::plates::plate (g, hoverText, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
-                                    false, true);
+void TorvellaView::repaintMelt (juce::Rectangle<float> area)
+{
+    // Grown past the pixels an edge or a nearest-pixel copy may reach.
+    const auto pixels = area.expanded (2.0f).getSmallestIntegerContainer().getIntersection (meltLayer.getBounds());
+    if (! pixels.isEmpty())
+        meltLayer.repaint (pixels - meltLayer.getPosition());
+}
+
+void TorvellaView::repaintMoved()
+{
+    auto look = meltLook();
+    const bool whole = layerScale <= 0.0f || ! tickedLook.has_value() || look.ground != tickedLook->ground
+                       || look.plate != tickedLook->plate || look.text != tickedLook->text || look.tears || tickedLook->tears;
+
+    if (layerScale > 0.0f)
+    {
+        const auto& moved = composeGlow (layerScale);
+        composed = glowKey (layerScale);
+        if (! whole)
+            for (const auto& r : moved)
+                repaintMelt (light.toArea (r));
+    }
+
+    if (whole)
+        meltLayer.repaint();
+    else if (look.captions != tickedLook->captions)
+    {
+        const auto geo = geometry();
+        const auto areasOf = [&geo] (const MeltCaptions& c) {
+            const auto corners = vuro::anima::plates::cornerAreas (geo.meltArea(), LookAndFeel::data (10.0f), LookAndFeel::font (12.0f),
+                                                                   c.topLeft, c.clock, c.bottomRight, c.touchText);
+            return std::array<juce::Rectangle<float>, 4> {
+                corners[0], corners[1], corners[2],
+                vuro::anima::plates::plateArea (c.hover, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), true, true)
+            };
+        };
+        const auto& before = tickedLook->captions;
+        const auto was = areasOf (before), now = areasOf (look.captions);
+        const std::array<bool, 4> differs { before.topLeft != look.captions.topLeft, before.clock != look.captions.clock,
+                                            before.bottomRight != look.captions.bottomRight
+                                                || before.touchText != look.captions.touchText,
+                                            before.hover != look.captions.hover };
+        for (size_t i = 0; i < differs.size(); ++i)
+            if (differs[i])
+                repaintMelt (was[i].getUnion (now[i]));
+    }
+    tickedLook = std::move (look);
 }
 
 TorvellaView::LaneFacts TorvellaView::laneFacts() const
