@@ -6,6 +6,17 @@
 
 namespace vuro::torvella::ui::heard
 {
+namespace
+{
+/** The property's name, pooled once: every tick reads it on every bound control, and naming
+    it from its text each time looks the text up in the string pool. */
+const juce::Identifier& heardId()
+{
+    static const juce::Identifier id (property::heard);
+    return id;
+}
+} // namespace
+
 bool fresh (juce::uint32 nowMs, juce::uint32 shownAtMs) noexcept
 {
     return (juce::uint32) (nowMs - shownAtMs) <= freshForMs;
@@ -47,7 +58,7 @@ bool comboMark (bool isFresh, float heardPlain, float ownPlain) noexcept
 
 std::optional<double> knobMarkOf (const juce::Component& control)
 {
-    const auto* value = control.getProperties().getVarPointer (property::heard);
+    const auto* value = control.getProperties().getVarPointer (heardId());
     if (value == nullptr || ! (value->isDouble() || value->isInt() || value->isInt64()))
         return std::nullopt;
     const double mark = (double) *value;
@@ -56,7 +67,7 @@ std::optional<double> knobMarkOf (const juce::Component& control)
 
 std::optional<bool> toggleMarkOf (const juce::Component& control)
 {
-    const auto* value = control.getProperties().getVarPointer (property::heard);
+    const auto* value = control.getProperties().getVarPointer (heardId());
     if (value == nullptr)
         return std::nullopt;
     return (bool) *value;
@@ -68,11 +79,11 @@ bool put (juce::Component& control, const juce::var& value)
 {
     auto& properties = control.getProperties();
     if (value.isVoid())
-        return properties.remove (property::heard);
+        return properties.remove (heardId());
 
-    if (const auto* old = properties.getVarPointer (property::heard); old != nullptr && old->equalsWithSameType (value))
+    if (const auto* old = properties.getVarPointer (heardId()); old != nullptr && old->equalsWithSameType (value))
         return false;
-    properties.set (property::heard, value);
+    properties.set (heardId(), value);
     return true;
 }
 } // namespace

@@ -109,7 +109,8 @@ juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone) noexce
     is chosen once a row, and the pixels with no light of their own (most of them: the
     traces are thin) share their cell's pixel, toned once. */
 template <bool byAlpha, bool tint>
-void writeRow (const float* sums, const float* cells, float amount, int width, Tone tone, juce::PixelARGB* out) noexcept
+void writeRow (const float* sums, const juce::uint8* lit, const float* cells, float amount, int width, Tone tone,
+               juce::PixelARGB* out) noexcept
 {
     juce::PixelARGB clear;
     clear.setARGB (0, 0, 0, 0);
@@ -128,6 +129,11 @@ void writeRow (const float* sums, const float* cells, float amount, int width, T
         const auto haloAlone = haloLit ? toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone) : clear;
 
         const int end = std::min (x0 + 4, width);
+        if (lit[x0 / 4] == 0)   // four pixels that took no light: all four as their cell
+        {
+            std::fill (out + x0, out + end, haloAlone);
+            continue;
+        }
         for (int x = x0; x < end; ++x)
         {
             const float* s = sums + (size_t) x * 4;
@@ -165,16 +171,27 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
 
     if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sums.size() == needed)
     {
-        if (dirtyTop <= dirtyBottom)
-            std::fill (sums.begin() + (ptrdiff_t) ((size_t) dirtyTop * (size_t) w * 4),
-                       sums.begin() + (ptrdiff_t) ((size_t) (dirtyBottom + 1) * (size_t) w * 4), 0.0f);
+        // Only the pixels that took light hold any: clear those, four at a time.
+        for (int y = dirtyTop; y <= dirtyBottom; ++y)
+        {
+            auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
+            float* row = sums.data() + (size_t) y * (size_t) width * 4;
+            for (int c = 0; c < cellsPerRow; ++c)
+                if (cells[c] != 0)
+                {
+                    std::fill (row + (size_t) c * 16, row + (size_t) std::min (c * 4 + 4, width) * 4, 0.0f);
+                    cells[c] = 0;
+                }
+        }
     }
     else
     {
         width = w;
         height = h;
+        cellsPerRow = (w + 3) / 4;
         image = juce::Image (juce::Image::ARGB, w, h, true);
         sums.assign (needed, 0.0f);
+        lit.assign ((size_t) cellsPerRow * (size_t) h, 0);
         shownTop = height;
         shownBottom = -1;
     }
@@ -185,13 +202,14 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
     return s;
 }
 
-void Light::add (int x, int y, float k, float r, float g, float b, float a) noexcept
+forcedinline void Light::add (int x, int y, float k, float r, float g, float b, float a) noexcept
 {
     if (k <= 0.0f || x < 0 || x >= width || y < 0 || y >= height)
         return;
     if ((size_t) x < occlusion.size() && (float) y >= occlusion[(size_t) x])
         return;
 
+    lit[(size_t) y * (size_t) cellsPerRow + (size_t) (x >> 2)] = 1;
     float* p = sums.data() + ((size_t) y * (size_t) width + (size_t) x) * 4;
     p[0] += k * r;
     p[1] += k * g;
@@ -264,34 +282,55 @@ bool Light::makeHalo()
     if (glowAmount <= 0.001f || dirtyTop > dirtyBottom)
         return false;
 
-    glowWidth = (width + 3) / 4;
-    glowHeight = (height + 3) / 4;
-    glow.assign ((size_t) glowWidth * (size_t) glowHeight * 4, 0.0f);
+    const int cellsWide = (width + 3) / 4, cellsHigh = (height + 3) / 4;
+    const int rowFloats = cellsWide * 4;
+    if (cellsWide != glowWidth || cellsHigh != glowHeight || glow.size() != (size_t) rowFloats * (size_t) cellsHigh)
+    {
+        glowWidth = cellsWide;
+        glowHeight = cellsHigh;
+        glow.assign ((size_t) rowFloats * (size_t) cellsHigh, 0.0f);
+        scratch.assign (glow.size(), 0.0f);
+        haloTop = 0;
+        haloBottom = -1;
+    }
+    else if (haloTop <= haloBottom)
+        std::fill (glow.begin() + (ptrdiff_t) ((size_t) haloTop * (size_t) rowFloats),
+                   glow.begin() + (ptrdiff_t) ((size_t) (haloBottom + 1) * (size_t) rowFloats), 0.0f);
 
     for (int y = dirtyTop; y <= dirtyBottom; ++y)
     {
         const float* s = sums.data() + (size_t) y * (size_t) width * 4;
-        float* c = glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4;
-        for (int x0 = 0; x0 < width; x0 += 4, c += 4)
-            for (int x = x0, end = std::min (x0 + 4, width); x < end; ++x, s += 4)
-                if (s[3] > 0.0f)
-                    for (int k = 0; k < 4; ++k)
-                        c[k] += s[k];
+        const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
+        float* c = glow.data() + (size_t) (y / 4) * (size_t) rowFloats;
+        for (int cell = 0; cell < cellsWide; ++cell, c += 4)
+            if (cells[cell] != 0)
+                for (int x = cell * 4, end = std::min (x + 4, width); x < end; ++x)
+                    if (const float* p = s + (size_t) x * 4; p[3] > 0.0f)
+                        for (int k = 0; k < 4; ++k)
+                            c[k] += p[k];
     }
 
-    for (auto& v : glow)
-        v *= haloScale;
+    // Two passes of a three-cell blur reach two rows of cells beyond the lit ones; every row
+    // further out stays dark, and a blur over the rows in reach, with a dark row at each end
+    // standing in for its missing neighbour, is the blur over them all.
+    const int litTop = dirtyTop / 4, litBottom = dirtyBottom / 4;
+    for (int y = litTop; y <= litBottom; ++y)
+        for (float* v = glow.data() + (size_t) y * (size_t) rowFloats, *end = v + rowFloats; v != end; ++v)
+            *v *= haloScale;
 
-    scratch.resize (glow.size());
-    const int rowFloats = glowWidth * 4;
+    const int top = std::max (litTop - 2, 0), bottom = std::min (litBottom + 2, glowHeight - 1);
+    const int rows = bottom - top + 1;
+    float* const g = glow.data() + (size_t) top * (size_t) rowFloats;
+    float* const t = scratch.data() + (size_t) top * (size_t) rowFloats;
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (int y = 0; y < glowHeight; ++y)
-            blurLine (glow.data() + (size_t) y * (size_t) rowFloats, scratch.data() + (size_t) y * (size_t) rowFloats,
-                      glowWidth, 4, 1.0f);
+        for (int y = 0; y < rows; ++y)
+            blurLine (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, 4, 1.0f);
         for (int x = 0; x < glowWidth; ++x)
-            blurLine (scratch.data() + (size_t) x * 4, glow.data() + (size_t) x * 4, glowHeight, rowFloats, haloLift);
+            blurLine (t + (size_t) x * 4, g + (size_t) x * 4, rows, rowFloats, haloLift);
     }
+    haloTop = top;
+    haloBottom = bottom;
     return true;
 }
 
@@ -343,7 +382,7 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
     // what differs is what the window has to show anew.
     for (int y = from; y <= to; ++y)
     {
-        write (sums.data() + (size_t) y * (size_t) width * 4,
+        write (sums.data() + (size_t) y * (size_t) width * 4, lit.data() + (size_t) y * (size_t) cellsPerRow,
                halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr, glowAmount, width, tone, row.data());
 
         auto* pixels = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y - from));

@@ -85,6 +85,9 @@ private:
     std::vector<float> scratch;   // the blur's intermediate
     int glowWidth = 0, glowHeight = 0;
     std::vector<float> sums;      // width x height x 4: the light so far, not clamped
+    std::vector<juce::uint8> lit; // per row, per four pixels: 1 where any of them took light
+    int cellsPerRow = 0;          // (width + 3) / 4
+    int haloTop = 0, haloBottom = -1;   // the halo's rows of cells that may hold light
     juce::Image image;
     std::vector<juce::PixelARGB> row;   // a row being written, compared with the image's
     juce::RectangleList<int> changed;   // what the last compose changed

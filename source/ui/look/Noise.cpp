@@ -67,12 +67,4 @@ float bandShift (int band, int frame, float tear, std::uint32_t pickOffset, std:
         return 0.0f;
     return (2.0f * hash (band, frame, sizeOffset) - 1.0f) * (6.0f + 50.0f * tear);
 }
-
-int bandOf (float y, float top, float height, int bands) noexcept
-{
-    const float t = (y - top) / std::max (height, 1.0f) * (float) bands;
-    if (! std::isfinite (t))
-        return 0;
-    return std::clamp ((int) std::clamp (t, -1.0f, (float) bands), 0, bands - 1);
-}
 } // namespace vuro::anima::noise

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 /** The picture views' deterministic randomness: a hash of an integer lattice point, value
@@ -34,5 +36,11 @@ float bandShift (int band, int frame, float tear, std::uint32_t pickOffset, std:
 
 /** The band (0..bands - 1) of a line whose first point is at `y`, over a picture of `height`
     starting at `top`. */
-int bandOf (float y, float top, float height, int bands) noexcept;
+inline int bandOf (float y, float top, float height, int bands) noexcept
+{
+    const float t = (y - top) / std::max (height, 1.0f) * (float) bands;
+    if (! std::isfinite (t))
+        return 0;
+    return std::clamp ((int) std::clamp (t, -1.0f, (float) bands), 0, bands - 1);
+}
 } // namespace vuro::anima::noise

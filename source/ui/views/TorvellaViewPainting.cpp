@@ -333,10 +333,18 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
     for (int b = 0; b < numBands; ++b)
         shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
 
-    const auto addLine = [&] (float x0, float y0, float x1, float y1, juce::Colour c, float scale, float intensity) {
+    // A colour's channels as floats, once for every segment it draws.
+    struct Rgb
+    {
+        explicit Rgb (juce::Colour c) : r (c.getFloatRed()), g (c.getFloatGreen()), b (c.getFloatBlue()) {}
+        float r, g, b;
+    };
+    const Rgb ink (colours.palette.ink), melt (colours.meltColour);
+
+    const auto addLine = [&] (float x0, float y0, float x1, float y1, const Rgb& c, float scale, float intensity) {
         const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
-        light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k,
-                    c.getFloatRed() * scale, c.getFloatGreen() * scale, c.getFloatBlue() * scale, intensity);
+        light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k, c.r * scale, c.g * scale,
+                    c.b * scale, intensity);
     };
 
     // The ridge: an arc from the top left to the top right, sagging to about 62 % of the melt.
@@ -347,7 +355,7 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
     for (int i = 0; i < 40; ++i)
     {
         const auto a = ridge (i), b = ridge (i + 1);
-        addLine (a.x, a.y, b.x, b.y, colours.palette.ink, 0.18f, 0.18f);
+        addLine (a.x, a.y, b.x, b.y, ink, 0.18f, 0.18f);
     }
 
     // The trails, oldest first; quiet output drawn larger, loud output normalised.
@@ -371,9 +379,9 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
         for (int s = scopeStride; s < scopeSize; s += scopeStride)
         {
             const auto next = pointAt (s);
-            addLine (previous.x, previous.y, next.x, next.y, colours.meltColour, intensity, intensity);
+            addLine (previous.x, previous.y, next.x, next.y, melt, intensity, intensity);
             if (i == numFrames - 1)
-                addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, colours.meltColour, 0.6f * intensity,
+                addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, melt, 0.6f * intensity,
                          0.6f * intensity);
             previous = next;
         }
