@@ -354,7 +354,28 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     }
     activeVoices = sounding;
 
-    // Each quad takes the first voice not yet rendered and the next ones on the same road.
+    // When every voice takes the same road the quads are the voices four by four in voice
+    // order, and each adds its voices' samples straight into the mix.
+    bool oneRoad = true;
+    for (int k = 1; k < sounding; ++k)
+        oneRoad = oneRoad && pending[k].road == pending[0].road;
+    if (oneRoad)
+    {
+        for (int k = 0; k < sounding; k += numLanes)
+        {
+            VoiceQuad quad;
+            for (int j = k; j < sounding && j < k + numLanes; ++j)
+                quad.add (*pending[j].voice, pending[j].call, pending[j].output);
+            quad.mixInto (mixL.data(), mixR.data());
+            quad.render (pending[k].call.count);
+        }
+        for (int k = 0; k < sounding; ++k)
+            endVoiceCall (*pending[k].voice);
+        return;
+    }
+
+    // Otherwise each quad takes the first voice not yet rendered and the next ones on the same
+    // road, and the outputs are added voice by voice.
     for (int k = 0; k < sounding; ++k)
     {
         if (pending[k].rendered)

@@ -17,9 +17,10 @@ struct PairRun
     OscillatorPair& pair;
 
     template <typename D, analog::Morph morph1, analog::Morph morph2>
-    [[gnu::always_inline]] void run (LaneRun& a1, LaneRun& a2, int n) noexcept
+    [[gnu::always_inline]] void run (LaneRun& left, LaneRun& right, int n) noexcept
     {
         const auto r1 = pair.osc[0].prepare<D, morph1>(), r2 = pair.osc[1].prepare<D, morph2>();
+        const Float4 w = Float4::loadUnaligned (pair.spreadWeight);
         const D one (1.0);
         const D divisor = D::loadUnaligned (pair.syncDivisor);
         D p1 = D::loadUnaligned (pair.phase[0]);
@@ -47,8 +48,10 @@ struct PairRun
             if (far != 0)
                 unwrapFar (p2, far);
 
-            a1.store (i, pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (p1, r1));
-            a2.store (i, pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (p2, r2));
+            const Float4 o1 = pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (p1, r1);
+            const Float4 o2 = pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (p2, r2);
+            left.store (i, o1 + w * o2);
+            right.store (i, w * o1 + o2);
         };
 
         const auto steps = [&]<bool synced>() __attribute__ ((always_inline))
@@ -87,17 +90,17 @@ struct PairRun
 
     /** Both oscillators through `n` samples, each with the morph it plays. */
     template <typename D>
-    [[gnu::always_inline]] void runAny (LaneRun& a1, LaneRun& a2, int n) noexcept
+    [[gnu::always_inline]] void runAny (LaneRun& left, LaneRun& right, int n) noexcept
     {
         using analog::Morph;
         const auto withSecond = [&]<Morph morph1> () __attribute__ ((always_inline))
         {
             switch (pair.morph[1])
             {
-                case analog::pureSaw:         run<D, morph1, analog::pureSaw> (a1, a2, n); break;
-                case analog::sawToTriangle:   run<D, morph1, analog::sawToTriangle> (a1, a2, n); break;
-                case analog::triangleToPulse: run<D, morph1, analog::triangleToPulse> (a1, a2, n); break;
-                default:                      run<D, morph1, analog::pulseToSawPulse> (a1, a2, n); break;
+                case analog::pureSaw:         run<D, morph1, analog::pureSaw> (left, right, n); break;
+                case analog::sawToTriangle:   run<D, morph1, analog::sawToTriangle> (left, right, n); break;
+                case analog::triangleToPulse: run<D, morph1, analog::triangleToPulse> (left, right, n); break;
+                default:                      run<D, morph1, analog::pulseToSawPulse> (left, right, n); break;
             }
         };
         switch (pair.morph[0])
@@ -111,22 +114,22 @@ struct PairRun
 };
 
 /** The form for every processor: each oscillator's four phases two `Double2`. */
-VURO_DEFAULT_FORM void runOscillators (OscillatorPair& pair, LaneRun& a1, LaneRun& a2, int n) noexcept
+VURO_DEFAULT_FORM void runOscillators (OscillatorPair& pair, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    PairRun { pair }.runAny<Double2Pair> (a1, a2, n);
+    PairRun { pair }.runAny<Double2Pair> (left, right, n);
 }
 
 #if VURO_AVX_FORMS
 /** The same in the AVX form: each oscillator's four phases in one `Double4`. */
-VURO_AVX_FORM void runOscillators (OscillatorPair& pair, LaneRun& a1, LaneRun& a2, int n) noexcept
+VURO_AVX_FORM void runOscillators (OscillatorPair& pair, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    PairRun { pair }.runAny<Double4> (a1, a2, n);
+    PairRun { pair }.runAny<Double4> (left, right, n);
 }
 #endif
 } // namespace
 
-void OscillatorPair::run (LaneRun& a1, LaneRun& a2, int n) noexcept
+void OscillatorPair::run (LaneRun& left, LaneRun& right, int n) noexcept
 {
-    runOscillators (*this, a1, a2, n < laneRunLength ? n : laneRunLength);
+    runOscillators (*this, left, right, n < laneRunLength ? n : laneRunLength);
 }
 } // namespace vuro::torvella

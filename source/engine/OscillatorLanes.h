@@ -18,9 +18,11 @@ struct OscillatorPair
     bool sync = false;
     bool silent[2] {};                 // the oscillator plays nothing (`analog::isSilent`)
     analog::Morph morph[2] {};
+    float spreadWeight[numLanes] {};   // OSC 2's share of the left mix and OSC 1's of the right
 
-    /** `n` samples (at most `laneRunLength`) of OSC 1 into `a1` and of OSC 2 into `a2`, each
-        times its level; the phases move on. */
-    void run (LaneRun& a1, LaneRun& a2, int n) noexcept;
+    /** `n` samples (at most `laneRunLength`) of the oscillators, each times its level, mixed
+        as SPREAD mixes them: OSC 1 + w · OSC 2 into `left` and w · OSC 1 + OSC 2 into `right`
+        (w the lane's `spreadWeight`); the phases move on. */
+    void run (LaneRun& left, LaneRun& right, int n) noexcept;
 };
 } // namespace vuro::torvella

@@ -92,6 +92,12 @@ public:
         moving its phases, envelopes and memories on. */
     void render (int n) noexcept;
 
+    /** Has `render` add the voices' samples straight into `mixL` and `mixR`, lane after lane,
+        instead of into their outputs: where the quads hold neighbours in voice order and are
+        rendered in voice order, the mix then adds the same samples in the same order as
+        `addOutput` voice by voice would. */
+    void mixInto (float* mixL, float* mixR) noexcept { mix[0] = mixL, mix[1] = mixR; }
+
 private:
     void oscillators (LaneRun& left, LaneRun& right, int n) noexcept;
     void waves (LaneRun& left, LaneRun& right, int n) noexcept;
@@ -102,6 +108,7 @@ private:
     const VoiceCall* call[numLanes] {};
     VoiceOutput* out[numLanes] {};
     int voices = 0;
+    float* mix[2] {};   // where `mixInto` asked the samples to go, or none
 };
 
 /** Adds `n` samples of a voice's output into `mixL` and `mixR`. */

@@ -257,7 +257,6 @@ VURO_ALSO_AVX void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n)
         pair.morph[k] = analog::morphOf (call[0]->wave[k]);
     }
 
-    alignas (16) float weight[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
         const VoiceCall& c = l < voices ? *call[l] : silentCall;
@@ -271,27 +270,17 @@ VURO_ALSO_AVX void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n)
             pair.phase[k][l] = l < voices ? voice[l]->phase[k] : 0.0;
         }
         pair.syncDivisor[l] = std::max (c.increment[0], 1.0e-9);
-        weight[l] = c.spreadWeight;
+        pair.spreadWeight[l] = c.spreadWeight;
     }
-
-    LaneRun& a1 = left;   // the oscillators' own samples first, mixed in place below
-    LaneRun& a2 = right;
-    pair.run (a1, a2, n);
-
-    for (int l = 0; l < voices; ++l)
-        for (int k = 0; k < 2; ++k)
-            voice[l]->phase[k] = pair.phase[k][l];
 
     // The SPREAD mix into the two filter inputs. At SPREAD 0 both filters hear the same mix;
     // at SPREAD 1 the left one hears mostly OSC 1 and WAVE 3, the right one mostly OSC 2 and
     // WAVE 4.
-    const Float4 w = Float4::load (weight);
-    for (int i = 0; i < n; ++i)
-    {
-        const Float4 o1 = a1.load (i), o2 = a2.load (i);
-        left.store (i, o1 + w * o2);
-        right.store (i, w * o1 + o2);
-    }
+    pair.run (left, right, n);
+
+    for (int l = 0; l < voices; ++l)
+        for (int k = 0; k < 2; ++k)
+            voice[l]->phase[k] = pair.phase[k][l];
 }
 
 void VoiceQuad::waves (LaneRun& left, LaneRun& right, int n) noexcept
@@ -401,6 +390,17 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
             sampleAt (i + j, l[j], r[j]);
         transpose (l[0], l[1], l[2], l[3]);
         transpose (r[0], r[1], r[2], r[3]);
+        if (mix[0] != nullptr)
+        {
+            // Only the lanes with a voice are added: a silent lane's zero could turn a −0 of
+            // the mix into +0.
+            Float4 ml = Float4::loadUnaligned (mix[0] + i), mr = Float4::loadUnaligned (mix[1] + i);
+            for (int k = 0; k < voices; ++k)
+                ml = ml + l[k], mr = mr + r[k];
+            ml.storeUnaligned (mix[0] + i);
+            mr.storeUnaligned (mix[1] + i);
+            continue;
+        }
         #pragma GCC unroll 4
         for (int k = 0; k < numLanes; ++k)
         {
@@ -417,6 +417,12 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
         r.store (rs);
         for (int k = 0; k < numLanes; ++k)
         {
+            if (mix[0] != nullptr)
+            {
+                if (k < voices)
+                    mix[0][i] = mix[0][i] + ls[k], mix[1][i] = mix[1][i] + rs[k];
+                continue;
+            }
             outL[k][i] = ls[k];
             outR[k][i] = rs[k];
         }

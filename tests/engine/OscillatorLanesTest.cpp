@@ -10,9 +10,9 @@
 #include <string>
 
 // OSC 1 and OSC 2 of four voices run side by side, a voice per lane. Each lane must be bit for
-// bit a lone oscillator: its phase moved the plain scalar way (SYNC restarting OSC 2 at the
-// sub-sample point of OSC 1's wrap) and every sample `Engine::analog` of that phase times the
-// level, whatever the other lanes play.
+// bit a lone pair of oscillators: its phases moved the plain scalar way (SYNC restarting OSC 2
+// at the sub-sample point of OSC 1's wrap), every sample `Engine::analog` of that phase times
+// the level, and the two mixed as SPREAD mixes them, whatever the other lanes play.
 using vuro::torvella::Engine;
 using vuro::torvella::LaneRun;
 using vuro::torvella::OscillatorPair;
@@ -31,10 +31,12 @@ struct PlainPair
     double increment[2] {};
     float wave[2] {}, pulseWidth[2] {}, level[2] {};
     double phase[2] {};
+    float spreadWeight = 1.0f;
     bool sync = false;
     bool started = false;
 
-    void step (float& out1, float& out2)
+    /** One sample: the two SPREAD mixes, OSC 1 + w · OSC 2 and w · OSC 1 + OSC 2. */
+    void step (float& left, float& right)
     {
         phase[0] += increment[0];
         const bool wrapped = phase[0] >= 1.0;
@@ -51,8 +53,10 @@ struct PlainPair
             phase[1] -= 1.0;
         started = true;
 
-        out1 = Engine::analog (phase[0], increment[0], wave[0], pulseWidth[0]) * level[0];
-        out2 = Engine::analog (phase[1], increment[1], wave[1], pulseWidth[1]) * level[1];
+        const float out1 = Engine::analog (phase[0], increment[0], wave[0], pulseWidth[0]) * level[0];
+        const float out2 = Engine::analog (phase[1], increment[1], wave[1], pulseWidth[1]) * level[1];
+        left = out1 + spreadWeight * out2;
+        right = spreadWeight * out1 + out2;
     }
 };
 
@@ -73,7 +77,7 @@ float waveOf (analog::Morph morph, std::mt19937& rng)
 TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
 {
     // Every pair of morphs, free and synced, with one to four voices whose increments, waves,
-    // pulse widths and levels all differ (high increments put many samples next to a corner);
+    // pulse widths, levels and SPREAD weights all differ (high increments put many samples next to a corner);
     // OSC 2 of one voice starts at a phase of 2 or more. Runs of every length up to a slice's.
     constexpr analog::Morph morphs[] { analog::pureSaw, analog::sawToTriangle, analog::triangleToPulse,
                                        analog::pulseToSawPulse };
@@ -104,6 +108,7 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
                             p.pulseWidth[k] = 0.05f + 0.9f * u (rng);
                             p.level[k] = 0.2f + u (rng);
                         }
+                        p.spreadWeight = 0.25f + 0.75f * u (rng);
                         p.phase[0] = u (rng);
                         p.phase[1] = l == 1 ? 2.0 + u (rng) : u (rng);
 
@@ -116,20 +121,21 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
                             pair.phase[k][l] = p.phase[k];
                         }
                         pair.syncDivisor[l] = std::max (p.increment[0], 1.0e-9);
+                        pair.spreadWeight[l] = p.spreadWeight;
                     }
 
                     for (int n = 1, done = 0; done < 600; done += n, n = n % vuro::torvella::laneRunLength + 1)
                     {
-                        LaneRun a1, a2;
-                        pair.run (a1, a2, n);
+                        LaneRun left, right;
+                        pair.run (left, right, n);
                         for (int i = 0; i < n; ++i)
                             for (int l = 0; l < voices; ++l)
                             {
-                                float out1, out2;
-                                plain[l].step (out1, out2);
-                                ASSERT_TRUE (sameBits (a1.at[i][l], out1) && sameBits (a2.at[i][l], out2))
-                                    << "lane " << l << ", sample " << done + i << ": " << a1.at[i][l] << " / " << out1 << ", "
-                                    << a2.at[i][l] << " / " << out2;
+                                float expectedLeft, expectedRight;
+                                plain[l].step (expectedLeft, expectedRight);
+                                ASSERT_TRUE (sameBits (left.at[i][l], expectedLeft) && sameBits (right.at[i][l], expectedRight))
+                                    << "lane " << l << ", sample " << done + i << ": " << left.at[i][l] << " / " << expectedLeft
+                                    << ", " << right.at[i][l] << " / " << expectedRight;
                             }
                     }
                     for (int l = 0; l < voices; ++l)
