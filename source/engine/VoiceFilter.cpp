@@ -191,6 +191,7 @@ struct StageMemories
 
     StageMemories (Engine::Voice* const (&voice)[numLanes], Member member) noexcept
     {
+        #pragma GCC unroll 4
         for (int l = 0; l < numLanes; ++l)
             rows[l] = voice[l] != nullptr ? voice[l]->*member : spare[l];
     }
@@ -255,24 +256,26 @@ struct Ladder
 
     V gain, fb, dg;
     V s[4], t[4];
+    StageMemories<4> memory[2][2];   // by channel: the stages and their saturated outputs
 
-    Ladder (const QuadFilter::Settings& settings) noexcept
+    Ladder (const QuadFilter::Settings& settings, Engine::Voice* const (&voice)[numLanes]) noexcept
         : gain (bothChannels<V> (settings.g)), fb (bothChannels<V> (settings.feedback)),
-          dg (bothChannels<V> (settings.drive))
+          dg (bothChannels<V> (settings.drive)),
+          memory { { { voice, memories[0][0] }, { voice, memories[0][1] } }, { { voice, memories[1][0] }, { voice, memories[1][1] } } }
     {
     }
 
-    void load (Engine::Voice* const (&voice)[numLanes]) noexcept
+    void load() noexcept
     {
         Float4 m[2][2][4];
         for (int ch = 0; ch < 2; ++ch)
             for (int k = 0; k < 2; ++k)
-                StageMemories<4> (voice, memories[ch][k]).load (m[ch][k]);
+                memory[ch][k].load (m[ch][k]);
         for (int j = 0; j < 4; ++j)
             s[j] = V::join (m[0][0][j], m[1][0][j]), t[j] = V::join (m[0][1][j], m[1][1][j]);
     }
 
-    void store (Engine::Voice* const (&voice)[numLanes]) const noexcept
+    void store() const noexcept
     {
         Float4 m[2][2][4];
         for (int j = 0; j < 4; ++j)
@@ -282,7 +285,7 @@ struct Ladder
         }
         for (int ch = 0; ch < 2; ++ch)
             for (int k = 0; k < 2; ++k)
-                StageMemories<4> (voice, memories[ch][k]).store (m[ch][k]);
+                memory[ch][k].store (m[ch][k]);
     }
 
     V step (V in) noexcept
@@ -311,29 +314,30 @@ struct StateVariable
 
     V gain, dg, divisor;
     V ic[2];
+    StageMemories<2> memory[2];   // by channel
 
-    StateVariable (const QuadFilter::Settings& settings) noexcept
+    StateVariable (const QuadFilter::Settings& settings, Engine::Voice* const (&voice)[numLanes]) noexcept
         : gain (bothChannels<V> (settings.g)), dg (bothChannels<V> (settings.drive)),
-          divisor (bothChannels<V> (settings.divisor))
+          divisor (bothChannels<V> (settings.divisor)), memory { { voice, memories[0] }, { voice, memories[1] } }
     {
     }
 
-    void load (Engine::Voice* const (&voice)[numLanes]) noexcept
+    void load() noexcept
     {
         Float4 m[2][2];
         for (int ch = 0; ch < 2; ++ch)
-            StageMemories<2> (voice, memories[ch]).load (m[ch]);
+            memory[ch].load (m[ch]);
         for (int j = 0; j < 2; ++j)
             ic[j] = V::join (m[0][j], m[1][j]);
     }
 
-    void store (Engine::Voice* const (&voice)[numLanes]) const noexcept
+    void store() const noexcept
     {
         Float4 m[2][2];
         for (int j = 0; j < 2; ++j)
             m[0][j] = ic[j].lowHalf(), m[1][j] = ic[j].highHalf();
         for (int ch = 0; ch < 2; ++ch)
-            StageMemories<2> (voice, memories[ch]).store (m[ch]);
+            memory[ch].store (m[ch]);
     }
 
     V step (V in) noexcept
@@ -354,15 +358,15 @@ template <template <typename> class Filter, typename V>
 [[gnu::always_inline]] inline void runFilter (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
                                               LaneRun& left, LaneRun& right, int n) noexcept
 {
-    Filter<V> filter (settings);
-    filter.load (voice);
+    Filter<V> filter (settings, voice);
+    filter.load();
     for (int i = 0; i < n; ++i)
     {
         const V out = filter.step (V::join (left.load (i), right.load (i)));
         left.store (i, out.lowHalf());
         right.store (i, out.highHalf());
     }
-    filter.store (voice);
+    filter.store();
 }
 
 /** The filters of a quad in the form for every processor: each channel's four lanes a
