@@ -25,5 +25,10 @@ struct Float4Pair
     friend Float4Pair operator/ (Float4Pair a, Float4Pair b) noexcept { return { a.low / b.low, a.high / b.high }; }
     friend Float4Pair maxOf (Float4Pair a, Float4Pair b) noexcept { return { maxOf (a.low, b.low), maxOf (a.high, b.high) }; }
     friend Float4Pair minOf (Float4Pair a, Float4Pair b) noexcept { return { minOf (a.low, b.low), minOf (a.high, b.high) }; }
+
+    friend Float4Pair lessThan (Float4Pair a, Float4Pair b) noexcept { return { lessThan (a.low, b.low), lessThan (a.high, b.high) }; }
+    friend Float4Pair atLeast (Float4Pair a, Float4Pair b) noexcept { return { atLeast (a.low, b.low), atLeast (a.high, b.high) }; }
+    friend Float4Pair operator| (Float4Pair a, Float4Pair b) noexcept { return { a.low | b.low, a.high | b.high }; }
+    friend int lanesOf (Float4Pair mask) noexcept { return lanesOf (mask.low) | lanesOf (mask.high) << 4; }
 };
 } // namespace vuro

@@ -41,6 +41,14 @@ struct Float8
     VURO_FLOAT8_OP friend Float8 maxOf (Float8 a, Float8 b) noexcept { return Float8 (_mm256_max_ps (a.v, b.v)); }
     VURO_FLOAT8_OP friend Float8 minOf (Float8 a, Float8 b) noexcept { return Float8 (_mm256_min_ps (a.v, b.v)); }
 
+    /** Lane masks: all bits set where the comparison holds (never for a NaN lane). */
+    VURO_FLOAT8_OP friend Float8 lessThan (Float8 a, Float8 b) noexcept { return Float8 (_mm256_cmp_ps (a.v, b.v, _CMP_LT_OS)); }
+    VURO_FLOAT8_OP friend Float8 atLeast (Float8 a, Float8 b) noexcept { return Float8 (_mm256_cmp_ps (a.v, b.v, _CMP_GE_OS)); }
+    VURO_FLOAT8_OP friend Float8 operator| (Float8 a, Float8 b) noexcept { return Float8 (_mm256_or_ps (a.v, b.v)); }
+
+    /** The lanes of a mask that are set, a bit each (lane 0 the lowest). */
+    VURO_FLOAT8_OP friend int lanesOf (Float8 mask) noexcept { return _mm256_movemask_ps (mask.v); }
+
     #undef VURO_FLOAT8_OP
 };
 } // namespace vuro

@@ -1,5 +1,8 @@
 #include "engine/VoiceEnvelope.h"
 
+#include "dsp/Float4Pair.h"
+#include "dsp/Float8.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -92,48 +95,52 @@ public:
         return true;
     }
 
+    /** `n` steps of the three envelopes: ENV 1 and ENV 3 side by side in eight lanes `V`
+        (`Float4Pair`, or `Float8` in the AVX form), ENV 2 in a `Float4` of its own. */
+    template <typename V>
     [[gnu::always_inline]] void run (LaneRun& env2Levels, int n) noexcept
     {
-        Float4 x[numEnvelopes], g[numEnvelopes], f[numEnvelopes], lo[numEnvelopes], hi[numEnvelopes];
-        const auto reload = [&]
+        const auto both = [this] (const float (&of)[numEnvelopes][numLanes]) __attribute__ ((always_inline))
+        { return V::join (Float4::load (of[0]), Float4::load (of[2])); };
+
+        V x13, g13, f13, lo13, hi13;
+        Float4 x2, g2, f2, lo2, hi2;
+        const auto reload = [&] __attribute__ ((always_inline))
         {
-            #pragma GCC unroll 3
-            for (int k = 0; k < numEnvelopes; ++k)
-            {
-                x[k] = Float4::load (values[k]), g[k] = Float4::load (goal[k]), f[k] = Float4::load (factor[k]);
-                lo[k] = Float4::load (below[k]), hi[k] = Float4::load (atLeastAt[k]);
-            }
+            x13 = both (values), g13 = both (goal), f13 = both (factor), lo13 = both (below), hi13 = both (atLeastAt);
+            x2 = Float4::load (values[1]), g2 = Float4::load (goal[1]), f2 = Float4::load (factor[1]);
+            lo2 = Float4::load (below[1]), hi2 = Float4::load (atLeastAt[1]);
+        };
+        const auto keep = [&] __attribute__ ((always_inline))
+        {
+            x13.lowHalf().store (values[0]);
+            x2.store (values[1]);
+            x13.highHalf().store (values[2]);
         };
         reload();
 
         for (int i = 0; i < n; ++i)
         {
-            Float4 leaving[numEnvelopes];
-            #pragma GCC unroll 3
-            for (int k = 0; k < numEnvelopes; ++k)
-            {
-                x[k] = x[k] + (g[k] - x[k]) * f[k];
-                leaving[k] = lessThan (x[k], lo[k]) | atLeast (x[k], hi[k]);
-            }
+            x13 = x13 + (g13 - x13) * f13;
+            x2 = x2 + (g2 - x2) * f2;
 
-            // Only the samples where some envelope may leave its stage take the slow road.
-            if (any (leaving[0] | leaving[1] | leaving[2]))
+            // Only the samples where some envelope may leave its stage take the slow road: bits
+            // 0..3 are ENV 1's lanes, 4..7 ENV 3's, 8..11 ENV 2's.
+            const int leaving = lanesOf (lessThan (x13, lo13) | atLeast (x13, hi13))
+                                | lanesOf (lessThan (x2, lo2) | atLeast (x2, hi2)) << 8;
+            if (leaving != 0) [[unlikely]]
             {
-                for (int k = 0; k < numEnvelopes; ++k)
-                {
-                    x[k].store (values[k]);
-                    for (int lanes = lanesOf (leaving[k]), l = 0; lanes != 0; lanes >>= 1, ++l)
-                        if ((lanes & 1) != 0)
-                            leaveStage (k, l);
-                }
+                keep();
+                for (int bit = 0; bit < 12; ++bit)
+                    if ((leaving >> bit & 1) != 0)
+                        leaveStage (bit < 4 ? 0 : (bit < 8 ? 2 : 1), bit & 3);
                 reload();
             }
 
-            env2Levels.store (i, x[1]);
+            env2Levels.store (i, x2);
         }
 
-        for (int k = 0; k < numEnvelopes; ++k)
-            x[k].store (values[k]);
+        keep();
     }
 
     [[gnu::always_inline]] void hold (LaneRun& env2Levels, int n) const noexcept
@@ -236,6 +243,20 @@ private:
     alignas (16) float below[numEnvelopes][numLanes] {};
     alignas (16) float atLeastAt[numEnvelopes][numLanes] {};
 };
+
+/** The steps of the envelopes in the form for every processor. */
+VURO_DEFAULT_FORM void stepEnvelopes (EnvelopeQuad& quad, LaneRun& env2Levels, int n) noexcept
+{
+    quad.run<Float4Pair> (env2Levels, n);
+}
+
+#if VURO_AVX_FORMS
+/** The same in the AVX form: ENV 1 and ENV 3 in one `Float8`. */
+VURO_AVX_FORM void stepEnvelopes (EnvelopeQuad& quad, LaneRun& env2Levels, int n) noexcept
+{
+    quad.run<Float8> (env2Levels, n);
+}
+#endif
 } // namespace
 
 VURO_ALSO_AVX void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun& env2Levels, int n) noexcept
@@ -248,7 +269,7 @@ VURO_ALSO_AVX void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun&
     if (quad.allStill())
         quad.hold (env2Levels, n);
     else
-        quad.run (env2Levels, n);
+        stepEnvelopes (quad, env2Levels, n);
     quad.giveBack();
 }
 
