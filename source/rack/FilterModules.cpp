@@ -299,6 +299,7 @@ template <int Type>
         s[j] = Float4::load (memories[j]);
     const Float4 resOf = Float4::load (res), gainOf = Float4::load (driveGain), makeUpOf = Float4::load (makeUp);
     const Float4 drivenOf = lessThan (Float4 (0.0f), Float4::load (driven));
+    const bool anyDriven = any (drivenOf);   // else every lane takes its input as it is
 
     Float4 g, k, den, firstDen;
     const auto takeCoefficients = [&] () noexcept
@@ -338,7 +339,8 @@ template <int Type>
         }
 
         Float4 in = Float4::load (x[i]) * gainOf;
-        in = select (drivenOf, sat (in) / makeUpOf, in);
+        if (anyDriven)
+            in = select (drivenOf, sat (in) / makeUpOf, in);
 
         const Float4 out = filterStep<Type> (in, g, k, den, firstDen, resOf, s);
         out.store (y[i]);

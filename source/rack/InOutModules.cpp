@@ -1,11 +1,22 @@
 #include "rack/ModuleGroups.h"
 
+#include "dsp/Float4.h"
+
 #include <algorithm>
 
 // KEYBOARD, CONTROLS and CONSTANT, which bring the voice's key, the player's hands and fixed
 // values into the patch, and OUT, where the voice leaves it.
 namespace vuro::tolvane
 {
+namespace
+{
+/** out[i] = in[i] × gain for samples begin..end-1, four at a time where four remain. */
+void scaleSamples (const float* in, float gain, float* out, int begin, int end) noexcept
+{
+    inFours (end - begin, [&]<typename T> (int i) { put (out + begin + i, get<T> (in + begin + i) * T (gain)); });
+}
+} // namespace
+
 void runKeyboard (ModuleRun& m) noexcept
 {
     if (m.pitchHeld)
@@ -31,8 +42,7 @@ void runControls (ModuleRun& m) noexcept
 void runOut (ModuleRun& m) noexcept
 {
     const float level = m.p[0], pan = m.p[1];
-    for (int i = m.begin; i < m.end; ++i)
-        m.out[0][i] = m.in[0][i] * level;
+    scaleSamples (m.in[0], level, m.out[0], m.begin, m.end);
 
     // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is.
     if (m.steadyInput (2))
@@ -48,8 +58,7 @@ void runOut (ModuleRun& m) noexcept
 
     if (m.patched (1))
     {
-        for (int i = m.begin; i < m.end; ++i)
-            m.out[1][i] = m.in[1][i] * level;
+        scaleSamples (m.in[1], level, m.out[1], m.begin, m.end);
     }
     else
     {

@@ -136,7 +136,9 @@ public:
         double startBeat = 0.0;         // song position at the last start
         std::array<ModState, kMaxModules> mods {};
         float moduleValues[kMaxModules][kMaxModuleParams] {};
-        float morph[kNumMorphGroups] {};
+        // The stamp of the wind's module values (LayerState::valuesStamp) that moduleValues
+        // holds unmorphed, so that they need no copy while the wind's stay put; 0 for none.
+        std::uint64_t valuesStamp = 0;
         std::array<std::vector<float>, kDelayLines> delay;
         int delayWrite[kDelayLines] {};
         juce::Random rng;
@@ -158,6 +160,8 @@ public:
         bool arpRunning = false;
         juce::Random arpRng;
         float base[kMaxModules][kMaxModuleParams] {};   // module values of the current block
+        int baseCount = 0;                                 // the modules `base` holds
+        std::uint64_t valuesStamp = 0;                     // new (from valuesStamps) whenever base changes
         float front[kNumFrontAmounts] {};               // front LFO amount per destination
         float gain = 0.0f;
         float peak = 0.0f;
@@ -278,6 +282,7 @@ public:
 
     std::array<Voice, kNumVoices> voices;
     std::int64_t startCounter = 0;
+    std::uint64_t valuesStamps = 0;   // the last stamp handed to a wind's module values
     std::array<LayerState, kNumLayers> layers;
     std::array<bool, 128> keyDown {};
     std::array<bool, 128> sustained {};

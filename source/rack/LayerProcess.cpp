@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 // The layer engine's block: the hand-over of compiled racks, the clock, the winds' per-block
 // settings, MIDI and the arpeggiators at slice starts, every sounding voice prepared and
@@ -190,19 +191,32 @@ void Engine::prepareWinds() noexcept
         // place of the parameters they are bound to on the role modules.
         const auto& layer = liveRack->layers[(size_t) w];
         const int count = std::clamp ((int) layer.count, 0, kMaxModules);
+        bool changed = count != state.baseCount || state.valuesStamp == 0;
 
         for (int m = 0; m < count; ++m)
         {
             const auto& module = layer.modules[(size_t) m];
-            std::copy (module.p.begin(), module.p.end(), state.base[m]);
+            float values[kMaxModuleParams];
+            std::copy (module.p.begin(), module.p.end(), values);
 
-            if (module.role < 0 || module.role >= kNumRoles)
-                continue;
+            if (module.role >= 0 && module.role < kNumRoles)
+            {
+                const auto& bound = boundRowsByRole[(size_t) module.role];
+                for (int i = 0; i < bound.count; ++i)
+                    values[bound.param[i]] = windRow (w, bound.row[i]);
+            }
 
-            const auto& bound = boundRowsByRole[(size_t) module.role];
-            for (int i = 0; i < bound.count; ++i)
-                state.base[m][bound.param[i]] = windRow (w, bound.row[i]);
+            // Compared bit for bit: the voices' copies are bit for bit the same as the base.
+            if (std::memcmp (values, state.base[m], sizeof (values)) != 0)
+            {
+                std::copy (std::begin (values), std::end (values), state.base[m]);
+                changed = true;
+            }
         }
+
+        state.baseCount = count;
+        if (changed)
+            state.valuesStamp = ++valuesStamps;
     }
 }
 
@@ -347,32 +361,32 @@ void Engine::prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept
     const auto& state = layers[(size_t) wind];
     const int count = std::clamp ((int) layer.count, 0, kMaxModules);
 
-    // The sources that are the same for every voice were read once for the slice.
-    const float key = std::clamp ((float) (voice.note - 36) / 60.0f, 0.0f, 1.0f);
-    for (int g = 0; g < kNumMorphGroups; ++g)
-    {
-        const int source = sliceMorph.source[g];
-        voice.morph[g] = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[g]);
-    }
-
-    // Both are [32][12] and contiguous: the first `count` modules' values in one copy.
-    std::copy (&state.base[0][0], &state.base[0][0] + count * kMaxModuleParams, &voice.moduleValues[0][0]);
+    // Both are [32][12] and contiguous: the first `count` modules' values in one copy, made
+    // only when the voice does not hold the wind's current values unmorphed already.
+    if (voice.valuesStamp != state.valuesStamp || count > state.baseCount)
+        std::copy (&state.base[0][0], &state.base[0][0] + count * kMaxModuleParams, &voice.moduleValues[0][0]);
+    voice.valuesStamp = state.valuesStamp;
 
     // Morphs move in knob space, so that a range means the same share of every knob's travel
     // whatever its units and skew; several on one parameter add up, each clamped by the mapping.
+    // The sources that are the same for every voice were read once for the slice.
+    const float key = std::clamp ((float) (voice.note - 36) / 60.0f, 0.0f, 1.0f);
     for (const auto& morph : layer.morphs)
     {
         if (morph.module < 0 || morph.module >= count || morph.param < 0 || morph.param >= kMaxModuleParams
             || morph.source < 0 || morph.source >= kNumMorphGroups)
             continue;
 
-        const float amount = voice.morph[morph.source] * morph.range;
+        const int source = sliceMorph.source[morph.source];
+        const float from = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[morph.source]);
+        const float amount = from * morph.range;
         if (amount == 0.0f)
             continue;
 
         const int type = layer.modules[(size_t) morph.module].type;
         float& value = voice.moduleValues[morph.module][morph.param];
         value = modFromKnob (type, morph.param, modToKnob (type, morph.param, value) + amount);
+        voice.valuesStamp = 0;   // moved away from the wind's values
     }
 
     const float glide = windRow (wind, rowGlide);

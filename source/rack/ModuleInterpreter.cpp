@@ -286,48 +286,72 @@ struct Render
         }
     }
 
-    /** Points one voice's view at module `index` over samples begin..end-1, with its inputs. */
-    [[gnu::always_inline]] void setUp (VoiceLane& lane, int index, const ModulePlan& shape, const PortWay* ways,
-                                       int begin, int end, bool wholeRun) noexcept
+    /** Points every voice's view at module `index` over samples begin..end-1, with its inputs:
+        port by port, each port read the same way in every voice. */
+    [[gnu::always_inline]] void setUp (int index, const ModulePlan& shape, const PortWay* ways, int begin, int end,
+                                       bool wholeRun) noexcept
     {
-        auto& m = lane.run;
-        auto& buffers = lane.buffers;
-        m.index = index;
-        m.module = &layer.modules[(size_t) index];
-        m.state = &lane.voice.mods[(size_t) index];
-        m.p = lane.voice.moduleValues[index];
-        m.begin = begin;
-        m.end = end;
-        m.wholeRun = wholeRun;
-        m.safe = 0;
-        m.held = 0;
-        m.zero = 0;
+        const auto* module = &layer.modules[(size_t) index];
+        for (int l = 0; l < laneCount; ++l)
+        {
+            auto& lane = *lanes[(size_t) l];
+            auto& m = lane.run;
+            m.index = index;
+            m.module = module;
+            m.state = &lane.voice.mods[(size_t) index];
+            m.p = lane.voice.moduleValues[index];
+            m.begin = begin;
+            m.end = end;
+            m.wholeRun = wholeRun;
+            m.safe = 0;
+            m.held = 0;
+            m.zero = 0;
 
-        unsigned steady = 0;
+            // Every port's place, written or not: a fixed count costs less than a loop.
+            float* out = &lane.buffers.outputs[index][0][RunBuffers::lead];
+            m.out[0] = out;
+            m.out[1] = out + RunBuffers::stride;
+            m.out[2] = out + 2 * RunBuffers::stride;
+            m.out[3] = out + 3 * RunBuffers::stride;
+        }
+
+        unsigned steady[kMaxLanes] {};
         for (int port = 0; port < shape.inputs; ++port)
         {
             const auto& way = ways[port];
-            bool held = true;
             if (way.direct >= 0)
             {
-                m.in[port] = &buffers.outputs[0][0][0] + way.direct;
-                held = way.heldFrom >= 0 && (buffers.held[way.heldFrom] & way.heldBit) != 0;
+                for (int l = 0; l < laneCount; ++l)
+                {
+                    auto& lane = *lanes[(size_t) l];
+                    auto& buffers = lane.buffers;
+                    lane.run.in[port] = &buffers.outputs[0][0][0] + way.direct;
+                    const bool held = way.heldFrom >= 0 && (buffers.held[way.heldFrom] & way.heldBit) != 0;
+                    steady[l] |= (unsigned) held << port;
+                }
             }
             else if (way.silent)
             {
-                m.in[port] = kSilence;
+                for (int l = 0; l < laneCount; ++l)
+                {
+                    lanes[(size_t) l]->run.in[port] = kSilence;
+                    steady[l] |= 1u << port;
+                }
             }
             else
             {
-                m.in[port] = inputSum (m, buffers, count, *way.input, buffers.sums[port], held);
+                for (int l = 0; l < laneCount; ++l)
+                {
+                    auto& lane = *lanes[(size_t) l];
+                    bool held = true;
+                    lane.run.in[port] = inputSum (lane.run, lane.buffers, count, *way.input, lane.buffers.sums[port], held);
+                    steady[l] |= (unsigned) held << port;
+                }
             }
-            steady |= (unsigned) held << port;
         }
-        m.steady = wholeRun ? steady : 0u;
 
-        // Every port's place, written or not: a fixed count costs less than a loop.
-        for (int port = 0; port < kMaxPorts; ++port)
-            m.out[port] = buffers.outputs[index][port] + RunBuffers::lead;
+        for (int l = 0; l < laneCount; ++l)
+            lanes[(size_t) l]->run.steady = wholeRun ? steady[l] : 0u;
     }
 
     /** Makes safe what the module left unsafe in one voice and notes what it held. */
@@ -368,8 +392,7 @@ struct Render
 
         PortWay ways[kMaxPorts];
         portWays (index, shape, ways);
-        for (int l = 0; l < laneCount; ++l)
-            setUp (*lanes[(size_t) l], index, shape, ways, begin, end, wholeRun);
+        setUp (index, shape, ways, begin, end, wholeRun);
 
         if (! (wholeRun && laneCount > 1 && runLanes (layer.modules[(size_t) index].type)))
             for (int l = 0; l < laneCount; ++l)
@@ -410,15 +433,22 @@ struct Render
 
         // What each module holds after the run: its outputs at the last sample.
         const int last = RunBuffers::lead + n - 1;
+        constexpr int stride = RunBuffers::stride;
         for (int l = 0; l < laneCount; ++l)
         {
             auto& lane = *lanes[(size_t) l];
             for (int m = 0; m < count; ++m)
             {
                 float* held = lane.voice.mods[(size_t) m].out;
-                const int outputs = plan->modules[(size_t) m].outputs;
-                for (int port = 0; port < outputs; ++port)
-                    held[port] = lane.buffers.outputs[m][port][last];
+                const float* at = &lane.buffers.outputs[m][0][last];
+                switch (plan->modules[(size_t) m].outputs)
+                {
+                    case 4: held[3] = at[3 * stride]; [[fallthrough]];
+                    case 3: held[2] = at[2 * stride]; [[fallthrough]];
+                    case 2: held[1] = at[stride]; [[fallthrough]];
+                    case 1: held[0] = at[0]; break;
+                    default: break;
+                }
             }
         }
     }

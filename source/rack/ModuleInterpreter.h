@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Float4.h"
 #include "params/IntegerSetting.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
@@ -112,16 +113,16 @@ inline bool isSafe (float v) noexcept
     return std::abs (v) <= kOutputLimit;
 }
 
-/** Whether all kRunLength values lie within the output limit (none NaN or infinite), checked
-    on their bits so that the compiler can do it four at a time: a value's size, as an integer,
-    is above that of 64 exactly when it is larger, infinite or not a number. */
+/** Whether all kRunLength values lie within the output limit (none NaN or infinite), four at
+    a time: a lane passes when the limit is at least its size, which a NaN never does. */
 inline bool allSafe (const float* values) noexcept
 {
-    constexpr auto limitBits = std::bit_cast<std::uint32_t> (kOutputLimit);
-    std::int32_t beyond = 0;
-    for (int i = 0; i < kRunLength; ++i)
-        beyond |= (std::int32_t) (limitBits - (std::bit_cast<std::uint32_t> (values[i]) & 0x7fffffffu));
-    return beyond >= 0;
+    static_assert (kRunLength % 4 == 0);
+    const Float4 bound (kOutputLimit);
+    int within = 15;
+    for (int i = 0; i < kRunLength; i += 4)
+        within &= lanesOf (atLeast (bound, abs (Float4::loadUnaligned (values + i))));
+    return within == 15;
 }
 
 /** What the voice's modules hold: nothing but finite values within the output limit, at

@@ -1,5 +1,6 @@
 #include "rack/ModuleGroups.h"
 
+#include "dsp/Float4.h"
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
@@ -47,25 +48,39 @@ void driveSamples (ModuleRun& m) noexcept
 }
 } // namespace
 
+/** |x|, one sample or four. */
+inline float magnitude (float x) noexcept { return std::abs (x); }
+inline Float4 magnitude (Float4 x) noexcept { return abs (x); }
+
+/** std::max (x, 0.0f), one sample or four: a NaN stays NaN. */
+inline float atLeastZero (float x) noexcept { return std::max (x, 0.0f); }
+inline Float4 atLeastZero (Float4 x) noexcept { return maxOf (Float4 (0.0f), x); }
+
 /** The VCA through its samples: whether CTRL is patched (else it is open, 1 under either
     curve), its curve and whether AM reads anything are fixed over a run. */
 template <bool Open, bool Exponential, bool Modulated>
 void vcaSamples (ModuleRun& m) noexcept
 {
     const float gain = m.p[0];
-    for (int i = m.begin; i < m.end; ++i)
+    const float* in = m.in[0] + m.begin;
+    const float* control = m.in[1] + m.begin;
+    const float* am = m.in[2] + m.begin;
+    float* out = m.out[0] + m.begin;
+
+    // Four samples at a time where four remain, each lane the same operations as one alone.
+    inFours (m.end - m.begin, [&]<typename T> (int i)
     {
         // EXP squares the control and keeps its sign.
-        float ctrl = Open ? 1.0f : m.in[1][i];
+        T ctrl = Open ? T (1.0f) : get<T> (control + i);
         if constexpr (Exponential)
-            ctrl *= std::abs (ctrl);
+            ctrl = ctrl * magnitude (ctrl);
 
         // With nothing in AM its factor is exactly 1, which leaves the product as it is.
         if constexpr (Modulated)
-            m.out[0][i] = std::max (1.0f + m.in[2][i], 0.0f) * ctrl * m.in[0][i] * gain;
+            put (out + i, atLeastZero (T (1.0f) + get<T> (am + i)) * ctrl * get<T> (in + i) * T (gain));
         else
-            m.out[0][i] = ctrl * m.in[0][i] * gain;
-    }
+            put (out + i, ctrl * get<T> (in + i) * T (gain));
+    });
 }
 
 void runVca (ModuleRun& m) noexcept

@@ -335,6 +335,44 @@ TEST (LayerProcessMidi, MorphsOnOneParameterAddUpAndFollowEachVoice)
     EXPECT_NEAR (rig.engine->voices[1].moduleValues[1][2], 12.0f / 127.0f, 1.0e-4);
 }
 
+TEST (LayerProcessMidi, ASoundingVoiceFollowsItsWindsValuesAndItsMorphsBlockByBlock)
+{
+    // One voice held through changes of a front row (OSC LEVEL, row 19) and of the WHEEL that
+    // morphs OSC PITCH: each block's values reach it, and once the morph comes back to rest
+    // the voice holds the wind's own values again.
+    Rack rack = rackOf (tonePatch());
+    rack.morphs.push_back ({ 0, 2, 2, 0, 12.0f / 72.0f });   // +12 st at WHEEL 1
+    LayerRig rig (rack);
+    rig.block[rowMorphSource + 0] = 0.0f;   // WHEEL
+    rig.noteOn (60);
+
+    struct Step
+    {
+        float level;
+        int wheel;
+        float pitch;   // the OSC's PITCH the voice plays
+    };
+    const Step steps[] { { 0.4f, 0, 0.0f }, { 0.6f, 0, 0.0f }, { 0.6f, 127, 12.0f }, { 0.6f, 0, 0.0f },
+                         { 0.3f, 0, 0.0f }, { 0.3f, 127, 12.0f }, { 0.5f, 127, 12.0f }, { 0.5f, 0, 0.0f } };
+    for (const auto& step : steps)
+    {
+        rig.wind (0, 19) = step.level;
+        rig.controller (1, step.wheel);
+        rig.render (64);
+        const auto& voice = rig.engine->voices[0];
+        ASSERT_TRUE (voice.active);
+        EXPECT_EQ (voice.moduleValues[1][7], step.level) << step.level << " " << step.wheel;
+        EXPECT_NEAR (voice.moduleValues[1][2], step.pitch, 1.0e-4) << step.level << " " << step.wheel;
+        for (int k = 0; k < kMaxModuleParams; ++k)
+        {
+            if (k != 2)
+            {
+                EXPECT_EQ (voice.moduleValues[1][k], rig.engine->layers[0].base[1][k]) << k;
+            }
+        }
+    }
+}
+
 TEST (LayerProcessMidi, TheDisplayShowsMorphSourcesWithoutAVoice)
 {
     LayerRig rig (rackOf (constantPatch (1.0f)));
