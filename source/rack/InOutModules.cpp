@@ -64,7 +64,9 @@ void runOut (ModuleRun& m) noexcept
     {
         // With nothing in R, L goes to both sides: the same values, made safe once.
         m.makeSafe (0);
-        std::copy (m.out[0] + m.begin, m.out[0] + m.end, m.out[1] + m.begin);
+        const float* left = m.out[0] + m.begin;
+        float* right = m.out[1] + m.begin;
+        inFours (m.end - m.begin, [&]<typename T> (int i) { put (right + i, get<T> (left + i)); });
         m.madeSafe (1);
     }
 }

@@ -139,6 +139,7 @@ public:
         // The stamp of the wind's module values (LayerState::valuesStamp) that moduleValues
         // holds unmorphed, so that they need no copy while the wind's stay put; 0 for none.
         std::uint64_t valuesStamp = 0;
+        std::uint64_t refreshedFor = 0;   // the valuesStamp its coefficients were worked out for, 0 none
         std::array<std::vector<float>, kDelayLines> delay;
         int delayWrite[kDelayLines] {};
         juce::Random rng;

@@ -141,6 +141,7 @@ void Engine::takePendingRack() noexcept
             if (v.active)
             {
                 v.mods.fill (ModState {});
+                v.refreshedFor = 0;
                 v.fresh = true;
             }
         }
@@ -392,7 +393,13 @@ void Engine::prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept
     const float glide = windRow (wind, rowGlide);
     voice.glideCoef = glide > 0.5f ? 1.0f - std::exp (-3.0f / ((float) sampleRate * glide * 0.001f)) : 1.0f;
 
-    refreshCoefficients (voice, layer);
+    // Values the voice's coefficients were worked out from already (and at this rate) would
+    // give the same ones again.
+    if (voice.valuesStamp == 0 || voice.refreshedFor != voice.valuesStamp || voice.coefficientRate != sampleRate)
+    {
+        refreshCoefficients (voice, layer);
+        voice.refreshedFor = voice.valuesStamp;
+    }
 }
 
 void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept

@@ -146,6 +146,7 @@ void Engine::startVoice (Voice& voice, int layer, int note, float velocity, int 
     else
     {
         voice.mods.fill (ModState {});
+        voice.refreshedFor = 0;
         for (auto& line : voice.delay)
             std::fill (line.begin(), line.end(), 0.0f);
         voice.delayWrite[0] = voice.delayWrite[1] = 0;

@@ -247,49 +247,9 @@ struct Render
         return sum;
     }
 
-    /** How a port of the module being run is read in every voice of the group, worked out
-        once from the plan. */
-    struct PortWay
-    {
-        const InputPlan* input = nullptr;   // summed: its cables
-        int direct = -1;                    // else read as it is, at this place in the run buffers
-        int heldFrom = -1;                  // and, when its source comes earlier in the order, that
-        unsigned heldBit = 0;               // source's module and the output's bit in `held`
-        bool silent = false;                // else nothing reaches it
-    };
-
-    /** The ways the ports of module `index` are read. */
-    [[gnu::always_inline]] void portWays (int index, const ModulePlan& shape, PortWay* ways) const noexcept
-    {
-        const auto& inputs = plan->inputs[(size_t) index];
-        for (int port = 0; port < shape.inputs; ++port)
-        {
-            const auto& input = inputs[(size_t) port];
-            auto& way = ways[port];
-            if (input.direct >= 0)
-            {
-                way.direct = input.direct;
-                if (input.directFrom >= 0)
-                {
-                    way.heldFrom = input.directFrom / kMaxPorts;
-                    way.heldBit = 1u << (input.directFrom % kMaxPorts);
-                }
-            }
-            else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
-            {
-                way.silent = true;   // nothing, or only front cables weighted 0 in this wind
-            }
-            else
-            {
-                way.input = &input;
-            }
-        }
-    }
-
     /** Points every voice's view at module `index` over samples begin..end-1, with its inputs:
         port by port, each port read the same way in every voice. */
-    [[gnu::always_inline]] void setUp (int index, const ModulePlan& shape, const PortWay* ways, int begin, int end,
-                                       bool wholeRun) noexcept
+    [[gnu::always_inline]] void setUp (int index, const ModulePlan& shape, int begin, int end, bool wholeRun) noexcept
     {
         const auto* module = &layer.modules[(size_t) index];
         for (int l = 0; l < laneCount; ++l)
@@ -316,22 +276,29 @@ struct Render
         }
 
         unsigned steady[kMaxLanes] {};
+        const auto& inputs = plan->inputs[(size_t) index];
         for (int port = 0; port < shape.inputs; ++port)
         {
-            const auto& way = ways[port];
-            if (way.direct >= 0)
+            const auto& input = inputs[(size_t) port];
+            if (input.direct >= 0)
             {
+                // One ordinary cable of amount 1: its source's outputs as they are, steady where
+                // the source (earlier in the order) held them.
+                const int from = input.directFrom;
+                const int heldFrom = from >= 0 ? from / kMaxPorts : 0;
+                const unsigned heldBit = from >= 0 ? 1u << (from % kMaxPorts) : 0u;
                 for (int l = 0; l < laneCount; ++l)
                 {
                     auto& lane = *lanes[(size_t) l];
                     auto& buffers = lane.buffers;
-                    lane.run.in[port] = &buffers.outputs[0][0][0] + way.direct;
-                    const bool held = way.heldFrom >= 0 && (buffers.held[way.heldFrom] & way.heldBit) != 0;
+                    lane.run.in[port] = &buffers.outputs[0][0][0] + input.direct;
+                    const bool held = (buffers.held[heldFrom] & heldBit) != 0;
                     steady[l] |= (unsigned) held << port;
                 }
             }
-            else if (way.silent)
+            else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
             {
+                // Nothing, or only front cables weighted 0 in this wind.
                 for (int l = 0; l < laneCount; ++l)
                 {
                     lanes[(size_t) l]->run.in[port] = kSilence;
@@ -344,7 +311,7 @@ struct Render
                 {
                     auto& lane = *lanes[(size_t) l];
                     bool held = true;
-                    lane.run.in[port] = inputSum (lane.run, lane.buffers, count, *way.input, lane.buffers.sums[port], held);
+                    lane.run.in[port] = inputSum (lane.run, lane.buffers, count, input, lane.buffers.sums[port], held);
                     steady[l] |= (unsigned) held << port;
                 }
             }
@@ -390,9 +357,7 @@ struct Render
         if (shape.outputs < 0)
             return;   // a type outside the catalogue is skipped; its outputs stay as they are
 
-        PortWay ways[kMaxPorts];
-        portWays (index, shape, ways);
-        setUp (index, shape, ways, begin, end, wholeRun);
+        setUp (index, shape, begin, end, wholeRun);
 
         if (! (wholeRun && laneCount > 1 && runLanes (layer.modules[(size_t) index].type)))
             for (int l = 0; l < laneCount; ++l)
