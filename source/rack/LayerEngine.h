@@ -162,6 +162,7 @@ public:
         juce::Random arpRng;
         float base[kMaxModules][kMaxModuleParams] {};   // module values of the current block
         int baseCount = 0;                                 // the modules `base` holds
+        std::uint64_t baseRack = 0;                        // the rack they came from (Engine::rackChanges)
         std::uint64_t valuesStamp = 0;                     // new (from valuesStamps) whenever base changes
         float front[kNumFrontAmounts] {};               // front LFO amount per destination
         float gain = 0.0f;
@@ -284,6 +285,7 @@ public:
     std::array<Voice, kNumVoices> voices;
     std::int64_t startCounter = 0;
     std::uint64_t valuesStamps = 0;   // the last stamp handed to a wind's module values
+    std::uint64_t rackChanges = 0;    // counts the racks taken
     std::array<LayerState, kNumLayers> layers;
     std::array<bool, 128> keyDown {};
     std::array<bool, 128> sustained {};

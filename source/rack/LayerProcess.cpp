@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 // The layer engine's block: the hand-over of compiled racks, the clock, the winds' per-block
 // settings, MIDI and the arpeggiators at slice starts, every sounding voice prepared and
@@ -133,6 +134,7 @@ void Engine::takePendingRack() noexcept
     if (pendingRack != liveRack)
     {
         liveRack = pendingRack;
+        ++rackChanges;
 
         // The sounding voices keep their notes and gates; their modules start over on the new
         // patch, whose module list may be quite different.
@@ -192,29 +194,33 @@ void Engine::prepareWinds() noexcept
         // place of the parameters they are bound to on the role modules.
         const auto& layer = liveRack->layers[(size_t) w];
         const int count = std::clamp ((int) layer.count, 0, kMaxModules);
-        bool changed = count != state.baseCount || state.valuesStamp == 0;
+
+        // The stored values change only with the rack; the rows may change at any block. Any
+        // change, bit for bit, gives the values a new stamp.
+        const bool newRack = state.baseRack != rackChanges || state.valuesStamp == 0;
+        bool changed = newRack;
 
         for (int m = 0; m < count; ++m)
         {
             const auto& module = layer.modules[(size_t) m];
-            float values[kMaxModuleParams];
-            std::copy (module.p.begin(), module.p.end(), values);
+            float* values = state.base[m];
+            if (newRack)
+                std::copy (module.p.begin(), module.p.end(), values);
 
-            if (module.role >= 0 && module.role < kNumRoles)
-            {
-                const auto& bound = boundRowsByRole[(size_t) module.role];
-                for (int i = 0; i < bound.count; ++i)
-                    values[bound.param[i]] = windRow (w, bound.row[i]);
-            }
+            if (module.role < 0 || module.role >= kNumRoles)
+                continue;
 
-            // Compared bit for bit: the voices' copies are bit for bit the same as the base.
-            if (std::memcmp (values, state.base[m], sizeof (values)) != 0)
+            const auto& bound = boundRowsByRole[(size_t) module.role];
+            for (int i = 0; i < bound.count; ++i)
             {
-                std::copy (std::begin (values), std::end (values), state.base[m]);
-                changed = true;
+                const float row = windRow (w, bound.row[i]);
+                float& value = values[bound.param[i]];
+                changed = changed || std::bit_cast<std::uint32_t> (row) != std::bit_cast<std::uint32_t> (value);
+                value = row;
             }
         }
 
+        state.baseRack = rackChanges;
         state.baseCount = count;
         if (changed)
             state.valuesStamp = ++valuesStamps;

@@ -173,6 +173,8 @@ struct Render
     const CompiledLayer& layer;
     int count = 0;
     unsigned activeFronts = 0;   // the front destinations (a bit each) weighted other than 0
+    VoiceLane* laneOf[kMaxLanes] {};   // the voices' lanes and their views, 0..laneCount-1
+    ModuleRun* runs[kMaxLanes] {};
 
     /** The input sum of a port of the module being run in one voice, for its samples: each
         cable's source output times its amount, front cables weighted by the wind's amount
@@ -254,7 +256,7 @@ struct Render
         const auto* module = &layer.modules[(size_t) index];
         for (int l = 0; l < laneCount; ++l)
         {
-            auto& lane = *lanes[(size_t) l];
+            auto& lane = *laneOf[l];
             auto& m = lane.run;
             m.index = index;
             m.module = module;
@@ -276,6 +278,7 @@ struct Render
         }
 
         unsigned steady[kMaxLanes] {};
+        unsigned silentPorts = 0;   // steady in every voice
         const auto& inputs = plan->inputs[(size_t) index];
         for (int port = 0; port < shape.inputs; ++port)
         {
@@ -289,27 +292,23 @@ struct Render
                 const unsigned heldBit = from >= 0 ? 1u << (from % kMaxPorts) : 0u;
                 for (int l = 0; l < laneCount; ++l)
                 {
-                    auto& lane = *lanes[(size_t) l];
-                    auto& buffers = lane.buffers;
-                    lane.run.in[port] = &buffers.outputs[0][0][0] + input.direct;
-                    const bool held = (buffers.held[heldFrom] & heldBit) != 0;
-                    steady[l] |= (unsigned) held << port;
+                    auto& buffers = laneOf[l]->buffers;
+                    runs[l]->in[port] = &buffers.outputs[0][0][0] + input.direct;
+                    steady[l] |= (unsigned) ((buffers.held[heldFrom] & heldBit) != 0) << port;
                 }
             }
             else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
             {
                 // Nothing, or only front cables weighted 0 in this wind.
+                silentPorts |= 1u << port;
                 for (int l = 0; l < laneCount; ++l)
-                {
-                    lanes[(size_t) l]->run.in[port] = kSilence;
-                    steady[l] |= 1u << port;
-                }
+                    runs[l]->in[port] = kSilence;
             }
             else
             {
                 for (int l = 0; l < laneCount; ++l)
                 {
-                    auto& lane = *lanes[(size_t) l];
+                    auto& lane = *laneOf[l];
                     bool held = true;
                     lane.run.in[port] = inputSum (lane.run, lane.buffers, count, input, lane.buffers.sums[port], held);
                     steady[l] |= (unsigned) held << port;
@@ -318,7 +317,7 @@ struct Render
         }
 
         for (int l = 0; l < laneCount; ++l)
-            lanes[(size_t) l]->run.steady = wholeRun ? steady[l] : 0u;
+            runs[l]->steady = wholeRun ? steady[l] | silentPorts : 0u;
     }
 
     /** Makes safe what the module left unsafe in one voice and notes what it held. */
@@ -336,10 +335,6 @@ struct Render
         false when each voice is to run it alone. */
     bool runLanes (int type) noexcept
     {
-        ModuleRun* runs[kMaxLanes] {};
-        for (int l = 0; l < laneCount; ++l)
-            runs[l] = &lanes[(size_t) l]->run;
-
         switch (type)
         {
             case typeFilter: return runFilterLanes (runs, laneCount);
@@ -361,10 +356,10 @@ struct Render
 
         if (! (wholeRun && laneCount > 1 && runLanes (layer.modules[(size_t) index].type)))
             for (int l = 0; l < laneCount; ++l)
-                runModule (lanes[(size_t) l]->run);
+                runModule (*runs[l]);
 
         for (int l = 0; l < laneCount; ++l)
-            finish (*lanes[(size_t) l], index, shape);
+            finish (*laneOf[l], index, shape);
     }
 
     /** Every module through the run's n samples, group by group in evaluation order. */
@@ -669,6 +664,11 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
         }
 
         Render render { lanes, voiceCount, plan, layer, count };
+        for (int l = 0; l < voiceCount; ++l)
+        {
+            render.laneOf[l] = &*lanes[(size_t) l];
+            render.runs[l] = &lanes[(size_t) l]->run;
+        }
         for (int f = frontPitch; f <= frontPan; ++f)
             render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
 
