@@ -322,6 +322,13 @@ template <int Type>
     alignas (16) float y[kRunLength][kMaxLanes];
     sideBySide<kRunLength> (x, lane[0]->in[0], lane[1]->in[0], lane[2]->in[0], lane[3]->in[0]);
 
+    // Where every voice's cutoff inputs and pitch hold over the run, the first update of the
+    // run gives what every later one would.
+    bool still = true;
+    for (int l = 0; l < count; ++l)
+        still = still && runs[l]->steadyInput (1) && runs[l]->steadyInput (2) && runs[l]->pitchHeld;
+    bool tuned = false;
+
     const int all = (1 << count) - 1;
     int i = begin;
     for (; i < end; ++i)
@@ -333,9 +340,13 @@ template <int Type>
         else
         {
             tick = kCoefficientInterval - 1;
-            for (int l = 0; l < count; ++l)
-                retuneFilter<Type> (*runs[l], *knobs[(size_t) l], *runs[l]->state, i);
-            takeCoefficients();
+            if (! (still && tuned))
+            {
+                for (int l = 0; l < count; ++l)
+                    retuneFilter<Type> (*runs[l], *knobs[(size_t) l], *runs[l]->state, i);
+                takeCoefficients();
+                tuned = true;
+            }
         }
 
         Float4 in = Float4::load (x[i]) * gainOf;

@@ -182,11 +182,39 @@ void runEnv (ModuleRun& m) noexcept
     envSamples (m, m.begin);
 }
 
+/** Whether every voice's ENV sits at its sustain with the key held, where a step no longer
+    moves it: then envSamples holds that level over the whole run, as held here. False, having
+    done nothing, when any voice is not there. */
+bool holdSustains (ModuleRun* const* runs, int count) noexcept
+{
+    float next[kMaxLanes];
+    for (int l = 0; l < count; ++l)
+    {
+        const auto& m = *runs[l];
+        const auto& st = *m.state;
+        if (m.patched (0) || ! m.voice.gate || ! st.high || st.stage != stageSustain || m.end - m.begin < 2)
+            return false;
+
+        const float level = st.s[0];
+        next[l] = flushTiny (level + (m.p[2] - level) * st.c[1]);
+        if (! (next[l] == level))
+            return false;
+    }
+
+    for (int l = 0; l < count; ++l)
+    {
+        auto& m = *runs[l];
+        m.state->s[0] = next[l];
+        m.hold (0, velocityScale (m, m.p[4]) * next[l]);
+    }
+    return true;
+}
+
 VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
 {
     for (int l = 0; l < count; ++l)
         if (! inHeldDecay (*runs[l]))
-            return false;
+            return holdSustains (runs, count);
 
     // The held decay of every voice side by side, up to the sample where any voice's decay
     // would end or stop moving; every voice takes up that sample alone.
