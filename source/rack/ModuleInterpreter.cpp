@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
+#include <new>
 #include <type_traits>
 
 // The module interpreter's run loop: a wind voice's modules evaluated once per sample in their
@@ -167,7 +167,6 @@ struct VoiceLane
     the same order as when it is rendered alone. */
 struct Render
 {
-    std::array<std::optional<VoiceLane>, kMaxLanes>& lanes;
     int laneCount = 0;
     const LayerPlan* plan = nullptr;
     const CompiledLayer& layer;
@@ -381,8 +380,8 @@ struct Render
                 for (int l = 0; l < laneCount; ++l)
                     for (int m = start; m < end; ++m)
                         for (int port = 0; port < kMaxPorts; ++port)
-                            lanes[(size_t) l]->buffers.outputs[m][port][RunBuffers::lead - 1]
-                                = lanes[(size_t) l]->voice.mods[(size_t) m].out[port];
+                            laneOf[l]->buffers.outputs[m][port][RunBuffers::lead - 1]
+                                = laneOf[l]->voice.mods[(size_t) m].out[port];
 
                 for (int i = 0; i < n; ++i)
                     for (int m = start; m < end; ++m)
@@ -396,7 +395,7 @@ struct Render
         constexpr int stride = RunBuffers::stride;
         for (int l = 0; l < laneCount; ++l)
         {
-            auto& lane = *lanes[(size_t) l];
+            auto& lane = *laneOf[l];
             for (int m = 0; m < count; ++m)
             {
                 float* held = lane.voice.mods[(size_t) m].out;
@@ -627,12 +626,19 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             planLayer (layer, laneBuffers[0].plan);
         const LayerPlan* plan = layer.plan.made ? &layer.plan : &laneBuffers[0].plan;
 
-        std::array<std::optional<VoiceLane>, kMaxLanes> lanes;
+        // The voices' lanes, made in place: storage left as it is until a lane is made there.
+        union LaneSlot
+        {
+            LaneSlot() noexcept {}
+            VoiceLane lane;
+        };
+        LaneSlot slots[kMaxLanes];
+        VoiceLane* lanes[kMaxLanes] {};
         for (int l = 0; l < voiceCount; ++l)
         {
             auto& voice = *group[l];
             auto& buffers = laneBuffers[(size_t) l];
-            auto& lane = lanes[(size_t) l].emplace (*this, voice, layer, windState.front, buffers, left[l], right[l]);
+            auto& lane = *(lanes[l] = new (&slots[l].lane) VoiceLane (*this, voice, layer, windState.front, buffers, left[l], right[l]));
             auto& run = lane.run;
             run.wind = wind;
             run.sampleRate = sampleRate;
@@ -663,11 +669,11 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             }
         }
 
-        Render render { lanes, voiceCount, plan, layer, count };
+        Render render { voiceCount, plan, layer, count };
         for (int l = 0; l < voiceCount; ++l)
         {
-            render.laneOf[l] = &*lanes[(size_t) l];
-            render.runs[l] = &lanes[(size_t) l]->run;
+            render.laneOf[l] = lanes[l];
+            render.runs[l] = &lanes[l]->run;
         }
         for (int f = frontPitch; f <= frontPan; ++f)
             render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
@@ -678,7 +684,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
 
             for (int l = 0; l < voiceCount; ++l)
             {
-                auto& lane = *lanes[(size_t) l];
+                auto& lane = *lanes[l];
                 auto& voice = lane.voice;
                 auto& run = lane.run;
                 run.first = first;
@@ -722,7 +728,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
                 render.runModules (n);
 
             for (int l = 0; l < voiceCount; ++l)
-                if (mixVoice (*lanes[(size_t) l], windState, layer.outIndex, windPan, fadeStep, first, n))
+                if (mixVoice (*lanes[l], windState, layer.outIndex, windPan, fadeStep, first, n))
                     return;   // a killed voice's fade has ended (it is rendered on its own)
         }
     }
