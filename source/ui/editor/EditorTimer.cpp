@@ -10,8 +10,9 @@
 
 #include <algorithm>
 
-// Every 33 ms: what the processor heard and holds, and what the engines show, brought onto the
-// window. Only what has changed is repainted. The winds' views are fed in WindsTimer.
+// Every 33 ms, paced by the display's refresh once the window has one: what the processor heard
+// and holds, and what the engines show, brought onto the window. Only what has changed is
+// repainted. The winds' views are fed in WindsTimer.
 
 namespace row = vuro::torvella::row;
 namespace front = vuro::torvella::ui::front;
@@ -87,6 +88,24 @@ void VuroTorvellaEditor::timerCallback()
     pushLfoScopes();
     lightSections();
     expireStatus();
+}
+
+void VuroTorvellaEditor::refreshTick()
+{
+    stopTimer();   // the display paces the ticks now
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastRefreshTickMs < (double) timerIntervalMs - refreshSlackMs)
+        return;
+    lastRefreshTickMs = now;
+    timerCallback();
+}
+
+void VuroTorvellaEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    // Without a window no refresh comes: the timer takes the ticks over again.
+    if (getPeer() == nullptr && ! isTimerRunning())
+        startTimer (timerIntervalMs);
 }
 
 void VuroTorvellaEditor::takeRollRequest()

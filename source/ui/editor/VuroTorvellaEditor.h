@@ -544,6 +544,15 @@ public:
     std::array<float, 6> cardShown {};          // and a wind page's card: page, ON, voices, keys, ARP
     std::array<float, 11> morphShown {};        // and its MORPH panel: the eight meters, group, EDIT, knobs held
 
+    /** The tick paced by the display's refresh, about every `timerIntervalMs`: from the
+        window's first refresh on, the tick and the paint it asks for share one wake-up of the
+        message thread. The timer ticks until then, and again once the editor has no window. */
+    void refreshTick();
+    void parentHierarchyChanged() override;
+    static constexpr double refreshSlackMs = 8.0;   // a refresh this much early still ticks
+    double lastRefreshTickMs = -1.0e9;
+    juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
+
 private:
     static void askToReplaceInAWindow (const juce::File& file, std::function<void (bool)> answer);
 
