@@ -165,8 +165,9 @@ private:
         return s != Engine::attack && s != Engine::decay && s != Engine::sustainStage && s != Engine::release;
     }
 
-    /** Sets the goal, factor and slow-road bounds of envelope k in lane l. */
-    void aim (int k, int l) noexcept
+    /** Sets the goal, factor and slow-road bounds of envelope k in lane l. Forced inline: every
+        run aims all twelve, each with k and l known where it is written. */
+    [[gnu::always_inline]] void aim (int k, int l) noexcept
     {
         const auto& r = *rate[k][l];
         const float x = values[k][l];
