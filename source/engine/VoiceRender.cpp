@@ -395,8 +395,16 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
             // Only the lanes with a voice are added: a silent lane's zero could turn a −0 of
             // the mix into +0.
             Float4 ml = Float4::loadUnaligned (mix[0] + i), mr = Float4::loadUnaligned (mix[1] + i);
-            for (int k = 0; k < voices; ++k)
-                ml = ml + l[k], mr = mr + r[k];
+            if (voices == numLanes)
+            {
+                ml = ml + l[0] + l[1] + l[2] + l[3];
+                mr = mr + r[0] + r[1] + r[2] + r[3];
+            }
+            else
+            {
+                for (int k = 0; k < voices; ++k)
+                    ml = ml + l[k], mr = mr + r[k];
+            }
             ml.storeUnaligned (mix[0] + i);
             mr.storeUnaligned (mix[1] + i);
             continue;
