@@ -185,10 +185,16 @@ e2e_window_shot() {
 }
 
 # Records S seconds of what the null sink plays into FILE (raw float32 stereo).
+# On a loaded machine parecord can be stopped before it has connected and written anything;
+# an empty recording is taken once more, twice as long.
 e2e_record() {
-  timeout -s INT "$2" parecord --raw -d vt_null.monitor --format=float32le --rate=$VT_RATE --channels=2 \
-    --latency-msec=50 "$1" 2>/dev/null
-  [ -s "$1" ]
+  local secs
+  for secs in "$2" $(($2 * 2)); do
+    timeout -s INT "$secs" parecord --raw -d vt_null.monitor --format=float32le --rate=$VT_RATE --channels=2 \
+      --latency-msec=50 "$1" 2>/dev/null
+    [ -s "$1" ] && return 0
+  done
+  return 1
 }
 
 # Kilobytes the application holds (resident) now.
