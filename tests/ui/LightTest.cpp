@@ -313,7 +313,9 @@ TEST_F (LightTest, ComposeNamesEveryPixelThatChangedAndLittleElse)
             for (const auto& r : changed)
                 area += r.getWidth() * r.getHeight();
             if (differing == 0)
+            {
                 EXPECT_EQ (area, 0) << f.name << ", halo " << amount;
+            }
             if (juce::String (f.name) == "short line moved")
             {
                 EXPECT_GT (differing, 0) << amount;
