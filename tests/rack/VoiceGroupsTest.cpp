@@ -120,6 +120,9 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together)
 
         rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
     }
+    // The voices' right channels meet in one buffer, in voice order in either way of
+    // rendering: compared after the lefts, so a lane form's right side or pan is checked too.
+    out.push_back (std::move (right));
     return out;
 }
 
