@@ -2,7 +2,9 @@
 
 #include "dsp/Double2Pair.h"
 #include "dsp/Double4.h"
+#include "engine/VoiceCall.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The phases of the four lanes are four double lanes `D`: two `Double2` in the form for every
@@ -11,6 +13,9 @@ namespace vuro::torvella
 {
 namespace
 {
+/** What a lane without a voice plays: silence, at no increment. */
+const VoiceCall silentCall {};
+
 /** One run of a pair's oscillators. */
 struct PairRun
 {
@@ -22,7 +27,7 @@ struct PairRun
         const auto r1 = pair.osc[0].prepare<D, morph1>(), r2 = pair.osc[1].prepare<D, morph2>();
         const Float4 w = Float4::loadUnaligned (pair.spreadWeight);
         const D one (1.0);
-        const D divisor = D::loadUnaligned (pair.syncDivisor);
+        const D divisor = syncDivisor<D>();
         D p1 = D::loadUnaligned (pair.phase[0]);
         D p2 = D::loadUnaligned (pair.phase[1]);
 
@@ -68,6 +73,17 @@ struct PairRun
 
         p1.storeUnaligned (pair.phase[0]);
         p2.storeUnaligned (pair.phase[1]);
+    }
+
+    /** Where OSC 1 wrapped within a sample is its overshoot over its increment; an increment
+        that is zero or next to it divides as 10⁻⁹. */
+    template <typename D>
+    D syncDivisor() const noexcept
+    {
+        double divisor[numLanes];
+        for (int l = 0; l < numLanes; ++l)
+            divisor[l] = std::max (pair.osc[0].increment[l], 1.0e-9);
+        return D::loadUnaligned (divisor);
     }
 
     /** An OSC 2 phase of 2 or more takes its fractional part, as the lone oscillator does;
@@ -127,6 +143,40 @@ VURO_AVX_FORM void runOscillators (OscillatorPair& pair, LaneRun& left, LaneRun&
 }
 #endif
 } // namespace
+
+void OscillatorPair::takeUp (Engine::Voice* const* voices, const VoiceCall* const* calls, int count) noexcept
+{
+    count = std::clamp (count, 0, numLanes);
+    const VoiceCall& first = count > 0 ? *calls[0] : silentCall;
+    sync = first.sync;
+    for (int k = 0; k < 2; ++k)
+    {
+        silent[k] = analog::isSilent (first.wave[k], first.pulseWidth[k], first.level[k]);
+        morph[k] = analog::morphOf (first.wave[k]);
+    }
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const VoiceCall& c = l < count ? *calls[l] : silentCall;
+        for (int k = 0; k < 2; ++k)
+        {
+            auto& o = osc[k];
+            o.increment[l] = c.increment[k];
+            o.wave[l] = c.wave[k];
+            o.pulseWidth[l] = c.pulseWidth[k];
+            o.level[l] = c.level[k];
+            phase[k][l] = l < count ? voices[l]->phase[k] : 0.0;
+        }
+        spreadWeight[l] = c.spreadWeight;
+    }
+}
+
+void OscillatorPair::handBack (Engine::Voice* const* voices, int count) const noexcept
+{
+    for (int l = 0; l < count && l < numLanes; ++l)
+        for (int k = 0; k < 2; ++k)
+            voices[l]->phase[k] = phase[k][l];
+}
 
 void OscillatorPair::run (LaneRun& left, LaneRun& right, int n) noexcept
 {

@@ -5,6 +5,8 @@
 
 namespace vuro::torvella
 {
+struct VoiceCall;
+
 /** OSC 1 and OSC 2 of up to four voices, a voice per lane, through a run of samples: each as
     its morph asks (the same morph in every lane, or silence), OSC 2 restarting at the exact
     sub-sample point of OSC 1's wrap when SYNC is on. The phases move in double precision,
@@ -14,11 +16,18 @@ struct OscillatorPair
 {
     analog::Lanes osc[2];
     double phase[2][numLanes] {};      // in cycles; on the first step OSC 2's may be 2 or more
-    double syncDivisor[numLanes] {};   // OSC 1's increment, at least 10⁻⁹
     bool sync = false;
     bool silent[2] {};                 // the oscillator plays nothing (`analog::isSilent`)
     analog::Morph morph[2] {};
     float spreadWeight[numLanes] {};   // OSC 2's share of the left mix and OSC 1's of the right
+
+    /** The oscillators of `count` voices (at most four), a voice per lane, from their calls and
+        their phases; the other lanes play silence at no increment. The morphs, the silences
+        and SYNC are the first call's: the voices of a quad share them. */
+    void takeUp (Engine::Voice* const* voices, const VoiceCall* const* calls, int count) noexcept;
+
+    /** Hands the moved phases of OSC 1 and OSC 2 back to the first `count` voices. */
+    void handBack (Engine::Voice* const* voices, int count) const noexcept;
 
     /** `n` samples (at most `laneRunLength`) of the oscillators, each times its level, mixed
         as SPREAD mixes them: OSC 1 + w · OSC 2 into `left` and w · OSC 1 + OSC 2 into `right`

@@ -245,47 +245,67 @@ V bothChannels (const float (&setting)[2][numLanes]) noexcept
     return V::join (Float4::load (setting[0]), Float4::load (setting[1]));
 }
 
+/** A memory of `stages` stages of both channels of up to four voices, each stage as eight
+    lanes `V`: the left channel's memories in the low half, the right one's in the high half. */
+template <int stages>
+struct ChannelMemories
+{
+    using Member = typename StageMemories<stages>::Member;
+    StageMemories<stages> channel[2];
+
+    ChannelMemories (Engine::Voice* const (&voice)[numLanes], Member left, Member right) noexcept
+        : channel { { voice, left }, { voice, right } }
+    {
+    }
+
+    template <typename V>
+    void load (V (&x)[stages]) const noexcept
+    {
+        Float4 m[2][stages];
+        channel[0].load (m[0]);
+        channel[1].load (m[1]);
+        for (int k = 0; k < stages; ++k)
+            x[k] = V::join (m[0][k], m[1][k]);
+    }
+
+    template <typename V>
+    void store (const V (&x)[stages]) const noexcept
+    {
+        Float4 m[2][stages];
+        for (int k = 0; k < stages; ++k)
+            m[0][k] = x[k].lowHalf(), m[1][k] = x[k].highHalf();
+        channel[0].store (m[0]);
+        channel[1].store (m[1]);
+    }
+};
+
 /** The 4 POLE ladder of four voices: four one-pole stages, each saturating its memory, with
     the resonance fed back from the last stage of the previous sample; the output is the last
     stage, unsaturated. */
 template <typename V>
 struct Ladder
 {
-    static constexpr float (Engine::Voice::*memories[2][2])[4] { { &Engine::Voice::ladderL, &Engine::Voice::ladderSatL },
-                                                                  { &Engine::Voice::ladderR, &Engine::Voice::ladderSatR } };
-
     V gain, fb, dg;
     V s[4], t[4];
-    StageMemories<4> memory[2][2];   // by channel: the stages and their saturated outputs
+    ChannelMemories<4> stage, saturated;   // the stages and their saturated outputs
 
     Ladder (const QuadFilter::Settings& settings, Engine::Voice* const (&voice)[numLanes]) noexcept
         : gain (bothChannels<V> (settings.g)), fb (bothChannels<V> (settings.feedback)),
-          dg (bothChannels<V> (settings.drive)),
-          memory { { { voice, memories[0][0] }, { voice, memories[0][1] } }, { { voice, memories[1][0] }, { voice, memories[1][1] } } }
+          dg (bothChannels<V> (settings.drive)), stage (voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR),
+          saturated (voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR)
     {
     }
 
     void load() noexcept
     {
-        Float4 m[2][2][4];
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < 2; ++k)
-                memory[ch][k].load (m[ch][k]);
-        for (int j = 0; j < 4; ++j)
-            s[j] = V::join (m[0][0][j], m[1][0][j]), t[j] = V::join (m[0][1][j], m[1][1][j]);
+        stage.load (s);
+        saturated.load (t);
     }
 
     void store() const noexcept
     {
-        Float4 m[2][2][4];
-        for (int j = 0; j < 4; ++j)
-        {
-            m[0][0][j] = s[j].lowHalf(), m[1][0][j] = s[j].highHalf();
-            m[0][1][j] = t[j].lowHalf(), m[1][1][j] = t[j].highHalf();
-        }
-        for (int ch = 0; ch < 2; ++ch)
-            for (int k = 0; k < 2; ++k)
-                memory[ch][k].store (m[ch][k]);
+        stage.store (s);
+        saturated.store (t);
     }
 
     V step (V in) noexcept
@@ -310,35 +330,18 @@ struct Ladder
 template <typename V>
 struct StateVariable
 {
-    static constexpr float (Engine::Voice::*memories[2])[2] { &Engine::Voice::svfL, &Engine::Voice::svfR };
-
     V gain, dg, divisor;
     V ic[2];
-    StageMemories<2> memory[2];   // by channel
+    ChannelMemories<2> memory;
 
     StateVariable (const QuadFilter::Settings& settings, Engine::Voice* const (&voice)[numLanes]) noexcept
         : gain (bothChannels<V> (settings.g)), dg (bothChannels<V> (settings.drive)),
-          divisor (bothChannels<V> (settings.divisor)), memory { { voice, memories[0] }, { voice, memories[1] } }
+          divisor (bothChannels<V> (settings.divisor)), memory (voice, &Engine::Voice::svfL, &Engine::Voice::svfR)
     {
     }
 
-    void load() noexcept
-    {
-        Float4 m[2][2];
-        for (int ch = 0; ch < 2; ++ch)
-            memory[ch].load (m[ch]);
-        for (int j = 0; j < 2; ++j)
-            ic[j] = V::join (m[0][j], m[1][j]);
-    }
-
-    void store() const noexcept
-    {
-        Float4 m[2][2];
-        for (int j = 0; j < 2; ++j)
-            m[0][j] = ic[j].lowHalf(), m[1][j] = ic[j].highHalf();
-        for (int ch = 0; ch < 2; ++ch)
-            memory[ch].store (m[ch]);
-    }
+    void load() noexcept { memory.load (ic); }
+    void store() const noexcept { memory.store (ic); }
 
     V step (V in) noexcept
     {

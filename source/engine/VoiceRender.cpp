@@ -240,47 +240,15 @@ void VoiceQuad::add (Engine::Voice& v, const VoiceCall& c, VoiceOutput& output) 
     ++voices;
 }
 
-namespace
+void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n) noexcept
 {
-/** What a lane without a voice plays: silence, at no increment. */
-const VoiceCall silentCall {};
-
-} // namespace
-
-VURO_ALSO_AVX void VoiceQuad::oscillators (LaneRun& left, LaneRun& right, int n) noexcept
-{
-    OscillatorPair pair;
-    pair.sync = call[0]->sync;
-    for (int k = 0; k < 2; ++k)
-    {
-        pair.silent[k] = analog::isSilent (call[0]->wave[k], call[0]->pulseWidth[k], call[0]->level[k]);
-        pair.morph[k] = analog::morphOf (call[0]->wave[k]);
-    }
-
-    for (int l = 0; l < numLanes; ++l)
-    {
-        const VoiceCall& c = l < voices ? *call[l] : silentCall;
-        for (int k = 0; k < 2; ++k)
-        {
-            auto& o = pair.osc[k];
-            o.increment[l] = c.increment[k];
-            o.wave[l] = c.wave[k];
-            o.pulseWidth[l] = c.pulseWidth[k];
-            o.level[l] = c.level[k];
-            pair.phase[k][l] = l < voices ? voice[l]->phase[k] : 0.0;
-        }
-        pair.syncDivisor[l] = std::max (c.increment[0], 1.0e-9);
-        pair.spreadWeight[l] = c.spreadWeight;
-    }
-
     // The SPREAD mix into the two filter inputs. At SPREAD 0 both filters hear the same mix;
     // at SPREAD 1 the left one hears mostly OSC 1 and WAVE 3, the right one mostly OSC 2 and
     // WAVE 4.
+    OscillatorPair pair;
+    pair.takeUp (voice, call, voices);
     pair.run (left, right, n);
-
-    for (int l = 0; l < voices; ++l)
-        for (int k = 0; k < 2; ++k)
-            voice[l]->phase[k] = pair.phase[k][l];
+    pair.handBack (voice, voices);
 }
 
 void VoiceQuad::waves (LaneRun& left, LaneRun& right, int n) noexcept
