@@ -43,12 +43,14 @@ void pullToScale (Engine::PulledPitches& memo, float (&pitch)[4], int scale) noe
     }
 }
 
-/** The movable rows' moved positions back to values; the winds' rows keep their deltas for
-    the processor. Within a block a position equal to the one last mapped keeps its value; at
-    the block's start only one that is bit for bit the same (the block's values are fresh). */
-void mapBack (Engine::KnobSpace& space, ParamSet& values, bool firstSlice, float* rowDelta) noexcept
+/** The moved positions of the movable rows `rows` back to values; the winds' rows keep their
+    deltas for the processor. Within a block a position equal to the one last mapped keeps its
+    value; at the block's start only one that is bit for bit the same (the block's values are
+    fresh). */
+template <typename Rows>
+void mapBack (Engine::KnobSpace& space, const Rows& rows, ParamSet& values, bool firstSlice, float* rowDelta) noexcept
 {
-    for (int r : Engine::movable())
+    for (int r : rows)
     {
         const bool same = firstSlice ? space.valid && sameBits (space.moved[r], space.mapped[r])
                                      : space.moved[r] == space.mapped[r];
@@ -66,8 +68,26 @@ void mapBack (Engine::KnobSpace& space, ParamSet& values, bool firstSlice, float
         if (r >= row::firstWind)
             rowDelta[r] = space.moved[r] - space.knob[r];
     }
-    space.valid = true;
 }
+
+/** Some of the movable rows, by main row, each once. */
+struct RowList
+{
+    int row[3 * (Engine::numLanes + 1)];
+    int count = 0;
+
+    void add (int dest) noexcept
+    {
+        int rows[3];
+        const int moved = rowsMovedBy (dest, rows);
+        for (int i = 0; i < moved; ++i)
+            if (std::find (row, row + count, rows[i]) == row + count)
+                row[count++] = rows[i];
+    }
+
+    const int* begin() const noexcept { return row; }
+    const int* end() const noexcept { return row + count; }
+};
 } // namespace
 
 /** What the steps of one block share: the song clock, the modulation settings read once,
@@ -96,10 +116,14 @@ struct Engine::Block
     int env3Rows[3] {};      // the rows it moves (none, one, or TAPS LEVEL's three)
     int numEnv3Rows = 0;
 
+    // The rows the lanes and the wheel may move in this block. The first slice sets up every
+    // movable row; a later one only these: the others keep their positions and values.
+    RowList modulated;
+
     ModSink sink;              // what the slice's modulation moved; its knobs are `knobSpace.moved`
     bool firstSlice = true;
     const ParamSet* given = nullptr;   // the block's values as the processor gave them
-    ParamSet values {};                // and as the slice's modulation moved the movable rows
+    ParamSet values;                   // and as the slice's modulation moved the movable rows
 };
 
 void Engine::handleMidi (const std::uint8_t* data, int numBytes)
@@ -197,6 +221,10 @@ void Engine::startBlock (Block& block, const ParamSet& values, const Transport& 
     block.env3Amount = at (row::env3Amount);
     block.perVoice = at (row::env3On) > 0.5f && kDests[(size_t) block.env3Dest].kind != destOff;
     block.numEnv3Rows = rowsMovedBy (block.env3Dest, block.env3Rows);
+    if (block.seq)
+        for (int n = 0; n < numLanes; ++n)
+            block.modulated.add (block.laneDest[n]);
+    block.modulated.add (block.wheelDest);
 
     block.given = &values;
     block.values = values;
@@ -250,8 +278,12 @@ void Engine::moveClock (const Block& block, int offset, int length) noexcept
 void Engine::modulate (Block& block) noexcept
 {
     // In knob space: the lanes (SEQ on), their pitch pulled to SCALE, then the wheel.
-    for (int r : movable())
-        knobSpace.moved[r] = knobSpace.knob[r];
+    if (block.firstSlice)
+        for (int r : movable())
+            knobSpace.moved[r] = knobSpace.knob[r];
+    else
+        for (int r : block.modulated)
+            knobSpace.moved[r] = knobSpace.knob[r];
 
     block.sink = ModSink {};
     auto& sink = block.sink;
@@ -273,7 +305,15 @@ void Engine::modulate (Block& block) noexcept
 
     pullToScale (pulledPitches, sink.pitch, block.scale);
     applyDest (block.wheelDest, wheel, block.wheelAmount, sink);
-    mapBack (knobSpace, block.values, block.firstSlice, rowDelta);
+    if (block.firstSlice)
+    {
+        mapBack (knobSpace, movable(), block.values, true, rowDelta);
+        knobSpace.valid = true;
+    }
+    else
+    {
+        mapBack (knobSpace, block.modulated, block.values, false, rowDelta);
+    }
     block.firstSlice = false;
 }
 
