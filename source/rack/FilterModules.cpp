@@ -278,16 +278,18 @@ template <int Type>
     const int begin = runs[0]->begin, end = runs[0]->end;
     int tick = runs[0]->state->tick;
 
+    // The voices' knobs, worked out once each; a padding lane takes the first voice's.
     std::array<const ModuleRun*, kMaxLanes> lane {};
     std::array<std::optional<FilterKnobs>, kMaxLanes> knobs;
     alignas (16) float memories[8][kMaxLanes];
     alignas (16) float res[kMaxLanes], driveGain[kMaxLanes], makeUp[kMaxLanes], driven[kMaxLanes];
     for (int l = 0; l < kMaxLanes; ++l)
     {
-        lane[(size_t) l] = runs[l < count ? l : 0];
-        const auto& k = knobs[(size_t) l].emplace (*lane[(size_t) l]);
+        const int from = l < count ? l : 0;
+        lane[(size_t) l] = runs[from];
+        const auto& k = l < count ? knobs[(size_t) l].emplace (*runs[l]) : *knobs[0];
         for (int j = 0; j < 8; ++j)
-            memories[j][l] = lane[(size_t) l]->state->s[j];
+            memories[j][l] = runs[from]->state->s[j];
         res[l] = k.res;
         driveGain[l] = k.driveGain;
         makeUp[l] = k.makeUp;

@@ -3,6 +3,8 @@
 #include "dsp/Float4.h"
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 // KEYBOARD, CONTROLS and CONSTANT, which bring the voice's key, the player's hands and fixed
 // values into the patch, and OUT, where the voice leaves it.
@@ -10,19 +12,84 @@ namespace vuro::tolvane
 {
 namespace
 {
-/** out[i] = in[i] × gain for samples begin..end-1, four at a time where four remain. */
-void scaleSamples (const float* in, float gain, float* out, int begin, int end) noexcept
+/** out[i] = in[i] × gain for samples begin..end-1, four at a time where four remain; whether
+    every product lies within the output limit (and so is safe as it is). */
+bool scaleSamples (const float* in, float gain, float* out, int begin, int end) noexcept
 {
-    inFours (end - begin, [&]<typename T> (int i) { put (out + begin + i, get<T> (in + begin + i) * T (gain)); });
+    int within = 15;
+    bool tailWithin = true;
+    inFours (end - begin, [&]<typename T> (int i)
+    {
+        const T y = get<T> (in + begin + i) * T (gain);
+        put (out + begin + i, y);
+        if constexpr (std::is_same_v<T, Float4>)
+            within &= lanesOf (atLeast (Float4 (kOutputLimit), abs (y)));
+        else
+            tailWithin = tailWithin && isSafe (y);
+    });
+    return within == 15 && tailWithin;
+}
+
+
+/** KEYBOARD over a whole run: the pitch, held or sample by sample, and the velocity, gate
+    and pressure, each held; made safe as hold makes them, with the flags set once. */
+[[gnu::always_inline]] inline void keyboardRun (ModuleRun& m) noexcept
+{
+    unsigned held = 14u, zero = 0u, safe = 14u;
+    const auto fill = [&] (int port, float value) noexcept
+    {
+        value = std::isfinite (value) ? limit (value, -kOutputLimit, kOutputLimit) : 0.0f;
+        const Float4 v (value);
+        for (int i = 0; i < kRunLength; i += 4)
+            v.storeUnaligned (m.out[port] + i);
+        zero |= value == 0.0f ? 1u << port : 0u;
+    };
+
+    if (m.pitchHeld)
+    {
+        fill (0, m.pitch[0]);
+        held |= 1u;
+        safe |= 1u;
+    }
+    else
+    {
+        // The pitch moves: safe as it is where every sample lies within the limit.
+        int within = 15;
+        for (int i = 0; i < kRunLength; i += 4)
+        {
+            const Float4 x = Float4::loadUnaligned (m.pitch + i);
+            x.storeUnaligned (m.out[0] + i);
+            within &= lanesOf (atLeast (Float4 (kOutputLimit), abs (x)));
+        }
+        safe |= within == 15 ? 1u : 0u;
+    }
+
+    fill (1, m.voice.velocity);
+    fill (2, m.voice.gate ? 1.0f : 0.0f);
+    fill (3, m.engine.pressure);
+    m.held |= held;
+    m.zero |= zero;
+    m.safe |= safe;
 }
 } // namespace
 
+void runKeyboardLanes (ModuleRun* const* runs, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+        keyboardRun (*runs[l]);
+}
+
 void runKeyboard (ModuleRun& m) noexcept
 {
+    if (m.wholeRun)
+    {
+        keyboardRun (m);
+        return;
+    }
+
+    // One turn of a feedback loop.
     if (m.pitchHeld)
         m.hold (0, m.pitch[m.begin]);
-    else if (m.wholeRun)
-        std::copy (m.pitch, m.pitch + kRunLength, m.out[0]);
     else
         m.out[0][m.begin] = m.pitch[m.begin];
 
@@ -42,7 +109,8 @@ void runControls (ModuleRun& m) noexcept
 void runOut (ModuleRun& m) noexcept
 {
     const float level = m.p[0], pan = m.p[1];
-    scaleSamples (m.in[0], level, m.out[0], m.begin, m.end);
+    if (scaleSamples (m.in[0], level, m.out[0], m.begin, m.end))
+        m.madeSafe (0);
 
     // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is.
     if (m.steadyInput (2))
@@ -58,12 +126,14 @@ void runOut (ModuleRun& m) noexcept
 
     if (m.patched (1))
     {
-        scaleSamples (m.in[1], level, m.out[1], m.begin, m.end);
+        if (scaleSamples (m.in[1], level, m.out[1], m.begin, m.end))
+            m.madeSafe (1);
     }
     else
     {
         // With nothing in R, L goes to both sides: the same values, made safe once.
-        m.makeSafe (0);
+        if ((m.safe & 1u) == 0)
+            m.makeSafe (0);
         const float* left = m.out[0] + m.begin;
         float* right = m.out[1] + m.begin;
         inFours (m.end - m.begin, [&]<typename T> (int i) { put (right + i, get<T> (left + i)); });

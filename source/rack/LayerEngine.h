@@ -313,6 +313,10 @@ public:
     float scopePeak = 0.0f;
     Display display;
 
+    // Per module type, the runs a group of voices took through its side-by-side form (rather
+    // than each voice alone): lets a test see that a form it means to check is taken.
+    std::array<std::uint64_t, kNumModuleTypes> laneRuns {};
+
 private:
     int voiceModeOf (int layer) const noexcept;
     int unisonOf (int layer) const noexcept;

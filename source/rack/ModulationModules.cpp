@@ -22,6 +22,13 @@ float velocityScale (const ModuleRun& m, float amount) noexcept
     return 1.0f - (1.0f - m.voice.velocity) * amount;
 }
 
+/** One step of an ENV at its sustain: toward it at the decay coefficient, a level too small
+    for the processor to keep flushed to 0. */
+inline float sustainStep (float level, float sustain, float decayCoef) noexcept
+{
+    return flushTiny (level + (sustain - level) * decayCoef);
+}
+
 /** Follows x, at c[0] on the way up and c[1] on the way down. */
 float slewToward (Engine::ModState& st, float x) noexcept
 {
@@ -142,7 +149,7 @@ void envSamples (ModuleRun& m, int from) noexcept
                     stage = stageSustain;
                 break;
             case stageSustain:
-                level = flushTiny (level + (sustain - level) * decayCoef);
+                level = sustainStep (level, sustain, decayCoef);
                 break;
             case stageRelease:
                 level += (0.0f - level) * releaseCoef;
@@ -196,7 +203,7 @@ bool holdSustains (ModuleRun* const* runs, int count) noexcept
             return false;
 
         const float level = st.s[0];
-        next[l] = flushTiny (level + (m.p[2] - level) * st.c[1]);
+        next[l] = sustainStep (level, m.p[2], st.c[1]);
         if (! (next[l] == level))
             return false;
     }

@@ -102,18 +102,30 @@ float quantise (float pitch, int scale) noexcept;
 float toneCoefficient (float hz, double sampleRate) noexcept;
 
 /** Output 0 of `count` voices run side by side, lane l of y[i] going to voice l's sample i,
-    for samples begin..end-1. */
+    for samples begin..end-1. Over a whole run the values are looked at once for all voices:
+    where every one lies within the output limit, each voice's output is safe as it is. */
 inline void putLanes (ModuleRun* const* runs, int count, const float (*y)[kMaxLanes], int begin, int end) noexcept
 {
-    if (begin == 0 && end == kRunLength && count == kMaxLanes)
-    {
+    const bool whole = begin == 0 && end == kRunLength;
+    if (whole && count == kMaxLanes)
         apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
-        return;
-    }
+    else
+        for (int l = 0; l < count; ++l)
+            for (int i = begin; i < end; ++i)
+                runs[l]->out[0][i] = y[i][l];
 
-    for (int l = 0; l < count; ++l)
-        for (int i = begin; i < end; ++i)
-            runs[l]->out[0][i] = y[i][l];
+    if (! whole)
+        return;
+
+    const Float4 bound (kOutputLimit);
+    int within = 15;
+    for (int i = 0; i < kRunLength; ++i)
+        within &= lanesOf (atLeast (bound, abs (Float4::load (y[i]))));
+
+    const int all = (1 << count) - 1;
+    if ((within & all) == all)
+        for (int l = 0; l < count; ++l)
+            runs[l]->madeSafe (0);
 }
 
 // Sources.
@@ -172,6 +184,9 @@ void runDivide (ModuleRun& m) noexcept;
 
 // In and out.
 void runKeyboard (ModuleRun& m) noexcept;
+
+/** KEYBOARD through a whole run in `count` voices, each given exactly what runKeyboard gives it. */
+void runKeyboardLanes (ModuleRun* const* runs, int count) noexcept;
 void runControls (ModuleRun& m) noexcept;
 void runConstant (ModuleRun& m) noexcept;
 void runOut (ModuleRun& m) noexcept;

@@ -334,13 +334,17 @@ struct Render
         false when each voice is to run it alone. */
     bool runLanes (int type) noexcept
     {
+        bool taken = false;
         switch (type)
         {
-            case typeFilter: return runFilterLanes (runs, laneCount);
-            case typeEnv:    return runEnvLanes (runs, laneCount);
-            case typeOsc:    return runOscLanes (runs, laneCount);
-            default:         return false;
+            case typeFilter:   taken = runFilterLanes (runs, laneCount); break;
+            case typeEnv:      taken = runEnvLanes (runs, laneCount); break;
+            case typeOsc:      taken = runOscLanes (runs, laneCount); break;
+            case typeKeyboard: runKeyboardLanes (runs, laneCount); taken = true; break;
+            default:           return false;
         }
+        runs[0]->engine.laneRuns[(size_t) type] += taken ? 1u : 0u;
+        return taken;
     }
 
     /** Takes module `index` of every voice through samples begin..end-1 of the run and makes

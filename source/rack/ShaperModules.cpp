@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 // VCA, MIX, XFADE, RING, FOLD, DRIVE and BITS: memoryless shapes of their inputs, except the
 // tone filter of DRIVE and the held sample of BITS.
@@ -68,6 +69,10 @@ void vcaSamples (ModuleRun& m) noexcept
     float* out = m.out[0] + m.begin;
 
     // Four samples at a time where four remain, each lane the same operations as one alone.
+    // The products are looked at as they are made: where all lie within the output limit
+    // they are safe as they are.
+    int within = 15;
+    bool tailWithin = true;
     inFours (m.end - m.begin, [&]<typename T> (int i)
     {
         // EXP squares the control and keeps its sign.
@@ -76,11 +81,21 @@ void vcaSamples (ModuleRun& m) noexcept
             ctrl = ctrl * magnitude (ctrl);
 
         // With nothing in AM its factor is exactly 1, which leaves the product as it is.
+        T y;
         if constexpr (Modulated)
-            put (out + i, atLeastZero (T (1.0f) + get<T> (am + i)) * ctrl * get<T> (in + i) * T (gain));
+            y = atLeastZero (T (1.0f) + get<T> (am + i)) * ctrl * get<T> (in + i) * T (gain);
         else
-            put (out + i, ctrl * get<T> (in + i) * T (gain));
+            y = ctrl * get<T> (in + i) * T (gain);
+        put (out + i, y);
+
+        if constexpr (std::is_same_v<T, Float4>)
+            within &= lanesOf (atLeast (Float4 (kOutputLimit), abs (y)));
+        else
+            tailWithin = tailWithin && isSafe (y);
     });
+
+    if (within == 15 && tailWithin)
+        m.madeSafe (0);
 }
 
 void runVca (ModuleRun& m) noexcept

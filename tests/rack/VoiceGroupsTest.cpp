@@ -52,8 +52,12 @@ Patch groupPatch (float res)
     return b.patch;
 }
 
-/** Per voice of wind 0, in voice order, its left samples, rendered together or alone. */
-std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together)
+/** The runs each module type took side by side, over one way of rendering. */
+using LaneRuns = std::array<std::uint64_t, kNumModuleTypes>;
+
+/** Per voice of wind 0, in voice order, its left samples, rendered together or alone; the
+    side-by-side runs taken go to `laneRuns`. */
+std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together, LaneRuns& laneRuns)
 {
     VoiceRig rig (groupPatch (0.85f));
     const auto& layer = rig.layer();
@@ -123,15 +127,25 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together)
     // The voices' right channels meet in one buffer, in voice order in either way of
     // rendering: compared after the lefts, so a lane form's right side or pan is checked too.
     out.push_back (std::move (right));
+    laneRuns = rig.engine->laneRuns;
     return out;
 }
 
 TEST_P (VoiceGroups, EachVoiceSoundsAsItDoesAlone)
 {
     const auto& c = GetParam();
-    const auto together = renderEach (c, true);
-    const auto alone = renderEach (c, false);
+    LaneRuns lanesTogether {}, lanesAlone {};
+    const auto together = renderEach (c, true, lanesTogether);
+    const auto alone = renderEach (c, false, lanesAlone);
     ASSERT_EQ (together.size(), alone.size());
+
+    // The forms meant to be checked were taken (voices apart in their FILTER TYPE or OSC WAVE
+    // never go side by side), and a voice alone never takes one.
+    EXPECT_EQ (lanesTogether[typeFilter] > 0, c.type == c.otherType);
+    EXPECT_EQ (lanesTogether[typeOsc] > 0, c.oddWave == 0.0f);
+    EXPECT_GT (lanesTogether[typeEnv], 0u);
+    EXPECT_GT (lanesTogether[typeKeyboard], 0u);
+    EXPECT_EQ (lanesAlone, LaneRuns {});
 
     for (size_t v = 0; v < alone.size(); ++v)
     {
