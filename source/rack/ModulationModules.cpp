@@ -2,6 +2,7 @@
 
 #include "dsp/Float4.h"
 #include "dsp/InstructionSets.h"
+#include "dsp/PackedGuards.h"
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ float velocityScale (const ModuleRun& m, float amount) noexcept
 
 /** One step of an ENV at its sustain: toward it at the decay coefficient, a level too small
     for the processor to keep flushed to 0. */
-inline float sustainStep (float level, float sustain, float decayCoef) noexcept
+template <typename T>
+inline T sustainStep (T level, T sustain, T decayCoef) noexcept
 {
     return flushTiny (level + (sustain - level) * decayCoef);
 }
@@ -182,16 +184,17 @@ bool inHeldDecay (const ModuleRun& m) noexcept
     const auto& st = *m.state;
     return ! m.patched (0) && m.voice.gate && st.high && st.stage == stageDecay;
 }
-} // namespace
 
-void runEnv (ModuleRun& m) noexcept
+/** Whether a voice's ENV is at its sustain with the key held and no GATE cable. */
+bool atHeldSustain (const ModuleRun& m) noexcept
 {
-    envSamples (m, m.begin);
+    const auto& st = *m.state;
+    return ! m.patched (0) && m.voice.gate && st.high && st.stage == stageSustain;
 }
 
-/** Whether every voice's ENV sits at its sustain with the key held, where a step no longer
+/** Whether every voice's ENV, at its sustain with the key held, sits where a step no longer
     moves it: then envSamples holds that level over the whole run, as held here. False, having
-    done nothing, when any voice is not there. */
+    done nothing, when any voice's step would still move it. */
 bool holdSustains (ModuleRun* const* runs, int count) noexcept
 {
     float next[kMaxLanes];
@@ -199,7 +202,7 @@ bool holdSustains (ModuleRun* const* runs, int count) noexcept
     {
         const auto& m = *runs[l];
         const auto& st = *m.state;
-        if (m.patched (0) || ! m.voice.gate || ! st.high || st.stage != stageSustain || m.end - m.begin < 2)
+        if (m.end - m.begin < 2)
             return false;
 
         const float level = st.s[0];
@@ -217,14 +220,12 @@ bool holdSustains (ModuleRun* const* runs, int count) noexcept
     return true;
 }
 
-VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
+/** The held decay (or, with `Sustain`, the settling at the sustain) of every voice side by
+    side, up to the sample where any voice's decay would end or any voice's step stop moving
+    it; every voice takes up that sample alone, as envSamples. */
+template <bool Sustain>
+[[gnu::always_inline]] inline void heldLanes (ModuleRun* const* runs, int count) noexcept
 {
-    for (int l = 0; l < count; ++l)
-        if (! inHeldDecay (*runs[l]))
-            return holdSustains (runs, count);
-
-    // The held decay of every voice side by side, up to the sample where any voice's decay
-    // would end or stop moving; every voice takes up that sample alone.
     alignas (16) float level[kMaxLanes], sustain[kMaxLanes], coefficient[kMaxLanes], height[kMaxLanes];
     for (int l = 0; l < kMaxLanes; ++l)
     {
@@ -245,9 +246,9 @@ VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
     int i = begin;
     for (; i < end; ++i)
     {
-        const Float4 next = x + (target - x) * step;
-        const int arrived = lanesOf (lessThan (abs (next - target), near));
+        const Float4 next = Sustain ? sustainStep (x, target, step) : x + (target - x) * step;
         const int moved = lanesOf (lessThan (next, x) | lessThan (x, next));
+        const int arrived = Sustain ? 0 : lanesOf (lessThan (abs (next - target), near));
         if (((arrived | ~moved) & all) != 0)
             break;
 
@@ -264,6 +265,29 @@ VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
         if (i < end)
             envSamples (*runs[l], i);
     }
+}
+} // namespace
+
+void runEnv (ModuleRun& m) noexcept
+{
+    envSamples (m, m.begin);
+}
+
+VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
+{
+    int decaying = 0, sustaining = 0;
+    for (int l = 0; l < count; ++l)
+    {
+        decaying += inHeldDecay (*runs[l]) ? 1 : 0;
+        sustaining += atHeldSustain (*runs[l]) ? 1 : 0;
+    }
+
+    if (decaying == count)
+        heldLanes<false> (runs, count);
+    else if (sustaining != count)
+        return false;
+    else if (! holdSustains (runs, count))
+        heldLanes<true> (runs, count);
     return true;
 }
 
@@ -315,6 +339,16 @@ void runAd (ModuleRun& m) noexcept
         }
     }
     m.madeSafe (1);
+}
+
+bool runLfoLanes (ModuleRun* const* runs, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+        if (runs[l]->p[3] > 0.0f)
+            return false;
+
+    holdSilence (runs, count, 2);
+    return true;
 }
 
 void runLfo (ModuleRun& m) noexcept

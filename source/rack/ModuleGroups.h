@@ -128,6 +128,24 @@ inline void putLanes (ModuleRun* const* runs, int count, const float (*y)[kMaxLa
             runs[l]->madeSafe (0);
 }
 
+/** Outputs 0..outputs-1 of `count` voices hold 0 over a whole run, as hold (port, 0.0f) in
+    each would leave them. */
+inline void holdSilence (ModuleRun* const* runs, int count, int outputs) noexcept
+{
+    const Float4 zero (0.0f);
+    const unsigned ports = (1u << outputs) - 1u;
+    for (int l = 0; l < count; ++l)
+    {
+        auto& m = *runs[l];
+        for (int port = 0; port < outputs; ++port)
+            for (int i = 0; i < kRunLength; i += 4)
+                zero.storeUnaligned (m.out[port] + i);
+        m.held |= ports;
+        m.zero |= ports;
+        m.safe |= ports;
+    }
+}
+
 // Sources.
 void runOsc (ModuleRun& m) noexcept;
 
@@ -136,6 +154,10 @@ void runOsc (ModuleRun& m) noexcept;
     given exactly what runOsc gives it. False, having done nothing, otherwise. */
 bool runOscLanes (ModuleRun* const* runs, int count) noexcept;
 void runNoise (ModuleRun& m) noexcept;
+
+/** NOISE through a whole run in `count` voices when every one is silent (LEVEL 0): each
+    holds 0, as runNoise gives it. False, having done nothing, otherwise. */
+bool runNoiseLanes (ModuleRun* const* runs, int count) noexcept;
 void runSine (ModuleRun& m) noexcept;
 
 // Modulation.
@@ -147,6 +169,11 @@ void runEnv (ModuleRun& m) noexcept;
 bool runEnvLanes (ModuleRun* const* runs, int count) noexcept;
 void runAd (ModuleRun& m) noexcept;
 void runLfo (ModuleRun& m) noexcept;
+
+/** LFO through a whole run in `count` voices when every one is silent (AMOUNT 0): both
+    outputs hold 0 and the phase stays, as runLfo gives it. False, having done nothing,
+    otherwise. */
+bool runLfoLanes (ModuleRun* const* runs, int count) noexcept;
 void runRandom (ModuleRun& m) noexcept;
 void runSampleHold (ModuleRun& m) noexcept;
 void runSlew (ModuleRun& m) noexcept;

@@ -274,6 +274,12 @@ struct Render
             m.out[1] = out + RunBuffers::stride;
             m.out[2] = out + 2 * RunBuffers::stride;
             m.out[3] = out + 3 * RunBuffers::stride;
+
+            // Every port reads silence until it is found to be reached.
+            m.in[0] = kSilence;
+            m.in[1] = kSilence;
+            m.in[2] = kSilence;
+            m.in[3] = kSilence;
         }
 
         unsigned steady[kMaxLanes] {};
@@ -298,10 +304,8 @@ struct Render
             }
             else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
             {
-                // Nothing, or only front cables weighted 0 in this wind.
+                // Nothing, or only front cables weighted 0 in this wind: silence, as set.
                 silentPorts |= 1u << port;
-                for (int l = 0; l < laneCount; ++l)
-                    runs[l]->in[port] = kSilence;
             }
             else
             {
@@ -319,7 +323,9 @@ struct Render
             runs[l]->steady = wholeRun ? steady[l] | silentPorts : 0u;
     }
 
-    /** Makes safe what the module left unsafe in one voice and notes what it held. */
+    /** Makes safe what the module left unsafe in one voice, notes what it held, and keeps in
+        the voice's state its outputs at the last sample worked through (the last of the run
+        once the run is over). */
     [[gnu::always_inline]] static void finish (VoiceLane& lane, int index, const ModulePlan& shape) noexcept
     {
         auto& m = lane.run;
@@ -328,6 +334,17 @@ struct Render
 
         lane.buffers.held[index] = (std::uint8_t) m.held;
         lane.buffers.zero[index] = (std::uint8_t) m.zero;
+
+        float* held = lane.voice.mods[(size_t) index].out;
+        const int last = m.end - 1;
+        switch (shape.outputs)
+        {
+            case 4: held[3] = m.out[3][last]; [[fallthrough]];
+            case 3: held[2] = m.out[2][last]; [[fallthrough]];
+            case 2: held[1] = m.out[1][last]; [[fallthrough]];
+            case 1: held[0] = m.out[0][last]; break;
+            default: break;
+        }
     }
 
     /** Runs the module in every voice side by side, for the types that have a form for it;
@@ -341,6 +358,8 @@ struct Render
             case typeEnv:      taken = runEnvLanes (runs, laneCount); break;
             case typeOsc:      taken = runOscLanes (runs, laneCount); break;
             case typeKeyboard: runKeyboardLanes (runs, laneCount); taken = true; break;
+            case typeLfo:      taken = runLfoLanes (runs, laneCount); break;
+            case typeNoise:    taken = runNoiseLanes (runs, laneCount); break;
             default:           return false;
         }
         runs[0]->engine.laneRuns[(size_t) type] += taken ? 1u : 0u;
@@ -394,26 +413,6 @@ struct Render
             start = end;
         }
 
-        // What each module holds after the run: its outputs at the last sample.
-        const int last = RunBuffers::lead + n - 1;
-        constexpr int stride = RunBuffers::stride;
-        for (int l = 0; l < laneCount; ++l)
-        {
-            auto& lane = *laneOf[l];
-            for (int m = 0; m < count; ++m)
-            {
-                float* held = lane.voice.mods[(size_t) m].out;
-                const float* at = &lane.buffers.outputs[m][0][last];
-                switch (plan->modules[(size_t) m].outputs)
-                {
-                    case 4: held[3] = at[3 * stride]; [[fallthrough]];
-                    case 3: held[2] = at[2 * stride]; [[fallthrough]];
-                    case 2: held[1] = at[stride]; [[fallthrough]];
-                    case 1: held[0] = at[0]; break;
-                    default: break;
-                }
-            }
-        }
     }
 };
 
