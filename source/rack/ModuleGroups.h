@@ -102,28 +102,35 @@ float quantise (float pitch, int scale) noexcept;
 float toneCoefficient (float hz, double sampleRate) noexcept;
 
 /** Output 0 of `count` voices run side by side, lane l of y[i] going to voice l's sample i,
-    for samples begin..end-1. Over a whole run the values are looked at once for all voices:
-    where every one lies within the output limit, each voice's output is safe as it is. */
-inline void putLanes (ModuleRun* const* runs, int count, const float (*y)[kMaxLanes], int begin, int end) noexcept
+    for samples begin..end-1. Over a whole run the values are looked at once for all voices
+    as they are moved: where every one lies within the output limit, each voice's output is
+    safe as it is. */
+[[gnu::always_inline]] inline void putLanes (ModuleRun* const* runs, int count, const float (*y)[kMaxLanes], int begin,
+                                             int end) noexcept
 {
-    const bool whole = begin == 0 && end == kRunLength;
-    if (whole && count == kMaxLanes)
-        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
-    else
+    if (begin != 0 || end != kRunLength)
+    {
         for (int l = 0; l < count; ++l)
             for (int i = begin; i < end; ++i)
                 runs[l]->out[0][i] = y[i][l];
-
-    if (! whole)
         return;
+    }
 
+    // A lane passes while the limit is at least its size, which a NaN never is.
     const Float4 bound (kOutputLimit);
-    int within = 15;
-    for (int i = 0; i < kRunLength; ++i)
-        within &= lanesOf (atLeast (bound, abs (Float4::load (y[i]))));
+    Float4 within = atLeast (bound, abs (Float4::load (y[0])));
+    for (int i = 1; i < kRunLength; ++i)
+        within = select (within, atLeast (bound, abs (Float4::load (y[i]))), Float4 (0.0f));
+
+    if (count == kMaxLanes)
+        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
+    else
+        for (int l = 0; l < count; ++l)
+            for (int i = 0; i < kRunLength; ++i)
+                runs[l]->out[0][i] = y[i][l];
 
     const int all = (1 << count) - 1;
-    if ((within & all) == all)
+    if ((lanesOf (within) & all) == all)
         for (int l = 0; l < count; ++l)
             runs[l]->madeSafe (0);
 }

@@ -1,6 +1,8 @@
 #include "rack/ModuleGroups.h"
 
 #include "dsp/Double2.h"
+#include "dsp/Double2Pair.h"
+#include "dsp/Double4.h"
 #include "dsp/Float4.h"
 #include "dsp/InstructionSets.h"
 #include "rack/AnalogWaves.h"
@@ -362,20 +364,13 @@ void runOsc (ModuleRun& m) noexcept
     }
 }
 
-VURO_ALSO_AVX bool runOscLanes (ModuleRun* const* runs, int count) noexcept
+namespace
 {
-    // Side by side only the plain ANALOG SAW: the note value and SHAPE holding over the run,
-    // SHAPE in the middle (the saw alone), no SYNC, MOD or DETUNE.
-    for (int l = 0; l < count; ++l)
-    {
-        const auto& m = *runs[l];
-        const float* p = m.p;
-        if (whole (p[0], -1, 4) != oscAnalog || whole (p[1], 0, 7) != waveSaw || m.patched (2) || m.patched (1)
-            || ! (p[6] <= 0.001f) || ! (p[5] <= 0.001f) || ! m.steadyInput (0) || ! m.steadyInput (3)
-            || limit (0.5f * m.in[3][m.begin] + p[4], 0.0f, 1.0f) != 0.5f)
-            return false;
-    }
-
+/** The plain ANALOG SAW of `count` voices side by side (runOscLanes has found that every one
+    plays it), their four phases in a D: a Double2Pair, or one Double4 in the AVX form. */
+template <typename D>
+[[gnu::always_inline]] inline void sawLanes (ModuleRun* const* runs, int count) noexcept
+{
     std::array<std::optional<OscPitch>, kMaxLanes> pitches;
     alignas (16) double phase[kMaxLanes], inc[kMaxLanes], dt[kMaxLanes], top[kMaxLanes];
     alignas (16) float level[kMaxLanes];
@@ -393,47 +388,38 @@ VURO_ALSO_AVX bool runOscLanes (ModuleRun* const* runs, int count) noexcept
         level[l] = m.p[7];
     }
 
-    // The phases two lanes to a Double2. A lane next to the saw's fall takes the lone
-    // oscillator's sample, PolyBLEP and all; away from it the band-limited step is 0.
-    Double2 t[2] { Double2::loadUnaligned (phase), Double2::loadUnaligned (phase + 2) };
-    const Double2 step[2] { Double2::loadUnaligned (inc), Double2::loadUnaligned (inc + 2) };
-    const Double2 low[2] { Double2::loadUnaligned (dt), Double2::loadUnaligned (dt + 2) };
-    const Double2 high[2] { Double2::loadUnaligned (top), Double2::loadUnaligned (top + 2) };
+    // A lane next to the saw's fall takes the lone oscillator's sample, PolyBLEP and all; away
+    // from it the band-limited step is 0.
+    D t = D::loadUnaligned (phase);
+    const D step = D::loadUnaligned (inc), low = D::loadUnaligned (dt), high = D::loadUnaligned (top);
     const Float4 gain = Float4::load (level);
-    const Double2 one (1.0), two (2.0), zero (0.0);
+    const D one (1.0), two (2.0), zero (0.0);
 
     alignas (16) float y[kRunLength][kMaxLanes];
     const int begin = runs[0]->begin, end = runs[0]->end;
     for (int i = begin; i < end; ++i)
     {
-        int near = 0;
-        Double2 ramp[2];
-        for (int h = 0; h < 2; ++h)
+        D x = t + step;
+        if ((lanesOf (atLeast (x, zero)) & lanesOf (lessThan (x, two))) == 15)
         {
-            Double2 x = t[h] + step[h];
-            if ((lanesOf (atLeast (x, zero)) & lanesOf (lessThan (x, two))) == 3)
-            {
-                x = select (lessThan (x, one), x, x - one);
-            }
-            else
-            {
-                alignas (16) double wrapped[2];
-                x.storeUnaligned (wrapped);
-                x = Double2 (wrapPhase (wrapped[0]), wrapPhase (wrapped[1]));
-            }
-            t[h] = x;
-            near |= lanesOf (lessThan (x, low[h]) | greaterThan (x, high[h])) << (2 * h);
-            ramp[h] = two * x - one;
+            x = select (lessThan (x, one), x, x - one);
         }
+        else
+        {
+            alignas (32) double wrapped[kMaxLanes];
+            x.storeUnaligned (wrapped);
+            x = D (wrapPhase (wrapped[0]), wrapPhase (wrapped[1]), wrapPhase (wrapped[2]), wrapPhase (wrapped[3]));
+        }
+        t = x;
+        const int near = lanesOf (lessThan (x, low) | greaterThan (x, high));
 
-        Float4 v = toFloat4 (ramp[0], ramp[1]);
+        Float4 v = toFloat4 (two * x - one);
         if (near != 0)
         {
             alignas (16) float lanes[kMaxLanes];
-            alignas (16) double at[kMaxLanes];
+            alignas (32) double at[kMaxLanes];
             v.store (lanes);
-            t[0].storeUnaligned (at);
-            t[1].storeUnaligned (at + 2);
+            t.storeUnaligned (at);
             for (int l = 0; l < kMaxLanes; ++l)
                 if ((near >> l & 1) != 0)
                     lanes[l] = analog::saw (at[l], dt[l]);
@@ -442,12 +428,43 @@ VURO_ALSO_AVX bool runOscLanes (ModuleRun* const* runs, int count) noexcept
         (v * gain).store (y[i]);
     }
 
-    t[0].storeUnaligned (phase);
-    t[1].storeUnaligned (phase + 2);
+    t.storeUnaligned (phase);
     putLanes (runs, count, y, begin, end);
 
     for (int l = 0; l < count; ++l)
         runs[l]->state->phase[0] = phase[l];
+}
+
+/** The form for every processor: the phases two Double2. */
+VURO_DEFAULT_FORM void runSawLanes (ModuleRun* const* runs, int count) noexcept
+{
+    sawLanes<Double2Pair> (runs, count);
+}
+
+#if VURO_AVX_FORMS
+/** The AVX form: the four phases in one Double4. */
+VURO_AVX_FORM void runSawLanes (ModuleRun* const* runs, int count) noexcept
+{
+    sawLanes<Double4> (runs, count);
+}
+#endif
+} // namespace
+
+bool runOscLanes (ModuleRun* const* runs, int count) noexcept
+{
+    // Side by side only the plain ANALOG SAW: the note value and SHAPE holding over the run,
+    // SHAPE in the middle (the saw alone), no SYNC, MOD or DETUNE.
+    for (int l = 0; l < count; ++l)
+    {
+        const auto& m = *runs[l];
+        const float* p = m.p;
+        if (whole (p[0], -1, 4) != oscAnalog || whole (p[1], 0, 7) != waveSaw || m.patched (2) || m.patched (1)
+            || ! (p[6] <= 0.001f) || ! (p[5] <= 0.001f) || ! m.steadyInput (0) || ! m.steadyInput (3)
+            || limit (0.5f * m.in[3][m.begin] + p[4], 0.0f, 1.0f) != 0.5f)
+            return false;
+    }
+
+    runSawLanes (runs, count);
     return true;
 }
 
