@@ -175,26 +175,29 @@ struct Render
     VoiceLane* laneOf[kMaxLanes] {};   // the voices' lanes and their views, 0..laneCount-1
     ModuleRun* runs[kMaxLanes] {};
 
-    /** The input sum of a port of the module being run in one voice, for its samples: each
-        cable's source output times its amount, front cables weighted by the wind's amount
-        for their destination (those weighted 0 add nothing), in the stored order. A port
-        that nothing reaches reads kSilence; one fed only by an ordinary cable of amount 1
-        reads its source's outputs themselves. A sum that overflows reads 0. */
-    static const float* inputSum (const ModuleRun& m, RunBuffers& buffers, int count, const InputPlan& wiring,
-                                  float* sum, bool& steady) noexcept
+    /** The input sum of a port of the module being run (`index`), in every voice, for its
+        samples: each cable's source output times its amount, front cables weighted by the
+        wind's amount for their destination (those weighted 0 add nothing), in the stored
+        order. A port that nothing reaches reads kSilence; one fed only by an ordinary cable of
+        amount 1 reads its source's outputs themselves. A sum that overflows reads 0. What the
+        cables share is found once; each voice skips the sources it holds at exactly 0 and
+        adds the rest into its own sum. Sets each voice's bit `port` of `steady` where the sum
+        holds one value over the run. */
+    void inputSums (int index, int port, const InputPlan& wiring, unsigned* steady) noexcept
     {
-        const float* only = nullptr;
-        bool summed = false;
-        steady = true;   // while every cable's source holds one value over the run, so does the sum
-        float reach = 0.0f;   // the largest sum that the cables could make from values of size 1
+        const float* only[kMaxLanes] {};
+        bool summed[kMaxLanes] {};
+        bool held[kMaxLanes] { true, true, true, true };   // while every source holds one value, so does the sum
+        float reach[kMaxLanes] {};   // the largest sum that the cables could make from values of size 1
+        const float* front = runs[0]->front;
 
         for (int j = wiring.first; j < wiring.last; ++j)
         {
-            const auto& input = m.layer.inputs[(size_t) j];
+            const auto& input = layer.inputs[(size_t) j];
             float weight = 1.0f;
             if (input.front >= 0)
             {
-                weight = isFrontDest (input.front) ? m.front[input.front] : 0.0f;
+                weight = isFrontDest (input.front) ? front[input.front] : 0.0f;
                 if (weight == 0.0f)
                     continue;
             }
@@ -202,50 +205,69 @@ struct Render
             // Only outputs a module writes are read (the compile step lets no other through; a
             // layer made by hand could name any, which then carry nothing).
             const int source = input.module;
-            if (! wiring.checked && ! writesOutput (m.layer, count, source, input.port))
+            if (! wiring.checked && ! writesOutput (layer, count, source, input.port))
                 continue;
-
-            // An output held at exactly 0 over this run (a silent LFO, NOISE or the like)
-            // adds nothing.
-            const bool earlier = source < m.index;
-            if (earlier && (buffers.zero[source] & (1u << input.port)) != 0)
-                continue;
-            steady = steady && earlier && (buffers.held[source] & (1u << input.port)) != 0;
 
             // A source later in the order, in a feedback loop, gives its previous sample.
-            const Cable cable { buffers.outputs[source][input.port] + RunBuffers::lead - (source >= m.index ? 1 : 0),
-                                input.amount, weight, input.front >= 0 };
-            reach += std::abs (input.amount * weight);
+            const bool earlier = source < index;
+            const unsigned bit = 1u << input.port;
+            const int offset = (source * kMaxPorts + input.port) * RunBuffers::stride + RunBuffers::lead - (earlier ? 0 : 1);
+            const float size = std::abs (input.amount * weight);
+            const bool plain = input.front < 0 && input.amount == 1.0f;
 
-            if (summed)
+            for (int l = 0; l < laneCount; ++l)
             {
-                sumMore (sum, cable, m);
-            }
-            else if (only != nullptr)
-            {
-                sumSecond (sum, only, cable, m);
-                summed = true;
-            }
-            else if (! cable.front && cable.amount == 1.0f)
-            {
-                only = cable.values;
-            }
-            else
-            {
-                sumFirst (sum, cable, m);
-                summed = true;
+                auto& buffers = laneOf[l]->buffers;
+
+                // An output held at exactly 0 over this run (a silent LFO, NOISE or the like)
+                // adds nothing.
+                if (earlier && (buffers.zero[source] & bit) != 0)
+                    continue;
+                held[l] = held[l] && earlier && (buffers.held[source] & bit) != 0;
+
+                const Cable cable { &buffers.outputs[0][0][0] + offset, input.amount, weight, input.front >= 0 };
+                reach[l] += size;
+
+                float* sum = buffers.sums[port];
+                const auto& m = *runs[l];
+                if (summed[l])
+                {
+                    sumMore (sum, cable, m);
+                }
+                else if (only[l] != nullptr)
+                {
+                    sumSecond (sum, only[l], cable, m);
+                    summed[l] = true;
+                }
+                else if (plain)
+                {
+                    only[l] = cable.values;
+                }
+                else
+                {
+                    sumFirst (sum, cable, m);
+                    summed[l] = true;
+                }
             }
         }
 
-        if (! summed)
-            return only != nullptr ? only : kSilence;
+        for (int l = 0; l < laneCount; ++l)
+        {
+            auto& m = *runs[l];
+            steady[l] |= (unsigned) held[l] << port;
+            if (! summed[l])
+            {
+                m.in[port] = only[l] != nullptr ? only[l] : kSilence;
+                continue;
+            }
 
-        // Module outputs are at most 64 in size: modest amounts cannot overflow.
-        if (! (reach * kOutputLimit < 1.0e37f))
-            for (int i = m.begin; i < m.end; ++i)
-                sum[i] = std::isfinite (sum[i]) ? sum[i] : 0.0f;
-
-        return sum;
+            // Module outputs are at most 64 in size: modest amounts cannot overflow.
+            float* sum = laneOf[l]->buffers.sums[port];
+            if (! (reach[l] * kOutputLimit < 1.0e37f))
+                for (int i = m.begin; i < m.end; ++i)
+                    sum[i] = std::isfinite (sum[i]) ? sum[i] : 0.0f;
+            m.in[port] = sum;
+        }
     }
 
     /** Points every voice's view at module `index` over samples begin..end-1, with its inputs:
@@ -309,13 +331,7 @@ struct Render
             }
             else
             {
-                for (int l = 0; l < laneCount; ++l)
-                {
-                    auto& lane = *laneOf[l];
-                    bool held = true;
-                    lane.run.in[port] = inputSum (lane.run, lane.buffers, count, input, lane.buffers.sums[port], held);
-                    steady[l] |= (unsigned) held << port;
-                }
+                inputSums (index, port, input, steady);
             }
         }
 
