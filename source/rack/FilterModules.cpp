@@ -117,6 +117,22 @@ void writeDelay (float* line, int& write, float value) noexcept
     write = (write + 1) & (kDelayLength - 1);
 }
 
+/** The CUTOFF knob in octaves (of 20 Hz at least). A FILTER keeps it in c[4], with the knob
+    value it came from in c[3] and a mark in c[5], so that while the knob holds no logarithm is
+    needed; a zeroed state keeps none. */
+inline float knobOctavesOf (const ModuleRun& m) noexcept
+{
+    auto& c = m.state->c;
+    const float knob = m.p[1];
+    if (! (c[5] == kCoefficientsKept && c[3] == knob))
+    {
+        c[3] = knob;
+        c[4] = std::log2 (std::max (knob, 20.0f));
+        c[5] = kCoefficientsKept;
+    }
+    return c[4];
+}
+
 /** What a FILTER reads of its knobs over a run, worked out once. */
 struct FilterKnobs
 {
@@ -124,7 +140,7 @@ struct FilterKnobs
         : res (m.p[2]),
           // The cutoff in octaves is the knob, the CUTOFF input, the ENV input (up to eight
           // octaves, less of it at low velocities as VEL asks) and the key.
-          knobOctaves (std::log2 (std::max (m.p[1], 20.0f))),
+          knobOctaves (knobOctavesOf (m)),
           velocityOpen (1.0f - (1.0f - m.voice.velocity) * m.p[6]),
           top ((float) (0.45 * m.sampleRate)),
           ladderTop ((float) (0.3 * m.sampleRate)),
@@ -275,6 +291,10 @@ void filterSamples (ModuleRun& m) noexcept
 template <int Type>
 [[gnu::always_inline]] inline void filterLanes (ModuleRun* const* runs, int count) noexcept
 {
+    // The memories the type steps: the ladder's four stages and their saturated outputs, the
+    // two state-variable filters of LP24, or one.
+    constexpr int used = Type == filterLadder ? 8 : (Type == filterLp24 ? 4 : 2);
+
     const int begin = runs[0]->begin, end = runs[0]->end;
     int tick = runs[0]->state->tick;
 
@@ -288,7 +308,7 @@ template <int Type>
         const int from = l < count ? l : 0;
         lane[(size_t) l] = runs[from];
         const auto& k = l < count ? knobs[(size_t) l].emplace (*runs[l]) : *knobs[0];
-        for (int j = 0; j < 8; ++j)
+        for (int j = 0; j < used; ++j)
             memories[j][l] = runs[from]->state->s[j];
         res[l] = k.res;
         driveGain[l] = k.driveGain;
@@ -297,7 +317,7 @@ template <int Type>
     }
 
     Float4 s[8];
-    for (int j = 0; j < 8; ++j)
+    for (int j = 0; j < used; ++j)
         s[j] = Float4::load (memories[j]);
     const Float4 resOf = Float4::load (res), gainOf = Float4::load (driveGain), makeUpOf = Float4::load (makeUp);
     const Float4 drivenOf = lessThan (Float4 (0.0f), Float4::load (driven));
@@ -364,12 +384,12 @@ template <int Type>
 
     // Back into each voice: its memories, countdown and outputs.
     const int done = std::min (i + 1, end);
-    for (int j = 0; j < 8; ++j)
+    for (int j = 0; j < used; ++j)
         s[j].store (memories[j]);
     for (int l = 0; l < count; ++l)
     {
         auto& st = *runs[l]->state;
-        for (int j = 0; j < 8; ++j)
+        for (int j = 0; j < used; ++j)
             st.s[j] = memories[j][l];
         st.tick = tick;
     }
