@@ -181,9 +181,9 @@ struct Render
         order. A port that nothing reaches reads kSilence; one fed only by an ordinary cable of
         amount 1 reads its source's outputs themselves. A sum that overflows reads 0. What the
         cables share is found once; each voice skips the sources it holds at exactly 0 and
-        adds the rest into its own sum. Sets each voice's bit `port` of `steady` where the sum
-        holds one value over the run. */
-    void inputSums (int index, int port, const InputPlan& wiring, unsigned* steady) noexcept
+        adds the rest into its own sum. Sets each voice's steady bit `port` where the sum
+        holds one value over the run (kept by `keep`: none in a turn of a feedback loop). */
+    void inputSums (int index, int port, const InputPlan& wiring, unsigned keep) noexcept
     {
         const float* only[kMaxLanes] {};
         bool summed[kMaxLanes] {};
@@ -254,7 +254,7 @@ struct Render
         for (int l = 0; l < laneCount; ++l)
         {
             auto& m = *runs[l];
-            steady[l] |= (unsigned) held[l] << port;
+            m.steady |= ((unsigned) held[l] << port) & keep;
             if (! summed[l])
             {
                 m.in[port] = only[l] != nullptr ? only[l] : kSilence;
@@ -274,6 +274,18 @@ struct Render
         port by port, each port read the same way in every voice. */
     [[gnu::always_inline]] void setUp (int index, const ModulePlan& shape, int begin, int end, bool wholeRun) noexcept
     {
+        // The ports that read nothing (no cable, or only front cables weighted 0 in this wind)
+        // hold silence in every voice. Steadiness counts over whole runs only.
+        const auto& inputs = plan->inputs[(size_t) index];
+        unsigned silentPorts = 0;
+        for (int port = 0; port < shape.inputs; ++port)
+        {
+            const auto& input = inputs[(size_t) port];
+            if (input.direct < 0 && (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0)))
+                silentPorts |= 1u << port;
+        }
+        const unsigned keep = wholeRun ? ~0u : 0u;
+
         const auto* module = &layer.modules[(size_t) index];
         for (int l = 0; l < laneCount; ++l)
         {
@@ -289,6 +301,7 @@ struct Render
             m.safe = 0;
             m.held = 0;
             m.zero = 0;
+            m.steady = silentPorts & keep;
 
             // Every port's place, written or not: a fixed count costs less than a loop.
             float* out = &lane.buffers.outputs[index][0][RunBuffers::lead];
@@ -304,9 +317,6 @@ struct Render
             m.in[3] = kSilence;
         }
 
-        unsigned steady[kMaxLanes] {};
-        unsigned silentPorts = 0;   // steady in every voice
-        const auto& inputs = plan->inputs[(size_t) index];
         for (int port = 0; port < shape.inputs; ++port)
         {
             const auto& input = inputs[(size_t) port];
@@ -321,45 +331,36 @@ struct Render
                 {
                     auto& buffers = laneOf[l]->buffers;
                     runs[l]->in[port] = &buffers.outputs[0][0][0] + input.direct;
-                    steady[l] |= (unsigned) ((buffers.held[heldFrom] & heldBit) != 0) << port;
+                    runs[l]->steady |= ((unsigned) ((buffers.held[heldFrom] & heldBit) != 0) << port) & keep;
                 }
             }
-            else if (input.first == input.last || (! input.ordinary && (input.fronts & activeFronts) == 0))
+            else if ((silentPorts >> port & 1u) == 0)
             {
-                // Nothing, or only front cables weighted 0 in this wind: silence, as set.
-                silentPorts |= 1u << port;
-            }
-            else
-            {
-                inputSums (index, port, input, steady);
+                inputSums (index, port, input, keep);
             }
         }
-
-        for (int l = 0; l < laneCount; ++l)
-            runs[l]->steady = wholeRun ? steady[l] | silentPorts : 0u;
     }
 
-    /** Makes safe what the module left unsafe in one voice, notes what it held, and keeps in
-        the voice's state its outputs at the last sample worked through (the last of the run
-        once the run is over). */
-    [[gnu::always_inline]] static void finish (VoiceLane& lane, int index, const ModulePlan& shape) noexcept
+    /** Makes safe what the module (of `Outputs` outputs) left unsafe in every voice, notes
+        what it held, and keeps in the voice's state its outputs at the last sample worked
+        through (the last of the run once the run is over). */
+    template <int Outputs>
+    [[gnu::always_inline]] void finish (int index) noexcept
     {
-        auto& m = lane.run;
-        for (unsigned unsafe = ((1u << shape.outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
-            vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], m.begin, m.end);
-
-        lane.buffers.held[index] = (std::uint8_t) m.held;
-        lane.buffers.zero[index] = (std::uint8_t) m.zero;
-
-        float* held = lane.voice.mods[(size_t) index].out;
-        const int last = m.end - 1;
-        switch (shape.outputs)
+        for (int l = 0; l < laneCount; ++l)
         {
-            case 4: held[3] = m.out[3][last]; [[fallthrough]];
-            case 3: held[2] = m.out[2][last]; [[fallthrough]];
-            case 2: held[1] = m.out[1][last]; [[fallthrough]];
-            case 1: held[0] = m.out[0][last]; break;
-            default: break;
+            auto& lane = *laneOf[l];
+            auto& m = lane.run;
+            for (unsigned unsafe = ((1u << Outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
+                vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], m.begin, m.end);
+
+            lane.buffers.held[index] = (std::uint8_t) m.held;
+            lane.buffers.zero[index] = (std::uint8_t) m.zero;
+
+            float* held = lane.voice.mods[(size_t) index].out;
+            const int last = m.end - 1;
+            for (int port = 0; port < Outputs; ++port)
+                held[port] = m.out[port][last];
         }
     }
 
@@ -396,8 +397,14 @@ struct Render
             for (int l = 0; l < laneCount; ++l)
                 runModule (*runs[l]);
 
-        for (int l = 0; l < laneCount; ++l)
-            finish (*laneOf[l], index, shape);
+        switch (shape.outputs)
+        {
+            case 0: finish<0> (index); break;
+            case 1: finish<1> (index); break;
+            case 2: finish<2> (index); break;
+            case 3: finish<3> (index); break;
+            default: finish<4> (index); break;
+        }
     }
 
     /** Every module through the run's n samples, group by group in evaluation order. */
