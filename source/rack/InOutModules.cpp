@@ -106,7 +106,7 @@ void runControls (ModuleRun& m) noexcept
     m.hold (3, m.macro2);
 }
 
-void runOut (ModuleRun& m) noexcept
+[[gnu::always_inline]] inline void outRun (ModuleRun& m) noexcept
 {
     const float level = m.p[0], pan = m.p[1];
     if (scaleSamples (m.in[0], level, m.out[0], m.begin, m.end))
@@ -139,6 +139,17 @@ void runOut (ModuleRun& m) noexcept
         inFours (m.end - m.begin, [&]<typename T> (int i) { put (right + i, get<T> (left + i)); });
         m.madeSafe (1);
     }
+}
+
+void runOut (ModuleRun& m) noexcept
+{
+    outRun (m);
+}
+
+void runOutLanes (ModuleRun* const* runs, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+        outRun (*runs[l]);
 }
 
 void runConstant (ModuleRun& m) noexcept

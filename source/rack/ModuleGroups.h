@@ -200,6 +200,9 @@ void runDelay (ModuleRun& m) noexcept;
 
 // Shapers.
 void runVca (ModuleRun& m) noexcept;
+
+/** VCA through a whole run in `count` voices, each given exactly what runVca gives it. */
+void runVcaLanes (ModuleRun* const* runs, int count) noexcept;
 void runMix (ModuleRun& m) noexcept;
 void runXfade (ModuleRun& m) noexcept;
 void runRing (ModuleRun& m) noexcept;
@@ -224,4 +227,7 @@ void runKeyboardLanes (ModuleRun* const* runs, int count) noexcept;
 void runControls (ModuleRun& m) noexcept;
 void runConstant (ModuleRun& m) noexcept;
 void runOut (ModuleRun& m) noexcept;
+
+/** OUT through a whole run in `count` voices, each given exactly what runOut gives it. */
+void runOutLanes (ModuleRun* const* runs, int count) noexcept;
 } // namespace vuro::tolvane

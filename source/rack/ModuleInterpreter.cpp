@@ -377,6 +377,8 @@ struct Render
             case typeKeyboard: runKeyboardLanes (runs, laneCount); taken = true; break;
             case typeLfo:      taken = runLfoLanes (runs, laneCount); break;
             case typeNoise:    taken = runNoiseLanes (runs, laneCount); break;
+            case typeVca:      runVcaLanes (runs, laneCount); taken = true; break;
+            case typeOut:      runOutLanes (runs, laneCount); taken = true; break;
             default:           return false;
         }
         runs[0]->engine.laneRuns[(size_t) type] += taken ? 1u : 0u;

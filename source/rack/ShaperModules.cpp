@@ -98,7 +98,7 @@ void vcaSamples (ModuleRun& m) noexcept
         m.madeSafe (0);
 }
 
-void runVca (ModuleRun& m) noexcept
+[[gnu::always_inline]] inline void vcaRun (ModuleRun& m) noexcept
 {
     const bool open = ! m.patched (1);
     const bool exponential = whole (m.p[1], 0, 1) == 1;
@@ -115,6 +115,17 @@ void runVca (ModuleRun& m) noexcept
         case 6:  vcaSamples<true, true, false> (m); break;
         default: vcaSamples<true, true, true> (m); break;
     }
+}
+
+void runVca (ModuleRun& m) noexcept
+{
+    vcaRun (m);
+}
+
+void runVcaLanes (ModuleRun* const* runs, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+        vcaRun (*runs[l]);
 }
 
 void runMix (ModuleRun& m) noexcept
