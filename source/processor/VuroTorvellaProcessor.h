@@ -352,6 +352,31 @@ public:
     std::array<std::atomic<float>, numParams> shownValues {};
     std::array<std::atomic<float>, 4> lfoValues {};
     std::atomic<juce::uint32> shownAtMs { 0 };
+
+    /** The values the last audio block used are shown while that block ended at most this long ago;
+        after that the interface shows the parameters' own values. */
+    static constexpr juce::uint32 shownFreshForMs = 399;
+
+    /** True while values stamped at `stampMs` may be shown at `nowMs` (the 32-bit millisecond
+        counter, wrapping: a stamp from the future is 2^32 - 1 ms old). */
+    static constexpr bool shownFreshAt (juce::uint32 nowMs, juce::uint32 stampMs) noexcept
+    {
+        return (juce::uint32) (nowMs - stampMs) <= shownFreshForMs;
+    }
+
+    /** Whether the shown values are fresh now. */
+    bool shownIsFresh() const noexcept
+    {
+        return shownFreshAt (juce::Time::getMillisecondCounter(), shownAtMs.load (std::memory_order_relaxed));
+    }
+
+    /** Main row `row`'s value to show (clamped to a row): what the last block heard while
+        `fresh`, the parameter's own value otherwise. */
+    float shownOrOwn (int row, bool fresh) const noexcept
+    {
+        const auto r = (size_t) juce::jlimit (0, numParams - 1, row);
+        return fresh ? shownValues[r].load (std::memory_order_relaxed) : raw[r]->load (std::memory_order_relaxed);
+    }
     double beatPosition = 0.0;                               // audio
 
     vuro::torvella::Engine engine;

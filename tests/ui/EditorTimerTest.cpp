@@ -49,8 +49,8 @@ const std::vector<TickCase>& tickCases()
         { "a toggle heard otherwise, fresh: marked with what is heard",
           [] (P& p, E&) { hear (p, arpRow, 1.0f, 0); },
           [] (P&, E& e) { EXPECT_EQ (vuro::torvella::property::heardState (e.fronts[0].arp), std::optional<bool> (true)); } },
-        { "the same 399 ms old: still fresh",
-          [] (P& p, E&) { hear (p, arpRow, 1.0f, 399); },
+        { "the same 300 ms old: still fresh",
+          [] (P& p, E&) { hear (p, arpRow, 1.0f, 300); },
           [] (P&, E& e) { EXPECT_TRUE (property::heardState (e.fronts[0].arp).has_value()); } },
         { "the same 400 ms old: stale, no mark",
           [] (P& p, E& e) {

@@ -25,7 +25,7 @@ TEST (HeardMarks, ShownValuesAreFreshFor399MillisecondsAcrossTheCountersWrap)
         { 400, 0xfffffff0u, false }, { 999, 1000, false },   // a stamp from the future is 2^32 - 1 ms old
     };
     for (const auto& c : cases)
-        EXPECT_EQ (heard::fresh (c.now, c.stamped), c.fresh) << c.now << " " << c.stamped;
+        EXPECT_EQ (VuroTorvellaProcessor::shownFreshAt (c.now, c.stamped), c.fresh) << c.now << " " << c.stamped;
 }
 
 TEST (HeardMarks, AKnobIsMarkedWhereItsHeardPositionStrays)

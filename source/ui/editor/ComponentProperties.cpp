@@ -17,11 +17,6 @@ const juce::Identifier& heardId()
 }
 } // namespace
 
-bool fresh (juce::uint32 nowMs, juce::uint32 shownAtMs) noexcept
-{
-    return (juce::uint32) (nowMs - shownAtMs) <= freshForMs;
-}
-
 std::optional<double> knobMark (bool isFresh, double heardNorm, double ownNorm) noexcept
 {
     if (! isFresh || ! std::isfinite (heardNorm) || std::abs (heardNorm - ownNorm) <= knobTolerance)

@@ -6,17 +6,12 @@
 
 /** How the editor decides the "heard" property of a bound control from what the last audio
     block played (the shown value) and what the control stands at. The property is present only
-    while the two differ, so a control with nothing to tell draws as usual. The shown values are
-    fresh while the last audio block ended at most 399 ms ago; stale, no mark stands. */
+    while the two differ, so a control with nothing to tell draws as usual. While the shown values
+    are stale (the processor's `shownIsFresh`), no mark stands. */
 namespace vuro::torvella::ui::heard
 {
-inline constexpr juce::uint32 freshForMs = 399;
 inline constexpr double knobTolerance = 0.004;   // normalised: closer than this is no difference
 inline constexpr double knobStep = 0.0015;       // a mark moved less than this is not rewritten
-
-/** True while shown values stamped at `shownAtMs` may be used at `nowMs` (the 32-bit
-    millisecond counter, wrapping). */
-bool fresh (juce::uint32 nowMs, juce::uint32 shownAtMs) noexcept;
 
 /** A knob's mark: the heard position (normalised) while fresh and further than 0.004 from the
     knob's own; none otherwise. A heard value that is not a number gives none. */

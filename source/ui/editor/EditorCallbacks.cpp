@@ -14,14 +14,6 @@
 namespace
 {
 namespace row = vuro::torvella::row;
-
-/** The values the audio thread used are shown while its last block is this recent. */
-constexpr juce::uint32 kFreshMs = 399;
-
-bool heardIsFresh (const VuroTorvellaProcessor& processor)
-{
-    return juce::Time::getMillisecondCounter() - processor.shownAtMs.load() <= kFreshMs;
-}
 } // namespace
 
 void VuroTorvellaEditor::wireCallbacks()
@@ -52,10 +44,8 @@ void VuroTorvellaEditor::wireCallbacks()
 
 juce::String VuroTorvellaEditor::meltReadout() const
 {
-    const bool fresh = heardIsFresh (processor);
-    auto v = [this, fresh] (int r) {
-        return fresh ? processor.shownValues[(size_t) r].load() : processor.raw[(size_t) r]->load();
-    };
+    const bool fresh = processor.shownIsFresh();
+    auto v = [this, fresh] (int r) { return processor.shownOrOwn (r, fresh); };
     return vuro::torvella::ui::meltLine (v (row::voiceMode), v (row::unison), v (row::cutoff), v (row::resonance), v (row::poles));
 }
 
@@ -88,7 +78,7 @@ void VuroTorvellaEditor::keep()
     }
 
     // Where the ferry was heard, while that is recent; otherwise where its controls put it.
-    const bool fresh = heardIsFresh (processor);
+    const bool fresh = processor.shownIsFresh();
     vuro::torvella::ui::FerrySpot spot;
     spot.onPad = plain[(size_t) row::balundaPad] >= 0.5f;
     spot.route = (int) plain[(size_t) row::balundaRoute];

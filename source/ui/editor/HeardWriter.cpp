@@ -25,7 +25,7 @@ bool VuroTorvellaEditor::visibleWithin (const juce::Component& c) const
 void VuroTorvellaEditor::writeHeard (bool windowShows)
 {
     const auto showing = [this, windowShows] (const juce::Component* c) { return windowShows && visibleWithin (*c); };
-    const bool fresh = heard::fresh (juce::Time::getMillisecondCounter(), processor.shownAtMs.load (std::memory_order_relaxed));
+    const bool fresh = processor.shownIsFresh();
 
     auto shown = [this] (int row) { return processor.shownValues[(size_t) row].load (std::memory_order_relaxed); };
     auto own = [this] (int row) { return processor.raw[(size_t) row]->load (std::memory_order_relaxed); };

@@ -52,10 +52,7 @@ juce::Path joined (const std::array<juce::Point<float>, n>& points)
 
 float VuroTorvellaEditor::shownValue (int row) const
 {
-    const int r = juce::jlimit (0, VuroTorvellaProcessor::numParams - 1, row);
-    if (vuro::torvella::ui::heard::fresh (juce::Time::getMillisecondCounter(), processor.shownAtMs.load()))
-        return processor.shownValues[(size_t) r].load();
-    return processor.raw[(size_t) r]->load();
+    return processor.shownOrOwn (row, processor.shownIsFresh());
 }
 
 void VuroTorvellaEditor::paintLayers (juce::Graphics& g)

@@ -21,7 +21,7 @@ namespace vuro::torvella::ui
 
     A template over the processor, so that the look never links it; `View` is the engine's
     snapshot, complete wherever the strip is made. The processor offers `params` and `raw`
-    by main row, `shownValues` with their stamp `shownAtMs`, `apvts` and `undoManager`.
+    by main row, `shownIsFresh()` and `shownOrOwn (row, fresh)`, `apvts` and `undoManager`.
     Message thread only. */
 template <typename Processor, typename View = vuro::torvella::View>
 class StepKeys : public juce::Component
@@ -125,14 +125,12 @@ public:
         repaint();
     }
 
-    /** What the keys show now: the shown values while the audio is fresh (at most 399 ms
-        old), the parameters' own values otherwise. */
+    /** What the keys show now: the shown values while the audio is fresh, the parameters' own
+        values otherwise. */
     steps::Shown shown() const
     {
-        const bool fresh = juce::Time::getMillisecondCounter() - processor.shownAtMs.load() <= 399u;
-        const auto value = [this, fresh] (int row) {
-            return fresh ? processor.shownValues[(size_t) row].load() : processor.raw[(size_t) row]->load();
-        };
+        const bool fresh = processor.shownIsFresh();
+        const auto value = [this, fresh] (int row) { return processor.shownOrOwn (row, fresh); };
 
         steps::Shown s;
         s.lane = juce::jlimit (0, 3, lane);

@@ -44,21 +44,13 @@ juce::Colour withAlphaByte (juce::Colour c, float alpha)
     return c.withAlpha ((juce::uint8) std::clamp (std::lround (alpha), 0L, 255L));
 }
 
-/** The values the lanes show: what the last audio block heard while it is at most 399 ms
-    old, the parameters' own values otherwise. */
+/** The values the lanes show: what the last audio block heard while it is fresh, the
+    parameters' own values otherwise. */
 struct ShownValues
 {
-    explicit ShownValues (const VuroTorvellaProcessor& p)
-        : processor (p), fresh (juce::Time::getMillisecondCounter() - p.shownAtMs.load() <= 399u)
-    {
-    }
+    explicit ShownValues (const VuroTorvellaProcessor& p) : processor (p), fresh (p.shownIsFresh()) {}
 
-    float operator() (int row) const
-    {
-        const float v = fresh ? processor.shownValues[(size_t) row].load (std::memory_order_relaxed)
-                              : processor.raw[(size_t) row]->load();
-        return finiteOr0 (v);
-    }
+    float operator() (int row) const { return finiteOr0 (processor.shownOrOwn (row, fresh)); }
 
     const VuroTorvellaProcessor& processor;
     const bool fresh;

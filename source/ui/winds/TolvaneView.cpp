@@ -19,7 +19,6 @@ namespace key
 inline constexpr int on = 0, level = 1, pan = 2, cutoff = 23, res = 24;
 }
 
-inline constexpr juce::uint32 freshForMs = 399;
 inline constexpr float crackReach = 7.0f;
 inline constexpr int cancelMove = 5;
 
@@ -136,10 +135,7 @@ float TolvaneView::live (int row) const
 
 float TolvaneView::fresh (int row) const
 {
-    const juce::uint32 age = juce::Time::getMillisecondCounter() - processor.shownAtMs.load();
-    if (age <= freshForMs)
-        return processor.shownValues[(size_t) juce::jlimit (0, VuroTorvellaProcessor::numParams - 1, row)].load();
-    return live (row);
+    return processor.shownOrOwn (row, processor.shownIsFresh());
 }
 
 juce::RangedAudioParameter* TolvaneView::parameter (int row) const
