@@ -5,18 +5,32 @@
 
 #include <cxxabi.h>
 #include <cstdlib>
+#include <string>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace
 {
-/** The component's class as written in the source, e.g. "juce::Slider". */
-juce::String kindOf (juce::Component& c)
+/** The component's class as written in the source, e.g. "juce::Slider". Each class is
+    demangled once; the map asks for every control a few times a second. */
+const std::string& kindOf (juce::Component& c)
 {
+    static std::unordered_map<std::type_index, std::string> known;
+    const std::type_index type (typeid (c));
+    if (const auto found = known.find (type); found != known.end())
+        return found->second;
+
     int status = 0;
     char* name = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
-    const juce::String kind (status == 0 && name != nullptr ? name : typeid (c).name());
+    std::string kind (status == 0 && name != nullptr ? name : typeid (c).name());
     std::free (name);
-    return kind;
+    return known.emplace (type, std::move (kind)).first->second;
+}
+
+bool isMenuItem (juce::Component& c)
+{
+    return kindOf (c).find ("PopupMenu") != std::string::npos;
 }
 
 /** "on" for a button that is toggled on or a ticked menu item, else nothing. */
@@ -24,7 +38,7 @@ juce::String stateOf (juce::Component& c)
 {
     if (auto* b = dynamic_cast<juce::Button*> (&c))
         return b->getToggleState() ? "on" : "";
-    if (kindOf (c).contains ("PopupMenu"))
+    if (isMenuItem (c))
         if (auto* handler = c.getAccessibilityHandler())
             return handler->getCurrentState().isChecked() ? "on" : "";
     return {};
@@ -37,18 +51,31 @@ juce::String textOf (juce::Component& c)
     if (auto* l = dynamic_cast<juce::Label*> (&c)) return l->getText();
     if (auto* rack = dynamic_cast<vuro::tolvane::ui::RackView*> (&c)) return juce::String (rack->patch().cables.size()) + " CABLES";
     // A popup menu's items keep their text to themselves, except for their accessible title.
-    if (kindOf (c).contains ("PopupMenu"))
+    if (isMenuItem (c))
         if (auto* handler = c.getAccessibilityHandler())
             return handler->getTitle();
     return {};
 }
+
+/** The map's text as it is built: appended to in place, so a map of a thousand lines costs
+    no more than its length (a juce::String measures and copies itself whole on every append). */
+struct Text
+{
+    std::string bytes;
+
+    Text& operator<< (const juce::String& s) { bytes += s.toRawUTF8(); return *this; }
+    Text& operator<< (const std::string& s) { bytes += s; return *this; }
+    Text& operator<< (const char* s) { bytes += s; return *this; }
+    Text& operator<< (char c) { bytes += c; return *this; }
+    Text& operator<< (int n) { bytes += std::to_string (n); return *this; }
+};
 
 juce::String oneLine (const juce::String& s, int most);
 
 /** DI RAZUR draws its jacks inside one component: one line per jack, an 8 x 8 square around
     its centre, class "jack", text "<MODULE> IN n" or "<MODULE> OUT n", the port's name as the
     tooltip and "in" or "out" as the name. */
-void describeJacks (const vuro::tolvane::ui::RackView& rack, juce::String& out)
+void describeJacks (const vuro::tolvane::ui::RackView& rack, Text& out)
 {
     using namespace vuro::tolvane::ui;
     for (const auto& module : rack.patch().modules)
@@ -74,7 +101,7 @@ juce::String oneLine (const juce::String& s, int most)
 
 /** Lists `c` and its children; called only for a component whose parents are showing, so
     its own visibility decides (isShowing on each would ask the X server about the window). */
-void describeInto (juce::Component& c, juce::String& out)
+void describeInto (juce::Component& c, Text& out)
 {
     if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
         return;
@@ -111,12 +138,12 @@ std::unique_ptr<WindowMap> WindowMap::fromEnvironment (juce::Component& window)
     return std::make_unique<WindowMap> (window, juce::File (path));
 }
 
-juce::String WindowMap::describe (juce::Component& top)
+std::string WindowMap::describe (juce::Component& top)
 {
-    juce::String out;
+    Text out;
     if (top.isShowing())
         describeInto (top, out);
-    return out;
+    return std::move (out.bytes);
 }
 
 void WindowMap::timerCallback()
@@ -125,7 +152,7 @@ void WindowMap::timerCallback()
     // Popup menus are windows of their own: the ones showing are listed after the main window.
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         if (auto* other = juce::Desktop::getInstance().getComponent (i); other != nullptr && other != &window)
-            text << describe (*other);
+            text += describe (*other);
     if (text == written)
     {
         // Touched while nothing changes: a script reads the file's age as proof that the
@@ -134,6 +161,6 @@ void WindowMap::timerCallback()
         return;
     }
     const auto temporary = file.getSiblingFile (file.getFileName() + ".part");
-    if (temporary.replaceWithText (text, false, false, "\n") && temporary.moveFileTo (file))
-        written = text;
+    if (temporary.replaceWithData (text.data(), text.size()) && temporary.moveFileTo (file))
+        written = std::move (text);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <string>
+
 /** For scripts that drive the application as a person would (the end-to-end session and the
     soak): while $VT_WINDOW_MAP names a file, the window writes there, a few times a second and
     only when it changed, one line per control on screen:
@@ -21,13 +23,13 @@ public:
     /** A map when $VT_WINDOW_MAP is set, else nothing. */
     static std::unique_ptr<WindowMap> fromEnvironment (juce::Component& window);
 
-    /** The lines for every showing component under `top`, the top first. */
-    static juce::String describe (juce::Component& top);
+    /** The lines for every showing component under `top`, the top first, in UTF-8. */
+    static std::string describe (juce::Component& top);
 
 private:
     void timerCallback() override;
 
     juce::Component& window;
     juce::File file;
-    juce::String written;
+    std::string written;
 };

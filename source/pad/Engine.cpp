@@ -77,33 +77,74 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
         if (axes[(size_t) i] != nullptr && axes[(size_t) i]->paramID == parameterID)
         {
             moved[(size_t) i].store (true);
+            wake();
             return;
         }
     }
 }
 
+// A changed pad setting can start the drive, turn the pad on under a running drive, or take
+// away the targets of an open touch: the timer looks at once.
 void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree.hasType (kPadType))
+    {
         ++changeCount;
+        wake();
+    }
 }
 
 void Engine::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
     if (child.hasType (kPadType))
+    {
         ++changeCount;
+        wake();
+    }
 }
 
 void Engine::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
 {
     if (child.hasType (kPadType))
+    {
         ++changeCount;
+        wake();
+    }
 }
 
 void Engine::valueTreeRedirected (juce::ValueTree&)
 {
     resetRequested.store (true);
     ++changeCount;
+    wake();
+}
+
+void Engine::wake()
+{
+    // Only the message thread may start a timer; another thread's flag waits for `poll`.
+    if (juce::MessageManager::existsAndIsCurrentThread() && ! isTimerRunning())
+        startTimer (kTimerMs);
+}
+
+bool Engine::pending() const
+{
+    if (resetRequested.load())
+        return true;
+    for (const auto& m : moved)
+        if (m.load())
+            return true;
+    return false;
+}
+
+void Engine::poll()
+{
+    if (! isTimerRunning() && pending())
+        startTimer (kTimerMs);
+}
+
+bool Engine::busy() const
+{
+    return touching || handOn || (isDriveOn() && isOn()) || pending();
 }
 
 //==============================================================================
@@ -422,6 +463,14 @@ void Engine::timerCallback()
         driveStep (dt);
     else if (touching && ! handOn && millisecondCounter() - lastMoveMs > kSpringMs)
         endTouch();
+
+    if (! busy())
+    {
+        // Asleep until something moves. The drive's next start must not count the time slept
+        // as a step.
+        stopTimer();
+        lastTickMs = 0.0;
+    }
 }
 
 void Engine::blendCorners()

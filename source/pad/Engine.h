@@ -22,8 +22,13 @@ namespace vuro::pad
     targets, wrapping each touch in change gestures; it springs a touch closed 400 ms after the
     last movement and runs the tempo-locked drive that moves X and Y by itself.
 
+    The timer runs only while there is something to do: a touch open, the drive running, a move
+    or a new state not yet taken. Once idle it stops; a move, a pad setting or a new state on
+    the message thread starts it again at once.
+
     The axis listener can be called on the audio thread (a MIDI controller linked to an axis),
-    so it only raises atomic flags; everything else runs on the message thread.
+    so it only raises atomic flags; everything else runs on the message thread. A move raised on
+    another thread starts the timer at the owner's next `poll`.
 
     A pad index is a position in the candidate list `setup.params`, not a main row. */
 class Engine : public juce::Timer,
@@ -61,7 +66,18 @@ public:
     Engine (juce::AudioProcessorValueTreeState& state, Setup setup);
     ~Engine() override;
 
+    /** One step: takes the moves and a new state, writes the targets, closes a touch left
+        alone, steps the drive; then stops the timer when nothing is left to do. */
     void timerCallback() override;
+
+    /** Starts the timer when a move or a new state arrived on another thread while it slept.
+        Only the message thread may start a timer, so the owner calls this from a slower timer
+        of its own. Message thread; cheap when there is nothing. */
+    void poll();
+
+    /** True while a tick has something to do, or a move or a new state waits for one. */
+    bool busy() const;
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
@@ -190,6 +206,9 @@ private:
     /** The drive starts a new turn around the dot where it stands. */
     void restartDriveAtDot();
     juce::uint32 millisecondCounter() const;
+    /** Starts the timer now when on the message thread; elsewhere `poll` will. */
+    void wake();
+    bool pending() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

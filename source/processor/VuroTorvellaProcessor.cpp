@@ -35,7 +35,7 @@ VuroTorvellaProcessor::VuroTorvellaProcessor()
     }
 
     // The pad: it listens to its axes, gives a fresh state its first factory template and runs
-    // its own timer. Its template file is read only when asked for, never here. Its settings
+    // its own timer while it has something to move. Its template file is read only when asked for, never here. Its settings
     // are recorded in the processor's undo manager, which the parameter state does not hold.
     {
         auto setup = vuro::pad::makeSetup (params, getUserPresetFolder());
@@ -135,6 +135,7 @@ void VuroTorvellaProcessor::timerCallback()
     runMidi();
     recordTick();
     pruneCompiled();
+    pad->poll();   // a MIDI controller may have moved an axis while the pad's timer slept
 }
 
 //==============================================================================

@@ -96,8 +96,9 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Every 33 ms on the message thread: the MIDI map's messages, lane recording, then the
-        freeing of compiled racks the audio thread has left. A tick on any other thread, or
+    /** Every 33 ms on the message thread: the MIDI map's messages, lane recording, the
+        freeing of compiled racks the audio thread has left, then a look whether the audio
+        thread moved a pad axis while the pad slept. A tick on any other thread, or
         while no message manager exists, does nothing at all. */
     void timerCallback() override;
 

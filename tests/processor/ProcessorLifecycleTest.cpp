@@ -132,6 +132,20 @@ TEST_F (ProcessorFixture, ThePadDrivesTheMeltFromItsOwnAxes)
     EXPECT_TRUE (p.pad->setup.offerRandom);
 }
 
+TEST_F (ProcessorFixture, AnAxisMovedOnTheAudioThreadWakesTheSleepingPadAtTheNextTick)
+{
+    auto& p = *processor;
+    p.pad->timerCallback();   // nothing to do: the pad's timer sleeps
+    ASSERT_FALSE (p.pad->isTimerRunning());
+
+    std::thread audio ([&] { p.pad->axes[0]->setValueNotifyingHost (0.8f); });   // as a learned controller
+    audio.join();
+    EXPECT_FALSE (p.pad->isTimerRunning());
+
+    p.timerCallback();
+    EXPECT_TRUE (p.pad->isTimerRunning());
+}
+
 TEST_F (ProcessorFixture, TheOverridesAnswerAsTheInstrumentIs)
 {
     auto& p = *processor;

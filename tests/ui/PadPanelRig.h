@@ -44,6 +44,14 @@ protected:
         return *panel;
     }
 
+    /** Runs the message loop for `ms` (a click's asynchronous part). The rig ticks the engine
+        itself, so the engine's timer, which a click may have woken, is stopped first. */
+    void pump (int ms)
+    {
+        engine().stopTimer();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    }
+
     /** One tick of the pad engine, the clock moved on. */
     void tick (double ms = 16.0)
     {
