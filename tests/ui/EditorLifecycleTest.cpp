@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "processor/MidiMap.h"
 #include "ui/look/ControlProperties.h"
 
 #include <gtest/gtest.h>
@@ -231,5 +232,37 @@ TEST_F (EditorLifecycle, TheRackViewLivesInItsViewportWithoutBelongingToIt)
     EXPECT_EQ (editor->rackView.getWidth(), 1152);
     EXPECT_GE (editor->rackView.getHeight(), 434);
     EXPECT_EQ (editor->rackViewport.getName(), juce::String());
+}
+
+TEST_F (EditorLifecycle, TheRefreshPacesTheProcessorsTimerWorkUntilTheWindowOrTheEditorGoes)
+{
+    auto& p = *processor;
+    {
+        auto editor = openEditor();
+        ASSERT_TRUE (p.isTimerRunning());
+
+        // A program change from MIDI waits in the map: the refresh loads it and shows it on
+        // the same tick, with both timers stopped.
+        juce::MidiBuffer block;
+        block.addEvent (juce::MidiMessage::programChange (1, 7), 0);
+        p.midiMap->handleMidi (block);
+        editor->refreshTick();
+        EXPECT_FALSE (p.isTimerRunning());
+        EXPECT_FALSE (editor->isTimerRunning());
+        EXPECT_EQ (p.held.factory, 7);
+        EXPECT_EQ (editor->presetButton.getButtonText(), p.held.presetName);
+
+        // The window gone, no refresh comes: both timers tick again.
+        editor->parentHierarchyChanged();
+        EXPECT_TRUE (p.isTimerRunning());
+        EXPECT_TRUE (editor->isTimerRunning());
+
+        editor->refreshTick();
+        EXPECT_FALSE (p.isTimerRunning());
+    }
+
+    // The editor gone, the processor's own timer does its work again.
+    EXPECT_TRUE (p.isTimerRunning());
+    EXPECT_EQ (p.getTimerInterval(), VuroTorvellaProcessor::timerIntervalMs);
 }
 } // namespace

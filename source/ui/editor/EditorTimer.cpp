@@ -92,20 +92,34 @@ void VuroTorvellaEditor::timerCallback()
 
 void VuroTorvellaEditor::refreshTick()
 {
-    stopTimer();   // the display paces the ticks now
+    // The display paces the ticks now, the processor's too: one wake-up of the message thread
+    // instead of two timers' each.
+    stopTimer();
+    processor.stopTimer();
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (now - lastRefreshTickMs < (double) timerIntervalMs - refreshSlackMs)
         return;
     lastRefreshTickMs = now;
+    processor.timerCallback();   // what it takes from MIDI shows on this very tick
     timerCallback();
+}
+
+void VuroTorvellaEditor::giveProcessorItsTimer()
+{
+    if (! processor.isTimerRunning())
+        processor.startTimer (VuroTorvellaProcessor::timerIntervalMs);
 }
 
 void VuroTorvellaEditor::parentHierarchyChanged()
 {
     juce::AudioProcessorEditor::parentHierarchyChanged();
-    // Without a window no refresh comes: the timer takes the ticks over again.
-    if (getPeer() == nullptr && ! isTimerRunning())
-        startTimer (timerIntervalMs);
+    // Without a window no refresh comes: the timers take the ticks over again.
+    if (getPeer() == nullptr)
+    {
+        if (! isTimerRunning())
+            startTimer (timerIntervalMs);
+        giveProcessorItsTimer();
+    }
 }
 
 void VuroTorvellaEditor::takeRollRequest()

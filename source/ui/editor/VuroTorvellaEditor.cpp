@@ -57,6 +57,7 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
 VuroTorvellaEditor::~VuroTorvellaEditor()
 {
     stopTimer();
+    giveProcessorItsTimer();   // the refresh may have paced its timer work
 
     // From here on the processor calls nothing of the editor.
     processor.onNotice = nullptr;

@@ -546,9 +546,12 @@ public:
 
     /** The tick paced by the display's refresh, about every `timerIntervalMs`: from the
         window's first refresh on, the tick and the paint it asks for share one wake-up of the
-        message thread. The timer ticks until then, and again once the editor has no window. */
+        message thread, and the processor's timer work runs first on the same wake-up. The
+        two timers tick until then, and again once the editor has no window or is gone. */
     void refreshTick();
     void parentHierarchyChanged() override;
+    /** Starts the processor's timer when the refresh had stopped it. */
+    void giveProcessorItsTimer();
     static constexpr double refreshSlackMs = 8.0;   // a refresh this much early still ticks
     double lastRefreshTickMs = -1.0e9;
     juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
