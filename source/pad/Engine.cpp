@@ -122,7 +122,7 @@ void Engine::valueTreeRedirected (juce::ValueTree&)
 void Engine::wake()
 {
     // Only the message thread may start a timer; another thread's flag waits for `poll`.
-    if (juce::MessageManager::existsAndIsCurrentThread() && ! isTimerRunning())
+    if (ticksItself && juce::MessageManager::existsAndIsCurrentThread() && ! isTimerRunning())
         startTimer (kTimerMs);
 }
 
@@ -138,7 +138,7 @@ bool Engine::pending() const
 
 void Engine::poll()
 {
-    if (! isTimerRunning() && pending())
+    if (ticksItself && ! isTimerRunning() && pending())
         startTimer (kTimerMs);
 }
 

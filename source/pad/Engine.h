@@ -192,6 +192,10 @@ public:
         millisecond counter unless replaced, so the timer can be driven with a made-up clock). */
     std::function<double()> clock;
 
+    /** False: nothing starts the timer again once stopped; whoever owns the engine calls the
+        timer callback itself (a test driving it with a made-up clock through a message loop). */
+    bool ticksItself = true;
+
     static constexpr int kTimerMs = 16;
     static constexpr juce::uint32 kSpringMs = 400;
 

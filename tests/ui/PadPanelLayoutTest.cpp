@@ -138,7 +138,7 @@ TEST_F (PadPanelControls, ButtonsWriteSettingsEndTheTouchAndKeepOrForgetTheTempl
         engine().beginTouch();
         ASSERT_TRUE (engine().touching);
         c.button->triggerClick();
-        pump (20);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (padTree().getProperty (c.key), c.after) << c.key;
         EXPECT_EQ (engine().touching, ! c.endsTouch) << c.key;
         EXPECT_EQ (stored ("template"), c.forgetsTemplate ? "" : "THE MELT") << c.key;
@@ -160,7 +160,7 @@ TEST_F (PadPanelControls, ButtonsWriteSettingsEndTheTouchAndKeepOrForgetTheTempl
     int closes = 0;
     p.onClose = [&] { ++closes; };
     p.closeButton.triggerClick();
-    pump (20);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (closes, 1);
 }
 } // namespace

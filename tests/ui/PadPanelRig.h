@@ -27,6 +27,7 @@ protected:
     PadPanelTest()
     {
         engine().stopTimer();
+        engine().ticksItself = false;
         engine().clock = [this] { return nowMs; };
     }
 
@@ -42,14 +43,6 @@ protected:
             [this] (const juce::String& text) { said.add (text); });
         panel->setBounds (0, 0, 700, 300);
         return *panel;
-    }
-
-    /** Runs the message loop for `ms` (a click's asynchronous part). The rig ticks the engine
-        itself, so the engine's timer, which a click may have woken, is stopped first. */
-    void pump (int ms)
-    {
-        engine().stopTimer();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
     }
 
     /** One tick of the pad engine, the clock moved on. */
