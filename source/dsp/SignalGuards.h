@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vuro
 {
@@ -39,6 +41,24 @@ inline double finiteOr (double x, double fallback) noexcept
 inline float clamp01 (float x) noexcept
 {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+/** Whether the `n` samples at `x` are all +0 (a null buffer counts as silence): the one
+    silence after which an effect at rest may skip its work and leave its outputs exactly as
+    the work would. */
+inline bool allPlusZero (const float* x, int n) noexcept
+{
+    if (x == nullptr)
+        return true;
+    const auto bits = [x] (int i) { return std::bit_cast<std::uint32_t> (x[i]); };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)   // four at a time, stopping at the first sound
+        if ((bits (i) | bits (i + 1) | bits (i + 2) | bits (i + 3)) != 0)
+            return false;
+    for (; i < n; ++i)
+        if (bits (i) != 0)
+            return false;
+    return true;
 }
 
 /** An input sample as the effects take it: NaN and infinity count as silence, so that one

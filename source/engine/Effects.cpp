@@ -7,7 +7,9 @@
 #include "params/NoteValues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // THE TORVELLA's output chain at the host rate, run once per slice on the slice's samples:
 // HIGH PASS, HEAT (drive, tone, ESCORIA, BITS), TAPS, the main level, then the winds' mix,
@@ -25,6 +27,42 @@ constexpr float highPassDamping = 1.41f;
 bool isOn (const ParamSet& values, int row) noexcept
 {
     return values[(size_t) row] > 0.5f;
+}
+
+bool isPlusZero (float x) noexcept
+{
+    return std::bit_cast<std::uint32_t> (x) == 0;
+}
+
+/** One step of a gain gliding toward `target` by `share` of the way. */
+inline float glideStep (float gain, float target, float share) noexcept
+{
+    return gain + (target - gain) * share;
+}
+
+/** `steps` steps of the glide; none once a step leaves the gain as it is, as every later one
+    would too. */
+void glide (float& gain, float target, float share, int steps) noexcept
+{
+    if (std::bit_cast<std::uint32_t> (glideStep (gain, target, share)) == std::bit_cast<std::uint32_t> (gain))
+        return;
+    for (int i = 0; i < steps; ++i)
+        gain = glideStep (gain, target, share);
+}
+
+/** A gain that glides toward `target` from +0 or above stays there: a +0 times it stays +0. */
+bool staysPlus (float gain, float target) noexcept
+{
+    return std::isfinite (gain) && std::isfinite (target) && ! std::signbit (gain) && ! std::signbit (target);
+}
+
+/** Whether the `count` samples of `line` from `from` on (wrapping) are all +0. */
+bool zerosFrom (const std::vector<float>& line, int from, int count) noexcept
+{
+    const int len = (int) line.size();
+    count = std::min (count, len);
+    const int first = std::min (count, len - from);
+    return allPlusZero (line.data() + from, first) && allPlusZero (line.data(), count - first);
 }
 
 /** The filter's prewarped gain for a cutoff in Hz, kept below 0.45 of the rate. */
@@ -69,6 +107,7 @@ void clearChain (Engine& e) noexcept
     e.escoriaCount = finiteOr (e.escoriaCount, 0.0f);
     std::fill (e.tapsL.begin(), e.tapsL.end(), 0.0f);
     std::fill (e.tapsR.begin(), e.tapsR.end(), 0.0f);
+    e.tapsQuietWrites = (int) e.tapsL.size();
     e.tapsFeedbackL = e.tapsFeedbackR = 0.0f;
     for (float& d : e.tapDelay)
         d = finiteOr (d, 0.0f);
@@ -110,12 +149,32 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     const auto sr = (float) sampleRate;
     const auto at = [&values] (int index) { return values[(size_t) index]; };
 
+    // Silence (every sample +0) that reaches a stage at rest would leave it as it is and come
+    // out as the same silence: such a stage only moves what moves whatever it hears (its
+    // glides, counters and clocks), exactly as its work would. Whether the slice is silent at
+    // a point of the chain is looked at only where a stage at rest asks.
+    enum class Silence { yes, no, unknown } silence = Silence::unknown;
+    const auto silent = [&]
+    {
+        if (silence == Silence::unknown)
+            silence = allPlusZero (left, n) && allPlusZero (right, n) ? Silence::yes : Silence::no;
+        return silence == Silence::yes;
+    };
+    const bool mayRest = chainMayRest;
+    echo.mayRest = space.mayRest = mayRest;
+
     // HIGH PASS: at its lowest setting (up to 21 Hz) it is out of the road entirely.
     if (at (row::highPass) > 21.0f)
     {
-        const float g = filterGain (at (row::highPass), sr);
-        highPass (left, n, g, highPassL);
-        highPass (right, n, g, highPassR);
+        const bool atRest = isPlusZero (highPassL[0]) && isPlusZero (highPassL[1]) && isPlusZero (highPassR[0])
+                         && isPlusZero (highPassR[1]);
+        if (! (mayRest && atRest && silent()))
+        {
+            const float g = filterGain (at (row::highPass), sr);
+            highPass (left, n, g, highPassL);
+            highPass (right, n, g, highPassR);
+            silence = Silence::unknown;
+        }
     }
 
     // HEAT: a lopsided tanh drive through its tone low-pass, mixed in with the drive. It keeps
@@ -126,51 +185,76 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     if ((heatOn && heatAmount > 0.0f) || heatDrive > 0.001f)
     {
         const float target = heatOn ? heatAmount : 0.0f;
-        const float g = filterGain (finiteOr (at (row::heatTone), 16000.0f), sr);
-        const float invD = 1.0f / ((g + 1.0f) * g + 1.0f);
-
         const float escoria = heatOn ? clamp01 (at (row::escoria)) : 0.0f;
         const float bits = heatOn ? clamp01 (at (row::bits)) : 0.0f;
         const bool crush = escoria > 0.0f || bits > 0.0f;
-        const float steps = std::exp2 (15.0f - 12.0f * bits);   // per unit: 32768 down to 8
         const float hold = 46.0f * escoria * escoria + 1.0f;     // samples between renewals
 
-        for (int i = 0; i < n; ++i)
+        // A fractional counter, so the held length averages `hold` samples.
+        const auto count = [&]
         {
-            heatDrive += (target - heatDrive) * 0.01f;
-            const float d = heatDrive;
-            const float f = 36.0f * d * d + 1.0f;
-            const float bias = 0.22f * d;
-            const float k = 1.3f / (0.65f * std::sqrt (f) + 0.35f);
-            const float offset = std::tanh (bias);   // keeps silence at 0
-            const float wet = std::min (6.0f * d, 1.0f);
+            escoriaCount += 1.0f;
+            const bool renew = escoriaCount >= hold;
+            if (renew)
+                escoriaCount -= hold;
+            return renew;
+        };
 
-            float lowL, lowR;
-            const float xL = left[i], xR = right[i];
-            svfStep ((std::tanh (xL * f + bias) - offset) * k, g, invD, heatToneL, lowL);
-            svfStep ((std::tanh (xR * f + bias) - offset) * k, g, invD, heatToneR, lowR);
-            left[i] = xL + (lowL - xL) * wet;
-            right[i] = xR + (lowR - xR) * wet;
-
-            if (crush)
+        // At rest the drive of +0 is tanh (bias) − tanh (bias) = +0, the tone filter stays
+        // empty, and a crushed sample renews its held +0.
+        const bool atRest = isPlusZero (heatToneL[0]) && isPlusZero (heatToneL[1]) && isPlusZero (heatToneR[0])
+                         && isPlusZero (heatToneR[1]) && (! crush || (isPlusZero (escoriaHeldL) && isPlusZero (escoriaHeldR)))
+                         && std::isfinite (heatDrive) && std::isfinite (target);
+        if (mayRest && atRest && silent())
+        {
+            for (int i = 0; i < n; ++i)
             {
-                // A fractional counter, so the held length averages `hold` samples.
-                escoriaCount += 1.0f;
-                if (escoriaCount >= hold)
-                {
-                    escoriaCount -= hold;
-                    escoriaHeldL = bits > 0.0f ? std::round (left[i] * steps) / steps : left[i];
-                    escoriaHeldR = bits > 0.0f ? std::round (right[i] * steps) / steps : right[i];
-                }
-                left[i] = escoriaHeldL;
-                right[i] = escoriaHeldR;
+                heatDrive = glideStep (heatDrive, target, 0.01f);
+                if (crush)
+                    count();
             }
         }
-
-        for (float* ic : { heatToneL, heatToneR })
+        else
         {
-            ic[0] = flushTiny (ic[0]);
-            ic[1] = flushTiny (ic[1]);
+            const float g = filterGain (finiteOr (at (row::heatTone), 16000.0f), sr);
+            const float invD = 1.0f / ((g + 1.0f) * g + 1.0f);
+            const float steps = std::exp2 (15.0f - 12.0f * bits);   // per unit: 32768 down to 8
+
+            for (int i = 0; i < n; ++i)
+            {
+                heatDrive = glideStep (heatDrive, target, 0.01f);
+                const float d = heatDrive;
+                const float f = 36.0f * d * d + 1.0f;
+                const float bias = 0.22f * d;
+                const float k = 1.3f / (0.65f * std::sqrt (f) + 0.35f);
+                const float offset = std::tanh (bias);   // keeps silence at 0
+                const float wet = std::min (6.0f * d, 1.0f);
+
+                float lowL, lowR;
+                const float xL = left[i], xR = right[i];
+                svfStep ((std::tanh (xL * f + bias) - offset) * k, g, invD, heatToneL, lowL);
+                svfStep ((std::tanh (xR * f + bias) - offset) * k, g, invD, heatToneR, lowR);
+                left[i] = xL + (lowL - xL) * wet;
+                right[i] = xR + (lowR - xR) * wet;
+
+                if (crush)
+                {
+                    if (count())
+                    {
+                        escoriaHeldL = bits > 0.0f ? std::round (left[i] * steps) / steps : left[i];
+                        escoriaHeldR = bits > 0.0f ? std::round (right[i] * steps) / steps : right[i];
+                    }
+                    left[i] = escoriaHeldL;
+                    right[i] = escoriaHeldR;
+                }
+            }
+
+            for (float* ic : { heatToneL, heatToneR })
+            {
+                ic[0] = flushTiny (ic[0]);
+                ic[1] = flushTiny (ic[1]);
+            }
+            silence = Silence::unknown;
         }
     }
 
@@ -180,58 +264,75 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     {
         const int lineLength = (int) tapsL.size();
         const double samplesPerBeat = (bpm > 20.0 ? 60.0 / bpm : 3.0) * sampleRate;
-
-        int offset[3];
-        float fraction[3];
         for (int t = 0; t < 3; ++t)
         {
             const double beats = vuro::tolvane::getRateBeats (readInteger (at (row::tap1Time + t), 0, 12), 4);
             const double target = std::min (std::max (beats * samplesPerBeat, 16.0), (double) (lineLength - 8));
             tapDelay[t] = tapDelay[t] > 0.0f ? tapDelay[t] + ((float) target - tapDelay[t]) * 0.05f : (float) target;
+        }
 
+        // At rest the lines hold only +0 (their latest writes, as many as they are long, were
+        // all +0) and so does the feedback: every tap reads +0 and +0 is written over +0.
+        const bool atRest = tapsQuietWrites >= lineLength && isPlusZero (tapsFeedbackL) && isPlusZero (tapsFeedbackR);
+        if (mayRest && atRest && silent())
+        {
+            tapsWrite = (int) (((std::int64_t) tapsWrite + n) % lineLength);
+        }
+        else
+        {
             // The write position is whole, so every sample reads the same fraction of the way
             // between the same two neighbours, `offset` and `offset` + 1 behind it.
-            const double back = std::floor (-(double) tapDelay[t]);
-            offset[t] = (int) back;
-            fraction[t] = (float) (-(double) tapDelay[t] - back);
-        }
-
-        const float level1 = clamp01 (at (row::tap1Level));
-        const float level2 = clamp01 (at (row::tap2Level));
-        const float level3 = clamp01 (at (row::tap3Level));
-        const float feedback = std::clamp (finiteOr (at (row::tapsFeedback), 0.0f), 0.0f, 0.95f);
-        const float toneStep = 1.0f - (float) std::exp (-2.0 * (double) pi * (double) finiteOr (at (row::tapsTone), 16000.0f) / sampleRate);
-
-        float* const lineL = tapsL.data();
-        float* const lineR = tapsR.data();
-
-        for (int i = 0; i < n; ++i)
-        {
-            const int w = tapsWrite;
-            float tapL[3], tapR[3];
+            int offset[3];
+            float fraction[3];
             for (int t = 0; t < 3; ++t)
             {
-                int i0 = w + offset[t];
-                if (i0 < 0)
-                    i0 += lineLength;
-                const int i1 = i0 + 1 == lineLength ? 0 : i0 + 1;
-                tapL[t] = lineL[i0] + (lineL[i1] - lineL[i0]) * fraction[t];
-                tapR[t] = lineR[i0] + (lineR[i1] - lineR[i0]) * fraction[t];
+                const double back = std::floor (-(double) tapDelay[t]);
+                offset[t] = (int) back;
+                fraction[t] = (float) (-(double) tapDelay[t] - back);
             }
 
-            tapsFeedbackL += (tapL[2] - tapsFeedbackL) * toneStep;
-            tapsFeedbackR += (tapR[2] - tapsFeedbackR) * toneStep;
-            lineL[w] = flushTiny (left[i] + feedback * sat (tapsFeedbackL));
-            lineR[w] = flushTiny (right[i] + feedback * sat (tapsFeedbackR));
+            const float level1 = clamp01 (at (row::tap1Level));
+            const float level2 = clamp01 (at (row::tap2Level));
+            const float level3 = clamp01 (at (row::tap3Level));
+            const float feedback = std::clamp (finiteOr (at (row::tapsFeedback), 0.0f), 0.0f, 0.95f);
+            const float toneStep = 1.0f - (float) std::exp (-2.0 * (double) pi * (double) finiteOr (at (row::tapsTone), 16000.0f) / sampleRate);
 
-            left[i] += 0.95f * level1 * tapL[0] + 0.35f * level2 * tapL[1] + 0.7f * level3 * tapL[2];
-            right[i] += 0.35f * level1 * tapR[0] + 0.95f * level2 * tapR[1] + 0.7f * level3 * tapR[2];
+            float* const lineL = tapsL.data();
+            float* const lineR = tapsR.data();
+            const int firstWrite = tapsWrite;
 
-            tapsWrite = w + 1 == lineLength ? 0 : w + 1;
+            for (int i = 0; i < n; ++i)
+            {
+                const int w = tapsWrite;
+                float tapL[3], tapR[3];
+                for (int t = 0; t < 3; ++t)
+                {
+                    int i0 = w + offset[t];
+                    if (i0 < 0)
+                        i0 += lineLength;
+                    const int i1 = i0 + 1 == lineLength ? 0 : i0 + 1;
+                    tapL[t] = lineL[i0] + (lineL[i1] - lineL[i0]) * fraction[t];
+                    tapR[t] = lineR[i0] + (lineR[i1] - lineR[i0]) * fraction[t];
+                }
+
+                tapsFeedbackL += (tapL[2] - tapsFeedbackL) * toneStep;
+                tapsFeedbackR += (tapR[2] - tapsFeedbackR) * toneStep;
+                lineL[w] = flushTiny (left[i] + feedback * sat (tapsFeedbackL));
+                lineR[w] = flushTiny (right[i] + feedback * sat (tapsFeedbackR));
+
+                left[i] += 0.95f * level1 * tapL[0] + 0.35f * level2 * tapL[1] + 0.7f * level3 * tapL[2];
+                right[i] += 0.35f * level1 * tapR[0] + 0.95f * level2 * tapR[1] + 0.7f * level3 * tapR[2];
+
+                tapsWrite = w + 1 == lineLength ? 0 : w + 1;
+            }
+
+            tapsFeedbackL = flushTiny (tapsFeedbackL);
+            tapsFeedbackR = flushTiny (tapsFeedbackR);
+            tapsQuietWrites = zerosFrom (tapsL, firstWrite, n) && zerosFrom (tapsR, firstWrite, n)
+                                  ? std::min (tapsQuietWrites + n, lineLength)
+                                  : 0;
+            silence = Silence::unknown;
         }
-
-        tapsFeedbackL = flushTiny (tapsFeedbackL);
-        tapsFeedbackR = flushTiny (tapsFeedbackR);
     }
 
     // The main level and its meter; a fresh engine starts at its target.
@@ -240,13 +341,28 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         if (levelGain < 0.0f)
             levelGain = target;
 
+        const auto fall = [] (float meter, float l, float r) { return std::max (std::abs (r), std::max (std::abs (l), meter * 0.9995f)); };
         float meter = levelMeter;
-        for (int i = 0; i < n; ++i)
+        if (mayRest && staysPlus (levelGain, target) && silent())
         {
-            levelGain += (target - levelGain) * 0.004f;
-            left[i] *= levelGain;
-            right[i] *= levelGain;
-            meter = std::max (std::abs (right[i]), std::max (std::abs (left[i]), meter * 0.9995f));
+            // +0 times the gain stays +0; the gain glides and the meter falls.
+            glide (levelGain, target, 0.004f, n);
+            if (! isPlusZero (meter))
+                for (int i = 0; i < n; ++i)
+                    meter = fall (meter, 0.0f, 0.0f);
+        }
+        else
+        {
+            float gain = levelGain;   // in a register: the samples cannot overwrite it
+            for (int i = 0; i < n; ++i)
+            {
+                gain = glideStep (gain, target, 0.004f);
+                left[i] *= gain;
+                right[i] *= gain;
+                meter = fall (meter, left[i], right[i]);
+            }
+            levelGain = gain;
+            silence = Silence::unknown;
         }
         levelMeter = flushTiny (meter);
         levelGain = flushTiny (levelGain);
@@ -255,10 +371,16 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     // The winds join here: they share ECHO, SPACE, WIDTH and OUT, nothing before.
     if (windInL != nullptr && windInR != nullptr)
     {
-        for (int i = 0; i < n; ++i)
+        const float* const windL = windInL + sliceOffset;
+        const float* const windR = windInR + sliceOffset;
+        if (! (silent() && allPlusZero (windL, n) && allPlusZero (windR, n)))
         {
-            left[i] += windInL[sliceOffset + i];
-            right[i] += windInR[sliceOffset + i];
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] += windL[i];
+                right[i] += windR[i];
+            }
+            silence = Silence::unknown;
         }
     }
 
@@ -266,11 +388,9 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     float* const dryR = scratch[3].data();
     const double echoBpm = std::max (bpm, 20.0);
 
+    // ECHO and SPACE rest on their own; silence is handed to them as no input at all.
     if (isOn (values, row::echoOn))
     {
-        std::copy (left, left + n, dryL);
-        std::copy (right, right + n, dryR);
-
         vuro::TapeEcho::Params p;
         const double seconds = 60.0 * vuro::tolvane::getRateBeats (readInteger (at (row::echoTime), 0, 12), 4) / echoBpm;
         p.time = std::min (std::max (seconds * sampleRate, 32.0), 3.9 * sampleRate);
@@ -280,14 +400,24 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         p.pingPong = false;
         p.level = at (row::echoLevel);
         p.type = readInteger (at (row::echoType), vuro::TapeEcho::tape, vuro::TapeEcho::reverse);
-        echo.process (dryL, dryR, left, right, n, p);
+
+        if (silent())
+        {
+            const bool rests = mayRest && echo.atRest() && echo.lastType == p.type;
+            echo.process (nullptr, nullptr, left, right, n, p);
+            if (! rests)
+                silence = Silence::unknown;
+        }
+        else
+        {
+            std::copy (left, left + n, dryL);
+            std::copy (right, right + n, dryR);
+            echo.process (dryL, dryR, left, right, n, p);
+        }
     }
 
     if (isOn (values, row::spaceOn))
     {
-        std::copy (left, left + n, dryL);
-        std::copy (right, right + n, dryR);
-
         vuro::SpaceReverb::Params p;
         p.size = at (row::spaceSize);
         p.decay = at (row::spaceDecay);
@@ -296,7 +426,20 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         p.freeze = false;
         p.level = at (row::spaceLevel);
         p.type = readInteger (at (row::spaceType), vuro::SpaceReverb::hall, vuro::SpaceReverb::cloud);
-        space.process (dryL, dryR, left, right, n, p);
+
+        if (silent())
+        {
+            const bool rests = mayRest && space.atRest() && space.lastType == p.type;
+            space.process (nullptr, nullptr, left, right, n, p);
+            if (! rests)
+                silence = Silence::unknown;
+        }
+        else
+        {
+            std::copy (left, left + n, dryL);
+            std::copy (right, right + n, dryR);
+            space.process (dryL, dryR, left, right, n, p);
+        }
     }
 
     // WIDTH and OUT, the DC blocker and the soft clip. A sample that still comes out as NaN
@@ -307,32 +450,46 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         const float target = out > -100.0f ? std::pow (10.0f, out / 20.0f) : 0.0f;
         const float width = finiteOr (at (row::width), 1.0f);
 
-        // The blocker's memories hold the unclipped value. A non-finite result (an infinity
-        // would clip to a finite 1, then poison the memory) is caught before the clip.
-        const auto dcBlockAndClip = [this] (float x, float& previousIn, float& previousOut) noexcept
+        // At rest +0 comes in, +0 goes out and the blocker's memories stay +0.
+        const bool atRest = isPlusZero (dcInL) && isPlusZero (dcInR) && isPlusZero (dcOutL) && isPlusZero (dcOutR)
+                         && staysPlus (outGain, target);
+        if (mayRest && atRest && silent())
         {
-            const float y = flushTiny (x - previousIn + 0.9995f * previousOut);
-            if (! std::isfinite (y))
+            glide (outGain, target, 0.002f, n);
+        }
+        else
+        {
+            // The blocker's memories hold the unclipped value. A non-finite result (an infinity
+            // would clip to a finite 1, then poison the memory) is caught before the clip.
+            const auto dcBlockAndClip = [this] (float x, float& previousIn, float& previousOut) noexcept
             {
-                previousIn = previousOut = 0.0f;
-                chainFault = true;
-                return 0.0f;
+                const float y = flushTiny (x - previousIn + 0.9995f * previousOut);
+                if (! std::isfinite (y))
+                {
+                    previousIn = previousOut = 0.0f;
+                    chainFault = true;
+                    return 0.0f;
+                }
+                previousIn = x;
+                previousOut = y;
+                return softClip (y);
+            };
+
+            // The gain and the memories in registers: the samples cannot overwrite them.
+            float gain = outGain, inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
+            for (int i = 0; i < n; ++i)
+            {
+                gain = glideStep (gain, target, 0.002f);
+                const float mid = (left[i] + right[i]) * 0.5f;
+                const float side = (left[i] - right[i]) * 0.5f * width;
+                const float xL = (mid + side) * gain;
+                const float xR = (mid - side) * gain;
+
+                left[i] = dcBlockAndClip (xL, inL, outL);
+                right[i] = dcBlockAndClip (xR, inR, outR);
             }
-            previousIn = x;
-            previousOut = y;
-            return softClip (y);
-        };
-
-        for (int i = 0; i < n; ++i)
-        {
-            outGain += (target - outGain) * 0.002f;
-            const float mid = (left[i] + right[i]) * 0.5f;
-            const float side = (left[i] - right[i]) * 0.5f * width;
-            const float xL = (mid + side) * outGain;
-            const float xR = (mid - side) * outGain;
-
-            left[i] = dcBlockAndClip (xL, dcInL, dcOutL);
-            right[i] = dcBlockAndClip (xR, dcInR, dcOutR);
+            outGain = gain;
+            dcInL = inL, dcInR = inR, dcOutL = outL, dcOutR = outR;
         }
 
         outGain = flushTiny (outGain);

@@ -148,6 +148,7 @@ void Engine::reset()
     zero (tapsL);
     zero (tapsR);
     tapsWrite = 0;
+    tapsQuietWrites = (int) tapsL.size();
     tapsFeedbackL = tapsFeedbackR = 0.0f;
     echo.reset();
     space.reset();

@@ -331,6 +331,7 @@ public:
     float escoriaCount = 0.0f, escoriaHeldL = 0.0f, escoriaHeldR = 0.0f;
     std::vector<float> tapsL, tapsR;
     int tapsWrite = 0;
+    int tapsQuietWrites = 0;           // the latest writes into the TAPS lines were all +0, so many, up to their length
     float tapDelay[3] {};
     float tapsFeedbackL = 0.0f, tapsFeedbackR = 0.0f;
     vuro::TapeEcho echo;
@@ -349,6 +350,7 @@ public:
     const float* windInL = nullptr;    // the winds' mix of the current sub-block, or null
     const float* windInR = nullptr;
     int sliceOffset = 0;
+    bool chainMayRest = true;          // false: every stage of the chain works through silence (to compare with)
     float rowDelta[kNumParams] {};     // knob-space modulation of the wind rows 413..614
 
     /** The envelope step factors last worked out for each of ENV 1, 2 and 3, with the times

@@ -52,6 +52,50 @@ inline void zero (std::vector<float>& v) noexcept
 {
     std::fill (v.begin(), v.end(), 0.0f);
 }
+
+/** Whether the `count` samples of `line` written last before `writeNow` (wrapping) are all
+    zero. */
+inline bool zerosBefore (const std::vector<float>& line, int writeNow, int count) noexcept
+{
+    const int len = (int) line.size();
+    count = std::min (count, len);
+    const int from = writeNow - count < 0 ? writeNow - count + len : writeNow - count;
+    const int first = std::min (count, len - from);
+    return allPlusZero (line.data() + from, first) && allPlusZero (line.data(), count - first);
+}
+
+/** What moves once a sample whatever the reverb hears: the size glides, the modulation and
+    (SHIMMER, not frozen) the shimmer heads turn. */
+struct Clocks
+{
+    float sizeTarget, sizeShare;
+    double modStep;
+    bool shimmerTurns;
+    double shimmerStep;
+
+    Clocks (const SpaceReverb& r, const SpaceReverb::Params& params, int type) noexcept
+        : sizeTarget (std::clamp (finiteOr (params.size, r.sizeNow), 0.0f, 1.0f)),
+          sizeShare (1.0f - (float) std::exp (-twoPi * 2.0 / r.sampleRate)),
+          modStep ((type == SpaceReverb::cloud ? 0.17 : 0.31) / r.sampleRate),
+          shimmerTurns (! params.freeze && type == SpaceReverb::shimmer), shimmerStep (1.0 / (0.045 * r.sampleRate))
+    {
+    }
+
+    void glideSize (SpaceReverb& r) const noexcept { r.sizeNow += (sizeTarget - r.sizeNow) * sizeShare; }
+
+    void turn (SpaceReverb& r) const noexcept
+    {
+        if (shimmerTurns)
+            r.shimmerPhase = wrapPhase (r.shimmerPhase + shimmerStep);
+        r.modPhase = wrapPhase (r.modPhase + modStep);
+    }
+};
+
+/** A write position `n` samples on. */
+inline void moveOn (std::int32_t& position, int n, int len) noexcept
+{
+    position = (std::int32_t) (((std::int64_t) position + n) % len);
+}
 } // namespace
 
 void SpaceReverb::prepare (double newSampleRate, int)
@@ -92,6 +136,28 @@ void SpaceReverb::reset() noexcept
     shimmerWrite = 0;
     shimmerPhase = 0.0;
     shimmerIn = shimmerLow = shimmerOut = 0.0f;
+    quietWrites = longestLine();
+}
+
+std::int32_t SpaceReverb::longestLine() const noexcept
+{
+    std::size_t longest = std::max (preLine.size(), shimmerLine.size());
+    for (const auto& a : allpass)
+        longest = std::max (longest, a.size());
+    for (const auto& l : lines)
+        longest = std::max (longest, l.size());
+    return (std::int32_t) longest;
+}
+
+bool SpaceReverb::atRest() const noexcept
+{
+    bool empty = quietWrites >= longestLine() && springLow == 0.0f && springHigh == 0.0f && shimmerIn == 0.0f
+              && shimmerLow == 0.0f && shimmerOut == 0.0f;
+    for (int j = 0; j < numLines; ++j)
+        empty = empty && damp[j] == 0.0f;
+    for (int k = 0; k < numSpringStages; ++k)
+        empty = empty && springX[k] == 0.0f && springY[k] == 0.0f;
+    return empty;
 }
 
 void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params) noexcept
@@ -106,6 +172,62 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
         reset();   // the old type's tail stops at once
     }
 
+    const bool silentInput = allPlusZero (inL, numSamples) && allPlusZero (inR, numSamples);
+    if (silentInput && mayRest && atRest())
+    {
+        // Every read is +0, every write +0 into +0: only the clocks and write positions move,
+        // and the outputs take the +0 the work would add.
+        const Clocks clocks (*this, params, type);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            clocks.glideSize (*this);
+            clocks.turn (*this);
+        }
+        if (clocks.shimmerTurns)
+            moveOn (shimmerWrite, numSamples, (int) shimmerLine.size());
+        moveOn (preWrite, numSamples, (int) preLine.size());
+        for (int k = 0; k < numAllpasses; ++k)
+            moveOn (allpassWrite[k], numSamples, allpassLength[k]);
+        for (int j = 0; j < numLines; ++j)
+            moveOn (lineWrite[j], numSamples, (int) lines[(size_t) j].size());
+
+        const float wet = finiteOr (params.level, 0.0f) * 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            outL[i] += wet;
+            outR[i] += wet;
+        }
+    }
+    else
+    {
+        work (inL, inR, outL, outR, numSamples, params, type);
+
+        // The input stage writes SHIMMER's line only while it is not frozen: a frozen SHIMMER
+        // never rests.
+        bool quiet = silentInput && ! (type == shimmer && params.freeze) && zerosBefore (preLine, preWrite, numSamples)
+                  && (type != shimmer || zerosBefore (shimmerLine, shimmerWrite, numSamples));
+        for (int k = 0; k < numAllpasses; ++k)
+            quiet = quiet && zerosBefore (allpass[(size_t) k], allpassWrite[k], numSamples);
+        for (int j = 0; j < numLines; ++j)
+            quiet = quiet && zerosBefore (lines[(size_t) j], lineWrite[j], numSamples);
+        quietWrites = quiet ? (std::int32_t) std::min<std::int64_t> ((std::int64_t) quietWrites + numSamples, longestLine()) : 0;
+    }
+
+    // Inputs are cleaned, so only a finite input of absurd size could overflow the network;
+    // should that ever happen, the reverb starts afresh rather than ringing with NaN for good.
+    bool healthy = std::isfinite (springLow) && std::isfinite (springHigh) && std::isfinite (shimmerIn)
+                && std::isfinite (shimmerLow) && std::isfinite (shimmerOut);
+    for (int j = 0; j < numLines; ++j)
+        healthy = healthy && std::isfinite (damp[j]);
+    for (int k = 0; k < numSpringStages; ++k)
+        healthy = healthy && std::isfinite (springY[k]);
+    if (! healthy)
+        reset();
+}
+
+void SpaceReverb::work (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params, int type) noexcept
+{
+    const Clocks clocks (*this, params, type);
     const auto& shape = shapes[(size_t) type];
     const double sr = sampleRate;
     const bool freeze = params.freeze;
@@ -115,11 +237,8 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     const float g = shape.diffusion;
     const int preLength = (int) preLine.size();
     const int preDelay = std::clamp ((int) (std::clamp (finiteOr (params.preDelay, 0.0f), 0.0f, 250.0f) * sr / 1000.0), 0, preLength - 2);
-    const double modStep = (type == cloud ? 0.17 : 0.31) / sr;
-    const float sizeTarget = std::clamp (finiteOr (params.size, sizeNow), 0.0f, 1.0f);
     const float level = finiteOr (params.level, 0.0f);
 
-    const float sizeCoeff = (float) std::exp (-twoPi * 2.0 / sr);
     const float springLowCoeff = (float) std::exp (-twoPi * 4200.0 / sr);
     const float springHighCoeff = (float) std::exp (-twoPi * 180.0 / sr);
     const float shimmerCoeff = (float) std::exp (-twoPi * 300.0 / sr);
@@ -146,7 +265,7 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
 
     for (int i = 0; i < numSamples; ++i)
     {
-        sizeNow += (sizeTarget - sizeNow) * (1.0f - sizeCoeff);
+        clocks.glideSize (*this);
         const double scale = std::min ((double) sizeNow * shape.sizeScale + shape.sizeBase, 2.2);
         if (scale != lastScale)
         {
@@ -187,7 +306,6 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
             }
             if (++shimmerWrite == shimmerLength)
                 shimmerWrite = 0;
-            shimmerPhase = wrapPhase (shimmerPhase + 1.0 / shimmerWindow);
             shimmerLow = flushTinyWhenSilent (shimmerLow + (sum - shimmerLow) * (1.0f - shimmerCoeff), sum);
             shimmerOut = flushTiny (sum - shimmerLow);
             x += sat (2.0f * shimmerOut);
@@ -222,7 +340,6 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
         // Line modulation.
         const double s1 = std::sin (twoPi * modPhase);
         const double s2 = std::sin (twoPi * modPhase * 1.53 + 1.1);
-        modPhase = wrapPhase (modPhase + modStep);
 
         float e[numLines];
         for (int j = 0; j < numLines; ++j)
@@ -283,17 +400,8 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
 
         outL[i] += level * oL;
         outR[i] += level * oR;
-    }
 
-    // Inputs are cleaned, so only a finite input of absurd size could overflow the network;
-    // should that ever happen, the reverb starts afresh rather than ringing with NaN for good.
-    bool healthy = std::isfinite (springLow) && std::isfinite (springHigh) && std::isfinite (shimmerIn)
-                && std::isfinite (shimmerLow) && std::isfinite (shimmerOut);
-    for (int j = 0; j < numLines; ++j)
-        healthy = healthy && std::isfinite (damp[j]);
-    for (int k = 0; k < numSpringStages; ++k)
-        healthy = healthy && std::isfinite (springY[k]);
-    if (! healthy)
-        reset();
+        clocks.turn (*this);
+    }
 }
 } // namespace vuro

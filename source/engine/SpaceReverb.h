@@ -14,7 +14,13 @@ namespace vuro
     of `shapes` and by their input and output stages.
 
     `process` adds the wet signal to the caller's buffers. It runs on the audio thread and
-    allocates nothing; `prepare` and `reset` never run while it does. */
+    allocates nothing; `prepare` and `reset` never run while it does.
+
+    Once every line holds nothing but zeros and the filters are empty, a call whose input is
+    all +0 would add only zeros and write zeros over zeros: the reverb is at rest, and such a
+    call only moves its clocks (the size's glide, the modulation and shimmer phases, the
+    write positions) exactly as the work would have moved them. What follows is bit for bit
+    what working through the silence gives. */
 struct SpaceReverb
 {
     enum Type : std::int32_t
@@ -87,6 +93,8 @@ struct SpaceReverb
     float shimmerLow = 0.0f;
     float shimmerOut = 0.0f;   // the shifted, high-passed signal of the current sample
     std::int32_t lastType = 0;
+    std::int32_t quietWrites = 0;  // the latest writes into every line were all zero, so many, up to the longest line
+    bool mayRest = true;           // false: every call does the work (to compare with)
 
     /** Sizes every line for this rate (44100 when the rate is 0 or less), then `reset`. */
     void prepare (double newSampleRate, int maxBlock);
@@ -98,5 +106,16 @@ struct SpaceReverb
     /** Adds level × the reverb of inL / inR to outL / outR. A null input counts as silence;
         does nothing before `prepare`. */
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params) noexcept;
+
+    /** Whether every line and filter holds nothing: an input of +0 then gives no reverb. */
+    bool atRest() const noexcept;
+
+private:
+    /** The length of the longest line (the pre-delay's, the diffusers', the network's and
+        SHIMMER's). */
+    std::int32_t longestLine() const noexcept;
+
+    /** The reverb of `numSamples` samples, sample by sample, of type `type`. */
+    void work (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params, int type) noexcept;
 };
 } // namespace vuro

@@ -64,6 +64,27 @@ inline bool allFinite (std::initializer_list<double> values) noexcept
             return false;
     return true;
 }
+
+/** Whether the `count` samples of `line` from `from` on (wrapping) are all zero. */
+inline bool zerosFrom (const float* line, int len, int from, int count) noexcept
+{
+    count = std::min (count, len);
+    const int first = std::min (count, len - from);
+    return allPlusZero (line + from, first) && allPlusZero (line, count - first);
+}
+
+/** What moves once a sample whatever the echo hears: the reverse heads, then both wobbles. */
+inline void moveClocks (TapeEcho& e, bool isReverse, double wowStep, double flutterStep) noexcept
+{
+    if (isReverse)
+        e.reversePhase = wrapPhase (e.reversePhase + 1.0 / std::max (e.delay, 64.0));
+    e.wowPhase += wowStep;
+    if (e.wowPhase >= 1.0)
+        e.wowPhase -= 1.0;
+    e.flutterPhase += flutterStep;
+    if (e.flutterPhase >= 1.0)
+        e.flutterPhase -= 1.0;
+}
 } // namespace
 
 void TapeEcho::prepare (double newSampleRate, int)
@@ -84,6 +105,13 @@ void TapeEcho::reset() noexcept
     wowPhase = flutterPhase = 0.0;
     toneL = toneR = lowL = lowR = tone2L = tone2R = 0.0f;
     reversePhase = 0.0;
+    quietWrites = (std::int32_t) lineL.size();
+}
+
+bool TapeEcho::atRest() const noexcept
+{
+    return quietWrites >= (std::int32_t) lineL.size() && toneL == 0.0f && toneR == 0.0f && lowL == 0.0f && lowR == 0.0f
+        && tone2L == 0.0f && tone2R == 0.0f;
 }
 
 void TapeEcho::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params) noexcept
@@ -107,8 +135,55 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
     if (delay <= 0.0)
         delay = target;   // the first time set after a clear is taken at once, without a slide
 
+    const double glide = 1.0 - std::exp (-1.0 / (ch.glideSeconds * sampleRate));
+    const double wowStep = ch.wowHz / sampleRate;
+    const double flutterStep = flutterHz / sampleRate;
+    const float level = finiteOr (params.level, 0.0f);
+
+    const float* const lL = lineL.data();
+    const float* const lR = lineR.data();
+    const int firstWrite = write;
+    const bool silentInput = allPlusZero (inL, numSamples) && allPlusZero (inR, numSamples);
+
+    if (silentInput && mayRest && atRest())
+    {
+        // Every read is +0, every write +0 into +0: only the clocks move, and the outputs
+        // take the +0 the work would add.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delay += (target - delay) * glide;
+            moveClocks (*this, isReverse, wowStep, flutterStep);
+        }
+        write = (std::int32_t) (((std::int64_t) write + numSamples) % len);
+
+        const float wet = level * 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            outL[i] += wet;
+            outR[i] += wet;
+        }
+    }
+    else
+    {
+        work (inL, inR, outL, outR, numSamples, params, type, target, glide);
+        quietWrites = silentInput && zerosFrom (lL, len, firstWrite, numSamples) && zerosFrom (lR, len, firstWrite, numSamples)
+                          ? (std::int32_t) std::min<std::int64_t> ((std::int64_t) quietWrites + numSamples, len)
+                          : 0;
+    }
+
+    // Inputs are cleaned, so only a finite input of absurd size could overflow the lines;
+    // should that ever happen, the echo starts afresh rather than ringing with NaN for good.
+    if (! allFinite ({ toneL, toneR, tone2L, tone2R, lowL, lowR, delay }))
+        reset();
+}
+
+void TapeEcho::work (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params,
+                     int type, double target, double glide) noexcept
+{
+    const int len = (int) lineL.size();
+    const auto& ch = characters[type];
+    const bool isReverse = type == reverse;
     const double sr = sampleRate;
-    const double glide = 1.0 - std::exp (-1.0 / (ch.glideSeconds * sr));
     const float toneHz = type == bucket ? std::min (finiteOr (params.tone, 3000.0f), 3000.0f) : finiteOr (params.tone, 4500.0f);
     const float t = (float) std::exp (-twoPi * std::clamp (toneHz, 200.0f, 16000.0f) / sr);
     const float h = (float) std::exp (-twoPi * ch.highPassHz / sr);
@@ -155,7 +230,6 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
             const float wb = (float) (1.0 - std::abs (2.0 * qb - 1.0));
             rL = readCubic (lL, len, pa) * wa + readCubic (lL, len, pb) * wb;
             rR = readCubic (lR, len, pa) * wa + readCubic (lR, len, pb) * wb;
-            reversePhase = wrapPhase (reversePhase + 1.0 / windowLength);
         }
         rL = flushTiny (rL);
         rR = flushTiny (rR);
@@ -216,17 +290,7 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
             outR[i] += level * rR;
         }
 
-        wowPhase += wowStep;
-        if (wowPhase >= 1.0)
-            wowPhase -= 1.0;
-        flutterPhase += flutterStep;
-        if (flutterPhase >= 1.0)
-            flutterPhase -= 1.0;
+        moveClocks (*this, isReverse, wowStep, flutterStep);
     }
-
-    // Inputs are cleaned, so only a finite input of absurd size could overflow the lines;
-    // should that ever happen, the echo starts afresh rather than ringing with NaN for good.
-    if (! allFinite ({ toneL, toneR, tone2L, tone2R, lowL, lowR, delay }))
-        reset();
 }
 } // namespace vuro

@@ -12,7 +12,13 @@ namespace vuro
 
     `process` adds the wet echo to the caller's buffers; the caller keeps the dry signal. It
     runs on the audio thread and allocates nothing; `prepare` and `reset` never run while it
-    does. */
+    does.
+
+    Once both lines hold nothing but zeros and the repeats' filters are empty, a call whose
+    input is all +0 would add only zeros and leave every sample of the lines as it is: the
+    echo is at rest, and such a call only moves its clocks (the delay's glide, the wobbles,
+    the write position, the reverse heads) exactly as the work would have moved them. What
+    follows is bit for bit what working through the silence gives. */
 struct TapeEcho
 {
     enum Type : std::int32_t
@@ -45,6 +51,8 @@ struct TapeEcho
     float tone2L = 0.0f, tone2R = 0.0f; // BUCKET's second low-pass pole
     double reversePhase = 0.0;
     std::int32_t lastType = 0;
+    std::int32_t quietWrites = 0;  // the latest writes into both lines were all zero, so many, up to their length
+    bool mayRest = true;           // false: every call does the work (to compare with)
 
     /** Sizes both lines for about four seconds at this rate (44100 when the rate is 0 or less)
         and clears everything. maxBlock is not needed: the work is per sample. */
@@ -56,5 +64,15 @@ struct TapeEcho
     /** Adds level × the echo of inL / inR to outL / outR. A null input counts as silence;
         does nothing before `prepare`. */
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params) noexcept;
+
+    /** Whether the lines and the repeats' filters hold nothing: an input of +0 then gives no
+        echo. */
+    bool atRest() const noexcept;
+
+private:
+    /** The echo of `numSamples` samples, sample by sample, with the delay gliding to `target`
+        by `glide` a sample. */
+    void work (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params, int type,
+               double target, double glide) noexcept;
 };
 } // namespace vuro
