@@ -121,6 +121,8 @@ struct Engine::Block
     RowList modulated;
 
     ModSink sink;              // what the slice's modulation moved; its knobs are `knobSpace.moved`
+    float signals[numLanes] {};   // the lanes' signals and the wheel the latest slice was moved by
+    float wheel = 0.0f;
     bool firstSlice = true;
     const ParamSet* given = nullptr;   // the block's values as the processor gave them
     ParamSet values;                   // and as the slice's modulation moved the movable rows
@@ -277,6 +279,18 @@ void Engine::moveClock (const Block& block, int offset, int length) noexcept
 
 void Engine::modulate (Block& block) noexcept
 {
+    // Within a block only the lanes' signals and the wheel move: a later slice where they are
+    // bit for bit the previous one's would move everything as that one did, and keeps what it
+    // left (the moved positions, the values, the pitches, gain and pan).
+    bool same = ! block.firstSlice && sameBits (block.wheel, wheel);
+    for (int n = 0; n < numLanes; ++n)
+        same = same && sameBits (block.signals[n], lanes[(size_t) n].smooth);
+    if (same)
+        return;
+    for (int n = 0; n < numLanes; ++n)
+        block.signals[n] = lanes[(size_t) n].smooth;
+    block.wheel = wheel;
+
     // In knob space: the lanes (SEQ on), their pitch pulled to SCALE, then the wheel.
     if (block.firstSlice)
         for (int r : movable())
@@ -324,9 +338,6 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves its
     // own copy of the destination by its own envelope; the shared rows are put back after
     // each voice.
-    std::fill_n (mixL.data(), internalLength, 0.0f);
-    std::fill_n (mixR.data(), internalLength, 0.0f);
-
     struct Pending
     {
         Voice* voice;
@@ -393,6 +404,14 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
         p.road = VoiceQuad::road (p.call);
     }
     activeVoices = sounding;
+
+    // The voices add into silence; with none sounding into decimators that have heard only
+    // silence the mix is not read at all.
+    if (sounding > 0 || silentDecimatorInputs < HalfBand::numTaps)
+    {
+        std::fill_n (mixL.data(), internalLength, 0.0f);
+        std::fill_n (mixR.data(), internalLength, 0.0f);
+    }
 
     // When every voice takes the same road the quads are the voices four by four in voice
     // order, and each adds its voices' samples straight into the mix.
@@ -492,6 +511,17 @@ void Engine::runEffects (const Block& block, float* left, float* right, int offs
 
 void Engine::feedScope (const float* left, const float* right, int length) noexcept
 {
+    // Silence writes +0 and the peak falls on.
+    if (allPlusZero (left, length) && allPlusZero (right, length))
+    {
+        const int first = std::min (length, scopeSize - scopeWrite);
+        std::fill_n (scope + scopeWrite, first, 0.0f);
+        std::fill_n (scope, length - first, 0.0f);
+        scopeWrite = (scopeWrite + length) & (scopeSize - 1);
+        scopePeak = flushTiny (std::max (scopePeak * 0.995f, 0.0f));
+        return;
+    }
+
     float largest = 0.0f;
     for (int j = 0; j < length; ++j)
     {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -245,7 +246,14 @@ TEST (EffectRest, TheWholeChainResumesAfterALongSilenceAsIfItHadWorkedThroughIt)
         play (seconds (0.3), on);
         play (seconds (14.0), off);
         if (e == 0)
+        {
             restedBeforeSecond = engine.echo.atRest() && engine.space.atRest() && engine.tapsQuietWrites >= (int) engine.tapsL.size();
+
+            // The silence has gone through the scope too: the first note is written over and
+            // its peak has fallen away.
+            EXPECT_TRUE (std::all_of (std::begin (engine.scope), std::end (engine.scope), [] (float x) { return sameBits (x, 0.0f); }));
+            EXPECT_EQ (engine.scopePeak, 0.0f);
+        }
         secondNote = out[e].size();
         play (seconds (0.3), on);
         play (seconds (1.0), off);
