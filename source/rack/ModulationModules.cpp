@@ -343,12 +343,7 @@ void runAd (ModuleRun& m) noexcept
 
 bool runLfoLanes (ModuleRun* const* runs, int count) noexcept
 {
-    for (int l = 0; l < count; ++l)
-        if (runs[l]->p[3] > 0.0f)
-            return false;
-
-    holdSilence (runs, count, 2);
-    return true;
+    return holdSilenceWhileLevelsOff (runs, count, 3, 2);   // AMOUNT; both outputs
 }
 
 void runLfo (ModuleRun& m) noexcept

@@ -135,10 +135,15 @@ float toneCoefficient (float hz, double sampleRate) noexcept;
             runs[l]->madeSafe (0);
 }
 
-/** Outputs 0..outputs-1 of `count` voices hold 0 over a whole run, as hold (port, 0.0f) in
-    each would leave them. */
-inline void holdSilence (ModuleRun* const* runs, int count, int outputs) noexcept
+/** When knob `level` is at 0 or below in every one of `count` voices, their outputs
+    0..outputs-1 hold 0 over the whole run, as hold (port, 0.0f) in each would leave them, and
+    true; false, having done nothing, otherwise. */
+inline bool holdSilenceWhileLevelsOff (ModuleRun* const* runs, int count, int level, int outputs) noexcept
 {
+    for (int l = 0; l < count; ++l)
+        if (runs[l]->p[level] > 0.0f)
+            return false;
+
     const Float4 zero (0.0f);
     const unsigned ports = (1u << outputs) - 1u;
     for (int l = 0; l < count; ++l)
@@ -151,6 +156,7 @@ inline void holdSilence (ModuleRun* const* runs, int count, int outputs) noexcep
         m.zero |= ports;
         m.safe |= ports;
     }
+    return true;
 }
 
 // Sources.

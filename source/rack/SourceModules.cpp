@@ -491,12 +491,7 @@ void runNoise (ModuleRun& m) noexcept
 
 bool runNoiseLanes (ModuleRun* const* runs, int count) noexcept
 {
-    for (int l = 0; l < count; ++l)
-        if (runs[l]->p[1] > 0.0f)
-            return false;
-
-    holdSilence (runs, count, 1);
-    return true;
+    return holdSilenceWhileLevelsOff (runs, count, 1, 1);   // LEVEL; its one output
 }
 
 void runSine (ModuleRun& m) noexcept
