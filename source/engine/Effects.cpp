@@ -388,7 +388,25 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     float* const dryR = scratch[3].data();
     const double echoBpm = std::max (bpm, 20.0);
 
-    // ECHO and SPACE rest on their own; silence is handed to them as no input at all.
+    // ECHO and SPACE hear a silent slice as no input at all (a line effect at rest then only
+    // moves its clocks); otherwise the slice is their dry input.
+    const auto throughLines = [&] (auto& effect, const auto& p)
+    {
+        if (silent())
+        {
+            const bool rests = mayRest && effect.atRest() && effect.lastType == p.type;
+            effect.process (nullptr, nullptr, left, right, n, p);
+            if (! rests)
+                silence = Silence::unknown;
+        }
+        else
+        {
+            std::copy (left, left + n, dryL);
+            std::copy (right, right + n, dryR);
+            effect.process (dryL, dryR, left, right, n, p);
+        }
+    };
+
     if (isOn (values, row::echoOn))
     {
         vuro::TapeEcho::Params p;
@@ -401,19 +419,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         p.level = at (row::echoLevel);
         p.type = readInteger (at (row::echoType), vuro::TapeEcho::tape, vuro::TapeEcho::reverse);
 
-        if (silent())
-        {
-            const bool rests = mayRest && echo.atRest() && echo.lastType == p.type;
-            echo.process (nullptr, nullptr, left, right, n, p);
-            if (! rests)
-                silence = Silence::unknown;
-        }
-        else
-        {
-            std::copy (left, left + n, dryL);
-            std::copy (right, right + n, dryR);
-            echo.process (dryL, dryR, left, right, n, p);
-        }
+        throughLines (echo, p);
     }
 
     if (isOn (values, row::spaceOn))
@@ -427,19 +433,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         p.level = at (row::spaceLevel);
         p.type = readInteger (at (row::spaceType), vuro::SpaceReverb::hall, vuro::SpaceReverb::cloud);
 
-        if (silent())
-        {
-            const bool rests = mayRest && space.atRest() && space.lastType == p.type;
-            space.process (nullptr, nullptr, left, right, n, p);
-            if (! rests)
-                silence = Silence::unknown;
-        }
-        else
-        {
-            std::copy (left, left + n, dryL);
-            std::copy (right, right + n, dryR);
-            space.process (dryL, dryR, left, right, n, p);
-        }
+        throughLines (space, p);
     }
 
     // WIDTH and OUT, the DC blocker and the soft clip. A sample that still comes out as NaN
