@@ -47,16 +47,35 @@ step_window() {
   E2E_RSS_START="$rss"
 }
 
+# The floor beside it: a bare JUCE window of the editor's size with the same audio device
+# (bench/idle_floor.cpp), in the same desktop at the same time, its window mostly off the screen
+# to the right so that it covers nothing of the application's. What the application spends above
+# the floor is its own; the floor is JUCE's and the desktop's.
+VT_FLOOR="${VT_FLOOR:-$e2e_build/bench/bench_idle_floor}"
+idle_secs=20   # 10 s read a figure at the goal's edge anywhere from 4.9 to 7 % on a shared machine
+
 step_idle_cpu() {
-  local secs=$((10 * VT_SLOW)) a b hz
+  local secs=$((idle_secs * VT_SLOW)) a b fa fb hz floor=""
   hz="$(getconf CLK_TCK)"
   xdotool mousemove 5 5
+  if [ -x "$VT_FLOOR" ]; then
+    "$VT_FLOOR" --at 1500,0 >"$E2E_TMP/floor.log" 2>&1 &
+    floor=$!
+  fi
   sleep 2
-  a="$(e2e_cpu_ticks)"; sleep "$secs"; b="$(e2e_cpu_ticks)"
+  a="$(e2e_cpu_ticks)"; fa="$(e2e_cpu_ticks "$floor")"
+  sleep "$secs"
+  b="$(e2e_cpu_ticks)"; fb="$(e2e_cpu_ticks "$floor")"
+  [ -n "$floor" ] && { kill "$floor" 2>/dev/null; wait "$floor" 2>/dev/null; }
   [ -n "$a" ] && [ -n "$b" ] || fail "the application is gone" || return 1
-  local pct; pct="$(awk -v d=$((b - a)) -v hz="$hz" -v s="$secs" 'BEGIN { printf "%.1f", 100 * d / hz / s }')"
+  percent() { awk -v d=$(($2 - $1)) -v hz="$hz" -v s="$secs" 'BEGIN { printf "%.1f", 100 * d / hz / s }'; }
   # A figure, not a verdict: speed goals are measured, never timed tests on a shared machine.
-  why="idle with the window open: ${pct} % of one core over ${secs} s (goal under 5 %)"
+  why="idle with the window open: $(percent "$a" "$b") % of one core over ${secs} s (goal under 5 %)"
+  if [ -n "$fa" ] && [ -n "$fb" ]; then
+    why="$why; a bare JUCE window with the same audio device beside it: $(percent "$fa" "$fb") %"
+  else
+    why="$why; no floor figure (bench_idle_floor did not run)"
+  fi
 }
 
 hold_on() {   # turns HOLD on (or off) by the melt when the page has one, else by the HOLD button

@@ -199,10 +199,13 @@ e2e_record() {
 
 # Kilobytes the application holds (resident) now.
 e2e_rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$E2E_APP/status" 2>/dev/null; }
-# Its processor time (user + system) in clock ticks. The command name in /proc/PID/stat stands in brackets
-# and may hold spaces ("VURO TORVELLA"), so the fields are counted after its closing bracket.
+# Its processor time (user + system) in clock ticks; or another process's, given its id. The command
+# name in /proc/PID/stat stands in brackets and may hold spaces ("VURO TORVELLA"), so the fields are
+# counted after its closing bracket.
 e2e_cpu_ticks() {
-  local stat; stat="$(cat "/proc/$E2E_APP/stat" 2>/dev/null)" || return 0
+  local pid="${1-$E2E_APP}"
+  [ -n "$pid" ] || return 0
+  local stat; stat="$(cat "/proc/$pid/stat" 2>/dev/null)" || return 0
   [ -n "$stat" ] || return 0
   set -- ${stat##*) }   # state is now $1; utime and stime are fields 14 and 15 of the whole line
   echo $(( ${12} + ${13} ))

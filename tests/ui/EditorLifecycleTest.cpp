@@ -105,14 +105,16 @@ TEST_F (EditorLifecycle, TheStoredPageIsShownClamped)
     }
 }
 
-TEST_F (EditorLifecycle, TheCanvasIsTheOnlyChildBesideTheTooltipWindowAndScalesAsAWhole)
+TEST_F (EditorLifecycle, TheCanvasIsTheFirstChildAndScalesAsAWhole)
 {
     auto editor = openEditor();
-    ASSERT_GE (editor->getNumChildComponents(), 2);
+    ASSERT_GE (editor->getNumChildComponents(), 1);
     EXPECT_EQ (editor->getChildComponent (0), &editor->content);
-    EXPECT_EQ (editor->getChildComponent (1), &editor->tooltipWindow);
+    // The tooltip window joins it only while the pointer is over the editor.
+    EXPECT_EQ (editor->tooltips.window(), nullptr);
+    for (auto* child : editor->getChildren())
+        EXPECT_EQ (dynamic_cast<juce::TooltipWindow*> (child), nullptr);
     EXPECT_TRUE (editor->content.isVisible());
-    EXPECT_FALSE (editor->tooltipWindow.isVisible());   // until a tip is due
     EXPECT_EQ (&editor->content.owner, editor.get());
 
     const struct

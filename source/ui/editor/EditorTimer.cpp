@@ -64,7 +64,7 @@ constexpr std::array<int, 10> sectionLampRows { row::wavesOn, row::fbOn,      ro
 
 void VuroTorvellaEditor::timerCallback()
 {
-    const bool windowShows = isShowing();   // asked once: each ask is a round trip to the X server
+    const bool windowShows = windowShowing();
     if (presetButton.getButtonText() != processor.held.presetName)
     {
         presetButton.setButtonText (processor.held.presetName);
@@ -88,6 +88,27 @@ void VuroTorvellaEditor::timerCallback()
     pushLfoScopes();
     lightSections();
     expireStatus();
+}
+
+bool VuroTorvellaEditor::windowShowing()
+{
+    // isShowing() asks the window system whether the window is minimised, a round trip, on
+    // every call. The components' own flags are read here on every tick; the window system is
+    // asked every few ticks while the window is not minimised and on every tick while it is,
+    // so that a window that comes back is seen at once.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+    if (peer != askedPeer || windowMinimised || ++ticksSinceAsked >= minimisedAskTicks)
+    {
+        askedPeer = peer;
+        windowMinimised = peer->isMinimised();
+        ticksSinceAsked = 0;
+    }
+    return ! windowMinimised;
 }
 
 void VuroTorvellaEditor::refreshTick()

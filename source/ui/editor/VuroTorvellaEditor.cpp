@@ -17,9 +17,6 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     addAndMakeVisible (content);
-    // A child of the editor, above the canvas. It shows itself when a tip is due: made visible
-    // now, the framework would take it for a tip already showing and give the first one at once.
-    addChildComponent (tooltipWindow);
     content.addAndMakeVisible (nameSpot);
     nameSpot.onClick = [this] { thanksPage.showOver (content); };
 

@@ -6,6 +6,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/LayerEngine.h"
 #include "rack/RackModel.h"
+#include "ui/editor/TooltipHost.h"
 #include "ui/editor/TopBarTexts.h"
 #include "ui/look/IconKey.h"
 #include "ui/look/Learnable.h"
@@ -187,6 +188,11 @@ public:
         is a round trip to the X server). */
     void writeHeard (bool windowShows);
     void writeHeard() { writeHeard (isShowing()); }
+    /** isShowing() as the tick asks it: the same answer, but whether the window system has the
+        window minimised is asked only every `minimisedAskTicks` calls while it has not (each
+        ask is a round trip to the X server), and on every call while it has. */
+    bool windowShowing();
+    static constexpr int minimisedAskTicks = 8;
     /** Whether `c`, a component within the editor, shows when the editor does: it and every
         parent up to the editor are visible. */
     bool visibleWithin (const juce::Component& c) const;
@@ -516,7 +522,8 @@ public:
     std::unique_ptr<vuro::torvella::ui::RandomDock> resetPanel;
     std::unique_ptr<vuro::torvella::ui::HistoryPanel> historyPanel;
 
-    juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };   // 28
+    /** 28: the tooltip window, there while the pointer is over the editor. */
+    vuro::torvella::ui::TooltipHost tooltips { *this, tooltipDelayMs };
 
     // 29: the spot over the title, and the thanks page it opens (titled "VURO TORVELLA").
     vuro::thanks::NameSpot nameSpot;
@@ -554,6 +561,9 @@ public:
     void giveProcessorItsTimer();
     static constexpr double refreshSlackMs = 8.0;   // a refresh this much early still ticks
     double lastRefreshTickMs = -1.0e9;
+    juce::ComponentPeer* askedPeer = nullptr;   // the window windowShowing asked about last
+    bool windowMinimised = false;               // and its answer,
+    int ticksSinceAsked = 0;                    // that many calls ago
     juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
 
 private:

@@ -40,6 +40,47 @@ TEST_F (EditorWindow, OpensOnTheDesktopShowsItsControlsAndClosesManyTimesInARow)
     EXPECT_FALSE (processor->onNotice);
 }
 
+// The tick asks whether the window shows without a round trip to the window system each time;
+// its answer is isShowing()'s in every state of the editor and its parents.
+TEST_F (EditorWindow, TheTicksShowingIsIsShowingInEveryState)
+{
+    auto editor = openEditor();
+    juce::Component frame;
+    frame.setSize (editor->getWidth(), editor->getHeight());
+    auto same = [&editor] (const char* state) {
+        for (int tick = 0; tick < 2 * VuroTorvellaEditor::minimisedAskTicks; ++tick)
+            ASSERT_EQ (editor->windowShowing(), editor->isShowing()) << state << " tick " << tick;
+    };
+
+    same ("on no window");
+    EXPECT_FALSE (editor->windowShowing());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pump (30);
+    same ("on its own window");
+    EXPECT_TRUE (editor->windowShowing());
+    editor->setVisible (false);
+    same ("hidden");
+    editor->setVisible (true);
+    same ("shown again");
+    editor->removeFromDesktop();
+    same ("its window gone");
+
+    frame.addAndMakeVisible (*editor);
+    frame.addToDesktop (0);
+    frame.setVisible (true);
+    pump (30);
+    same ("inside a window");
+    EXPECT_TRUE (editor->windowShowing());
+    frame.setVisible (false);
+    same ("inside a hidden window");
+    EXPECT_FALSE (editor->windowShowing());
+    frame.setVisible (true);
+    same ("inside a window shown again");
+    frame.removeChildComponent (editor.get());
+    frame.removeFromDesktop();
+}
+
 TEST_F (EditorWindow, ADoubleClickOrAnAltClickOnAKnobSetsItsRowsDefault)
 {
     auto editor = openEditor();
@@ -81,7 +122,8 @@ TEST_F (EditorWindow, ADoubleClickOrAnAltClickOnAKnobSetsItsRowsDefault)
 }
 
 // The mouse comes to rest on a knob: its help appears in the editor's own tooltip window after
-// 650 ms, not before, at any size of the window.
+// 650 ms, not before, at any size of the window. The tooltip window is there only while the
+// pointer is over the editor: a live one polls the pointer several times a second.
 TEST_F (EditorWindow, AControlsTooltipShowsWhenTheMouseHasRestedOnIt)
 {
     for (const int width : { 1020, 1200 })
@@ -94,14 +136,27 @@ TEST_F (EditorWindow, AControlsTooltipShowsWhenTheMouseHasRestedOnIt)
         auto* peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
 
-        auto tipShown = [&editor] { return editor->tooltipWindow.isVisible() && ! editor->tooltipWindow.getBounds().isEmpty(); };
+        const auto moveTo = [peer] (juce::Point<int> screen) {
+            juce::Desktop::setMousePosition (screen);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()), {},
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        };
+        // The pointer starts outside the editor.
+        moveTo (editor->getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+        pump (30);
+        EXPECT_EQ (editor->tooltips.window(), nullptr) << width;
+
+        auto tipShown = [&editor] {
+            const auto* tips = editor->tooltips.window();
+            return tips != nullptr && tips->isVisible() && ! tips->getBounds().isEmpty();
+        };
         const auto target = editor->osc1Level.localPointToGlobal (juce::Point<int> (17, 17));
-        juce::Desktop::setMousePosition (target);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (target.toFloat()), {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
+        moveTo (target);
         const auto rested = juce::Time::getMillisecondCounter();
         ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &editor->osc1Level);
+        ASSERT_NE (editor->tooltips.window(), nullptr) << width;
+        EXPECT_EQ (editor->tooltips.window()->getParentComponent(), editor.get());
 
         while (juce::Time::getMillisecondCounter() - rested < 450)
             pump (20);
@@ -112,8 +167,21 @@ TEST_F (EditorWindow, AControlsTooltipShowsWhenTheMouseHasRestedOnIt)
         EXPECT_TRUE (tipShown()) << width;
         EXPECT_GE (juce::Time::getMillisecondCounter() - rested, 650u) << width;
         // Beside the knob, inside the window.
-        EXPECT_TRUE (editor->getLocalBounds().contains (editor->tooltipWindow.getBounds())) << width;
-        EXPECT_EQ (editor->tooltipWindow.getParentComponent(), editor.get());
+        ASSERT_NE (editor->tooltips.window(), nullptr) << width;
+        EXPECT_TRUE (editor->getLocalBounds().contains (editor->tooltips.window()->getBounds())) << width;
+        EXPECT_EQ (editor->tooltips.window()->getParentComponent(), editor.get());
+
+        // From knob to knob the window stays; out of the editor it goes, and comes back with
+        // the pointer.
+        const auto* tips = editor->tooltips.window();
+        moveTo (editor->osc1Pitch.localPointToGlobal (juce::Point<int> (17, 17)));
+        EXPECT_EQ (editor->tooltips.window(), tips) << width;
+        moveTo (editor->getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+        EXPECT_EQ (editor->tooltips.window(), nullptr) << width;
+        for (auto* child : editor->getChildren())
+            EXPECT_EQ (dynamic_cast<juce::TooltipWindow*> (child), nullptr) << width;
+        moveTo (target);
+        EXPECT_NE (editor->tooltips.window(), nullptr) << width;
         editor->removeFromDesktop();
     }
 }
