@@ -130,13 +130,14 @@ void runMidiStage (Processor& p, const juce::MidiBuffer& midi, const vuro::midi:
 
 /** The ferry stage: while the ferry is on, the shores' blend over the block's values and
     the second engine's set in `fadeValues`; while it is off, its shown position and puck follow
-    their rows. Returns whether the second engine crossfades in this block (started on the main
+    their rows (`ferryOn` tells which). Returns whether the second engine crossfades in this block (started on the main
     engine's notes in the first such block); in a block too large for it the main engine plays
     the blend alone. */
-bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock, int numChannels)
+bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock, int numChannels, bool& ferryOn)
 {
     const auto step = vuro::balunda::crossBlock (p.ferry, p.params, clock, p.blockValues, p.fadeValues, p.knobsNorm,
                                                  p.ferryMain, p.ferryAlt, p.crossfadeGoingOn (numChannels, clock.samples));
+    ferryOn = step.on;
     return p.beginCrossfade (step, numChannels, clock.samples);
 }
 
@@ -185,21 +186,43 @@ void applyLfos (Processor& p, const vuro::torvella::ParamSet& base, const vuro::
 }
 
 /** The wind rows that THE TORVELLA's lanes, ENV 3 and wheel move, on top of the block's layer
-    values: in knob space, by the offsets of the engine's latest slice. */
-void applyWindDeltas (Processor& p, const vuro::tolvane::ParamSet& baseLayer)
+    values: in knob space, by the offsets of the engine's latest slice. Returns whether
+    `layerValues` changed: while no delta moves a row they stay the block's layer values, and
+    are not written again. */
+bool applyWindDeltas (Processor& p)
 {
-    p.layerValues = baseLayer;
+    const bool wasMoved = p.layerValuesMoved;
+    if (wasMoved)
+        p.layerValues = p.baseLayerValues;
 
-    for (const int moved : p.windDestRows)
+    bool moved = false;
+    for (const int r : p.windDestRows)
     {
-        const float delta = p.engine.rowDelta[moved];
+        const float delta = p.engine.rowDelta[r];
         if (delta == 0.0f || ! std::isfinite (delta))
             continue;
 
-        auto& entry = p.layerValues[(size_t) (moved - row::firstWind)];
-        const float position = std::clamp (vuro::torvella::toKnob (moved, entry) + delta, 0.0f, 1.0f);
-        entry = vuro::torvella::fromKnob (moved, position);
+        auto& entry = p.layerValues[(size_t) (r - row::firstWind)];
+        const float position = std::clamp (vuro::torvella::toKnob (r, entry) + delta, 0.0f, 1.0f);
+        entry = vuro::torvella::fromKnob (r, position);
+        moved = true;
     }
+
+    p.layerValuesMoved = moved;
+    return wasMoved || moved;
+}
+
+/** The block's layer values from its main values: the winds' rows, with the entries the road
+    always overwrites. */
+void makeBaseLayer (Processor& p, const vuro::torvella::ParamSet& values)
+{
+    p.baseLayerValues = vuro::torvella::makeLayerBlock (values);
+    p.baseLayerValues[(size_t) layerEchoOn] = 0.0f;
+    p.baseLayerValues[(size_t) layerSpaceOn] = 0.0f;
+    p.baseLayerValues[(size_t) layerWidth] = 1.0f;
+    p.baseLayerValues[(size_t) layerOut] = 0.0f;
+    p.baseLayerValues[(size_t) layerFerryOn] = 0.0f;
+    p.layerValuesMoved = true;
 }
 } // namespace
 
@@ -210,12 +233,18 @@ void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerB
     windMidi.prepare();
     fadeMidi.prepare();
 
+    // Every value read afresh; the marks are taken first, so that a row moved during the read
+    // is read again by the first block.
+    rowChanges.take ([] (int) {});
     for (int i = 0; i < numParams; ++i)
     {
         const float value = raw[(size_t) i]->load (std::memory_order_relaxed);
+        knobValues[(size_t) i] = value;
         blockValues[(size_t) i] = value;
         shownValues[(size_t) i].store (value, std::memory_order_relaxed);
     }
+    blockValuesMoved = false;
+    shownStale = true;
 
     sampleRate = newSampleRate > 0.0 ? newSampleRate : kFallbackRate;
 
@@ -258,9 +287,16 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int numChannels = buffer.getNumChannels();
     const int numSamples = numChannels > 0 ? std::max (buffer.getNumSamples(), 0) : 0;
 
-    // 2. The values, one read each.
-    for (int i = 0; i < numParams; ++i)
-        blockValues[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+    // 2. The values: those of the rows that moved since the last block, one read each. The
+    // others stand as read before, unless the last block's LFOs or ferry moved them.
+    const bool restore = blockValuesMoved;
+    const int rowsRead = rowChanges.take ([this, restore] (int i) {
+        knobValues[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+        if (! restore)
+            blockValues[(size_t) i] = knobValues[(size_t) i];
+    });
+    if (restore)
+        blockValues = knobValues;
 
     // 3. MIDI.
     const vuro::midi::InputFilter midiFilter (midiChannel.load(), midiProgramChange.load());
@@ -289,7 +325,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     ferryClock.hasPosition = host.hasPosition;
     ferryClock.playing = host.playing;
     ferryClock.standalone = standalone;
-    const bool crossfading = runFerryStage (*this, ferryClock, numChannels);
+    bool ferryOn = false;
+    const bool crossfading = runFerryStage (*this, ferryClock, numChannels, ferryOn);
 
     // 6. The block's set-up: what every sub-block starts again from.
     bool anyLfo = false;
@@ -299,16 +336,32 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (hostPlays)
         beatPosition = host.ppq;
 
-    const vuro::torvella::ParamSet baseValues = blockValues;
-    const vuro::torvella::ParamSet baseFadeValues = fadeValues;
+    // The LFOs start every sub-block again from the block's values, so they need a copy; without
+    // LFOs nothing moves them within the block. The second engine's are only played while
+    // crossfading.
+    vuro::torvella::ParamSet valuesCopy, fadeValuesCopy;
+    if (anyLfo)
+    {
+        valuesCopy = blockValues;
+        if (crossfading)
+            fadeValuesCopy = fadeValues;
+    }
+    const auto& baseValues = anyLfo ? valuesCopy : blockValues;
+    const auto& baseFadeValues = anyLfo && crossfading ? fadeValuesCopy : fadeValues;
 
-    auto baseLayerValues = vuro::torvella::makeLayerBlock (baseValues);
-    baseLayerValues[(size_t) layerEchoOn] = 0.0f;
-    baseLayerValues[(size_t) layerSpaceOn] = 0.0f;
-    baseLayerValues[(size_t) layerWidth] = 1.0f;
-    baseLayerValues[(size_t) layerOut] = 0.0f;
-    baseLayerValues[(size_t) layerFerryOn] = 0.0f;
-    layerValues = baseLayerValues;
+    // The values are those of the last block when no row was read, and neither the last
+    // block's LFOs or ferry nor this block's ferry moved them: then so are the layer values
+    // the block starts from. A block of no samples shows them without the wind deltas.
+    const bool valuesStill = rowsRead == 0 && ! restore && ! ferryOn;
+    bool layerTouched = false;
+    if (! valuesStill || shownStale)
+        makeBaseLayer (*this, baseValues);
+    if (layerValuesMoved && (! valuesStill || shownStale || numSamples == 0))
+    {
+        layerValues = baseLayerValues;
+        layerValuesMoved = false;
+        layerTouched = true;
+    }
 
     const KeyGate gate = readKeyGate (baseValues);
     const double beatsPerSample = tempo / 60.0 / sampleRate;
@@ -341,7 +394,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (anyLfo)
         {
             blockValues = baseValues;
-            fadeValues = baseFadeValues;
+            if (crossfading)
+                fadeValues = baseFadeValues;
             applyLfos (*this, baseValues, baseFadeValues, crossfading, host.beatsPerBar);
         }
 
@@ -368,7 +422,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         }
 
         // The wind rows that THE TORVELLA's modulation moves, one sub-block late.
-        applyWindDeltas (*this, baseLayerValues);
+        layerTouched = applyWindDeltas (*this) || layerTouched;
 
         // The winds, into their own buffer.
         juce::AudioBuffer<float> winds (windBuffer.getArrayOfWritePointers(), 2, 0, n);
@@ -410,11 +464,18 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     engine.windInL = engine.windInR = nullptr;
     fadeEngine.windInL = fadeEngine.windInR = nullptr;
 
-    for (int i = 0; i < numParams; ++i)
+    // They are written again only when the values the road ends on may differ from those of
+    // the last block.
+    blockValuesMoved = anyLfo || ferryOn;
+    if (! valuesStill || anyLfo || layerTouched || shownStale)
     {
-        const float shown = i >= row::firstWind && i <= kLastLayerRow ? layerValues[(size_t) (i - row::firstWind)]
-                                                                     : blockValues[(size_t) i];
-        shownValues[(size_t) i].store (shown, std::memory_order_relaxed);
+        for (int i = 0; i < numParams; ++i)
+        {
+            const float shown = i >= row::firstWind && i <= kLastLayerRow ? layerValues[(size_t) (i - row::firstWind)]
+                                                                         : blockValues[(size_t) i];
+            shownValues[(size_t) i].store (shown, std::memory_order_relaxed);
+        }
+        shownStale = false;
     }
     shownAtMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
 

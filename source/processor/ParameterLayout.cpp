@@ -39,6 +39,14 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const ParamSpec& 
                                                             .withLabel (row.unit)
                                                             .withStringFromValueFunction (std::move (text)));
 }
+
+juce::StringArray mainRowIds()
+{
+    juce::StringArray ids;
+    for (int i = 0; i < kNumParams; ++i)
+        ids.add (getParamSpec (i).id);
+    return ids;
+}
 } // namespace vuro::torvella
 
 juce::AudioProcessorValueTreeState::ParameterLayout VuroTorvellaProcessor::createLayout()

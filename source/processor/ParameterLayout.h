@@ -15,4 +15,7 @@ namespace vuro::torvella
     truncated. Continuous and integer rows carry the unit as their label. `row` must outlive
     the parameter (the value text reads it). */
 std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const ParamSpec& row, int index);
+
+/** The parameter ids of the main rows, in table order. */
+juce::StringArray mainRowIds();
 } // namespace vuro::torvella

@@ -6,6 +6,7 @@
 #include "params/MainRows.h"
 #include "presets/UserPresets.h"
 #include "processor/MidiMap.h"
+#include "processor/ParameterLayout.h"
 
 namespace
 {
@@ -16,7 +17,8 @@ constexpr int kLastWindRow = vuro::torvella::row::lastRow;   // the winds with t
 //==============================================================================
 VuroTorvellaProcessor::VuroTorvellaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "VURO_TORVELLA", createLayout())   // its values' history: parameterHistory
+      apvts (*this, nullptr, "VURO_TORVELLA", createLayout()),   // its values' history: parameterHistory
+      rowChanges (apvts, vuro::torvella::mainRowIds())
 {
     // Every main row by table index: the parameter object and its live plain value.
     for (int i = 0; i < numParams; ++i)
@@ -31,6 +33,7 @@ VuroTorvellaProcessor::VuroTorvellaProcessor()
     for (int i = 0; i < numParams; ++i)
     {
         blockValues[(size_t) i] = vuro::torvella::getParamSpec (i).def;
+        knobValues[(size_t) i] = blockValues[(size_t) i];
         shownValues[(size_t) i].store (blockValues[(size_t) i], std::memory_order_relaxed);
     }
 

@@ -4,6 +4,7 @@
 #include "pad/Engine.h"
 #include "params/ParamSpec.h"
 #include "processor/Ferry.h"
+#include "processor/ParameterChanges.h"
 #include "processor/ParameterHistory.h"
 #include "processor/SampleCache.h"
 #include "processor/SubBlockMidi.h"
@@ -349,7 +350,11 @@ public:
 
     std::array<juce::RangedAudioParameter*, numParams> params {};
     std::array<std::atomic<float>*, numParams> raw {};
+    vuro::ParameterChanges rowChanges;                       // which main rows moved since the audio thread read them
+    vuro::torvella::ParamSet knobValues {};                  // audio: every main row as last read
     vuro::torvella::ParamSet blockValues {};                 // audio
+    bool blockValuesMoved = true;                            // audio: the last block's LFOs or ferry moved `blockValues` off `knobValues`
+    bool shownStale = true;                                  // audio: `shownValues` do not yet show the values the road holds
     std::array<std::atomic<float>, numParams> shownValues {};
     std::array<std::atomic<float>, 4> lfoValues {};
     std::atomic<juce::uint32> shownAtMs { 0 };
@@ -383,6 +388,8 @@ public:
     vuro::torvella::Engine engine;
     vuro::tolvane::Engine layers;
     vuro::tolvane::ParamSet layerValues {};                  // audio
+    vuro::tolvane::ParamSet baseLayerValues {};              // audio: the block's layer values before the wind deltas
+    bool layerValuesMoved = true;                            // audio: `layerValues` may differ from `baseLayerValues`
     juce::AudioBuffer<float> windBuffer;                     // audio
     vuro::midi::SubBlockMidi windMidi;                       // audio: the winds' MIDI of a sub-block
     std::vector<int> windDestRows;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <malloc.h>
 
 // The undo history of parameter values stays within its limit however long parameters move
@@ -47,6 +48,24 @@ protected:
     int undoSteps() const { return processor->undoManager.getUndoDescriptions().size(); }
 
     size_t heapInUse() const { return mallinfo2().uordblks; }
+
+    /** glibc keeps a few freed chunks of every small size for each thread and counts them as
+        in use; how full those caches are depends on whatever ran before in the process (and it
+        stashes chunks there from a heap other tests left in pieces). Filled to the top before
+        a first reading, they can only hold less at a later one: what the heap grows by between
+        the two is then what was really taken. */
+    static void fillThreadCache()
+    {
+        constexpr int perSize = 32;   // above the cache's default of seven a size
+        constexpr int sizes = 64;     // requests of 24, 40, .. 1032 bytes: every cached size
+        void* chunks[sizes][perSize];
+        for (int k = 0; k < sizes; ++k)
+            for (int i = 0; i < perSize; ++i)
+                chunks[k][i] = std::malloc ((size_t) (16 * (k + 1) + 8));
+        for (int k = 0; k < sizes; ++k)
+            for (int i = 0; i < perSize; ++i)
+                std::free (chunks[k][i]);
+    }
 };
 
 TEST_F (ParameterHistory, AStepHoldsOneRecordPerRowWithItsFirstAndLatestValue)
@@ -129,7 +148,10 @@ TEST_F (ParameterHistory, AnHourOfAutomationKeepsTheHistoryWithinItsLimitAndTheH
         {
             largest = std::max (largest, processor->undoManager.getNumberOfUnitsTakenUpByStoredCommands());
             if (tick == 10 * 60 * ticksPerSecond)
+            {
+                fillThreadCache();
                 heapAtTenMinutes = heapInUse();
+            }
         }
     }
 
