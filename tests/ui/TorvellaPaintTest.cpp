@@ -228,6 +228,69 @@ TEST_P (TorvellaPaint, TicksRepaintWhereTheMeltMovedAndLeaveTheWholePicture)
     }
 }
 
+TEST_P (TorvellaPaint, AQuietMeltComposesItsGlowOnEverySecondTickAndASoundAtOnce)
+{
+    // Silent trails only sway: once the ring holds nothing but silence, every second tick
+    // holds the glow as it stands and repaints only the captions (the clock runs on every
+    // tick). A sound, or a flash, ends the quiet on the tick it comes.
+    fixedState();
+    view.setVisible (true);
+    auto& recorder = recordRepaints (view);
+    const vuro::torvella::View silent {};
+    auto loud = view.view;
+    loud.scopePeak = 0.9f;
+    for (int s = 0; s < 1024; ++s)
+        loud.scope[s] = 0.8f * std::sin ((float) s * 0.05f);
+
+    const auto geo = view.geometry();
+    // The row the silent trails sway about, away from the captions in the corners.
+    const auto middle = juce::Rectangle<float> (geo.meltW * 0.3f, 2.0f + geo.meltH / 2.0f - 1.0f, geo.meltW * 0.4f, 2.0f)
+                            .getSmallestIntegerContainer();
+    double now = 1000.0;
+    const auto tick = [&] (const vuro::torvella::View& snapshot) {
+        recorder.clear();
+        view.advance (snapshot, now += 1000.0 / 30.0, true);
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);   // the paint the repaint brings
+        bool glowAsked = recorder.whole;
+        for (const auto& r : recorder.areas)
+            glowAsked = glowAsked || r.intersects (middle);
+        return glowAsked;
+    };
+
+    std::vector<bool> asked;
+    for (int t = 0; t < 16; ++t)
+        asked.push_back (tick (silent));
+    EXPECT_TRUE (view.glowQuiet());
+    // Until the ring is silent (tick 8 writes the ninth silent frame) every tick composes; then
+    // every second one.
+    for (int t = 0; t <= 8; ++t)
+        EXPECT_TRUE (asked[(size_t) t]) << "tick " << t;
+    int held = 0;
+    for (int t = 9; t < 16; ++t)
+    {
+        EXPECT_NE (asked[(size_t) t], asked[(size_t) t - 1]) << "tick " << t;
+        held += asked[(size_t) t] ? 0 : 1;
+    }
+    EXPECT_GE (held, 3);
+
+    // A sound ends the quiet at once, whichever tick it comes on; so does a flash.
+    for (int offset = 0; offset < 2; ++offset)
+    {
+        for (int t = 0; t < 9 + offset; ++t)
+            tick (silent);
+        EXPECT_TRUE (tick (loud)) << "offset " << offset;
+        EXPECT_FALSE (view.glowQuiet());
+    }
+    for (int t = 0; t < 12; ++t)
+        tick (silent);
+    ASSERT_TRUE (view.glowQuiet());
+    view.faults.flash = 0.5f;
+    EXPECT_FALSE (view.glowQuiet());
+    EXPECT_TRUE (tick (silent));
+}
+
 TEST_P (TorvellaPaint, MatchesItsReference)
 {
     fixedState();

@@ -80,7 +80,7 @@ void VuroTorvellaEditor::timerCallback()
     followPadFace();
     showRecLane();
     showHint();
-    writeHeard (windowShows);
+    writeHeardOnTick (windowShows);
     feedWindViews (windowShows);
     showLayerStrip();
     if (page >= 0)

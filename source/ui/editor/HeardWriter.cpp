@@ -62,3 +62,29 @@ void VuroTorvellaEditor::writeHeard (bool windowShows)
         heard::showComboText (*control, control->getItemText (index));
     }
 }
+
+void VuroTorvellaEditor::writeHeardOnTick (bool windowShows)
+{
+    // A pass reads a property of every bound control; most ticks nothing it reads has moved.
+    // What it reads: the heard and own values, whether they are fresh, and what shows (the
+    // window, the page, DI RAZUR, the lane). A tick after one that changed passes too: the
+    // tick's later steps act on what it changed (a FRONT's wave names follow its OSC MODE).
+    HeardInputs now;
+    now.windowShows = windowShows;
+    now.fresh = processor.shownIsFresh();
+    now.page = page;
+    now.rackMode = rackMode;
+    now.lane = shownLane;
+    for (size_t r = 0; r < now.shown.size(); ++r)
+    {
+        now.shown[r] = processor.shownValues[r].load (std::memory_order_relaxed);
+        now.own[r] = processor.raw[r]->load (std::memory_order_relaxed);
+    }
+
+    const bool same = heardInputs.has_value() && *heardInputs == now;
+    if (same && heardPassedUnchanged)
+        return;
+    heardPassedUnchanged = same;
+    heardInputs = now;
+    writeHeard (windowShows);
+}

@@ -28,8 +28,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -188,6 +190,9 @@ public:
         is a round trip to the X server). */
     void writeHeard (bool windowShows);
     void writeHeard() { writeHeard (isShowing()); }
+    /** The tick's `writeHeard`: a pass only when what a pass reads has changed since the last
+        pass, or on the tick after one that changed it. */
+    void writeHeardOnTick (bool windowShows);
     /** isShowing() as the tick asks it: the same answer, but whether the window system has the
         window minimised is asked only every `minimisedAskTicks` calls while it has not (each
         ask is a round trip to the X server), and on every call while it has. */
@@ -561,6 +566,22 @@ public:
     void giveProcessorItsTimer();
     static constexpr double refreshSlackMs = 8.0;   // a refresh this much early still ticks
     double lastRefreshTickMs = -1.0e9;
+    /** What a pass of the heard marks reads, as the last tick's pass read it. Bit-wise floats:
+        a value that is not a number still equals itself. */
+    struct HeardInputs
+    {
+        VuroTorvellaProcessor::Values shown {}, own {};
+        bool windowShows = false, fresh = false, rackMode = false;
+        int page = 0, lane = 0;
+        bool operator== (const HeardInputs& o) const noexcept
+        {
+            return windowShows == o.windowShows && fresh == o.fresh && rackMode == o.rackMode && page == o.page && lane == o.lane
+                   && std::memcmp (shown.data(), o.shown.data(), sizeof (shown)) == 0
+                   && std::memcmp (own.data(), o.own.data(), sizeof (own)) == 0;
+        }
+    };
+    std::optional<HeardInputs> heardInputs;
+    bool heardPassedUnchanged = false;   // the last pass found them as the one before it
     juce::ComponentPeer* askedPeer = nullptr;   // the window windowShowing asked about last
     bool windowMinimised = false;               // and its answer,
     int ticksSinceAsked = 0;                    // that many calls ago

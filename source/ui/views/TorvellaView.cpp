@@ -523,6 +523,9 @@ void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
     trailIndex = (trailIndex + 1) % (int) trails.size();
     phase += 0.04f;
 
+    const bool silentFrame = std::all_of (std::begin (snapshot.scope), std::end (snapshot.scope), [] (float s) { return s == 0.0f; });
+    silentTicks = silentFrame ? std::min (silentTicks + 1, (int) trails.size()) : 0;
+
     const double since = lastTickMs < 0.0 ? 1000.0 / 30.0 : nowMs - lastTickMs;
     lastTickMs = nowMs;
     if (! showing)
@@ -541,6 +544,11 @@ void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
         tickedLanes = std::move (facts);
         repaint (lanesBand());
     }
+}
+
+bool TorvellaView::glowQuiet() const noexcept
+{
+    return silentTicks >= (int) trails.size() && faults.flash <= 0.0f && faults.crack <= 0.5f;
 }
 
 juce::Rectangle<int> TorvellaView::meltBand() const

@@ -154,6 +154,13 @@ public:
         melt band for the first lane's output dot. */
     juce::Rectangle<int> lanesBand() const;
 
+    /** Whether the melt is quiet: its trails have held only silence for as many ticks as the
+        ring has frames, and no fault flashes or cracks it. A quiet melt only sways, and its glow
+        is composed on every `quietGlowTicks`-th tick; the ticks between hold the last one (the
+        captions still change on every tick). */
+    bool glowQuiet() const noexcept;
+    static constexpr int quietGlowTicks = 2;
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -181,6 +188,7 @@ public:
     float phase = 0.0f;                  // +0.04 a tick
     float runningTime = 0.0f;            // seconds the view has been showing
     double lastTickMs = -1.0;            // the previous tick's time; below 0 before the first
+    int silentTicks = 0;                 // ticks in a row whose scope frame held only zeros, at most the ring's size
     std::optional<LaneFacts> tickedLanes; // the lanes' facts at the last showing tick
     vuro::anima::Touch touch;            // the melt's gestures
     vuro::anima::Faults faults;          // the tears and flashes over the melt
@@ -212,8 +220,17 @@ private:
     GlowKey glowKey (float physicalScale) const;
 
     /** Composes the glow of the current state into the light's image for a display of
-        `physicalScale`; returns where its pixels changed, in buffer pixels. */
+        `physicalScale`; returns where its pixels changed, in buffer pixels. While a quiet tick
+        holds the glow, the state's animation clocks are the ones of the composition held. */
     const juce::RectangleList<int>& composeGlow (float physicalScale);
+
+    /** The animation clocks a composition of the glow reads: the sway's phase and the faults'
+        tick, which picks the torn bands. */
+    struct GlowClock
+    {
+        float phase = 0.0f;
+        int faultTicks = 0;
+    };
 
     /** What a tick compares to find what moved besides the glow. */
     struct MeltLook
@@ -244,7 +261,12 @@ private:
     int shownLane = 0;
     MeltLayer meltLayer { *this };
     float layerScale = 0.0f;             // the display's pixel scale at the layer's last paint; 0 before
-    std::optional<GlowKey> composed;     // the glow a tick composed for the next paint, if any
+    std::optional<GlowKey> composed;     // the glow a tick composed (or held) for the next paint, if any
+    std::optional<GlowKey> composedKey;  // what the light's image was last composed for
+    GlowClock composedClock;             // and at which clocks
+    bool composedQuiet = false;          // and whether the melt was quiet then (all its trails silent)
+    bool holding = false;                // quiet ticks hold that image: a paint composes it again, not the state's
+    int heldTicks = 0;                   // ticks in a row that held it
     std::optional<MeltLook> tickedLook;  // what the last showing tick saw besides the glow
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvellaView)

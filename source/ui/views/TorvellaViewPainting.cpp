@@ -320,10 +320,16 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
     light.glowAmount = 0.45f;
     const float k = light.begin (physicalScale, geo.meltArea());
 
+    // While quiet ticks hold the glow, a paint composes the picture held, not the state's.
+    const GlowClock clock = holding ? composedClock : GlowClock { phase, faults.ticks };
+    composedClock = clock;
+    composedKey = glowKey (physicalScale);
+    composedQuiet = glowQuiet();
+
     std::array<float, numBands> shifts {};
     const float tear = vuro::anima::noise::tearing (faults.strength, faults.flash);
     for (int b = 0; b < numBands; ++b)
-        shifts[(size_t) b] = vuro::anima::noise::bandShift (b, faults.ticks, tear, bandPickOffset, bandSizeOffset);
+        shifts[(size_t) b] = vuro::anima::noise::bandShift (b, clock.faultTicks, tear, bandPickOffset, bandSizeOffset);
 
     // A colour's channels as floats, once for every segment it draws.
     struct Rgb
@@ -360,7 +366,7 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
         const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
         const float age = (float) (8 - i) / 8.0f;
         const float intensity = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
-        const float sway = std::sin (phase + (float) i) * 3.0f * age;
+        const float sway = std::sin (clock.phase + (float) i) * 3.0f * age;
         const auto pointAt = [&] (int s) {
             const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
             return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
@@ -457,11 +463,26 @@ void TorvellaView::repaintMoved()
 
     if (layerScale > 0.0f)
     {
-        const auto& moved = composeGlow (layerScale);
-        composed = glowKey (layerScale);
-        if (! whole)
-            for (const auto& r : moved)
-                repaintMelt (light.toArea (r));
+        // A quiet melt only sways: half its ticks hold the glow as it stands, which costs
+        // nothing, and repaint only what else moved. Only a glow composed quiet is held: its
+        // trails are the silence they still are, and a paint composes it again unchanged.
+        const auto key = glowKey (layerScale);
+        if (! whole && glowQuiet() && composedQuiet && composedKey == key && heldTicks + 1 < quietGlowTicks)
+        {
+            ++heldTicks;
+            holding = true;
+            composed = key;
+        }
+        else
+        {
+            heldTicks = 0;
+            holding = false;
+            const auto& moved = composeGlow (layerScale);
+            composed = key;
+            if (! whole)
+                for (const auto& r : moved)
+                    repaintMelt (light.toArea (r));
+        }
     }
 
     if (whole)

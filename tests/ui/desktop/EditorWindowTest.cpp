@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vt::test;
 namespace property = vuro::torvella::property;
 namespace heard = vuro::torvella::ui::heard;
@@ -238,6 +240,95 @@ TEST_F (EditorWindow, HeardMarksFollowWhatTheLastBlockPlayedAndGoWhenItIsStale)
     EXPECT_FALSE (property::heardDiffers (e.wave3Table));
     EXPECT_EQ (heard::shownComboText (e.wave3Table), ownText);
     EXPECT_EQ (e.wave3Table.getSelectedId(), 2);
+
+    editor->removeFromDesktop();
+}
+// The tick passes over the heard marks only when what a pass reads has moved (and on the tick
+// after): after every kind of change, two ticks leave the marks a whole pass would write.
+TEST_F (EditorWindow, TheTicksHeardMarksAreAWholePassesAfterEveryKindOfChange)
+{
+    auto editor = openEditor();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pump (30);
+    auto& e = *editor;
+
+    auto play = [this] (int row, float value) { processor->shownValues[(size_t) row].store (value); };
+    for (int row = 0; row < VuroTorvellaProcessor::numParams; ++row)
+        play (row, plain (row));
+    processor->shownAtMs.store (juce::Time::getMillisecondCounter());
+
+    const auto marks = [&e] {
+        juce::StringArray all;
+        const auto of = [] (const juce::Component& c) { return c.getProperties()[property::heard].toString() + "|"; };
+        for (auto [c, row] : e.heardKnobs)
+            all.add (of (*c));
+        for (auto [c, row] : e.heardToggles)
+            all.add (of (*c));
+        for (auto [c, row] : e.heardCombos)
+            all.add (of (*c) + heard::shownComboText (*c));
+        return all;
+    };
+    const auto ticksThenWholePass = [&] (const char* change) {
+        e.timerCallback();
+        e.timerCallback();
+        const auto ticked = marks();
+        e.writeHeard (e.isShowing());
+        EXPECT_EQ (ticked, marks()) << change;
+    };
+
+    const int knobRow = 291, comboRow = 305, toggleRow = 413 + 43;
+    // Knobs marked only while they show: a FRONT knob of NORTE and a lane 3 knob.
+    const auto rowOf = [&e] (const juce::Component& knob) {
+        for (auto [c, row] : e.heardKnobs)
+            if (c == &knob)
+                return row;
+        return -1;
+    };
+    const int frontRow = rowOf (e.fronts[0].knobs[0]), laneRow = rowOf (e.lanes[2].amount);
+    ASSERT_GE (frontRow, 0);
+    ASSERT_GE (laneRow, 0);
+    const auto elsewhere = [this] (int row) {
+        const auto* p = processor->params[(size_t) row];
+        return p->convertFrom0to1 (p->getValue() < 0.5f ? 0.9f : 0.1f);
+    };
+    const int oscMode = 413 + 6;   // NORTE's OSC MODE: its FRONT's wave names follow it
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        { "nothing", [] {} },
+        { "knobs heard otherwise", [&] { play (knobRow, 2.0f); play (frontRow, elsewhere (frontRow)); play (laneRow, elsewhere (laneRow)); } },
+        { "a combo and a toggle heard otherwise", [&] { play (comboRow, 4.0f); play (toggleRow, 1.0f); } },
+        { "the knob set to what was heard", [&] { setPlain (knobRow, 2.0f); } },
+        { "the audio stale", [&] { processor->shownAtMs.store (juce::Time::getMillisecondCounter() - 1000); } },
+        { "the audio fresh again", [&] { processor->shownAtMs.store (juce::Time::getMillisecondCounter()); } },
+        { "another lane", [&] { e.showLane (2); } },
+        { "a wind page", [&] { e.showPage (0); } },
+        { "its OSC MODE", [&] { setPlain (oscMode, 2.0f); play (oscMode, 2.0f); } },
+        { "DI RAZUR", [&] { e.showRack (true); } },
+        { "THE TORVELLA again", [&] { e.showRack (false); e.showPage (-1); } },
+        { "hidden", [&] { e.setVisible (false); } },
+        { "shown", [&] { e.setVisible (true); } },
+    };
+    for (const auto& c : changes)
+    {
+        c.make();
+        ticksThenWholePass (c.change);
+    }
+
+    // Unchanged ticks read no control at all: a mark taken away stays away until a change.
+    processor->shownAtMs.store (juce::Time::getMillisecondCounter());
+    play (knobRow, 3.0f);
+    ticksThenWholePass ("a knob heard otherwise again");
+    ASSERT_TRUE (e.osc1Wave.getProperties().contains (property::heard));
+    e.osc1Wave.getProperties().remove (property::heard);
+    e.timerCallback();
+    EXPECT_FALSE (e.osc1Wave.getProperties().contains (property::heard));
+    play (knobRow, 3.5f);
+    e.timerCallback();
+    EXPECT_TRUE (e.osc1Wave.getProperties().contains (property::heard));
 
     editor->removeFromDesktop();
 }
