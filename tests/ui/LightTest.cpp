@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -323,6 +324,55 @@ TEST_F (LightTest, ComposeNamesEveryPixelThatChangedAndLittleElse)
             }
             before = light.getImage().createCopy();
         }
+    }
+}
+
+TEST_F (LightTest, AComposeAfterOthersShowsWhatAComposeFromScratchShows)
+{
+    // A compose rewrites only the rows whose light, or whose halo's light, changed since the
+    // last: frame after frame its image is byte for byte a new light's, made from the frame
+    // alone. A slanted line stands still over most rows while short lines move, appear and go,
+    // the colour, the rule and the halo change now and then.
+    juce::Random random (42);
+    Canvas canvas (96, 80);
+    Light light;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        const bool tint = (frame / 17) % 2 == 1;
+        const bool byAlpha = (frame / 29) % 2 == 1;
+        const float amount = (frame / 41) % 3 == 2 ? 0.0f : 0.45f;
+        const auto colour = (frame / 23) % 2 == 1 ? juce::Colours::orange : juce::Colours::lightblue;
+        const int moving = random.nextInt (4);
+        std::vector<std::array<float, 4>> lines;
+        if (frame % 37 != 36)   // now and then a frame with the standing line gone
+            lines.push_back ({ 4.0f, 3.0f, 90.0f, 70.0f });
+        for (int i = 0; i < moving; ++i)
+        {
+            const float y = random.nextFloat() * 79.0f, x = random.nextFloat() * 80.0f;
+            lines.push_back ({ x, y, x + 3.0f + random.nextFloat() * 12.0f, y + (random.nextFloat() - 0.5f) * 2.0f });
+        }
+        if (frame % 5 == 0 && frame > 0)
+            lines.clear();   // and now and then nothing at all
+
+        const auto draw = [&] (Light& l) {
+            l.glowAmount = amount;
+            l.begin (canvas.g, { 0.0f, 0.0f, 96.0f, 80.0f });
+            for (const auto& v : lines)
+                l.line (v[0], v[1], v[2], v[3], 0.7f, 0.5f, 0.3f, 0.8f);
+            l.compose (colour, tint, byAlpha);
+        };
+        draw (light);
+        Light fresh;
+        draw (fresh);
+
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 96; ++x)
+            {
+                const auto a = stored (light.getImage(), x, y), b = stored (fresh.getImage(), x, y);
+                differing += (a.a != b.a || a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+            }
+        ASSERT_EQ (differing, 0) << "frame " << frame;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vuro::anima
 {
@@ -194,6 +195,12 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
         lit.assign ((size_t) cellsPerRow * (size_t) h, 0);
         shownTop = height;
         shownBottom = -1;
+        prints.assign ((size_t) h, 0);
+        rowMoved.assign ((size_t) h, 0);
+        cellRowMoved.assign ((size_t) (h + 3) / 4, 0);
+        printedTop = 0;
+        printedBottom = -1;
+        writtenValid = false;
     }
 
     dirtyTop = height;
@@ -367,10 +374,68 @@ void Light::clearImageRows (int from, int to)
     }
 }
 
+void Light::takePrints()
+{
+    // Rows outside both frames' lit rows held no light in either: their prints stay 0.
+    const int top = std::min (printedTop, dirtyTop), bottom = std::max (printedBottom, dirtyBottom);
+    std::fill (cellRowMoved.begin(), cellRowMoved.end(), (juce::uint8) 0);
+    for (int y = top; y <= bottom; ++y)
+    {
+        std::uint64_t print = 0;
+        if (y >= dirtyTop && y <= dirtyBottom)
+        {
+            // FNV-1a over the lit cells' indices and the bits of their light.
+            std::uint64_t h = 1469598103934665603ull;
+            const auto mix = [&h] (std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+            const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
+            const float* row = sums.data() + (size_t) y * (size_t) width * 4;
+            bool any = false;
+            for (int c = 0; c < cellsPerRow; ++c)
+                if (cells[c] != 0)
+                {
+                    any = true;
+                    mix ((std::uint32_t) c);
+                    for (const float* v = row + (size_t) c * 16, *end = row + (size_t) std::min (c * 4 + 4, width) * 4; v != end; ++v)
+                    {
+                        std::uint32_t bits;
+                        std::memcpy (&bits, v, sizeof bits);
+                        mix (bits);
+                    }
+                }
+            print = any ? (h == 0 ? 1 : h) : 0;
+        }
+        const bool moved = print != prints[(size_t) y];
+        rowMoved[(size_t) y] = moved ? 1 : 0;
+        if (moved)
+            cellRowMoved[(size_t) y / 4] = 1;
+        prints[(size_t) y] = print;
+    }
+    // A mark left on a row beyond both frames' lit rows is from an earlier frame; it only
+    // makes that row be written again, never kept.
+    printedTop = dirtyTop <= dirtyBottom ? dirtyTop : 0;
+    printedBottom = dirtyBottom;
+}
+
+bool Light::rowStands (int y, bool halo) const noexcept
+{
+    if (y < shownTop || y > shownBottom || rowMoved[(size_t) y] != 0)
+        return false;
+    if (! halo)
+        return true;
+    // A halo cell row is blurred, twice, from the cell rows up to two away.
+    const int c = y / 4, last = (int) cellRowMoved.size() - 1;
+    for (int k = std::max (c - 2, 0); k <= std::min (c + 2, last); ++k)
+        if (cellRowMoved[(size_t) k] != 0)
+            return false;
+    return true;
+}
+
 void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo)
 {
     if (from > to)
         return;
+    const Rule rule { colour.getARGB(), tint, byAlpha, halo, halo ? glowAmount : 0.0f };
+    const bool sameRule = writtenValid && rule == written;
 
     const Tone tone { colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue() };
     const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
@@ -382,6 +447,8 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
     // what differs is what the window has to show anew.
     for (int y = from; y <= to; ++y)
     {
+        if (sameRule && rowStands (y, halo))
+            continue;
         write (sums.data() + (size_t) y * (size_t) width * 4, lit.data() + (size_t) y * (size_t) cellsPerRow,
                halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr, glowAmount, width, tone, row.data());
 
@@ -396,6 +463,8 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
         changedRow (y, x0, x1);
         std::copy (row.begin() + x0, row.begin() + x1 + 1, pixels + x0);
     }
+    written = rule;
+    writtenValid = true;
 }
 
 void Light::show (juce::Graphics& g, juce::Colour colour, bool tint, bool byAlpha)
@@ -410,6 +479,7 @@ const juce::RectangleList<int>& Light::compose (juce::Colour colour, bool tint, 
     run = {};
 
     const bool halo = makeHalo();
+    takePrints();
     const int margin = halo ? haloMargin : 0;
     const int from = std::max (dirtyTop - margin, 0);
     const int to = std::min (dirtyBottom + margin, height - 1);

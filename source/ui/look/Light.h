@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -78,6 +79,13 @@ private:
     bool makeHalo();
     void clearImageRows (int from, int to);
     void writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo);
+    /** Takes the print of every row that held light in this frame or the last, and marks the
+        rows and the halo's cell rows whose light changed. */
+    void takePrints();
+    /** Whether row y of the image is what this frame would write there again: it was written
+        last frame with the same colour and rule, and neither its light nor the light of any
+        row whose halo reaches it has changed. */
+    bool rowStands (int y, bool halo) const noexcept;
     /** Notes that pixels x0..x1 of row y changed, growing the run of changed rows it ends. */
     void changedRow (int y, int x0, int x1);
 
@@ -98,5 +106,21 @@ private:
     int width = 0, height = 0;
     int dirtyTop = 0, dirtyBottom = -1;
     int shownTop = 0, shownBottom = -1;
+
+    // What the last compose wrote its rows from, so that this one skips the rows it would
+    // write unchanged: each row's print (a hash of its lit cells and their light; 0 for no
+    // light), the rows and cell rows whose print changed, and the colour and rule it used.
+    std::vector<std::uint64_t> prints;
+    std::vector<juce::uint8> rowMoved, cellRowMoved;
+    int printedTop = 0, printedBottom = -1;
+    struct Rule
+    {
+        juce::uint32 colour = 0;
+        bool tint = false, byAlpha = false, halo = false;
+        float amount = 0.0f;
+        bool operator== (const Rule&) const = default;
+    };
+    Rule written;
+    bool writtenValid = false;   // false until a compose, and after the buffer is made anew
 };
 } // namespace vuro::anima
