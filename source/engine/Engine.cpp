@@ -140,6 +140,8 @@ void Engine::reset()
     halfBandL.reset();
     halfBandR.reset();
     silentDecimatorInputs = 0;
+    heldModulation.valid = false;
+    heldModulation.wholePass = false;
     zero (highPassL);
     zero (highPassR);
     zero (heatToneL);

@@ -4,6 +4,7 @@
 #include "engine/SpaceReverb.h"
 #include "engine/TapeEcho.h"
 #include "params/Destinations.h"
+#include "params/Modulation.h"
 #include "params/ParamSpec.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -380,6 +381,25 @@ public:
         float mappedValue[kNumParams] {};
     };
     KnobSpace knobSpace;
+
+    /** What a block's modulation leaves for the next block: the values it was given and the
+        same values with the movable rows mapped back, what the latest pass moved (knobs,
+        pitches, gain and pan), the lanes' signals and the wheel it was moved by, and whether
+        it was a whole pass (every movable row). A block given bit for bit the same values
+        starts from them without copying; when the lanes and the wheel also stand where a whole
+        pass left them, its first slice keeps what that pass moved, which a new pass would give
+        again. Audio thread. */
+    struct HeldModulation
+    {
+        bool valid = false;        // nothing held yet
+        bool wholePass = false;    // the latest pass moved every movable row
+        ParamSet given {};
+        ParamSet values {};
+        ModSink sink;
+        float signals[numLanes] {};
+        float wheel = 0.0f;
+    };
+    HeldModulation heldModulation;
 
     /** The four pitch offsets of the latest slice before and after SCALE pulled them: an
         offset bit for bit the same under the same SCALE is not pulled again. Audio thread. */

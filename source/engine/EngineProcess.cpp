@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 // The block road: the block's settings, then slices of at most 16 host samples. Each slice
@@ -120,12 +121,20 @@ struct Engine::Block
     // movable row; a later one only these: the others keep their positions and values.
     RowList modulated;
 
-    ModSink sink;              // what the slice's modulation moved; its knobs are `knobSpace.moved`
-    float signals[numLanes] {};   // the lanes' signals and the wheel the latest slice was moved by
-    float wheel = 0.0f;
+    // Held from block to block (see HeldModulation).
+    ModSink& sink;             // what the slice's modulation moved; its knobs are `knobSpace.moved`
+    float (&signals)[numLanes];   // the lanes' signals and the wheel the latest slice was moved by
+    float& wheel;
+    ParamSet& values;          // the block's values as the slice's modulation moved the movable rows
+
     bool firstSlice = true;
+    bool keepFirst = false;    // the first slice may keep what the latest whole pass moved
     const ParamSet* given = nullptr;   // the block's values as the processor gave them
-    ParamSet values;                   // and as the slice's modulation moved the movable rows
+
+    explicit Block (HeldModulation& held) noexcept
+        : sink (held.sink), signals (held.signals), wheel (held.wheel), values (held.values)
+    {
+    }
 };
 
 void Engine::handleMidi (const std::uint8_t* data, int numBytes)
@@ -177,7 +186,7 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     blockStartChecks();
 
-    Block block;
+    Block block (heldModulation);
     block.event = midi.begin();
     block.lastEvent = midi.end();
     startBlock (block, values, transport);
@@ -229,8 +238,19 @@ void Engine::startBlock (Block& block, const ParamSet& values, const Transport& 
     block.modulated.add (block.wheelDest);
 
     block.given = &values;
-    block.values = values;
     block.firstSlice = true;
+
+    // Values bit for bit those of the last block are held already, with their knob positions;
+    // whatever movable row a pass moved, the next whole pass maps back again.
+    auto& held = heldModulation;
+    const bool sameValues = held.valid && std::memcmp (held.given.data(), values.data(), sizeof (ParamSet)) == 0;
+    block.keepFirst = sameValues && held.wholePass && knobSpace.valid;
+    if (sameValues)
+        return;
+
+    held.given = values;
+    held.values = values;
+    held.valid = true;
 
     // The knob positions of the movable rows, once per block; per slice the modulations are
     // added to a copy and only those rows are mapped back. A row whose value is bit for bit
@@ -281,12 +301,16 @@ void Engine::modulate (Block& block) noexcept
 {
     // Within a block only the lanes' signals and the wheel move: a later slice where they are
     // bit for bit the previous one's would move everything as that one did, and keeps what it
-    // left (the moved positions, the values, the pitches, gain and pan).
-    bool same = ! block.firstSlice && sameBits (block.wheel, wheel);
+    // left (the moved positions, the values, the pitches, gain and pan). So does a block's
+    // first slice, given the last block's values, after a whole pass with these signals.
+    bool same = (! block.firstSlice || block.keepFirst) && sameBits (block.wheel, wheel);
     for (int n = 0; n < numLanes; ++n)
         same = same && sameBits (block.signals[n], lanes[(size_t) n].smooth);
     if (same)
+    {
+        block.firstSlice = false;
         return;
+    }
     for (int n = 0; n < numLanes; ++n)
         block.signals[n] = lanes[(size_t) n].smooth;
     block.wheel = wheel;
@@ -328,6 +352,7 @@ void Engine::modulate (Block& block) noexcept
     {
         mapBack (knobSpace, block.modulated, block.values, false, rowDelta);
     }
+    heldModulation.wholePass = block.firstSlice;
     block.firstSlice = false;
 }
 
