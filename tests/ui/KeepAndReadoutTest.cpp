@@ -237,5 +237,25 @@ TEST_F (EditorKeep, TheReadoutFollowsWhatIsHeardWhileItIsRecent)
 
     processor->shownAtMs = juce::Time::getMillisecondCounter();
     EXPECT_EQ (editor->meltReadout(), "MONO   500 Hz   RES 50%   2 POLE");
+
+    // Each value that moves, alone, moves the line, and moving back brings it back.
+    const struct
+    {
+        int r;
+        float heard;
+        const char* line;
+    } moves[] = { { row::cutoff, 2500.0f, "MONO   2.5 kHz   RES 50%   2 POLE" },
+                  { row::resonance, 0.75f, "MONO   500 Hz   RES 75%   2 POLE" },
+                  { row::voiceMode, 1.0f, "LEGATO   500 Hz   RES 50%   2 POLE" },
+                  { row::unison, 3.0f, "MONO x3   500 Hz   RES 50%   2 POLE" },
+                  { row::poles, 1.0f, "MONO   500 Hz   RES 50%   4 POLE" } };
+    for (const auto& m : moves)
+    {
+        const float before = processor->shownValues[(size_t) m.r];
+        processor->shownValues[(size_t) m.r] = m.heard;
+        EXPECT_EQ (editor->meltReadout(), m.line);
+        processor->shownValues[(size_t) m.r] = before;
+        EXPECT_EQ (editor->meltReadout(), "MONO   500 Hz   RES 50%   2 POLE") << m.line;
+    }
 }
 } // namespace

@@ -7,6 +7,9 @@
 #include "ui/editor/KeepBlend.h"
 #include "ui/editor/MidiMenu.h"
 
+#include <array>
+#include <cstring>
+
 // KEEP on THE TORVELLA page, and the callbacks the editor hands
 // to its views and its own mouse routing: the MIDI, variation and module menus, the melt's
 // readout, the PAD panel's MIDI hook.
@@ -46,7 +49,16 @@ juce::String VuroTorvellaEditor::meltReadout() const
 {
     const bool fresh = processor.shownIsFresh();
     auto v = [this, fresh] (int r) { return processor.shownOrOwn (r, fresh); };
-    return vuro::torvella::ui::meltLine (v (row::voiceMode), v (row::unison), v (row::cutoff), v (row::resonance), v (row::poles));
+    // Asked on every tick and by every paint of the melt; the numbers are written out again
+    // only when one of them moved (compared bit for bit).
+    const std::array<float, 5> inputs { v (row::voiceMode), v (row::unison), v (row::cutoff), v (row::resonance), v (row::poles) };
+    if (! readoutValid || std::memcmp (inputs.data(), readoutInputs.data(), sizeof (inputs)) != 0)
+    {
+        readoutLine = vuro::torvella::ui::meltLine (inputs[0], inputs[1], inputs[2], inputs[3], inputs[4]);
+        readoutInputs = inputs;
+        readoutValid = true;
+    }
+    return readoutLine;
 }
 
 void VuroTorvellaEditor::keep()

@@ -94,7 +94,7 @@ bool VuroTorvellaEditor::windowShowing()
 {
     // isShowing() asks the window system whether the window is minimised, a round trip, on
     // every call. The components' own flags are read here on every tick; the window system is
-    // asked every few ticks while the window is not minimised and on every tick while it is,
+    // asked about once a second while the window is not minimised and on every tick while it is,
     // so that a window that comes back is seen at once.
     for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
         if (! c->isVisible())

@@ -197,7 +197,7 @@ public:
         window minimised is asked only every `minimisedAskTicks` calls while it has not (each
         ask is a round trip to the X server), and on every call while it has. */
     bool windowShowing();
-    static constexpr int minimisedAskTicks = 8;
+    static constexpr int minimisedAskTicks = 30;   // about once a second
     /** Whether `c`, a component within the editor, shows when the editor does: it and every
         parent up to the editor are visible. */
     bool visibleWithin (const juce::Component& c) const;
@@ -289,6 +289,9 @@ public:
     void keep();
     /** The melt's readout line: voices, cutoff, resonance and poles as heard. */
     juce::String meltReadout() const;
+    mutable std::array<float, 5> readoutInputs {};   // what the readout line was last written from
+    mutable juce::String readoutLine;
+    mutable bool readoutValid = false;
 
     void toggleRandomDock();
     void toggleResetPanel();
