@@ -303,6 +303,7 @@ public:
     std::array<Voice, numVoices> voices;
     int activeVoices = 0;              // voices rendered in the most recent slice
     std::uint64_t startCounter = 0;    // counts voice starts, re-strikes and legato moves
+    std::uint64_t scannedStarts = ~std::uint64_t { 0 };   // `startCounter` when the voices were last looked at
     int held[maxHeld] {};              // held keys of MONO, LEGATO and UNISON, oldest first
     int heldCount = 0;
     bool keyDown[128] {};

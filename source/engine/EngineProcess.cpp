@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 
 // The block road: the block's settings, then slices of at most 16 host samples. Each slice
 // plays the MIDI events that fall before its end, advances the lanes on the song clock, moves
@@ -278,13 +279,14 @@ void Engine::playMidi (Block& block, int end)
 void Engine::moveClock (const Block& block, int offset, int length) noexcept
 {
     // Without a host the engine keeps its own clock while anything sounds; in silence the
-    // lanes stand still.
+    // lanes stand still. No key is down on a voice that does not sound, and none sounds with
+    // none at the last look and none started since.
     if (block.running)
     {
         clockRunning = true;
         runLanes (*block.given, block.ppq + (double) offset * block.beatsPerSample, block.beatsPerBar);
     }
-    else if (anyGated() || activeVoices > 0)
+    else if (activeVoices > 0 || (startCounter != scannedStarts && anyGated()))
     {
         clockRunning = true;
         const double beat = freeClock;
@@ -386,8 +388,13 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     alignas (SharedCall) unsigned char sharedRoom[sizeof (SharedCall)];
     SharedCall* const shared = reinterpret_cast<SharedCall*> (sharedRoom);
 
+    // A voice only starts to sound through a start, which moves `startCounter`: with none
+    // sounding at the last look and none started since, the voices are not looked at.
+    const bool look = activeVoices > 0 || startCounter != scannedStarts;
+    scannedStarts = startCounter;
+
     int sounding = 0;
-    for (auto& voice : voices)
+    for (auto& voice : std::span (voices.data(), look ? voices.size() : 0))
     {
         if (! voice.active) [[likely]]
             continue;
