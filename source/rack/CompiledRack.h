@@ -93,6 +93,9 @@ struct LayerPlan
     std::array<std::array<InputPlan, kMaxPorts>, kMaxModules> inputs {};
     std::int32_t refreshed = 0;                       // how many modules take coefficients
     std::array<std::int8_t, kMaxModules> refresh {};  // and their compiled indices, in order
+    bool sideBySide = false;   // every module is of a known type and runs whole runs (no group
+                               // takes turns sample by sample), so a group of voices can stay
+                               // side by side throughout
 };
 
 struct CompiledLayer

@@ -120,10 +120,10 @@ void writeDelay (float* line, int& write, float value) noexcept
 /** The CUTOFF knob in octaves (of 20 Hz at least). A FILTER keeps it in c[4], with the knob
     value it came from in c[3] and a mark in c[5], so that while the knob holds no logarithm is
     needed; a zeroed state keeps none. */
-inline float knobOctavesOf (const ModuleRun& m) noexcept
+inline float knobOctavesOf (Engine::ModState& st, const float* p) noexcept
 {
-    auto& c = m.state->c;
-    const float knob = m.p[1];
+    auto& c = st.c;
+    const float knob = p[1];
     if (! (c[5] == kCoefficientsKept && c[3] == knob))
     {
         c[3] = knob;
@@ -136,43 +136,49 @@ inline float knobOctavesOf (const ModuleRun& m) noexcept
 /** What a FILTER reads of its knobs over a run, worked out once. */
 struct FilterKnobs
 {
-    explicit FilterKnobs (const ModuleRun& m) noexcept
-        : res (m.p[2]),
+    FilterKnobs (Engine::ModState& st, const float* values, float velocity, double sampleRate) noexcept
+        : p (values),
+          sampleRate (sampleRate),
+          res (p[2]),
           // The cutoff in octaves is the knob, the CUTOFF input, the ENV input (up to eight
           // octaves, less of it at low velocities as VEL asks) and the key.
-          knobOctaves (knobOctavesOf (m)),
-          velocityOpen (1.0f - (1.0f - m.voice.velocity) * m.p[6]),
-          top ((float) (0.45 * m.sampleRate)),
-          ladderTop ((float) (0.3 * m.sampleRate)),
-          rate ((float) m.sampleRate),
+          knobOctaves (knobOctavesOf (st, p)),
+          velocityOpen (1.0f - (1.0f - velocity) * p[6]),
+          top ((float) (0.45 * sampleRate)),
+          ladderTop ((float) (0.3 * sampleRate)),
+          rate ((float) sampleRate),
           // DRIVE pushes the input into the saturator and takes back about the level it adds.
-          drive (m.p[3]),
+          drive (p[3]),
           driveGain (6.0f * drive * drive + 1.0f),
           makeUp (0.4f * std::sqrt (driveGain) + 0.6f)
     {
     }
 
+    explicit FilterKnobs (const ModuleRun& m) noexcept : FilterKnobs (*m.state, m.p, m.voice.velocity, m.sampleRate) {}
+
+    const float* p;
+    double sampleRate;
     float res, knobOctaves, velocityOpen, top, ladderTop, rate, drive, driveGain, makeUp;
 };
 
-/** Works out a FILTER's coefficient and damping into c[0] and c[1] for the cutoff at sample
-    i. The tangent (or exponential) is the costly part of an update, and a cutoff that holds
+/** Works out a FILTER's coefficient and damping into c[0] and c[1] for the cutoff at a sample
+    whose CUTOFF and ENV inputs and voice pitch are those given. The tangent (or exponential) is the costly part of an update, and a cutoff that holds
     still (a settled envelope, no modulation) needs it only once: it is kept with the octaves
     it was made for. The ladder's coefficient is another function of them. */
 template <int Type>
-inline void retuneFilter (const ModuleRun& m, const FilterKnobs& knobs, Engine::ModState& st, int i) noexcept
+inline void retuneFilter (const FilterKnobs& knobs, Engine::ModState& st, float cutoff, float envelope, float pitch) noexcept
 {
     constexpr float kept = Type == filterLadder ? kCoefficientsKept + 1.0f : kCoefficientsKept;
-    const float* p = m.p;
+    const float* p = knobs.p;
 
-    const float octaves = knobs.knobOctaves + m.in[1][i] + m.in[2][i] * p[4] * 8.0f * knobs.velocityOpen + p[5] * m.pitch[i];
+    const float octaves = knobs.knobOctaves + cutoff + envelope * p[4] * 8.0f * knobs.velocityOpen + p[5] * pitch;
     if (! (st.c[11] == kept && st.c[2] == octaves))
     {
         const float fc = limit (std::exp2 (limit (octaves, 4.0f, 15.0f)), 20.0f, knobs.top);
         if constexpr (Type == filterLadder)
             st.c[0] = 1.0f - std::exp (-twoPiF * std::min (fc, knobs.ladderTop) / knobs.rate);
         else
-            st.c[0] = svfCoefficient (fc, m.sampleRate);
+            st.c[0] = svfCoefficient (fc, knobs.sampleRate);
         st.c[2] = octaves;
         st.c[11] = kept;
     }
@@ -255,7 +261,7 @@ void filterSamples (ModuleRun& m) noexcept
         else
         {
             tick = kCoefficientInterval - 1;
-            retuneFilter<Type> (m, knobs, st, i);
+            retuneFilter<Type> (knobs, st, m.in[1][i], m.in[2][i], m.pitch[i]);
             g = st.c[0];
             k = st.c[1];
             den = svfDenominator (g, k);
@@ -284,32 +290,32 @@ void filterSamples (ModuleRun& m) noexcept
     st.tick = tick;
 }
 
-/** A FILTER of one type in two to four voices side by side, a voice per lane, each lane going
-    through the same operations as filterSamples. Lanes past `count` repeat the first voice
+/** A FILTER of one type in every voice of the run side by side, a voice per lane, each lane
+    going through the same operations as filterSamples. Padding lanes repeat the first voice
     and are thrown away. Should a voice's output go wrong, every voice goes on alone from the
     next sample. */
 template <int Type>
-[[gnu::always_inline]] inline void filterLanes (ModuleRun* const* runs, int count) noexcept
+[[gnu::always_inline]] inline void filterLanes (LaneRun& run) noexcept
 {
     // The memories the type steps: the ladder's four stages and their saturated outputs, the
     // two state-variable filters of LP24, or one.
     constexpr int used = Type == filterLadder ? 8 : (Type == filterLp24 ? 4 : 2);
 
-    const int begin = runs[0]->begin, end = runs[0]->end;
-    int tick = runs[0]->state->tick;
+    const int count = run.count;
+    int tick = run.state[0]->tick;
 
     // The voices' knobs, worked out once each; a padding lane takes the first voice's.
-    std::array<const ModuleRun*, kMaxLanes> lane {};
-    std::array<std::optional<FilterKnobs>, kMaxLanes> knobs;
+    std::array<std::optional<FilterKnobs>, kMaxLanes> made;
+    const FilterKnobs* knobs[kMaxLanes];
     alignas (16) float memories[8][kMaxLanes];
     alignas (16) float res[kMaxLanes], driveGain[kMaxLanes], makeUp[kMaxLanes], driven[kMaxLanes];
     for (int l = 0; l < kMaxLanes; ++l)
     {
-        const int from = l < count ? l : 0;
-        lane[(size_t) l] = runs[from];
-        const auto& k = l < count ? knobs[(size_t) l].emplace (*runs[l]) : *knobs[0];
+        knobs[l] = l < count ? &made[(size_t) l].emplace (*run.state[l], run.p[l], run.voice (l).velocity, run.sampleRate())
+                             : knobs[0];
+        const auto& k = *knobs[l];
         for (int j = 0; j < used; ++j)
-            memories[j][l] = runs[from]->state->s[j];
+            memories[j][l] = run.state[l]->s[j];
         res[l] = k.res;
         driveGain[l] = k.driveGain;
         makeUp[l] = k.makeUp;
@@ -329,8 +335,8 @@ template <int Type>
         alignas (16) float gs[kMaxLanes], ks[kMaxLanes];
         for (int l = 0; l < kMaxLanes; ++l)
         {
-            gs[l] = lane[(size_t) l]->state->c[0];
-            ks[l] = lane[(size_t) l]->state->c[1];
+            gs[l] = run.state[l]->c[0];
+            ks[l] = run.state[l]->c[1];
         }
         g = Float4::load (gs);
         k = Float4::load (ks);
@@ -339,21 +345,16 @@ template <int Type>
     };
     takeCoefficients();
 
-    // The inputs and outputs, sample by sample with the voices side by side.
-    alignas (16) float x[kRunLength][kMaxLanes];
-    alignas (16) float y[kRunLength][kMaxLanes];
-    sideBySide<kRunLength> (x, lane[0]->in[0], lane[1]->in[0], lane[2]->in[0], lane[3]->in[0]);
-
     // Where every voice's cutoff inputs and pitch hold over the run, the first update of the
     // run gives what every later one would.
-    bool still = true;
-    for (int l = 0; l < count; ++l)
-        still = still && runs[l]->steadyInput (1) && runs[l]->steadyInput (2) && runs[l]->pitchHeld;
+    const bool still = run.steadyInput (1) && run.steadyInput (2) && (run.pitchHeld & run.all) == run.all;
     bool tuned = false;
 
-    const int all = (1 << count) - 1;
-    int i = begin;
-    for (; i < end; ++i)
+    const auto* x = run.in[0];
+    auto* y = run.out[0];
+    const int all = run.all;
+    int i = 0;
+    for (; i < kRunLength; ++i)
     {
         if (tick > 0)
         {
@@ -365,7 +366,7 @@ template <int Type>
             if (! (still && tuned))
             {
                 for (int l = 0; l < count; ++l)
-                    retuneFilter<Type> (*runs[l], *knobs[(size_t) l], *runs[l]->state, i);
+                    retuneFilter<Type> (*knobs[l], *run.state[l], run.in[1][i][l], run.in[2][i][l], run.pitch[i][l]);
                 takeCoefficients();
                 tuned = true;
             }
@@ -382,45 +383,45 @@ template <int Type>
             break;
     }
 
-    // Back into each voice: its memories, countdown and outputs.
-    const int done = std::min (i + 1, end);
+    // Back into each voice: its memories and countdown.
     for (int j = 0; j < used; ++j)
         s[j].store (memories[j]);
     for (int l = 0; l < count; ++l)
     {
-        auto& st = *runs[l]->state;
+        auto& st = *run.state[l];
         for (int j = 0; j < used; ++j)
             st.s[j] = memories[j][l];
         st.tick = tick;
     }
-    putLanes (runs, count, y, begin, done);
-    if (i == end)
+    if (i == kRunLength)
         return;
 
     // A voice whose output went wrong at sample i starts again from silence there, as
     // filterSamples does; every voice then goes on alone.
+    run.inputsApart (3);
     for (int l = 0; l < count; ++l)
     {
-        auto& m = *runs[l];
+        auto& st = *run.state[l];
         if (! std::isfinite (y[i][l]))
         {
-            restartFilter (*m.state);
-            m.state->tick = 0;
-            m.out[0][i] = 0.0f;
+            restartFilter (st);
+            st.tick = 0;
+            y[i][l] = 0.0f;
         }
-        if (i + 1 < end)
+        if (i + 1 < kRunLength)
         {
+            auto& m = run.alone (l, 3);
             m.begin = i + 1;
             filterSamples<Type> (m);
-            m.begin = begin;
+            run.takeBack (l, 1, i + 1);
         }
     }
 }
 
 /** The FILTER type chosen by a voice's TYPE. */
-int filterTypeOf (const ModuleRun& m) noexcept
+int filterTypeOf (const float* p) noexcept
 {
-    const int type = whole (m.p[0], -1, filterNotch + 1);
+    const int type = whole (p[0], -1, filterNotch + 1);
     return type >= filterLp12 && type < filterNotch ? type : filterNotch;
 }
 } // namespace
@@ -433,7 +434,7 @@ float toneCoefficient (float hz, double sampleRate) noexcept
 
 void runFilter (ModuleRun& m) noexcept
 {
-    switch (filterTypeOf (m))
+    switch (filterTypeOf (m.p))
     {
         case filterLp12:      filterSamples<filterLp12> (m); break;
         case filterLp24:      filterSamples<filterLp24> (m); break;
@@ -444,22 +445,22 @@ void runFilter (ModuleRun& m) noexcept
     }
 }
 
-VURO_ALSO_AVX bool runFilterLanes (ModuleRun* const* runs, int count) noexcept
+VURO_ALSO_AVX bool runFilterLanes (LaneRun& run) noexcept
 {
     // Side by side only voices of one type whose coefficients fall due on the same samples.
-    const int type = filterTypeOf (*runs[0]);
-    for (int l = 1; l < count; ++l)
-        if (filterTypeOf (*runs[l]) != type || runs[l]->state->tick != runs[0]->state->tick)
+    const int type = filterTypeOf (run.p[0]);
+    for (int l = 1; l < run.count; ++l)
+        if (filterTypeOf (run.p[l]) != type || run.state[l]->tick != run.state[0]->tick)
             return false;
 
     switch (type)
     {
-        case filterLp12:      filterLanes<filterLp12> (runs, count); break;
-        case filterLp24:      filterLanes<filterLp24> (runs, count); break;
-        case filterLadder:    filterLanes<filterLadder> (runs, count); break;
-        case filterBandPass:  filterLanes<filterBandPass> (runs, count); break;
-        case filterHighPass:  filterLanes<filterHighPass> (runs, count); break;
-        default:              filterLanes<filterNotch> (runs, count); break;
+        case filterLp12:      filterLanes<filterLp12> (run); break;
+        case filterLp24:      filterLanes<filterLp24> (run); break;
+        case filterLadder:    filterLanes<filterLadder> (run); break;
+        case filterBandPass:  filterLanes<filterBandPass> (run); break;
+        case filterHighPass:  filterLanes<filterHighPass> (run); break;
+        default:              filterLanes<filterNotch> (run); break;
     }
     return true;
 }

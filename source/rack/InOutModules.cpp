@@ -73,10 +73,18 @@ bool scaleSamples (const float* in, float gain, float* out, int begin, int end) 
 }
 } // namespace
 
-void runKeyboardLanes (ModuleRun* const* runs, int count) noexcept
+void runKeyboardLanes (LaneRun& run) noexcept
 {
-    for (int l = 0; l < count; ++l)
-        keyboardRun (*runs[l]);
+    run.hold (1, run.eachVoice ([&] (int l) { return run.voice (l).velocity; }));
+    run.hold (2, run.eachVoice ([&] (int l) { return run.voice (l).gate ? 1.0f : 0.0f; }));
+    run.hold (3, Float4 (run.engine.pressure));
+
+    // The pitch as it is; in a voice whose pitch holds, its one value (made safe with the
+    // rest if need be) marks the output held.
+    for (int i = 0; i < kRunLength; ++i)
+        Float4::load (run.pitch[i]).store (run.out[0][i]);
+    run.held[0] = (std::uint8_t) run.pitchHeld;
+    run.zero[0] = (std::uint8_t) (zeroLanes (safeValues (Float4::load (run.pitch[0]))) & run.pitchHeld);
 }
 
 void runKeyboard (ModuleRun& m) noexcept
@@ -146,10 +154,37 @@ void runOut (ModuleRun& m) noexcept
     outRun (m);
 }
 
-void runOutLanes (ModuleRun* const* runs, int count) noexcept
+void runOutLanes (LaneRun& run) noexcept
 {
-    for (int l = 0; l < count; ++l)
-        outRun (*runs[l]);
+    const Float4 level = run.eachVoice ([&] (int l) { return run.p[l][0]; });
+    const Float4 pan = run.eachVoice ([&] (int l) { return run.p[l][1]; });
+    const Float4 low (-1.0f), high (1.0f);
+
+    for (int i = 0; i < kRunLength; ++i)
+        (Float4::load (run.in[0][i]) * level).store (run.out[0][i]);
+
+    // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is; it holds in the
+    // voices whose pan input holds.
+    for (int i = 0; i < kRunLength; ++i)
+    {
+        limit (Float4::load (run.in[2][i]) + pan, low, high).store (run.out[2][i]);
+    }
+    run.held[2] = run.steady[2];
+    run.zero[2] = (std::uint8_t) (zeroLanes (Float4::load (run.out[2][0])) & run.steady[2]);
+    run.safe |= 4u;
+
+    if (run.patched (1))
+    {
+        for (int i = 0; i < kRunLength; ++i)
+            (Float4::load (run.in[1][i]) * level).store (run.out[1][i]);
+        return;
+    }
+
+    // With nothing in R, L goes to both sides: the same values, made safe once.
+    run.makeSafe (0);
+    for (int i = 0; i < kRunLength; ++i)
+        Float4::load (run.out[0][i]).store (run.out[1][i]);
+    run.safe |= 3u;
 }
 
 void runConstant (ModuleRun& m) noexcept

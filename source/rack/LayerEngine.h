@@ -95,6 +95,22 @@ struct RunBuffers
     LayerPlan plan;   // the plan of a layer that was not compiled (and so has none)
 };
 
+/** The interpreter's working space for a group of voices of one wind kept side by side from
+    module to module: each module's outputs, the input sums of the module being run and the
+    voice pitch, a row per sample with lane l for voice l; each voice's held and zero outputs
+    per module; and each voice's own copies of one module's inputs and outputs, for a module
+    that takes the run voice by voice. */
+struct LaneBuffers
+{
+    alignas (16) float outputs[kMaxModules][kMaxPorts][kRunLength][kMaxLanes] {};
+    alignas (16) float sums[kMaxPorts][kRunLength][kMaxLanes] {};
+    alignas (16) float pitch[kRunLength][kMaxLanes] {};
+    alignas (16) float voiceIn[kMaxLanes][kMaxPorts][kRunLength] {};
+    alignas (16) float voiceOut[kMaxLanes][kMaxPorts][kRunLength] {};
+    std::uint8_t held[kMaxModules][kMaxPorts] {};   // per module and output, the voices (a bit each) where it held one value
+    std::uint8_t zero[kMaxModules][kMaxPorts] {};   // and those where that value was exactly 0
+};
+
 class Engine
 {
 public:
@@ -317,6 +333,10 @@ public:
     // than each voice alone): lets a test see that a form it means to check is taken.
     std::array<std::uint64_t, kNumModuleTypes> laneRuns {};
 
+    // The runs a group of voices took side by side from module to module (the rest run the
+    // group's voices through each module one view at a time).
+    std::uint64_t sideBySideRuns = 0;
+
 private:
     int voiceModeOf (int layer) const noexcept;
     int unisonOf (int layer) const noexcept;
@@ -338,6 +358,7 @@ private:
     void readMorphSources() noexcept;
 
     std::array<RunBuffers, kMaxLanes> laneBuffers;   // one per voice of a group
+    LaneBuffers sideBySideBuffers;                   // a group's voices side by side
 
     // Each rendered voice's samples of the slice, added into the mix in voice order.
     alignas (16) float voiceLeft[kNumVoices][kSliceLength] {};

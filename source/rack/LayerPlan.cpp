@@ -121,6 +121,10 @@ void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept
     }
 
     planGroups (layer, count, plan);
+
+    plan.sideBySide = true;
+    for (int m = 0; m < count; ++m)
+        plan.sideBySide = plan.sideBySide && ! plan.groups[(size_t) m].bySample && plan.modules[(size_t) m].outputs >= 0;
     plan.made = true;
 }
 } // namespace vuro::tolvane

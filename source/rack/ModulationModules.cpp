@@ -18,9 +18,9 @@ namespace
 constexpr float twoPiF = 6.2831853071795865f;
 
 /** How far the velocity sets an envelope's height: full at velocity 1, 1 - VEL at 0. */
-float velocityScale (const ModuleRun& m, float amount) noexcept
+float velocityScale (const Engine::Voice& voice, float amount) noexcept
 {
-    return 1.0f - (1.0f - m.voice.velocity) * amount;
+    return 1.0f - (1.0f - voice.velocity) * amount;
 }
 
 /** One step of an ENV at its sustain: toward it at the decay coefficient, a level too small
@@ -49,7 +49,7 @@ void envSamples (ModuleRun& m, int from) noexcept
     auto& st = *m.state;
     const bool gatePatched = m.patched (0);
     const float sustain = p[2];
-    const float height = velocityScale (m, p[4]);
+    const float height = velocityScale (m.voice, p[4]);
     const float attackCoef = st.c[0], decayCoef = st.c[1], releaseCoef = st.c[2];
     const float* gateIn = m.in[0];
     float* out = m.out[0];
@@ -177,46 +177,31 @@ void envSamples (ModuleRun& m, int from) noexcept
     st.high = high;
 }
 
-/** Whether a voice's ENV is in the held decay: no GATE cable, the key down and the level on
-    its way to the sustain. */
-bool inHeldDecay (const ModuleRun& m) noexcept
+/** Whether voice l's ENV has no GATE cable, the key down and the stage `stage`. */
+bool heldIn (const LaneRun& run, int l, int stage) noexcept
 {
-    const auto& st = *m.state;
-    return ! m.patched (0) && m.voice.gate && st.high && st.stage == stageDecay;
-}
-
-/** Whether a voice's ENV is at its sustain with the key held and no GATE cable. */
-bool atHeldSustain (const ModuleRun& m) noexcept
-{
-    const auto& st = *m.state;
-    return ! m.patched (0) && m.voice.gate && st.high && st.stage == stageSustain;
+    const auto& st = *run.state[l];
+    return ! run.patched (0) && run.voice (l).gate && st.high && st.stage == stage;
 }
 
 /** Whether every voice's ENV, at its sustain with the key held, sits where a step no longer
     moves it: then envSamples holds that level over the whole run, as held here. False, having
     done nothing, when any voice's step would still move it. */
-bool holdSustains (ModuleRun* const* runs, int count) noexcept
+bool holdSustains (LaneRun& run) noexcept
 {
-    float next[kMaxLanes];
-    for (int l = 0; l < count; ++l)
+    alignas (16) float next[kMaxLanes];
+    for (int l = 0; l < kMaxLanes; ++l)
     {
-        const auto& m = *runs[l];
-        const auto& st = *m.state;
-        if (m.end - m.begin < 2)
-            return false;
-
+        const auto& st = *run.state[l];
         const float level = st.s[0];
-        next[l] = sustainStep (level, m.p[2], st.c[1]);
-        if (! (next[l] == level))
+        next[l] = sustainStep (level, run.p[l][2], st.c[1]);
+        if (l < run.count && ! (next[l] == level))
             return false;
     }
 
-    for (int l = 0; l < count; ++l)
-    {
-        auto& m = *runs[l];
-        m.state->s[0] = next[l];
-        m.hold (0, velocityScale (m, m.p[4]) * next[l]);
-    }
+    for (int l = 0; l < run.count; ++l)
+        run.state[l]->s[0] = next[l];
+    run.hold (0, run.eachVoice ([&] (int l) { return velocityScale (run.voice (l), run.p[l][4]) * next[l]; }));
     return true;
 }
 
@@ -224,27 +209,25 @@ bool holdSustains (ModuleRun* const* runs, int count) noexcept
     side, up to the sample where any voice's decay would end or any voice's step stop moving
     it; every voice takes up that sample alone, as envSamples. */
 template <bool Sustain>
-[[gnu::always_inline]] inline void heldLanes (ModuleRun* const* runs, int count) noexcept
+[[gnu::always_inline]] inline void heldLanes (LaneRun& run) noexcept
 {
     alignas (16) float level[kMaxLanes], sustain[kMaxLanes], coefficient[kMaxLanes], height[kMaxLanes];
     for (int l = 0; l < kMaxLanes; ++l)
     {
-        const auto& m = *runs[l < count ? l : 0];
-        level[l] = m.state->s[0];
-        sustain[l] = m.p[2];
-        coefficient[l] = m.state->c[1];
-        height[l] = velocityScale (m, m.p[4]);
+        level[l] = run.state[l]->s[0];
+        sustain[l] = run.p[l][2];
+        coefficient[l] = run.state[l]->c[1];
+        height[l] = velocityScale (run.voice (l < run.count ? l : 0), run.p[l][4]);
     }
 
     Float4 x = Float4::load (level);
     const Float4 target = Float4::load (sustain), step = Float4::load (coefficient), scale = Float4::load (height);
     const Float4 near (0.0001f);
 
-    alignas (16) float y[kRunLength][kMaxLanes];
-    const int begin = runs[0]->begin, end = runs[0]->end;
-    const int all = (1 << count) - 1;
-    int i = begin;
-    for (; i < end; ++i)
+    const int all = run.all;
+    auto* y = run.out[0];
+    int i = 0;
+    for (; i < kRunLength; ++i)
     {
         const Float4 next = Sustain ? sustainStep (x, target, step) : x + (target - x) * step;
         const int moved = lanesOf (lessThan (next, x) | lessThan (x, next));
@@ -257,13 +240,16 @@ template <bool Sustain>
     }
 
     x.store (level);
-    putLanes (runs, count, y, begin, i);
+    for (int l = 0; l < run.count; ++l)
+        run.state[l]->s[0] = level[l];
+    if (i == kRunLength)
+        return;
 
-    for (int l = 0; l < count; ++l)
+    for (int l = 0; l < run.count; ++l)
     {
-        runs[l]->state->s[0] = level[l];
-        if (i < end)
-            envSamples (*runs[l], i);
+        auto& m = run.alone (l, 0);
+        envSamples (m, i);
+        run.takeBack (l, 1, i);
     }
 }
 } // namespace
@@ -273,21 +259,21 @@ void runEnv (ModuleRun& m) noexcept
     envSamples (m, m.begin);
 }
 
-VURO_ALSO_AVX bool runEnvLanes (ModuleRun* const* runs, int count) noexcept
+VURO_ALSO_AVX bool runEnvLanes (LaneRun& run) noexcept
 {
     int decaying = 0, sustaining = 0;
-    for (int l = 0; l < count; ++l)
+    for (int l = 0; l < run.count; ++l)
     {
-        decaying += inHeldDecay (*runs[l]) ? 1 : 0;
-        sustaining += atHeldSustain (*runs[l]) ? 1 : 0;
+        decaying += heldIn (run, l, stageDecay) ? 1 : 0;
+        sustaining += heldIn (run, l, stageSustain) ? 1 : 0;
     }
 
-    if (decaying == count)
-        heldLanes<false> (runs, count);
-    else if (sustaining != count)
+    if (decaying == run.count)
+        heldLanes<false> (run);
+    else if (sustaining != run.count)
         return false;
-    else if (! holdSustains (runs, count))
-        heldLanes<true> (runs, count);
+    else if (! holdSustains (run))
+        heldLanes<true> (run);
     return true;
 }
 
@@ -299,7 +285,7 @@ void runAd (ModuleRun& m) noexcept
     float& endCount = st.s[1];
     const bool triggered = m.patched (0);
     const bool loop = p[2] >= 0.5f;
-    const float height = velocityScale (m, p[3]);
+    const float height = velocityScale (m.voice, p[3]);
 
     for (int i = m.begin; i < m.end; ++i)
     {
@@ -341,9 +327,9 @@ void runAd (ModuleRun& m) noexcept
     m.madeSafe (1);
 }
 
-bool runLfoLanes (ModuleRun* const* runs, int count) noexcept
+bool runLfoLanes (LaneRun& run) noexcept
 {
-    return holdSilenceWhileLevelsOff (runs, count, 3, 2);   // AMOUNT; both outputs
+    return holdSilenceWhileLevelsOff (run, 3, 2);   // AMOUNT; both outputs
 }
 
 void runLfo (ModuleRun& m) noexcept

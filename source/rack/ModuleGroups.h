@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Float4.h"
+#include "rack/LaneRun.h"
 #include "rack/ModuleInterpreter.h"
 
 #include <array>
@@ -101,92 +102,51 @@ float quantise (float pitch, int scale) noexcept;
     is 1 or less). */
 float toneCoefficient (float hz, double sampleRate) noexcept;
 
-/** Output 0 of `count` voices run side by side, lane l of y[i] going to voice l's sample i,
-    for samples begin..end-1. Over a whole run the values are looked at once for all voices
-    as they are moved: where every one lies within the output limit, each voice's output is
-    safe as it is. */
-[[gnu::always_inline]] inline void putLanes (ModuleRun* const* runs, int count, const float (*y)[kMaxLanes], int begin,
-                                             int end) noexcept
-{
-    if (begin != 0 || end != kRunLength)
-    {
-        for (int l = 0; l < count; ++l)
-            for (int i = begin; i < end; ++i)
-                runs[l]->out[0][i] = y[i][l];
-        return;
-    }
+/** Evaluates one module of one voice over its samples, by its type. */
+void runModule (ModuleRun& m) noexcept;
 
-    // A lane passes while the limit is at least its size, which a NaN never is.
-    const Float4 bound (kOutputLimit);
-    Float4 within = atLeast (bound, abs (Float4::load (y[0])));
-    for (int i = 1; i < kRunLength; ++i)
-        within = select (within, atLeast (bound, abs (Float4::load (y[i]))), Float4 (0.0f));
-
-    if (count == kMaxLanes)
-        apart<kRunLength> (y, runs[0]->out[0], runs[1]->out[0], runs[2]->out[0], runs[3]->out[0]);
-    else
-        for (int l = 0; l < count; ++l)
-            for (int i = 0; i < kRunLength; ++i)
-                runs[l]->out[0][i] = y[i][l];
-
-    const int all = (1 << count) - 1;
-    if ((lanesOf (within) & all) == all)
-        for (int l = 0; l < count; ++l)
-            runs[l]->madeSafe (0);
-}
-
-/** When knob `level` is at 0 or below in every one of `count` voices, their outputs
+/** When knob `level` is at 0 or below in every voice of the run, their outputs
     0..outputs-1 hold 0 over the whole run, as hold (port, 0.0f) in each would leave them, and
     true; false, having done nothing, otherwise. */
-inline bool holdSilenceWhileLevelsOff (ModuleRun* const* runs, int count, int level, int outputs) noexcept
+inline bool holdSilenceWhileLevelsOff (LaneRun& run, int level, int outputs) noexcept
 {
-    for (int l = 0; l < count; ++l)
-        if (runs[l]->p[level] > 0.0f)
+    for (int l = 0; l < run.count; ++l)
+        if (run.p[l][level] > 0.0f)
             return false;
 
-    const Float4 zero (0.0f);
-    const unsigned ports = (1u << outputs) - 1u;
-    for (int l = 0; l < count; ++l)
-    {
-        auto& m = *runs[l];
-        for (int port = 0; port < outputs; ++port)
-            for (int i = 0; i < kRunLength; i += 4)
-                zero.storeUnaligned (m.out[port] + i);
-        m.held |= ports;
-        m.zero |= ports;
-        m.safe |= ports;
-    }
+    for (int port = 0; port < outputs; ++port)
+        run.hold (port, Float4 (0.0f));
     return true;
 }
 
 // Sources.
 void runOsc (ModuleRun& m) noexcept;
 
-/** OSC through a whole run in `count` (2..4) voices side by side when every one plays the
+/** OSC through a whole run in the voices of a side-by-side run when every one plays the
     plain ANALOG SAW (steady note and SHAPE at its middle, no SYNC, MOD or DETUNE), each voice
     given exactly what runOsc gives it. False, having done nothing, otherwise. */
-bool runOscLanes (ModuleRun* const* runs, int count) noexcept;
+bool runOscLanes (LaneRun& run) noexcept;
 void runNoise (ModuleRun& m) noexcept;
 
-/** NOISE through a whole run in `count` voices when every one is silent (LEVEL 0): each
+/** NOISE through a whole run in the voices of a side-by-side run when every one is silent (LEVEL 0): each
     holds 0, as runNoise gives it. False, having done nothing, otherwise. */
-bool runNoiseLanes (ModuleRun* const* runs, int count) noexcept;
+bool runNoiseLanes (LaneRun& run) noexcept;
 void runSine (ModuleRun& m) noexcept;
 
 // Modulation.
 void runEnv (ModuleRun& m) noexcept;
 
-/** ENV through a whole run in `count` (2..4) voices side by side while every one is in its
+/** ENV through a whole run in the voices of a side-by-side run while every one is in its
     held decay, each voice given exactly what runEnv gives it. False, having done nothing,
     when any voice is not. */
-bool runEnvLanes (ModuleRun* const* runs, int count) noexcept;
+bool runEnvLanes (LaneRun& run) noexcept;
 void runAd (ModuleRun& m) noexcept;
 void runLfo (ModuleRun& m) noexcept;
 
-/** LFO through a whole run in `count` voices when every one is silent (AMOUNT 0): both
+/** LFO through a whole run in the voices of a side-by-side run when every one is silent (AMOUNT 0): both
     outputs hold 0 and the phase stays, as runLfo gives it. False, having done nothing,
     otherwise. */
-bool runLfoLanes (ModuleRun* const* runs, int count) noexcept;
+bool runLfoLanes (LaneRun& run) noexcept;
 void runRandom (ModuleRun& m) noexcept;
 void runSampleHold (ModuleRun& m) noexcept;
 void runSlew (ModuleRun& m) noexcept;
@@ -196,10 +156,10 @@ void runSteps (ModuleRun& m) noexcept;
 // Filters.
 void runFilter (ModuleRun& m) noexcept;
 
-/** FILTER through a whole run in `count` (2..4) voices of one wind side by side, each voice
+/** FILTER through a whole run in the voices of a side-by-side run, each voice
     given exactly what runFilter gives it. False, having done nothing, when the voices cannot
     go together (another TYPE, or coefficients due on other samples). */
-bool runFilterLanes (ModuleRun* const* runs, int count) noexcept;
+bool runFilterLanes (LaneRun& run) noexcept;
 void runComb (ModuleRun& m) noexcept;
 void runVowel (ModuleRun& m) noexcept;
 void runDelay (ModuleRun& m) noexcept;
@@ -207,8 +167,8 @@ void runDelay (ModuleRun& m) noexcept;
 // Shapers.
 void runVca (ModuleRun& m) noexcept;
 
-/** VCA through a whole run in `count` voices, each given exactly what runVca gives it. */
-void runVcaLanes (ModuleRun* const* runs, int count) noexcept;
+/** VCA through a whole run in the voices of a side-by-side run, each given exactly what runVca gives it. */
+void runVcaLanes (LaneRun& run) noexcept;
 void runMix (ModuleRun& m) noexcept;
 void runXfade (ModuleRun& m) noexcept;
 void runRing (ModuleRun& m) noexcept;
@@ -228,12 +188,12 @@ void runDivide (ModuleRun& m) noexcept;
 // In and out.
 void runKeyboard (ModuleRun& m) noexcept;
 
-/** KEYBOARD through a whole run in `count` voices, each given exactly what runKeyboard gives it. */
-void runKeyboardLanes (ModuleRun* const* runs, int count) noexcept;
+/** KEYBOARD through a whole run in the voices of a side-by-side run, each given exactly what runKeyboard gives it. */
+void runKeyboardLanes (LaneRun& run) noexcept;
 void runControls (ModuleRun& m) noexcept;
 void runConstant (ModuleRun& m) noexcept;
 void runOut (ModuleRun& m) noexcept;
 
-/** OUT through a whole run in `count` voices, each given exactly what runOut gives it. */
-void runOutLanes (ModuleRun* const* runs, int count) noexcept;
+/** OUT through a whole run in the voices of a side-by-side run, each given exactly what runOut gives it. */
+void runOutLanes (LaneRun& run) noexcept;
 } // namespace vuro::tolvane

@@ -2,6 +2,7 @@
 
 #include "dsp/Float4.h"
 #include "dsp/WaveTables.h"
+#include "rack/LanePipeline.h"
 #include "rack/ModuleGroups.h"
 
 #include <algorithm>
@@ -27,9 +28,6 @@
 // sample by sample (planLayer).
 namespace vuro::tolvane
 {
-namespace
-{
-/** Evaluates one module over its samples. */
 [[gnu::noinline]] void runModule (ModuleRun& m) noexcept
 {
     switch (m.module->type)
@@ -70,6 +68,9 @@ namespace
         default:             break;
     }
 }
+
+namespace
+{
 
 /** How one cable adds into an input sum: its source's values times its amount, and for a
     front cable times the wind's weight too (in that order, as a per-sample sum would). */
@@ -364,27 +365,6 @@ struct Render
         }
     }
 
-    /** Runs the module in every voice side by side, for the types that have a form for it;
-        false when each voice is to run it alone. */
-    bool runLanes (int type) noexcept
-    {
-        bool taken = false;
-        switch (type)
-        {
-            case typeFilter:   taken = runFilterLanes (runs, laneCount); break;
-            case typeEnv:      taken = runEnvLanes (runs, laneCount); break;
-            case typeOsc:      taken = runOscLanes (runs, laneCount); break;
-            case typeKeyboard: runKeyboardLanes (runs, laneCount); taken = true; break;
-            case typeLfo:      taken = runLfoLanes (runs, laneCount); break;
-            case typeNoise:    taken = runNoiseLanes (runs, laneCount); break;
-            case typeVca:      runVcaLanes (runs, laneCount); taken = true; break;
-            case typeOut:      runOutLanes (runs, laneCount); taken = true; break;
-            default:           return false;
-        }
-        runs[0]->engine.laneRuns[(size_t) type] += taken ? 1u : 0u;
-        return taken;
-    }
-
     /** Takes module `index` of every voice through samples begin..end-1 of the run and makes
         its outputs safe. */
     [[gnu::always_inline]] void runOver (int index, int begin, int end, bool wholeRun) noexcept
@@ -395,9 +375,8 @@ struct Render
 
         setUp (index, shape, begin, end, wholeRun);
 
-        if (! (wholeRun && laneCount > 1 && runLanes (layer.modules[(size_t) index].type)))
-            for (int l = 0; l < laneCount; ++l)
-                runModule (*runs[l]);
+        for (int l = 0; l < laneCount; ++l)
+            runModule (*runs[l]);
 
         switch (shape.outputs)
         {
@@ -706,6 +685,11 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
         for (int f = frontPitch; f <= frontPan; ++f)
             render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
 
+        RunBuffers* voiceBuffers[kMaxLanes] {};
+        for (int l = 0; l < voiceCount; ++l)
+            voiceBuffers[l] = &lanes[l]->buffers;
+        SideBySide sideBySideRun { *this, render.runs, voiceBuffers, voiceCount, *plan, layer, count, render.activeFronts, sideBySideBuffers };
+
         for (int first = 0; first < numSamples; first += kRunLength)
         {
             int n = std::min (kRunLength, numSamples - first);
@@ -752,7 +736,10 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
                 }
             }
 
-            if (count > 0)
+            // A whole run of a plan that fits goes side by side from module to module.
+            if (voiceCount > 1 && n == kRunLength && plan->sideBySide)
+                sideBySideRun.run();
+            else if (count > 0)
                 render.runModules (n);
 
             for (int l = 0; l < voiceCount; ++l)

@@ -122,10 +122,32 @@ void runVca (ModuleRun& m) noexcept
     vcaRun (m);
 }
 
-void runVcaLanes (ModuleRun* const* runs, int count) noexcept
+void runVcaLanes (LaneRun& run) noexcept
 {
-    for (int l = 0; l < count; ++l)
-        vcaRun (*runs[l]);
+    // The curve may differ from voice to voice. A voice that AM reaches nothing in reads 0
+    // there, and a factor of exactly 1 leaves its product as it is.
+    const bool open = ! run.patched (1);
+    const bool modulated = run.in[2] != kLaneSilence;
+    alignas (16) float gains[kMaxLanes], curves[kMaxLanes];
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        gains[l] = run.p[l][0];
+        curves[l] = whole (run.p[l][1], 0, 1) == 1 ? 1.0f : 0.0f;
+    }
+    const Float4 gain = Float4::load (gains);
+    const Float4 exponential = lessThan (Float4 (0.0f), Float4::load (curves));
+    const bool anyExponential = ! open && any (exponential);
+
+    for (int i = 0; i < kRunLength; ++i)
+    {
+        Float4 ctrl = open ? Float4 (1.0f) : Float4::load (run.in[1][i]);
+        if (anyExponential)
+            ctrl = select (exponential, ctrl * magnitude (ctrl), ctrl);
+        const Float4 in = Float4::load (run.in[0][i]);
+        const Float4 y = modulated ? atLeastZero (Float4 (1.0f) + Float4::load (run.in[2][i])) * ctrl * in * gain
+                                   : ctrl * in * gain;
+        y.store (run.out[0][i]);
+    }
 }
 
 void runMix (ModuleRun& m) noexcept

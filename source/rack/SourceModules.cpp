@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 
 // OSC (ANALOG, TABLE, SAMPLE and FM), NOISE and SINE: where a wind voice's sound starts.
 namespace vuro::tolvane
@@ -207,29 +206,32 @@ float fmOsc (const ModuleRun& m, const OscSample& o) noexcept
 struct OscPitch
 {
     Engine::ModState& st;
-    const ModuleRun& m;
+    const float* p;
+    double sampleRate;
     float note = 0.0f, f = 0.0f;   // the kept pair
     double inc = 0.0;
 
-    OscPitch (const ModuleRun& run) noexcept : st (*run.state), m (run), note (st.out[3]), f (st.out[2])
+    OscPitch (Engine::ModState& state, const float* values, double rate) noexcept
+        : st (state), p (values), sampleRate (rate), note (st.out[3]), f (st.out[2])
     {
-        inc = (double) f / m.sampleRate;
+        inc = (double) f / sampleRate;
     }
+
+    explicit OscPitch (const ModuleRun& m) noexcept : OscPitch (*m.state, m.p, m.sampleRate) {}
 
     ~OscPitch() { st.out[3] = note; st.out[2] = f; }
 
-    /** Moves to sample i; whether the frequency changed. */
-    bool at (int i) noexcept
+    /** Moves to a sample whose PITCH input is `in`; whether the frequency changed. */
+    bool at (float in) noexcept
     {
-        const float* p = m.p;
-        const float noteValue = 60.0f + 12.0f * m.in[0][i] + p[2] + p[3] * 0.01f;
+        const float noteValue = 60.0f + 12.0f * in + p[2] + p[3] * 0.01f;
         if (noteValue == note && f > 0.0f)
             return false;
 
-        const float top = (float) (0.45 * m.sampleRate);
+        const float top = (float) (0.45 * sampleRate);
         f = limit ((float) noteHz (noteValue), 0.01f, top);
         note = noteValue;
-        inc = (double) f / m.sampleRate;
+        inc = (double) f / sampleRate;
         return true;
     }
 };
@@ -258,7 +260,7 @@ void analogSamples (ModuleRun& m) noexcept
     {
         // The plain case: the note value and the shape hold over the run, and nothing but the
         // phase moves from sample to sample.
-        pitch.at (m.begin);
+        pitch.at (m.in[0][m.begin]);
         const double inc = pitch.inc, dt = std::min (inc, 0.45);
         const float shape = limit (0.5f * m.in[3][m.begin] + shapeKnob, 0.0f, 1.0f);
         double phase = st.phase[0];
@@ -274,7 +276,7 @@ void analogSamples (ModuleRun& m) noexcept
     for (int i = m.begin; i < m.end; ++i)
     {
         const bool sync = syncPatched && m.risingEdge (2, i, st.high);
-        pitch.at (i);
+        pitch.at (m.in[0][i]);
         const float shape = limit (0.5f * m.in[3][i] + shapeKnob, 0.0f, 1.0f);
 
         if (sync)
@@ -345,7 +347,7 @@ void runOsc (ModuleRun& m) noexcept
     {
         o.i = i;
         o.sync = syncPatched && m.risingEdge (2, i, st.high);
-        if (pitch.at (i) && table != nullptr)
+        if (pitch.at (m.in[0][i]) && table != nullptr)
             level = tableLevel (pitch.f, m.sampleRate);
         o.f = pitch.f;
         o.inc = pitch.inc;
@@ -366,26 +368,31 @@ void runOsc (ModuleRun& m) noexcept
 
 namespace
 {
-/** The plain ANALOG SAW of `count` voices side by side (runOscLanes has found that every one
+/** The plain ANALOG SAW of every voice side by side (runOscLanes has found that every one
     plays it), their four phases in a D: a Double2Pair, or one Double4 in the AVX form. */
 template <typename D>
-[[gnu::always_inline]] inline void sawLanes (ModuleRun* const* runs, int count) noexcept
+[[gnu::always_inline]] inline void sawLanes (LaneRun& run) noexcept
 {
-    std::array<std::optional<OscPitch>, kMaxLanes> pitches;
     alignas (16) double phase[kMaxLanes], inc[kMaxLanes], dt[kMaxLanes], top[kMaxLanes];
     alignas (16) float level[kMaxLanes];
+    const double rate = run.sampleRate();
     for (int l = 0; l < kMaxLanes; ++l)
     {
-        const int from = l < count ? l : 0;
-        auto& m = *runs[from];
-        if (l < count)
-            pitches[(size_t) l].emplace (m).at (m.begin);
-        const auto& pitch = *pitches[(size_t) from];
-        phase[l] = m.state->phase[0];
-        inc[l] = pitch.inc;
-        dt[l] = std::min (pitch.inc, 0.45);
+        auto& st = *run.state[l];
+        if (l < run.count)
+        {
+            OscPitch pitch (st, run.p[l], rate);
+            pitch.at (run.in[0][0][l]);
+            inc[l] = pitch.inc;
+        }
+        else
+        {
+            inc[l] = inc[0];
+        }
+        phase[l] = st.phase[0];
+        dt[l] = std::min (inc[l], 0.45);
         top[l] = 1.0 - dt[l];
-        level[l] = m.p[7];
+        level[l] = run.p[l][7];
     }
 
     // A lane next to the saw's fall takes the lone oscillator's sample, PolyBLEP and all; away
@@ -395,9 +402,8 @@ template <typename D>
     const Float4 gain = Float4::load (level);
     const D one (1.0), two (2.0), zero (0.0);
 
-    alignas (16) float y[kRunLength][kMaxLanes];
-    const int begin = runs[0]->begin, end = runs[0]->end;
-    for (int i = begin; i < end; ++i)
+    auto* y = run.out[0];
+    for (int i = 0; i < kRunLength; ++i)
     {
         D x = t + step;
         if ((lanesOf (atLeast (x, zero)) & lanesOf (lessThan (x, two))) == 15)
@@ -429,42 +435,40 @@ template <typename D>
     }
 
     t.storeUnaligned (phase);
-    putLanes (runs, count, y, begin, end);
-
-    for (int l = 0; l < count; ++l)
-        runs[l]->state->phase[0] = phase[l];
+    for (int l = 0; l < run.count; ++l)
+        run.state[l]->phase[0] = phase[l];
 }
 
 /** The form for every processor: the phases two Double2. */
-VURO_DEFAULT_FORM void runSawLanes (ModuleRun* const* runs, int count) noexcept
+VURO_DEFAULT_FORM void runSawLanes (LaneRun& run) noexcept
 {
-    sawLanes<Double2Pair> (runs, count);
+    sawLanes<Double2Pair> (run);
 }
 
 #if VURO_AVX_FORMS
 /** The AVX form: the four phases in one Double4. */
-VURO_AVX_FORM void runSawLanes (ModuleRun* const* runs, int count) noexcept
+VURO_AVX_FORM void runSawLanes (LaneRun& run) noexcept
 {
-    sawLanes<Double4> (runs, count);
+    sawLanes<Double4> (run);
 }
 #endif
 } // namespace
 
-bool runOscLanes (ModuleRun* const* runs, int count) noexcept
+bool runOscLanes (LaneRun& run) noexcept
 {
     // Side by side only the plain ANALOG SAW: the note value and SHAPE holding over the run,
     // SHAPE in the middle (the saw alone), no SYNC, MOD or DETUNE.
-    for (int l = 0; l < count; ++l)
+    if (run.patched (2) || run.patched (1) || ! run.steadyInput (0) || ! run.steadyInput (3))
+        return false;
+    for (int l = 0; l < run.count; ++l)
     {
-        const auto& m = *runs[l];
-        const float* p = m.p;
-        if (whole (p[0], -1, 4) != oscAnalog || whole (p[1], 0, 7) != waveSaw || m.patched (2) || m.patched (1)
-            || ! (p[6] <= 0.001f) || ! (p[5] <= 0.001f) || ! m.steadyInput (0) || ! m.steadyInput (3)
-            || limit (0.5f * m.in[3][m.begin] + p[4], 0.0f, 1.0f) != 0.5f)
+        const float* p = run.p[l];
+        if (whole (p[0], -1, 4) != oscAnalog || whole (p[1], 0, 7) != waveSaw || ! (p[6] <= 0.001f)
+            || ! (p[5] <= 0.001f) || limit (0.5f * run.in[3][0][l] + p[4], 0.0f, 1.0f) != 0.5f)
             return false;
     }
 
-    runSawLanes (runs, count);
+    runSawLanes (run);
     return true;
 }
 
@@ -489,9 +493,9 @@ void runNoise (ModuleRun& m) noexcept
     }
 }
 
-bool runNoiseLanes (ModuleRun* const* runs, int count) noexcept
+bool runNoiseLanes (LaneRun& run) noexcept
 {
-    return holdSilenceWhileLevelsOff (runs, count, 1, 1);   // LEVEL; its one output
+    return holdSilenceWhileLevelsOff (run, 1, 1);   // LEVEL; its one output
 }
 
 void runSine (ModuleRun& m) noexcept

@@ -146,6 +146,7 @@ TEST_P (VoiceGroups, EachVoiceSoundsAsItDoesAlone)
     EXPECT_GT (lanesTogether[typeEnv], 0u);
     EXPECT_GT (lanesTogether[typeKeyboard], 0u);
     EXPECT_EQ (lanesAlone, LaneRuns {});
+    EXPECT_GT (lanesTogether[typeOut], 0u);
 
     for (size_t v = 0; v < alone.size(); ++v)
     {
@@ -166,6 +167,183 @@ TEST_P (VoiceGroups, EachVoiceSoundsAsItDoesAlone)
         EXPECT_EQ (alone[1][0], 0.0f);
     }
 }
+
+/** A saw through DRIVE (no side-by-side form) into FILTER and VCA (which have one), its VCA's
+    AM from a MATH (no form either) multiplying sums of two CONSTANTs, and a CONSTANT added into DRIVE's input.
+    Each voice sets its CONSTANTs on its own: held at +0, at -0 or not at 0, so that within one
+    group a sum skips a source in some voices and adds it in others, or reaches a voice through
+    no source at all. */
+Patch mixedPatch()
+{
+    PatchBuild b;
+    const int key = b.add (typeKeyboard);
+    const int osc = b.add (typeOsc);
+    const int first = b.add (typeConstant);
+    const int second = b.add (typeConstant);
+    const int math = b.add (typeMath, { { 0, 2.0f } });   // A × B, which keeps the sign of a zero
+    const int drive = b.add (typeDrive, { { 0, 0.3f } });
+    const int env = b.add (typeEnv, { { 0, 5.0f }, { 1, 120.0f }, { 2, 0.4f }, { 3, 80.0f } });
+    const int filter = b.add (typeFilter, { { 1, 900.0f }, { 2, 0.4f } });
+    const int vca = b.add (typeVca);
+    b.cable (key, 0, osc, 0);
+    b.cable (osc, 0, drive, 0);
+    b.cable (first, 0, drive, 0, 0.5f);
+    b.cable (drive, 0, filter, 0);
+    b.cable (env, 0, filter, 2);
+    b.cable (first, 0, math, 0, 0.5f);
+    b.cable (second, 0, math, 0);
+    b.cable (second, 0, math, 1, -1.0f);
+    b.cable (filter, 0, vca, 0);
+    b.cable (env, 0, vca, 1);
+    b.cable (math, 0, vca, 2);
+    b.toOut (vca);
+    return b.patch;
+}
+
+/** Per voice its left samples and, after them, every module's outputs at the end of every
+    slice (their bits as floats), rendered together or alone; the side-by-side runs go to
+    `runs`. */
+std::vector<std::vector<float>> renderMixed (bool together, const std::array<float, 4>& first,
+                                             const std::array<float, 4>& second, std::uint64_t& runs)
+{
+    VoiceRig rig (mixedPatch());
+    const auto& layer = rig.layer();
+    const int firstIndex = rig.indexOf (3), secondIndex = rig.indexOf (4);
+
+    constexpr int notes[] { 45, 52, 59, 66 };
+    for (int note : notes)
+        rig.play (note, 0.8f);
+
+    std::vector<Engine::Voice*> group;
+    for (auto& v : rig.engine->voices)
+        if (v.active)
+            group.push_back (&v);
+    EXPECT_EQ (group.size(), 4u);
+
+    constexpr int slices = 120;
+    std::vector<std::vector<float>> out (group.size());
+    std::vector<float> right ((size_t) (slices * kSliceLength));
+    for (auto& samples : out)
+        samples.resize ((size_t) (slices * kSliceLength));
+
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        const int offset = slice * kSliceLength;
+        std::array<Engine::Voice*, kMaxLanes> sounding {};
+        std::array<float*, kMaxLanes> lefts {}, rights {};
+        for (size_t v = 0; v < group.size(); ++v)
+        {
+            auto& voice = *group[v];
+            for (int m = 0; m < layer.count; ++m)
+                for (int k = 0; k < kMaxModuleParams; ++k)
+                    voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+            voice.moduleValues[firstIndex][0] = first[v];
+            voice.moduleValues[secondIndex][0] = second[v];
+            rig.engine->refreshCoefficients (voice, layer);
+            sounding[v] = &voice;
+            lefts[v] = out[v].data() + offset;
+            rights[v] = right.data() + offset;
+        }
+
+        if (together)
+            rig.engine->renderVoices (sounding.data(), 4, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
+        else
+            for (size_t v = 0; v < group.size(); ++v)
+                rig.engine->renderVoice (*sounding[v], layer, lefts[v], rights[v], kSliceLength, rig.beat);
+        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+
+        for (size_t v = 0; v < group.size(); ++v)
+            for (int m = 0; m < layer.count; ++m)
+                for (float value : group[v]->mods[(size_t) m].out)
+                    out[v].push_back (value);
+    }
+    runs = rig.engine->sideBySideRuns;
+    return out;
+}
+
+struct MixedCase
+{
+    const char* name;
+    std::array<float, 4> first, second;   // each voice's CONSTANT values
+};
+
+void PrintTo (const MixedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MixedGroups : public ::testing::TestWithParam<MixedCase>
+{
+};
+
+TEST_P (MixedGroups, EachVoiceSoundsAsItDoesAlone)
+{
+    const auto& c = GetParam();
+    std::uint64_t runsTogether = 0, runsAlone = 0;
+    const auto together = renderMixed (true, c.first, c.second, runsTogether);
+    const auto alone = renderMixed (false, c.first, c.second, runsAlone);
+    EXPECT_GT (runsTogether, 0u);
+    EXPECT_EQ (runsAlone, 0u);
+
+    ASSERT_EQ (together.size(), alone.size());
+    for (size_t v = 0; v < alone.size(); ++v)
+    {
+        ASSERT_EQ (together[v].size(), alone[v].size());
+        for (size_t i = 0; i < alone[v].size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
+                << "voice " << v << " value " << i;
+    }
+}
+
+// The default rack's voices go side by side from module to module, every one of its modules
+// in its side-by-side form.
+TEST (DefaultRackGroups, GoSideBySideThroughout)
+{
+    VoiceRig rig (makeDefaultPatch());
+    for (int note : { 48, 55, 62, 69 })
+        rig.play (note, 0.9f);
+
+    std::array<Engine::Voice*, kMaxLanes> group {};
+    int count = 0;
+    for (auto& v : rig.engine->voices)
+        if (v.active && count < kMaxLanes)
+            group[(size_t) count++] = &v;
+    ASSERT_EQ (count, 4);
+
+    const auto& layer = rig.layer();
+    std::array<std::array<float, kSliceLength>, kMaxLanes> left {}, right {};
+    std::array<float*, kMaxLanes> lefts {}, rights {};
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        lefts[(size_t) l] = left[(size_t) l].data();
+        rights[(size_t) l] = right[(size_t) l].data();
+    }
+
+    constexpr int slices = 50;
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        for (auto* voice : group)
+        {
+            for (int m = 0; m < layer.count; ++m)
+                for (int k = 0; k < kMaxModuleParams; ++k)
+                    voice->moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+            rig.engine->refreshCoefficients (*voice, layer);
+        }
+        rig.engine->renderVoices (group.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
+    }
+
+    EXPECT_EQ (rig.engine->sideBySideRuns, (std::uint64_t) slices);
+    for (int type : { typeKeyboard, typeOsc, typeEnv, typeFilter, typeVca, typeOut })
+        EXPECT_GT (rig.engine->laneRuns[(size_t) type], 0u) << getModuleSpec (type).name;
+}
+
+INSTANTIATE_TEST_SUITE_P (HeldZeros, MixedGroups,
+                          ::testing::Values (MixedCase { "AllApart", { 0.0f, -0.0f, 0.3f, 0.1f }, { -0.0f, 0.2f, -0.0f, 0.4f } },
+                                             MixedCase { "SignedZeros", { -0.0f, 0.3f, -0.0f, 0.2f }, { -0.0f, -0.0f, 0.5f, 0.1f } },
+                                             MixedCase { "NoneZero", { 0.6f, -0.3f, 0.3f, 0.1f }, { 0.5f, 0.2f, -0.7f, 0.4f } },
+                                             MixedCase { "AllZero", { -0.0f, -0.0f, 0.0f, -0.0f }, { -0.0f, 0.0f, -0.0f, -0.0f } },
+                                             MixedCase { "OneVoiceApart", { 0.0f, 0.0f, 0.0f, 0.9f }, { -0.0f, -0.0f, -0.0f, 0.0f } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P (Filters, VoiceGroups,
                           ::testing::Values (GroupCase { "Lp12", 4, 0.0f, 0.0f, 0.0f, false },

@@ -1,0 +1,303 @@
+#include "rack/LanePipeline.h"
+
+#include "dsp/Float4.h"
+#include "rack/LaneRun.h"
+#include "rack/ModuleGroups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vuro::tolvane
+{
+namespace
+{
+/** The side-by-side run of one group: the view every module is given in turn. */
+struct Lanes
+{
+    SideBySide& group;
+    LaneRun run;
+
+    /** The input sum of a port of module `index`, in every voice: each cable's source output
+        times its amount, front cables weighted by the wind's amount for their destination
+        (those weighted 0 add nothing), in the stored order, as the voice's own view sums them.
+        A voice skips each source it holds at exactly 0 (adding it could turn a -0 into +0),
+        so the sources are added lane by lane where the voices differ in what they skip; a
+        lane that no source reaches reads 0. Where a lone ordinary cable of amount 1 reaches
+        every voice, the port reads its source's outputs as they are. A sum that overflows
+        reads 0. */
+    void inputSums (int port, const InputPlan& wiring) noexcept
+    {
+        auto& lanes = group.lanes;
+        const auto& layer = group.layer;
+        const float* front = group.runs[0]->front;
+        const int all = run.all;
+        LaneRow* sum = lanes.sums[port];
+
+        const LaneRow* only = nullptr;   // a lone plain cable, not yet added into `sum`
+        int started = 0;                 // the voices a source has reached
+        int heldLanes = (1 << kMaxLanes) - 1;
+        float reach = 0.0f;              // the largest sum that the cables could make from values of size 1
+
+        for (int j = wiring.first; j < wiring.last; ++j)
+        {
+            const auto& input = layer.inputs[(size_t) j];
+            float weight = 1.0f;
+            if (input.front >= 0)
+            {
+                weight = isFrontDest (input.front) ? front[input.front] : 0.0f;
+                if (weight == 0.0f)
+                    continue;
+            }
+
+            const int source = input.module;
+            if (! wiring.checked && ! writesOutput (layer, group.modules, source, input.port))
+                continue;
+
+            // Every source comes earlier in the order: the plan has no feedback loop.
+            const int skip = lanes.zero[source][input.port] & all;
+            if (skip == all)
+                continue;
+
+            heldLanes &= lanes.held[source][input.port] | skip;
+            reach += std::abs (input.amount * weight);
+
+            const LaneRow* values = lanes.outputs[source][input.port];
+            const bool plain = input.front < 0 && input.amount == 1.0f;
+            const Float4 amount (input.amount), w (weight);
+            const bool isFront = input.front >= 0;
+            const auto term = [&] (int i) noexcept
+            {
+                const Float4 v = Float4::load (values[i]) * amount;
+                return isFront ? v * w : v;
+            };
+
+            if (started == 0 && skip == 0)
+            {
+                if (plain)
+                {
+                    only = values;
+                }
+                else
+                {
+                    for (int i = 0; i < kRunLength; ++i)
+                        term (i).store (sum[i]);
+                }
+            }
+            else
+            {
+                const LaneRow* base = only != nullptr ? only : sum;
+                if (skip == 0 && started == all)
+                {
+                    for (int i = 0; i < kRunLength; ++i)
+                        (Float4::load (base[i]) + term (i)).store (sum[i]);
+                }
+                else
+                {
+                    // The voices differ: each adds only where its source reaches it, and starts
+                    // its sum with its first source.
+                    const Float4 skipped = maskOf (skip), begun = maskOf (started);
+                    for (int i = 0; i < kRunLength; ++i)
+                    {
+                        const Float4 t = term (i);
+                        const Float4 now = select (begun, Float4::load (base[i]), Float4 (0.0f));
+                        select (skipped, now, select (begun, now + t, t)).store (sum[i]);
+                    }
+                }
+                only = nullptr;
+            }
+            started |= ~skip & all;
+        }
+
+        run.steady[(size_t) port] = (std::uint8_t) heldLanes;
+        run.reached[(size_t) port] = (std::uint8_t) started;
+        if (started == 0)
+        {
+            run.in[port] = kLaneSilence;
+            return;
+        }
+        if (only != nullptr)
+        {
+            run.in[port] = only;
+            return;
+        }
+
+        // Module outputs are at most 64 in size: modest amounts cannot overflow.
+        if (! (reach * kOutputLimit < 1.0e37f))
+            for (int i = 0; i < kRunLength; ++i)
+                for (int l = 0; l < kMaxLanes; ++l)
+                    sum[i][l] = std::isfinite (sum[i][l]) ? sum[i][l] : 0.0f;
+        run.in[port] = sum;
+    }
+
+    /** Points the view at module `index`, with its inputs, port by port. */
+    void setUp (int index, const ModulePlan& shape) noexcept
+    {
+        auto& lanes = group.lanes;
+        run.index = index;
+        run.module = &group.layer.modules[(size_t) index];
+        for (int l = 0; l < kMaxLanes; ++l)
+        {
+            run.state[l] = states[l] + index;
+            run.p[l] = values[l][index];
+        }
+        run.held = {};
+        run.zero = {};
+        run.safe = 0;
+        run.steady = { 15, 15, 15, 15 };
+        run.reached = {};
+        for (int port = 0; port < kMaxPorts; ++port)
+        {
+            run.out[port] = lanes.outputs[index][port];
+            run.in[port] = kLaneSilence;
+        }
+
+        const auto& inputs = group.plan.inputs[(size_t) index];
+        for (int port = 0; port < shape.inputs; ++port)
+        {
+            const auto& input = inputs[(size_t) port];
+            if (input.direct >= 0)
+            {
+                // One ordinary cable of amount 1 from earlier in the order: its source's outputs
+                // as they are, steady where the source held them.
+                const int from = input.directFrom / kMaxPorts, output = input.directFrom % kMaxPorts;
+                run.in[port] = lanes.outputs[from][output];
+                run.reached[(size_t) port] = (std::uint8_t) run.all;
+                run.steady[(size_t) port] = lanes.held[from][output];
+            }
+            else if (! (input.first == input.last || (! input.ordinary && (input.fronts & group.activeFronts) == 0)))
+            {
+                inputSums (port, input);
+            }
+        }
+    }
+
+    /** Every voice alone, on copies of its inputs, its outputs copied back side by side
+        (padding lanes taking lane 0's). */
+    void eachAlone (const ModulePlan& shape) noexcept
+    {
+        run.inputsApart (shape.inputs);
+        for (int l = 0; l < group.count; ++l)
+        {
+            runModule (run.alone (l, shape.inputs));
+            run.takeFlags (l);
+        }
+
+        const auto* voiceOut = run.voiceOut;
+        const int b = group.count > 1 ? 1 : 0, c = group.count > 2 ? 2 : 0, d = group.count > 3 ? 3 : 0;
+        for (int port = 0; port < shape.outputs; ++port)
+            sideBySide<kRunLength> (run.out[port], voiceOut[0][port], voiceOut[b][port], voiceOut[c][port], voiceOut[d][port]);
+    }
+
+    /** Runs the module in its side-by-side form, for the types that have one and when the
+        voices can take it together; false when each voice is to run it alone. */
+    bool together (int type) noexcept
+    {
+        bool taken = false;
+        switch (type)
+        {
+            case typeFilter:   taken = runFilterLanes (run); break;
+            case typeEnv:      taken = runEnvLanes (run); break;
+            case typeOsc:      taken = runOscLanes (run); break;
+            case typeKeyboard: runKeyboardLanes (run); taken = true; break;
+            case typeLfo:      taken = runLfoLanes (run); break;
+            case typeNoise:    taken = runNoiseLanes (run); break;
+            case typeVca:      runVcaLanes (run); taken = true; break;
+            case typeOut:      runOutLanes (run); taken = true; break;
+            default:           return false;
+        }
+        group.engine.laneRuns[(size_t) type] += taken ? 1u : 0u;
+        return taken;
+    }
+
+    /** Makes safe what the module (of `Outputs` outputs) left unsafe, notes what each voice
+        held, and keeps in each voice's state its outputs at the run's last sample. */
+    template <int Outputs>
+    void finish (int index) noexcept
+    {
+        auto& lanes = group.lanes;
+        for (int port = 0; port < Outputs; ++port)
+            if ((run.safe >> port & 1u) == 0)
+                run.makeSafe (port);
+
+        std::copy (run.held.begin(), run.held.end(), lanes.held[index]);
+        std::copy (run.zero.begin(), run.zero.end(), lanes.zero[index]);
+        for (int l = 0; l < group.count; ++l)
+        {
+            float* last = run.state[l]->out;
+            for (int port = 0; port < Outputs; ++port)
+                last[port] = run.out[port][kRunLength - 1][l];
+        }
+    }
+
+    Engine::ModState* states[kMaxLanes] {};                 // each lane's voice's module states
+    const float (*values[kMaxLanes])[kMaxModuleParams] {};  // and its module values
+};
+} // namespace
+
+void SideBySide::run() noexcept
+{
+    Lanes view { *this, LaneRun { engine, layer, runs } };
+    auto& run = view.run;
+    run.count = count;
+    run.all = (1 << count) - 1;
+    run.voiceIn = lanes.voiceIn;
+    run.voiceOut = lanes.voiceOut;
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        auto& voice = runs[l < count ? l : 0]->voice;
+        view.states[l] = voice.mods.data();
+        view.values[l] = voice.moduleValues;
+    }
+
+    // The voices' pitches side by side (padding lanes taking lane 0's).
+    const int b = count > 1 ? 1 : 0, c = count > 2 ? 2 : 0, d = count > 3 ? 3 : 0;
+    sideBySide<kRunLength> (lanes.pitch, runs[0]->pitch, runs[b]->pitch, runs[c]->pitch, runs[d]->pitch);
+    run.pitch = lanes.pitch;
+    run.pitchHeld = 0;
+    for (int l = 0; l < count; ++l)
+        run.pitchHeld |= runs[l]->pitchHeld ? 1 << l : 0;
+
+    for (int index = 0; index < modules; ++index)
+    {
+        const auto shape = plan.modules[(size_t) index];
+        if (shape.outputs < 0)
+            continue;   // a type outside the catalogue is skipped; its outputs stay as they are
+
+        view.setUp (index, shape);
+        if (! view.together (layer.modules[(size_t) index].type))
+            view.eachAlone (shape);
+        switch (shape.outputs)
+        {
+            case 0: view.finish<0> (index); break;
+            case 1: view.finish<1> (index); break;
+            case 2: view.finish<2> (index); break;
+            case 3: view.finish<3> (index); break;
+            default: view.finish<4> (index); break;
+        }
+    }
+
+    // The voice's sound is the OUT module's left, right and pan, which its mix reads from its
+    // own buffers.
+    const int out = layer.outIndex;
+    if (out >= 0 && out < modules)
+    {
+        const int writes = std::min ((int) plan.modules[(size_t) out].outputs, 3);
+        for (int port = 0; port < writes; ++port)
+        {
+            float* to[kMaxLanes];
+            for (int l = 0; l < kMaxLanes; ++l)
+                to[l] = l < count ? voiceBuffers[l]->outputs[out][port] + RunBuffers::lead : lanes.voiceIn[l][port];
+            apart<kRunLength> (lanes.outputs[out][port], to[0], to[1], to[2], to[3]);
+        }
+        for (int l = 0; l < count; ++l)
+        {
+            unsigned held = 0;
+            for (int port = 0; port < writes; ++port)
+                held |= (unsigned) (lanes.held[out][port] >> l & 1) << port;
+            voiceBuffers[l]->held[out] = (std::uint8_t) held;
+        }
+    }
+    ++engine.sideBySideRuns;
+}
+} // namespace vuro::tolvane
