@@ -160,8 +160,16 @@ void runOutLanes (LaneRun& run) noexcept
     const Float4 pan = run.eachVoice ([&] (int l) { return run.p[l][1]; });
     const Float4 low (-1.0f), high (1.0f);
 
+    // L is looked at as it is made: where every voice's lies within the limit it is safe.
+    const Float4 bound (kOutputLimit);
+    Float4 fine = atLeast (bound, Float4 (0.0f));
     for (int i = 0; i < kRunLength; ++i)
-        (Float4::load (run.in[0][i]) * level).store (run.out[0][i]);
+    {
+        const Float4 y = Float4::load (run.in[0][i]) * level;
+        y.store (run.out[0][i]);
+        fine = select (fine, atLeast (bound, abs (y)), Float4 (0.0f));
+    }
+    run.safe |= (lanesOf (fine) & run.all) == run.all ? 1u : 0u;
 
     // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is; it holds in the
     // voices whose pan input holds.
@@ -181,7 +189,8 @@ void runOutLanes (LaneRun& run) noexcept
     }
 
     // With nothing in R, L goes to both sides: the same values, made safe once.
-    run.makeSafe (0);
+    if ((run.safe & 1u) == 0)
+        run.makeSafe (0);
     for (int i = 0; i < kRunLength; ++i)
         Float4::load (run.out[0][i]).store (run.out[1][i]);
     run.safe |= 3u;

@@ -222,12 +222,11 @@ struct Lanes
 
         std::copy (run.held.begin(), run.held.end(), lanes.held[index]);
         std::copy (run.zero.begin(), run.zero.end(), lanes.zero[index]);
-        for (int l = 0; l < group.count; ++l)
-        {
-            float* last = run.state[l]->out;
+
+        // The last lane first: a padding lane shares lane 0's state, which lane 0 then writes.
+        for (int l = kMaxLanes - 1; l >= 0; --l)
             for (int port = 0; port < Outputs; ++port)
-                last[port] = run.out[port][kRunLength - 1][l];
-        }
+                run.state[l]->out[port] = run.out[port][kRunLength - 1][l];
     }
 
     Engine::ModState* states[kMaxLanes] {};                 // each lane's voice's module states
@@ -285,18 +284,16 @@ void SideBySide::run() noexcept
         const int writes = std::min ((int) plan.modules[(size_t) out].outputs, 3);
         for (int port = 0; port < writes; ++port)
         {
-            float* to[kMaxLanes];
-            for (int l = 0; l < kMaxLanes; ++l)
-                to[l] = l < count ? voiceBuffers[l]->outputs[out][port] + RunBuffers::lead : lanes.voiceIn[l][port];
+            // Padding lanes go to scratch.
+            float* to[kMaxLanes] { lanes.voiceIn[0][port], lanes.voiceIn[1][port], lanes.voiceIn[2][port], lanes.voiceIn[3][port] };
+            for (int l = 0; l < count; ++l)
+                to[l] = voiceBuffers[l]->outputs[out][port] + RunBuffers::lead;
             apart<kRunLength> (lanes.outputs[out][port], to[0], to[1], to[2], to[3]);
         }
+
+        const unsigned left = lanes.held[out][0], right = lanes.held[out][1], pan = lanes.held[out][2];
         for (int l = 0; l < count; ++l)
-        {
-            unsigned held = 0;
-            for (int port = 0; port < writes; ++port)
-                held |= (unsigned) (lanes.held[out][port] >> l & 1) << port;
-            voiceBuffers[l]->held[out] = (std::uint8_t) held;
-        }
+            voiceBuffers[l]->held[out] = (std::uint8_t) ((left >> l & 1u) | (right >> l & 1u) << 1 | (pan >> l & 1u) << 2);
     }
     ++engine.sideBySideRuns;
 }

@@ -206,8 +206,11 @@ bool holdSustains (LaneRun& run) noexcept
 }
 
 /** The held decay (or, with `Sustain`, the settling at the sustain) of every voice side by
-    side, up to the sample where any voice's decay would end or any voice's step stop moving
-    it; every voice takes up that sample alone, as envSamples. */
+    side, up to the sample where any voice's decay would end; every voice takes up that sample
+    alone, as envSamples. A voice whose step stops moving its level repeats that level to the
+    end of the run, as envSamples does, which is where the lane goes anyway: the same level
+    gives the same step. Stopped from the first sample, envSamples holds the level, and so the
+    voice's output is noted held here. */
 template <bool Sustain>
 [[gnu::always_inline]] inline void heldLanes (LaneRun& run) noexcept
 {
@@ -226,14 +229,16 @@ template <bool Sustain>
 
     const int all = run.all;
     auto* y = run.out[0];
+    int stopped = 0;   // the voices whose level stood still from the first sample
     int i = 0;
     for (; i < kRunLength; ++i)
     {
         const Float4 next = Sustain ? sustainStep (x, target, step) : x + (target - x) * step;
-        const int moved = lanesOf (lessThan (next, x) | lessThan (x, next));
-        const int arrived = Sustain ? 0 : lanesOf (lessThan (abs (next - target), near));
-        if (((arrived | ~moved) & all) != 0)
-            break;
+        if constexpr (! Sustain)
+            if ((lanesOf (lessThan (abs (next - target), near)) & all) != 0)
+                break;
+        if (i == 0)
+            stopped = lanesOf (select (atLeast (next, x), atLeast (x, next), Float4 (0.0f))) & all;
 
         x = next;
         (scale * x).store (y[i]);
@@ -242,15 +247,21 @@ template <bool Sustain>
     x.store (level);
     for (int l = 0; l < run.count; ++l)
         run.state[l]->s[0] = level[l];
-    if (i == kRunLength)
-        return;
 
-    for (int l = 0; l < run.count; ++l)
+    // From sample i on (where a decay ends) each voice alone: one whose level stood still
+    // repeats it there, noting nothing.
+    if (i < kRunLength)
     {
-        auto& m = run.alone (l, 0);
-        envSamples (m, i);
-        run.takeBack (l, 1, i);
+        for (int l = 0; l < run.count; ++l)
+        {
+            auto& m = run.alone (l, 0);
+            envSamples (m, i);
+            run.takeBack (l, 1, i);
+        }
     }
+
+    run.held[0] |= (std::uint8_t) stopped;
+    run.zero[0] |= (std::uint8_t) (zeroLanes (safeValues (Float4::load (y[0]))) & stopped);
 }
 } // namespace
 

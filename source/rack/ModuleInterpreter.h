@@ -173,8 +173,9 @@ struct ModuleRun
     int begin = 0, end = 0;    // the samples of the run to work through now
     bool wholeRun = false;     // begin..end is the whole run (not one turn in a feedback loop), and
                                // all kRunLength slots of the outputs may be written
-    const float* in[kMaxPorts] {};   // per input port, its sum at each sample of the run
-    float* out[kMaxPorts] {};        // per output, its value at each sample of the run
+    const float* in[kMaxPorts];      // per input port, its sum at each sample of the run
+    float* out[kMaxPorts];           // per output, its value at each sample of the run
+                                     // (both set for every module before it runs)
     unsigned steady = 0;             // per input port (a bit each), it holds one value over the run
     unsigned safe = 0;               // per output (a bit each), the module made it safe itself
     unsigned held = 0;               // per output, it holds one value over the whole run
