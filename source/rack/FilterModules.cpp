@@ -353,6 +353,7 @@ template <int Type>
     const auto* x = run.in[0];
     auto* y = run.out[0];
     const int all = run.all;
+    WithinLimit rows;
     int i = 0;
     for (; i < kRunLength; ++i)
     {
@@ -378,6 +379,7 @@ template <int Type>
 
         const Float4 out = filterStep<Type> (in, g, k, den, firstDen, resOf, s);
         out.store (y[i]);
+        rows.look (out);
 
         if ((lanesOf (atLeast (Float4 (std::numeric_limits<float>::max()), abs (out))) & all) != all)
             break;
@@ -394,7 +396,10 @@ template <int Type>
         st.tick = tick;
     }
     if (i == kRunLength)
+    {
+        run.safeWhere (0, rows);
         return;
+    }
 
     // A voice whose output went wrong at sample i starts again from silence there, as
     // filterSamples does; every voice then goes on alone.

@@ -81,8 +81,14 @@ void runKeyboardLanes (LaneRun& run) noexcept
 
     // The pitch as it is; in a voice whose pitch holds, its one value (made safe with the
     // rest if need be) marks the output held.
+    WithinLimit rows;
     for (int i = 0; i < kRunLength; ++i)
-        Float4::load (run.pitch[i]).store (run.out[0][i]);
+    {
+        const Float4 x = Float4::load (run.pitch[i]);
+        x.store (run.out[0][i]);
+        rows.look (x);
+    }
+    run.safeWhere (0, rows);
     run.held[0] = (std::uint8_t) run.pitchHeld;
     run.zero[0] = (std::uint8_t) (zeroLanes (safeValues (Float4::load (run.pitch[0]))) & run.pitchHeld);
 }
@@ -161,15 +167,14 @@ void runOutLanes (LaneRun& run) noexcept
     const Float4 low (-1.0f), high (1.0f);
 
     // L is looked at as it is made: where every voice's lies within the limit it is safe.
-    const Float4 bound (kOutputLimit);
-    Float4 fine = atLeast (bound, Float4 (0.0f));
+    WithinLimit rows;
     for (int i = 0; i < kRunLength; ++i)
     {
         const Float4 y = Float4::load (run.in[0][i]) * level;
         y.store (run.out[0][i]);
-        fine = select (fine, atLeast (bound, abs (y)), Float4 (0.0f));
+        rows.look (y);
     }
-    run.safe |= (lanesOf (fine) & run.all) == run.all ? 1u : 0u;
+    run.safeWhere (0, rows);
 
     // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is; it holds in the
     // voices whose pan input holds.

@@ -57,6 +57,18 @@ inline Float4 maskOf (int lanes) noexcept
     return lessThan (Float4 (0.0f), Float4::load (ones));
 }
 
+/** Rows looked at as a form makes them: whether every voice's values lie within the output
+    limit (a NaN never does). */
+struct WithinLimit
+{
+    Float4 fine = atLeast (Float4 (kOutputLimit), Float4 (0.0f));
+
+    void look (Float4 row) noexcept { fine = select (fine, atLeast (Float4 (kOutputLimit), abs (row)), Float4 (0.0f)); }
+
+    /** Whether every one of `lanes` (a bit each) has been within the limit. */
+    bool of (int lanes) const noexcept { return (lanesOf (fine) & lanes) == lanes; }
+};
+
 struct LaneRun
 {
     Engine& engine;
@@ -177,12 +189,15 @@ struct LaneRun
     /** Whether every voice's values of output `port` lie within the output limit. */
     bool within (int port) const noexcept
     {
-        const Float4 bound (kOutputLimit);
-        Float4 fine = atLeast (bound, abs (Float4::load (out[port][0])));
-        for (int i = 1; i < kRunLength; ++i)
-            fine = select (fine, atLeast (bound, abs (Float4::load (out[port][i]))), Float4 (0.0f));
-        return (lanesOf (fine) & all) == all;
+        WithinLimit rows;
+        for (int i = 0; i < kRunLength; ++i)
+            rows.look (Float4::load (out[port][i]));
+        return rows.of (all);
     }
+
+    /** Output `port`, looked at as it was made, is safe where every voice's rows were within
+        the limit. */
+    void safeWhere (int port, const WithinLimit& rows) noexcept { safe |= rows.of (all) ? 1u << port : 0u; }
 
     /** Makes output `port` safe in every voice (values within the limit stay as they are). */
     void makeSafe (int port) noexcept

@@ -177,13 +177,6 @@ void envSamples (ModuleRun& m, int from) noexcept
     st.high = high;
 }
 
-/** Whether voice l's ENV has no GATE cable, the key down and the stage `stage`. */
-bool heldIn (const LaneRun& run, int l, int stage) noexcept
-{
-    const auto& st = *run.state[l];
-    return ! run.patched (0) && run.voice (l).gate && st.high && st.stage == stage;
-}
-
 /** Whether every voice's ENV, at its sustain with the key held, sits where a step no longer
     moves it: then envSamples holds that level over the whole run, as held here. False, having
     done nothing, when any voice's step would still move it. */
@@ -230,6 +223,7 @@ template <bool Sustain>
     const int all = run.all;
     auto* y = run.out[0];
     int stopped = 0;   // the voices whose level stood still from the first sample
+    WithinLimit rows;
     int i = 0;
     for (; i < kRunLength; ++i)
     {
@@ -241,7 +235,9 @@ template <bool Sustain>
             stopped = lanesOf (select (atLeast (next, x), atLeast (x, next), Float4 (0.0f))) & all;
 
         x = next;
-        (scale * x).store (y[i]);
+        const Float4 out = scale * x;
+        out.store (y[i]);
+        rows.look (out);
     }
 
     x.store (level);
@@ -259,6 +255,10 @@ template <bool Sustain>
             run.takeBack (l, 1, i);
         }
     }
+    else
+    {
+        run.safeWhere (0, rows);
+    }
 
     run.held[0] |= (std::uint8_t) stopped;
     run.zero[0] |= (std::uint8_t) (zeroLanes (safeValues (Float4::load (y[0]))) & stopped);
@@ -272,11 +272,16 @@ void runEnv (ModuleRun& m) noexcept
 
 VURO_ALSO_AVX bool runEnvLanes (LaneRun& run) noexcept
 {
+    // Only with no GATE cable, every key held.
+    if (run.patched (0))
+        return false;
     int decaying = 0, sustaining = 0;
     for (int l = 0; l < run.count; ++l)
     {
-        decaying += heldIn (run, l, stageDecay) ? 1 : 0;
-        sustaining += heldIn (run, l, stageSustain) ? 1 : 0;
+        const auto& st = *run.state[l];
+        const bool held = run.voice (l).gate && st.high;
+        decaying += held && st.stage == stageDecay ? 1 : 0;
+        sustaining += held && st.stage == stageSustain ? 1 : 0;
     }
 
     if (decaying == run.count)

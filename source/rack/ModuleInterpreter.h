@@ -150,6 +150,12 @@ alignas (16) inline constexpr float kSilence[kRunLength] {};
     the voice pitch stay the same over a run. */
 struct ModuleRun
 {
+    /** A view of `voice`; its ports are set for each module before it runs. */
+    ModuleRun (Engine& e, Engine::Voice& v, const CompiledLayer& l, const float* frontAmounts) noexcept
+        : engine (e), voice (v), layer (l), front (frontAmounts)
+    {
+    }
+
     Engine& engine;
     Engine::Voice& voice;
     const CompiledLayer& layer;

@@ -138,6 +138,7 @@ void runVcaLanes (LaneRun& run) noexcept
     const Float4 exponential = lessThan (Float4 (0.0f), Float4::load (curves));
     const bool anyExponential = ! open && any (exponential);
 
+    WithinLimit rows;
     for (int i = 0; i < kRunLength; ++i)
     {
         Float4 ctrl = open ? Float4 (1.0f) : Float4::load (run.in[1][i]);
@@ -147,7 +148,9 @@ void runVcaLanes (LaneRun& run) noexcept
         const Float4 y = modulated ? atLeastZero (Float4 (1.0f) + Float4::load (run.in[2][i])) * ctrl * in * gain
                                    : ctrl * in * gain;
         y.store (run.out[0][i]);
+        rows.look (y);
     }
+    run.safeWhere (0, rows);
 }
 
 void runMix (ModuleRun& m) noexcept

@@ -403,6 +403,7 @@ template <typename D>
     const D one (1.0), two (2.0), zero (0.0);
 
     auto* y = run.out[0];
+    WithinLimit rows;
     for (int i = 0; i < kRunLength; ++i)
     {
         D x = t + step;
@@ -431,8 +432,11 @@ template <typename D>
                     lanes[l] = analog::saw (at[l], dt[l]);
             v = Float4::load (lanes);
         }
-        (v * gain).store (y[i]);
+        const Float4 out = v * gain;
+        out.store (y[i]);
+        rows.look (out);
     }
+    run.safeWhere (0, rows);
 
     t.storeUnaligned (phase);
     for (int l = 0; l < run.count; ++l)
