@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/LayerParams.h"
+#include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,16 @@ inline void setPlain (VuroTorvellaProcessor& p, int row, float value)
 {
     auto* parameter = p.params[(size_t) row];
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** Every wind on, with TAPS, ECHO and SPACE: the rich sound the instrument benches play. */
+inline void turnOnWindsAndTails (VuroTorvellaProcessor& p)
+{
+    namespace row = vuro::torvella::row;
+    for (int wind = 0; wind < row::numWinds; ++wind)
+        setPlain (p, row::wind (wind, vuro::tolvane::rowOn), 1.0f);
+    for (const int r : { row::tapsOn, row::echoOn, row::spaceOn })
+        setPlain (p, r, 1.0f);
 }
 
 inline void countVoices (benchmark::State& state, const VuroTorvellaProcessor& p)

@@ -1,5 +1,3 @@
-#include "params/LayerParams.h"
-#include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 
 #include "InstrumentRig.h"
@@ -17,7 +15,6 @@
 // core's real time (the goal is below 25 %), and the voices sounding at the end.
 namespace
 {
-using vuro::bench::setPlain;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
@@ -29,11 +26,7 @@ void renderInstrument (benchmark::State& state)
     auto& p = *processor;
     p.prepareToPlay (rate, blockSize);
 
-    namespace row = vuro::torvella::row;
-    for (int wind = 0; wind < row::numWinds; ++wind)
-        setPlain (p, row::wind (wind, vuro::tolvane::rowOn), 1.0f);
-    for (const int r : { row::tapsOn, row::echoOn, row::spaceOn })
-        setPlain (p, r, 1.0f);
+    vuro::bench::turnOnWindsAndTails (p);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;

@@ -1,5 +1,3 @@
-#include "params/LayerParams.h"
-#include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 
 #include "InstrumentRig.h"
@@ -22,7 +20,6 @@
 // winds on with TAPS, ECHO and SPACE on.
 namespace
 {
-using vuro::bench::setPlain;
 
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
@@ -43,14 +40,8 @@ void processorIdle (benchmark::State& state)
     auto& p = *processor;
     p.prepareToPlay (rate, blockSize);
 
-    namespace row = vuro::torvella::row;
     if (state.range (0) == 1)
-    {
-        for (int wind = 0; wind < row::numWinds; ++wind)
-            setPlain (p, row::wind (wind, vuro::tolvane::rowOn), 1.0f);
-        for (const int r : { row::tapsOn, row::echoOn, row::spaceOn })
-            setPlain (p, r, 1.0f);
-    }
+        vuro::bench::turnOnWindsAndTails (p);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;

@@ -31,6 +31,15 @@ bool sameBits (float a, float b)
     return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
 }
 
+/** The first sample where the two runs differ in their bits, or -1. */
+long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! sameBits (a[i], b[i]))
+            return (long) i;
+    return -1;
+}
+
 float dest (const char* name)
 {
     return (float) vuro::torvella::findDest (name);
@@ -146,22 +155,16 @@ TEST (HeldModulation, BlocksThatStartFromTheLastBlocksModulationPlayWhatAWholePa
 
         EXPECT_GT (held, 100) << c.what << ": blocks that could keep what the last one left";
         ASSERT_EQ (out[0].size(), out[1].size());
-        long differ = -1;
-        for (size_t i = 0; i < out[0].size() && differ < 0; ++i)
-            if (! sameBits (out[0][i], out[1][i]))
-                differ = (long) i;
-        EXPECT_EQ (differ, -1) << c.what;
-        long deltaDiffer = -1;
-        for (size_t i = 0; i < deltas[0].size() && deltaDiffer < 0; ++i)
-            if (! sameBits (deltas[0][i], deltas[1][i]))
-                deltaDiffer = (long) i;
-        EXPECT_EQ (deltaDiffer, -1) << c.what << ": the winds' deltas";
+        EXPECT_EQ (firstDifference (out[0], out[1]), -1) << c.what;
+        EXPECT_EQ (firstDifference (deltas[0], deltas[1]), -1) << c.what << ": the winds' deltas";
 
         float loudest = 0.0f;
         for (const float x : out[0])
             loudest = std::max (loudest, std::abs (x));
         if (c.notes)
+        {
             EXPECT_GT (loudest, 0.01f) << c.what;
+        }
     }
 }
 } // namespace
