@@ -42,13 +42,9 @@ struct Lanes
         for (int j = wiring.first; j < wiring.last; ++j)
         {
             const auto& input = layer.inputs[(size_t) j];
-            float weight = 1.0f;
-            if (input.front >= 0)
-            {
-                weight = isFrontDest (input.front) ? front[input.front] : 0.0f;
-                if (weight == 0.0f)
-                    continue;
-            }
+            const float weight = cableWeight (input.front, front);
+            if (weight == 0.0f)
+                continue;
 
             const int source = input.module;
             if (! wiring.checked && ! writesOutput (layer, group.modules, source, input.port))

@@ -195,13 +195,9 @@ struct Render
         for (int j = wiring.first; j < wiring.last; ++j)
         {
             const auto& input = layer.inputs[(size_t) j];
-            float weight = 1.0f;
-            if (input.front >= 0)
-            {
-                weight = isFrontDest (input.front) ? front[input.front] : 0.0f;
-                if (weight == 0.0f)
-                    continue;
-            }
+            const float weight = cableWeight (input.front, front);
+            if (weight == 0.0f)
+                continue;
 
             // Only outputs a module writes are read (the compile step lets no other through; a
             // layer made by hand could name any, which then carry nothing).

@@ -37,6 +37,13 @@ inline constexpr int kNumFrontAmounts = 6;   // OFF and the five destinations
     amounts with a non-zero weight. */
 constexpr bool isFrontDest (int front) noexcept { return front >= frontPitch && front <= frontPan; }
 
+/** What a cable's samples are scaled by in a run: 1 for a plain cable; for a FRONT cable, the
+    FRONT knob it names, or 0 when it names none. A weight of 0 adds nothing. */
+constexpr float cableWeight (int front, const float* frontKnobs) noexcept
+{
+    return front < 0 ? 1.0f : isFrontDest (front) ? frontKnobs[front] : 0.0f;
+}
+
 /** One placed module. Ids are stable handles, unique in their patch and never reused. */
 struct Module
 {
