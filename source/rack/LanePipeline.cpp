@@ -272,25 +272,29 @@ void SideBySide::run() noexcept
         }
     }
 
+    ++engine.sideBySideRuns;
+}
+
+void SideBySide::handOut() noexcept
+{
     // The voice's sound is the OUT module's left, right and pan, which its mix reads from its
     // own buffers.
     const int out = layer.outIndex;
-    if (out >= 0 && out < modules)
-    {
-        const int writes = std::min ((int) plan.modules[(size_t) out].outputs, 3);
-        for (int port = 0; port < writes; ++port)
-        {
-            // Padding lanes go to scratch.
-            float* to[kMaxLanes] { lanes.voiceIn[0][port], lanes.voiceIn[1][port], lanes.voiceIn[2][port], lanes.voiceIn[3][port] };
-            for (int l = 0; l < count; ++l)
-                to[l] = voiceBuffers[l]->outputs[out][port] + RunBuffers::lead;
-            apart<kRunLength> (lanes.outputs[out][port], to[0], to[1], to[2], to[3]);
-        }
+    if (out < 0 || out >= modules)
+        return;
 
-        const unsigned left = lanes.held[out][0], right = lanes.held[out][1], pan = lanes.held[out][2];
+    const int writes = std::min ((int) plan.modules[(size_t) out].outputs, 3);
+    for (int port = 0; port < writes; ++port)
+    {
+        // Padding lanes go to scratch.
+        float* to[kMaxLanes] { lanes.voiceIn[0][port], lanes.voiceIn[1][port], lanes.voiceIn[2][port], lanes.voiceIn[3][port] };
         for (int l = 0; l < count; ++l)
-            voiceBuffers[l]->held[out] = (std::uint8_t) ((left >> l & 1u) | (right >> l & 1u) << 1 | (pan >> l & 1u) << 2);
+            to[l] = voiceBuffers[l]->outputs[out][port] + RunBuffers::lead;
+        apart<kRunLength> (lanes.outputs[out][port], to[0], to[1], to[2], to[3]);
     }
-    ++engine.sideBySideRuns;
+
+    const unsigned left = lanes.held[out][0], right = lanes.held[out][1], pan = lanes.held[out][2];
+    for (int l = 0; l < count; ++l)
+        voiceBuffers[l]->held[out] = (std::uint8_t) ((left >> l & 1u) | (right >> l & 1u) << 1 | (pan >> l & 1u) << 2);
 }
 } // namespace vuro::tolvane

@@ -24,7 +24,11 @@ struct SideBySide
     LaneBuffers& lanes;
 
     /** Every module through a whole run of kRunLength samples (a shorter one is left to the
-        voices' own views), then OUT's outputs and held bits into each voice's buffers. */
+        voices' own views); OUT's outputs stay side by side in `lanes`. */
     void run() noexcept;
+
+    /** OUT's outputs and held bits out of the run into each voice's buffers, for a mix that
+        takes the voices one by one. */
+    void handOut() noexcept;
 };
 } // namespace vuro::tolvane

@@ -337,6 +337,9 @@ public:
     // group's voices through each module one view at a time).
     std::uint64_t sideBySideRuns = 0;
 
+    // The runs whose voices went into their mix side by side, straight from OUT's rows.
+    std::uint64_t mixesTogether = 0;
+
 private:
     int voiceModeOf (int layer) const noexcept;
     int unisonOf (int layer) const noexcept;

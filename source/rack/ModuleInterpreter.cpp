@@ -520,6 +520,67 @@ bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, flo
     return false;
 }
 
+/** Adds a whole run of a group's voices, OUT's left and right side by side in `rows`, into
+    each voice's left and right at samples first..first+kRunLength-1, as mixVoice adds each: in
+    voice order sample by sample, with the same gains, and the wind's peak raised alike. Only
+    for voices that all sound (none killed, every key held) and whose pan holds over the run;
+    false, having done nothing, for any other group. */
+bool mixTogether (VoiceLane* const* lanes, int count, const LaneBuffers& rows, Engine::LayerState& windState,
+                  int outIndex, int modules, float windPan, int first) noexcept
+{
+    const int all = (1 << count) - 1;
+    if (outIndex < 0 || outIndex >= modules || (rows.held[outIndex][2] & all) != all)
+        return false;
+    for (int l = 0; l < count; ++l)
+        if (lanes[l]->voice.killed || ! lanes[l]->voice.gate)
+            return false;
+
+    // Each voice's level and its share of it on each side; padding lanes add nothing anywhere.
+    alignas (16) float levels[kMaxLanes] {}, leftGains[kMaxLanes] {}, rightGains[kMaxLanes] {};
+    const auto* pan = rows.outputs[outIndex][2][0];
+    for (int l = 0; l < count; ++l)
+    {
+        auto& lane = *lanes[l];
+        const float a = lane.voice.fade * lane.gain;
+        lane.followPan (limit (pan[l] + lane.voice.panOffset + windPan, -1.0f, 1.0f));
+        levels[l] = a;
+        leftGains[l] = lane.leftShare * a;
+        rightGains[l] = lane.rightShare * a;
+    }
+
+    const Float4 level = Float4::load (levels);
+    Float4 peaks (windState.peak);
+    const auto side = [&]<bool Left> (const float* gains, const float (*samples)[kMaxLanes]) noexcept
+    {
+        const Float4 gain = Float4::load (gains);
+        for (int i = 0; i < kRunLength; i += 4)
+        {
+            Float4 products[kMaxLanes];
+            for (int j = 0; j < 4; ++j)
+            {
+                const Float4 x = Float4::load (samples[i + j]);
+                products[j] = gain * x;
+                if constexpr (Left)
+                    peaks = maxOf (peaks, abs (level * x));
+            }
+            transpose (products[0], products[1], products[2], products[3]);
+            for (int l = 0; l < count; ++l)
+            {
+                float* to = (Left ? lanes[l]->left : lanes[l]->right) + first + i;
+                (Float4::loadUnaligned (to) + products[l]).storeUnaligned (to);
+            }
+        }
+    };
+    side.template operator()<true> (leftGains, rows.outputs[outIndex][0]);
+    side.template operator()<false> (rightGains, rows.outputs[outIndex][1]);
+
+    float peak = windState.peak;
+    for (int l = 0; l < kMaxLanes; ++l)
+        peak = std::max (peak, peaks.lane (l));
+    windState.peak = peak;
+    return true;
+}
+
 /** An envelope that no longer moves: idle, or an ENV whose release has all but ended. */
 bool envelopesIdle (const Engine::Voice& voice, const CompiledLayer& layer, int count) noexcept
 {
@@ -732,11 +793,22 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
                 }
             }
 
-            // A whole run of a plan that fits goes side by side from module to module.
+            // A whole run of a plan that fits goes side by side from module to module, and into
+            // the voices' mix side by side where they all sound.
             if (voiceCount > 1 && n == kRunLength && plan->sideBySide)
+            {
                 sideBySideRun.run();
+                if (mixTogether (lanes, voiceCount, sideBySideBuffers, windState, layer.outIndex, count, windPan, first))
+                {
+                    ++mixesTogether;
+                    continue;
+                }
+                sideBySideRun.handOut();
+            }
             else if (count > 0)
+            {
                 render.runModules (n);
+            }
 
             for (int l = 0; l < voiceCount; ++l)
                 if (mixVoice (*lanes[l], windState, layer.outIndex, windPan, fadeStep, first, n))

@@ -337,6 +337,140 @@ TEST (DefaultRackGroups, GoSideBySideThroughout)
         EXPECT_GT (rig.engine->laneRuns[(size_t) type], 0u) << getModuleSpec (type).name;
 }
 
+struct MixCase
+{
+    const char* name;
+    bool panMoves;       // an LFO moves every voice's pan
+    int releasedAt;      // the slice where the second voice's key lets go (-1: never)
+    bool mixedTogether;  // the group is expected to go into its mix side by side
+};
+
+void PrintTo (const MixCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GroupMix : public ::testing::TestWithParam<MixCase>
+{
+};
+
+/** A saw into L and a sine into R of an OUT, each voice panned on its own (its OUT PAN and its
+    spread apart) in a wind panned off centre. */
+Patch mixPatch (bool panMoves)
+{
+    PatchBuild b;
+    const int key = b.add (typeKeyboard);
+    const int osc = b.add (typeOsc);
+    const int sine = b.add (typeSine);
+    const int out = b.toOut (osc);
+    b.cable (key, 0, osc, 0);
+    b.cable (sine, 0, out, 1);
+    if (panMoves)
+    {
+        const int lfo = b.add (typeLfo, { { 1, 7.0f }, { 3, 0.8f } });
+        b.cable (lfo, 0, out, 2);
+    }
+    return b.patch;
+}
+
+/** Per voice its left samples, then the voices' right samples (met in one buffer), then the
+    wind's peak after every slice; the runs mixed side by side go to `mixes`. */
+std::vector<std::vector<float>> renderMix (const MixCase& c, bool together, std::uint64_t& mixes)
+{
+    VoiceRig rig (mixPatch (c.panMoves));
+    rig.setRow (kRowsPerWind * 0 + rowPan, 0.35f);
+    const auto& layer = rig.layer();
+    const int out = rig.indexOf (4);
+
+    constexpr int notes[] { 40, 47, 54, 61 };
+    constexpr float pans[] { -0.6f, 0.25f, 0.5f, -0.15f }, spreads[] { 0.1f, -0.3f, 0.1f, 0.0f };
+    for (int note : notes)
+        rig.play (note, 0.8f);
+
+    std::vector<Engine::Voice*> group;
+    for (auto& v : rig.engine->voices)
+        if (v.active)
+            group.push_back (&v);
+    EXPECT_EQ (group.size(), 4u);
+
+    constexpr int slices = 80;
+    std::vector<std::vector<float>> rendered (group.size() + 2);
+    for (auto& samples : rendered)
+        samples.resize ((size_t) (slices * kSliceLength));
+    auto& right = rendered[group.size()];
+    auto& peaks = rendered[group.size() + 1];
+    peaks.clear();
+
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        if (slice == c.releasedAt)
+            rig.release (notes[1]);
+
+        const int offset = slice * kSliceLength;
+        std::array<Engine::Voice*, kMaxLanes> sounding {};
+        std::array<float*, kMaxLanes> lefts {}, rights {};
+        int count = 0;
+        for (size_t v = 0; v < group.size(); ++v)
+        {
+            auto& voice = *group[v];
+            if (! voice.active)
+                continue;
+            for (int m = 0; m < layer.count; ++m)
+                for (int k = 0; k < kMaxModuleParams; ++k)
+                    voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+            voice.moduleValues[out][1] = pans[v];
+            voice.panOffset = spreads[v];
+            rig.engine->refreshCoefficients (voice, layer);
+            sounding[(size_t) count] = &voice;
+            lefts[(size_t) count] = rendered[v].data() + offset;
+            rights[(size_t) count] = right.data() + offset;
+            ++count;
+        }
+
+        if (together)
+            rig.engine->renderVoices (sounding.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
+        else
+            for (int v = 0; v < count; ++v)
+                rig.engine->renderVoice (*sounding[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
+        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+        peaks.push_back (rig.engine->layers[0].peak);
+    }
+    mixes = rig.engine->mixesTogether;
+    return rendered;
+}
+
+// A group's voices go into their mix as each voice alone does: their samples, panned and
+// weighted, in voice order, and the wind's peak.
+TEST_P (GroupMix, EachVoiceMixesAsItDoesAlone)
+{
+    const auto& c = GetParam();
+    std::uint64_t mixesTogether = 0, mixesAlone = 0;
+    const auto together = renderMix (c, true, mixesTogether);
+    const auto alone = renderMix (c, false, mixesAlone);
+    EXPECT_EQ (mixesTogether > 0, c.mixedTogether);
+    EXPECT_EQ (mixesAlone, 0u);
+
+    ASSERT_EQ (together.size(), alone.size());
+    for (size_t v = 0; v < alone.size(); ++v)
+    {
+        ASSERT_EQ (together[v].size(), alone[v].size());
+        bool sounds = false;
+        for (size_t i = 0; i < alone[v].size(); ++i)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
+                << "row " << v << " value " << i;
+            sounds = sounds || std::abs (alone[v][i]) > 1.0e-3f;
+        }
+        EXPECT_TRUE (sounds) << "row " << v;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Pans, GroupMix,
+                          ::testing::Values (MixCase { "Held", false, -1, true },
+                                             MixCase { "Moving", true, -1, false },
+                                             MixCase { "OneLetGo", false, 30, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P (HeldZeros, MixedGroups,
                           ::testing::Values (MixedCase { "AllApart", { 0.0f, -0.0f, 0.3f, 0.1f }, { -0.0f, 0.2f, -0.0f, 0.4f } },
                                              MixedCase { "SignedZeros", { -0.0f, 0.3f, -0.0f, 0.2f }, { -0.0f, -0.0f, 0.5f, 0.1f } },
