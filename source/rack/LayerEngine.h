@@ -340,7 +340,73 @@ public:
     // The runs whose voices went into their mix side by side, straight from OUT's rows.
     std::uint64_t mixesTogether = 0;
 
+    // Resting at silence: work whose inputs are bit for bit those of the last time it was done
+    // is not done again, and an output stage with nothing in it and nothing left in its
+    // memories writes zeros. Each shortcut leaves exactly what the work would have; with
+    // `resting` off every block and slice does all of it (tests compare the two).
+    bool resting = true;
+
+    /** How often each shortcut was taken: lets a test see that the rest it checks happened. */
+    struct RestCounts
+    {
+        std::uint64_t windsKept = 0;        // blocks that kept the winds' worked-out settings
+        std::uint64_t scansSkipped = 0;     // slices that looked at no voice
+        std::uint64_t outputsRested = 0;    // slices whose output stage wrote zeros
+        std::uint64_t displaysKept = 0;     // blocks whose display was already what they would show
+        std::uint64_t arpsSkipped = 0;      // arpeggiators with nothing to do, not looked at
+    } rested;
+
 private:
+    /** What the display shows while no voice sounds, apart from the module list (the rack's)
+        and the scope: laid out without padding, so that two compare with memcmp. */
+    struct DisplayInputs
+    {
+        std::uint64_t blockChanges = 0;
+        std::uint64_t rackChanges = 0;
+        std::int64_t noteCount = 0;
+        double bpm = 0.0;
+        float wheel = 0.0f, pressure = 0.0f, expression = 0.0f, scopePeak = 0.0f;
+        float peaks[kNumLayers] {};
+        int keys[kNumLayers] {};
+        int pedal = 0, hold = 0;
+    };
+
+    ParamSet preparedBlock {};          // the layer block the winds' settings were last worked out from
+    std::uint64_t preparedRack = 0;     // and rackChanges then
+    bool windsPrepared = false;         // whether those two hold anything yet
+    std::uint64_t blockChanges = 0;     // counts the blocks whose settings were worked out anew
+    bool anySounding = false;           // a voice was active at the end of the last look at them
+    std::int64_t lookedAtStarts = 0;    // startCounter at that look
+    int scopeQuiet = 0;                 // the zeros last written to the scope in a row, up to kScopeLength
+    DisplayInputs shownInputs;          // what the display was last made from
+    bool shownAtRest = false;           // and it was made with no voice and a silent scope
+
+    /** Whether no voice can be sounding: none was at the last look and none started since. */
+    bool noVoiceSounds() const noexcept { return ! anySounding && lookedAtStarts == startCounter; }
+
+    /** Looks at the voices: notes whether any is active, and the start counter then. */
+    void lookAtVoices() noexcept;
+
+    /** Whether runArp would find nothing to do for `state`: no list, no note, not running. */
+    static bool arpIdle (const LayerState& state) noexcept
+    {
+        return state.arpCount == 0 && state.arpNote < 0 && ! state.arpRunning;
+    }
+
+    /** The value of MORPH source `source` (see MorphSource) for `voice`, null for none. */
+    float sourceValue (int source, const Voice* voice) const noexcept;
+
+    /** Whether the output stage, given a silent mix, would write zeros and stay as it is: its
+        DC blockers and the scope's peak have come down to 0. */
+    bool outputAtRest() const noexcept
+    {
+        return dcInL == 0.0f && dcInR == 0.0f && dcOutL == 0.0f && dcOutR == 0.0f && scopePeak == 0.0f;
+    }
+
+    /** What renderOutput writes for a silent mix while outputAtRest(): zeros, to the buffer and
+        to the scope (unless it holds nothing else), the memories left at 0. */
+    void restOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
+
     int voiceModeOf (int layer) const noexcept;
     int unisonOf (int layer) const noexcept;
     bool glides (int layer) const noexcept;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 // The layer engine's block: the hand-over of compiled racks, the clock, the winds' per-block
 // settings, MIDI and the arpeggiators at slice starts, every sounding voice prepared and
@@ -154,6 +155,16 @@ void Engine::takePendingRack() noexcept
 
 void Engine::prepareWinds() noexcept
 {
+    // Everything worked out here follows from the layer block and the rack alone: the same
+    // block, bit for bit, on the same rack leaves the voice-mode keys, gains, front amounts and
+    // module values (and their stamps) as they are.
+    if (resting && windsPrepared && params != nullptr && preparedRack == rackChanges
+        && std::memcmp (params->data(), preparedBlock.data(), sizeof (ParamSet)) == 0)
+    {
+        ++rested.windsKept;
+        return;
+    }
+
     for (int w = 0; w < kNumLayers; ++w)
     {
         auto& state = layers[(size_t) w];
@@ -225,6 +236,12 @@ void Engine::prepareWinds() noexcept
         if (changed)
             state.valuesStamp = ++valuesStamps;
     }
+
+    windsPrepared = params != nullptr;
+    if (windsPrepared)
+        preparedBlock = *params;
+    preparedRack = rackChanges;
+    ++blockChanges;
 }
 
 void Engine::releaseSustained()
@@ -339,7 +356,12 @@ void Engine::controlChange (int controller, int value)
 
 float Engine::morphSource (int group, const Voice* voice) const noexcept
 {
-    switch (wholeRow (blockRow (rowMorphSource + std::clamp (group, 0, kNumMorphGroups - 1))))
+    return sourceValue (wholeRow (blockRow (rowMorphSource + std::clamp (group, 0, kNumMorphGroups - 1))), voice);
+}
+
+float Engine::sourceValue (int source, const Voice* voice) const noexcept
+{
+    switch (source)
     {
         case morphWheel: return wheel;
         case morphVelocity: return voice != nullptr ? voice->velocity : 0.0f;
@@ -358,7 +380,7 @@ void Engine::readMorphSources() noexcept
     for (int g = 0; g < kNumMorphGroups; ++g)
     {
         sliceMorph.source[g] = wholeRow (blockRow (rowMorphSource + g));
-        sliceMorph.value[g] = morphSource (g, nullptr);
+        sliceMorph.value[g] = sourceValue (sliceMorph.source[g], nullptr);
     }
 }
 
@@ -450,10 +472,66 @@ void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int num
         scopeWrite = (scopeWrite + 1) & (kScopeLength - 1);
         scopePeak = std::max (std::abs (yL), scopePeak * scopeFall);
     }
+
+    scopeQuiet = 0;   // not known to be zeros
+}
+
+void Engine::restOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept
+{
+    // With 0 in and 0 in the blockers, each sample comes out +0 (0 − ±0 + pole · ±0), passes
+    // the clip untouched, leaves +0 in the blockers and keeps the scope's peak at +0.
+    dcInL = dcInR = dcOutL = dcOutR = 0.0f;
+    scopePeak = 0.0f;
+
+    const int channels = buffer.getNumChannels();
+    for (int c = 0; c < std::min (channels, 2); ++c)
+        std::fill_n (buffer.getWritePointer (c, offset), numSamples, 0.0f);
+
+    // A scope that has been given only zeros since its oldest sample holds nothing else.
+    if (scopeQuiet < kScopeLength)
+    {
+        const int before = std::min (numSamples, kScopeLength - scopeWrite);
+        std::fill_n (scope.begin() + scopeWrite, before, 0.0f);
+        std::fill_n (scope.begin(), numSamples - before, 0.0f);
+        scopeQuiet = std::min (scopeQuiet + numSamples, kScopeLength);
+    }
+    scopeWrite = (scopeWrite + numSamples) & (kScopeLength - 1);
+    ++rested.outputsRested;
 }
 
 void Engine::publishDisplay (bool hold, double bpm) noexcept
 {
+    // With no voice sounding, no wind peak left and only zeros in the part of the scope it
+    // shows, the display follows from these, the rack and the block alone: made from the same
+    // ones as the display it holds, it would be that display again, bit for bit.
+    DisplayInputs inputs;
+    inputs.blockChanges = blockChanges;
+    inputs.rackChanges = rackChanges;
+    inputs.noteCount = noteOnCount.load (std::memory_order_relaxed);
+    inputs.bpm = bpm;
+    inputs.wheel = wheel;
+    inputs.pressure = pressure;
+    inputs.expression = expression;
+    inputs.scopePeak = scopePeak;
+    bool peaksDown = true;
+    for (int w = 0; w < kNumLayers; ++w)
+    {
+        const auto& state = layers[(size_t) w];
+        inputs.peaks[w] = state.peak;
+        inputs.keys[w] = state.heldCount + state.arpCount;
+        peaksDown = peaksDown && state.peak == 0.0f;
+    }
+    inputs.pedal = pedal ? 1 : 0;
+    inputs.hold = hold ? 1 : 0;
+    static_assert (sizeof (DisplayInputs) == 4 * 8 + 4 * 4 + kNumLayers * 8 + 2 * 4, "DisplayInputs has padding");
+
+    const bool atRest = noVoiceSounds() && peaksDown && scopeQuiet >= kDisplayScopeLength;
+    if (resting && atRest && shownAtRest && std::memcmp (&inputs, &shownInputs, sizeof (DisplayInputs)) == 0)
+    {
+        ++rested.displaysKept;
+        return;
+    }
+
     // One try: while the editor copies the snapshot it keeps the one it has.
     if (! displayLock.tryEnter())
         return;
@@ -510,7 +588,7 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
     display.peak = scopePeak;
     display.hold = hold;
     display.bpm = bpm;
-    display.noteCount = noteOnCount.load (std::memory_order_relaxed);
+    display.noteCount = inputs.noteCount;
 
     // The last kDisplayScopeLength samples of the ring, oldest first: at most two stretches.
     const int from = (scopeWrite - kDisplayScopeLength) & (kScopeLength - 1);
@@ -518,7 +596,15 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
     std::copy_n (scope.begin() + from, before, display.scope);
     std::copy_n (scope.begin(), kDisplayScopeLength - before, display.scope + before);
 
+    shownInputs = inputs;
+    shownAtRest = atRest;
     displayLock.exit();
+}
+
+void Engine::lookAtVoices() noexcept
+{
+    anySounding = std::any_of (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+    lookedAtStarts = startCounter;
 }
 
 void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
@@ -629,18 +715,38 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
             handleMidi ((*event).data, (*event).numBytes);
 
         for (int w = 0; w < kNumLayers; ++w)
-            runArp (w, n);
+        {
+            if (resting && arpIdle (layers[(size_t) w]))
+                ++rested.arpsSkipped;
+            else
+                runArp (w, n);
+        }
 
         std::fill (mixL.begin(), mixL.begin() + n, 0.0f);
         std::fill (mixR.begin(), mixR.begin() + n, 0.0f);
 
+        // Only the voices put anything into the mix, and a voice only starts to sound through
+        // startVoice, which moves the start counter.
+        bool mixSilent = true;
         if (const auto* rack = liveRack)
         {
-            readMorphSources();
-            renderGroups (*rack, n);
+            if (! resting || ! noVoiceSounds())
+            {
+                readMorphSources();
+                renderGroups (*rack, n);
+                lookAtVoices();
+                mixSilent = false;
+            }
+            else
+            {
+                ++rested.scansSkipped;
+            }
         }
 
-        renderOutput (buffer, offset, n);
+        if (resting && mixSilent && outputAtRest())
+            restOutput (buffer, offset, n);
+        else
+            renderOutput (buffer, offset, n);
 
         beat += n * beatsPerSample;
         seconds += n / sampleRate;
