@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using vuro::anima::Light;
@@ -99,6 +101,70 @@ TEST_F (LightTest, LinesShareTheirLightBetweenTheTwoPixelsTheyFallBetween)
         EXPECT_NEAR (totalAlpha (light), c.total, 1.0e-4f) << c.what;
         for (const auto& p : c.probes)
             EXPECT_NEAR (light.sumAt (p.x, p.y)[3], p.alpha, 1.0e-5f) << c.what << " at " << p.x << ", " << p.y;
+    }
+}
+
+TEST_F (LightTest, ALevelLineLightsItsTwoRowsAsTheWalkOverItsColumnsWould)
+{
+    // The walk the line's documentation describes, written out pixel by pixel: every whole
+    // column from the left end to the right one inside the buffer, its light shared between
+    // the row above the line's height and the one below; a pixel added to only with light.
+    // A level line's sums must be these, bit for bit.
+    constexpr int w = 40, h = 30;
+    const auto walk = [] (float x0, float x1, float y, const float rgba[4]) {
+        std::vector<float> sums ((size_t) (w * h * 4), 0.0f);
+        const float vf = std::floor (y), f = y - vf;
+        for (float u = std::max (std::ceil (std::min (x0, x1)), 0.0f); u <= std::min (std::floor (std::max (x0, x1)), (float) (w - 1)); u += 1.0f)
+            for (const auto& [row, k] : { std::pair { (int) vf, 1.0f - f }, std::pair { (int) vf + 1, f } })
+                if (k > 0.0f && row >= 0 && row < h)
+                    for (int c = 0; c < 4; ++c)
+                        sums[(size_t) ((row * w + (int) u) * 4 + c)] += k * rgba[c];
+        return sums;
+    };
+
+    const float rgba[4] = { 0.7f, 0.3f, 0.11f, 0.9f };
+    const struct
+    {
+        const char* what;
+        float x0, x1, y;
+    } cases[] = {
+        { "between rows", 2.3f, 31.7f, 10.37f }, { "on a row", 0.0f, 39.0f, 12.0f },
+        { "ends on whole columns", 4.0f, 9.0f, 3.5f }, { "right to left", 30.2f, 5.9f, 7.81f },
+        { "past both sides", -6.5f, 52.0f, 20.2f }, { "half above the top row", 3.0f, 20.0f, -0.4f },
+        { "half below the bottom row", 3.0f, 20.0f, 29.6f }, { "wholly below", 3.0f, 20.0f, 30.0f },
+        { "one column", 17.0f, 17.0f, 5.25f }, { "between two columns", 17.2f, 17.8f, 5.25f },
+    };
+
+    Canvas canvas (w, h);
+    Light light;
+    for (const auto& c : cases)
+    {
+        light.begin (canvas.g, { 0.0f, 0.0f, (float) w, (float) h });
+        light.line (c.x0, c.y, c.x1, c.y, rgba[0], rgba[1], rgba[2], rgba[3]);
+        // Added twice over the same pixels, the light must also accumulate as the walk's.
+        light.line (c.x0, c.y, c.x1, c.y, rgba[0], rgba[1], rgba[2], rgba[3]);
+        auto expected = walk (c.x0, c.x1, c.y, rgba);
+        const auto again = walk (c.x0, c.x1, c.y, rgba);
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] += again[i];
+
+        int wrong = 0, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto sum = light.sumAt (x, y);
+                bool any = false;
+                for (int k = 0; k < 4; ++k)
+                {
+                    wrong += sum[(size_t) k] == expected[(size_t) ((y * w + x) * 4 + k)] ? 0 : 1;
+                    any = any || sum[(size_t) k] != 0.0f;
+                }
+                if (any)
+                    top = std::min (top, y), bottom = std::max (bottom, y);
+            }
+        EXPECT_EQ (wrong, 0) << c.what;
+        EXPECT_EQ (light.getDirtyTop(), top) << c.what;
+        EXPECT_EQ (light.getDirtyBottom(), bottom) << c.what;
     }
 }
 

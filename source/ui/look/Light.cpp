@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace vuro::anima
 {
@@ -46,18 +47,32 @@ juce::uint8 channel (float v) noexcept
     return (juce::uint8) (std::clamp (v, 0.0f, 1.0f) * 255.0f);
 }
 
-/** One blur pass along a line of `count` cells `stride` floats apart: (2 c + before + after)
-    x 0.25 x gain, the edge cell standing in for its missing neighbour. */
-void blurLine (const float* in, float* out, int count, int stride, float gain) noexcept
+/** One blur pass along a row of `cells` cells, 4 floats each: (2 c + before + after) x 0.25 x
+    gain, the edge cell standing in for its missing neighbour. */
+void blurRow (const float* in, float* out, int cells, float gain) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    const int n = cells * 4;
+    const auto one = [&] (int j, int before, int after) { out[j] = (2.0f * in[j] + in[before] + in[after]) * 0.25f * gain; };
+    for (int j = 0; j < std::min (4, n); ++j)
+        one (j, j, std::min (j + 4, n - 4 + j % 4));
+    for (int j = 4; j < n - 4; ++j)   // the inner cells, in one run the compiler can widen
+        out[j] = (2.0f * in[j] + in[j - 4] + in[j + 4]) * 0.25f * gain;
+    for (int j = std::max (4, n - 4); j < n; ++j)
+        one (j, j - 4, j);
+}
+
+/** The same pass down the columns of `rows` rows of `rowFloats` floats, a row at a time
+    (the columns' own order would stride through the whole buffer for every cell). */
+void blurColumns (const float* in, float* out, int rows, int rowFloats, float gain) noexcept
+{
+    for (int y = 0; y < rows; ++y)
     {
-        const float* c = in + (size_t) i * (size_t) stride;
-        const float* before = in + (size_t) std::max (i - 1, 0) * (size_t) stride;
-        const float* after = in + (size_t) std::min (i + 1, count - 1) * (size_t) stride;
-        float* o = out + (size_t) i * (size_t) stride;
-        for (int k = 0; k < 4; ++k)
-            o[k] = (2.0f * c[k] + before[k] + after[k]) * 0.25f * gain;
+        const float* c = in + (size_t) y * (size_t) rowFloats;
+        const float* before = in + (size_t) std::max (y - 1, 0) * (size_t) rowFloats;
+        const float* after = in + (size_t) std::min (y + 1, rows - 1) * (size_t) rowFloats;
+        float* o = out + (size_t) y * (size_t) rowFloats;
+        for (int i = 0; i < rowFloats; ++i)
+            o[i] = (2.0f * c[i] + before[i] + after[i]) * 0.25f * gain;
     }
 }
 
@@ -116,6 +131,14 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, fl
     juce::PixelARGB clear;
     clear.setARGB (0, 0, 0, 0);
 
+    // A level trace lights long stretches of a row alike: a pixel whose light is the one
+    // before's takes the one before's tone.
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    float last[4] = { unset, unset, unset, unset };
+    juce::PixelARGB lastTone = clear;
+    float lastHalo[4] = { unset, unset, unset, unset };   // and a cell whose halo is the one before's
+    juce::PixelARGB lastHaloTone = clear;
+
     for (int x0 = 0; x0 < width; x0 += 4)
     {
         float h[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
@@ -127,7 +150,12 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, fl
             for (int k = 0; k < 4; ++k)
                 h[k] = amount * c[k];
         }
-        const auto haloAlone = haloLit ? toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone) : clear;
+        if (haloLit && ! (h[0] == lastHalo[0] && h[1] == lastHalo[1] && h[2] == lastHalo[2] && h[3] == lastHalo[3]))
+        {
+            lastHaloTone = toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone);
+            std::copy (h, h + 4, lastHalo);
+        }
+        const auto haloAlone = haloLit ? lastHaloTone : clear;
 
         const int end = std::min (x0 + 4, width);
         if (lit[x0 / 4] == 0)   // four pixels that took no light: all four as their cell
@@ -143,7 +171,15 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, fl
             else if (s[3] <= lightFloor && ! haloLit)
                 out[x] = clear;
             else
-                out[x] = toned<byAlpha, tint> (s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3], tone);
+            {
+                const float t[4] = { s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3] };
+                if (! (t[0] == last[0] && t[1] == last[1] && t[2] == last[2] && t[3] == last[3]))
+                {
+                    lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone);
+                    std::copy (t, t + 4, last);
+                }
+                out[x] = lastTone;
+            }
         }
     }
 }
@@ -254,6 +290,15 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     const float first = std::max (ceilOf (ua), 0.0f);
     const float last = std::min (floorOf (ub), (float) (along - 1));
 
+    if (m == 0.0f && ! steep && occlusion.empty())
+    {
+        // A level line (a quiet trace is one long one) gives every pixel of its two rows the
+        // same light: added as a span, the sums are those the walk below would make.
+        if (first <= last)
+            span ((int) first, (int) last, va, weight, r, g, b, a);
+        return;
+    }
+
     for (float u = first; u <= last; u += 1.0f)
     {
         const float v = va + (u - ua) * m;
@@ -274,6 +319,35 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
             add (ui, vi + 1, f * weight, r, g, b, a);
         }
     }
+}
+
+void Light::span (int x0, int x1, float v, float weight, float r, float g, float b, float a) noexcept
+{
+    const float vf = floorOf (v);
+    if (! (vf >= -1.0f && vf < (float) height))
+        return;
+    const float f = v - vf;
+    const int y = (int) vf;
+
+    const auto addRow = [&] (int row, float k) {
+        if (k <= 0.0f || row < 0 || row >= height)
+            return;
+        const float kr = k * r, kg = k * g, kb = k * b, ka = k * a;
+        for (float* p = sums.data() + ((size_t) row * (size_t) width + (size_t) x0) * 4, *end = p + (size_t) (x1 - x0 + 1) * 4;
+             p != end; p += 4)
+        {
+            p[0] += kr;
+            p[1] += kg;
+            p[2] += kb;
+            p[3] += ka;
+        }
+        auto* cells = lit.data() + (size_t) row * (size_t) cellsPerRow;
+        std::fill (cells + (x0 >> 2), cells + (x1 >> 2) + 1, (juce::uint8) 1);
+        dirtyTop = std::min (dirtyTop, row);
+        dirtyBottom = std::max (dirtyBottom, row);
+    };
+    addRow (y, (1.0f - f) * weight);
+    addRow (y + 1, f * weight);
 }
 
 std::array<float, 4> Light::sumAt (int x, int y) const noexcept
@@ -332,9 +406,8 @@ bool Light::makeHalo()
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int y = 0; y < rows; ++y)
-            blurLine (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, 4, 1.0f);
-        for (int x = 0; x < glowWidth; ++x)
-            blurLine (t + (size_t) x * 4, g + (size_t) x * 4, rows, rowFloats, haloLift);
+            blurRow (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, 1.0f);
+        blurColumns (t, g, rows, rowFloats, haloLift);
     }
     haloTop = top;
     haloBottom = bottom;
@@ -384,9 +457,11 @@ void Light::takePrints()
         std::uint64_t print = 0;
         if (y >= dirtyTop && y <= dirtyBottom)
         {
-            // FNV-1a over the lit cells' indices and the bits of their light.
-            std::uint64_t h = 1469598103934665603ull;
-            const auto mix = [&h] (std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+            // FNV-1a over the lit cells' indices and the bits of their light, one chain per
+            // channel (four chains run side by side), folded into one at the end.
+            constexpr std::uint64_t prime = 1099511628211ull;
+            std::array<std::uint64_t, 4> h { 1469598103934665603ull, 1469598103934665603ull ^ 1u, 1469598103934665603ull ^ 2u,
+                                             1469598103934665603ull ^ 3u };
             const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
             const float* row = sums.data() + (size_t) y * (size_t) width * 4;
             bool any = false;
@@ -394,15 +469,19 @@ void Light::takePrints()
                 if (cells[c] != 0)
                 {
                     any = true;
-                    mix ((std::uint32_t) c);
-                    for (const float* v = row + (size_t) c * 16, *end = row + (size_t) std::min (c * 4 + 4, width) * 4; v != end; ++v)
+                    h[0] = (h[0] ^ (std::uint32_t) c) * prime;
+                    for (const float* v = row + (size_t) c * 16, *end = row + (size_t) std::min (c * 4 + 4, width) * 4; v != end; v += 4)
                     {
-                        std::uint32_t bits;
-                        std::memcpy (&bits, v, sizeof bits);
-                        mix (bits);
+                        std::uint32_t bits[4];
+                        std::memcpy (bits, v, sizeof bits);
+                        for (size_t k = 0; k < 4; ++k)
+                            h[k] = (h[k] ^ bits[k]) * prime;
                     }
                 }
-            print = any ? (h == 0 ? 1 : h) : 0;
+            std::uint64_t folded = h[0];
+            for (size_t k = 1; k < 4; ++k)
+                folded = (folded ^ (h[k] >> 29) ^ h[k]) * prime;
+            print = any ? (folded == 0 ? 1 : folded) : 0;
         }
         const bool moved = print != prints[(size_t) y];
         rowMoved[(size_t) y] = moved ? 1 : 0;

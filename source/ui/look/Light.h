@@ -76,6 +76,8 @@ public:
 
 private:
     void add (int x, int y, float k, float r, float g, float b, float a) noexcept;
+    /** A level line's light over columns x0..x1 (inside the buffer) at row position v. */
+    void span (int x0, int x1, float v, float weight, float r, float g, float b, float a) noexcept;
     bool makeHalo();
     void clearImageRows (int from, int to);
     void writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo);

@@ -5,6 +5,7 @@
 #include "params/NoteValues.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/look/ClipWithin.h"
+#include "ui/look/LevelRuns.h"
 #include "ui/look/Legible.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Noise.h"
@@ -339,8 +340,9 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
     };
     const Rgb ink (colours.palette.ink), melt (colours.meltColour);
 
+    const auto shiftAt = [&] (float y) { return shifts[(size_t) vuro::anima::noise::bandOf (y, 2.0f, geo.meltH, numBands)]; };
     const auto addLine = [&] (float x0, float y0, float x1, float y1, const Rgb& c, float scale, float intensity) {
-        const float shift = shifts[(size_t) vuro::anima::noise::bandOf (y0, 2.0f, geo.meltH, numBands)];
+        const float shift = shiftAt (y0);
         light.line ((x0 + shift - 2.0f) * k, (y0 - 2.0f) * k, (x1 + shift - 2.0f) * k, (y1 - 2.0f) * k, c.r * scale, c.g * scale,
                     c.b * scale, intensity);
     };
@@ -373,16 +375,23 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
                                        middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
         };
 
-        auto previous = pointAt (0);
-        for (int s = scopeStride; s < scopeSize; s += scopeStride)
-        {
-            const auto next = pointAt (s);
-            addLine (previous.x, previous.y, next.x, next.y, melt, intensity, intensity);
-            if (i == numFrames - 1)
-                addLine (previous.x, previous.y + 1.0f, next.x, next.y + 1.0f, melt, 0.6f * intensity,
-                         0.6f * intensity);
-            previous = next;
-        }
+        const bool underline = i == numFrames - 1;   // the newest trail is drawn doubled, a pixel lower
+        const auto segment = [&] (juce::Point<float> a, juce::Point<float> b) {
+            addLine (a.x, a.y, b.x, b.y, melt, intensity, intensity);
+            if (underline)
+                addLine (a.x, a.y + 1.0f, b.x, b.y + 1.0f, melt, 0.6f * intensity, 0.6f * intensity);
+        };
+
+        // A quiet trail is a few long level runs. The underline may join a run only where it
+        // lies in the run's torn band: both lines then cover the same columns.
+        vuro::anima::traceLevelRuns (
+            scopeSize / scopeStride + 1, [&] (int p) { return pointAt (p * scopeStride); },
+            [&] (float y) { return ! underline || shiftAt (y) == shiftAt (y + 1.0f); },
+            [&] (juce::Point<float> p) {
+                const float column = (p.x + shiftAt (p.y) - 2.0f) * k;
+                return column == std::floor (column);
+            },
+            segment);
     }
 
     return light.compose (colours.well, faults.crack > 0.5f, colours.ink.onLight);
