@@ -1,6 +1,7 @@
 #include "WindowMap.h"
 
 #include "rack/ModuleCatalogue.h"
+#include "ui/look/AnimationRepaint.h"
 #include "ui/winds/RackView.h"
 
 #include <cxxabi.h>
@@ -120,14 +121,40 @@ void describeInto (juce::Component& c, Text& out)
 }
 } // namespace
 
+/** Sits where a buffered component keeps its image: the window asks it first about every
+    repaint inside it, then repaints as it would without it. A top-level window paints itself
+    whole without asking it (only a child's parent hands its painting over). */
+struct WindowMap::RepaintWatch final : juce::CachedComponentImage
+{
+    explicit RepaintWatch (WindowMap& m) : map (m) {}
+
+    void paint (juce::Graphics& g) override { map.window.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return noted(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return noted(); }
+    void releaseResources() override {}
+
+    bool noted()
+    {
+        if (! vuro::anima::AnimationRepaint::active())
+            map.mayHaveChanged = true;
+        return true;
+    }
+
+    WindowMap& map;
+};
+
 WindowMap::WindowMap (juce::Component& w, juce::File f) : window (w), file (std::move (f))
 {
+    window.setCachedComponentImage (new RepaintWatch (*this));
+    window.addComponentListener (this);
     startTimer (300);
 }
 
 WindowMap::~WindowMap()
 {
     stopTimer();
+    window.removeComponentListener (this);
+    window.setCachedComponentImage (nullptr);
 }
 
 std::unique_ptr<WindowMap> WindowMap::fromEnvironment (juce::Component& window)
@@ -146,14 +173,42 @@ std::string WindowMap::describe (juce::Component& top)
     return std::move (out.bytes);
 }
 
+void WindowMap::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    mayHaveChanged = true;
+}
+
+void WindowMap::componentVisibilityChanged (juce::Component&)
+{
+    mayHaveChanged = true;
+}
+
 void WindowMap::timerCallback()
 {
-    auto text = describe (window);
-    // Popup menus are windows of their own: the ones showing are listed after the main window.
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* other = juce::Desktop::getInstance().getComponent (i); other != nullptr && other != &window)
-            text += describe (*other);
-    if (text == written)
+    update();
+}
+
+void WindowMap::update()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* other = desktop.getComponent (i); other != nullptr && other != &window && other->isVisible())
+            mayHaveChanged = true;   // a menu: its items light up as the pointer moves over them
+
+    std::string text;
+    const bool describing = mayHaveChanged || ++updatesSinceDescribed >= wholeEvery;
+    if (describing)
+    {
+        mayHaveChanged = false;
+        updatesSinceDescribed = 0;
+        ++described;
+        text = describe (window);
+        // Popup menus are windows of their own: the ones showing are listed after the main window.
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* other = desktop.getComponent (i); other != nullptr && other != &window)
+                text += describe (*other);
+    }
+    if (! describing || text == written)
     {
         // Touched while nothing changes: a script reads the file's age as proof that the
         // window still answers.
@@ -163,4 +218,6 @@ void WindowMap::timerCallback()
     const auto temporary = file.getSiblingFile (file.getFileName() + ".part");
     if (temporary.replaceWithData (text.data(), text.size()) && temporary.moveFileTo (file))
         written = std::move (text);
+    else
+        mayHaveChanged = true;   // written on the next update
 }

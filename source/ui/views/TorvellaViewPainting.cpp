@@ -4,6 +4,7 @@
 #include "params/MainRows.h"
 #include "params/NoteValues.h"
 #include "processor/VuroTorvellaProcessor.h"
+#include "ui/look/AnimationRepaint.h"
 #include "ui/look/ClipWithin.h"
 #include "ui/look/LevelRuns.h"
 #include "ui/look/Legible.h"
@@ -466,6 +467,8 @@ void TorvellaView::repaintMelt (juce::Rectangle<float> area)
 
 void TorvellaView::repaintMoved()
 {
+    // The melt's layer holds no control: its repaints are frames of its picture.
+    const vuro::anima::AnimationRepaint frame;
     auto look = meltLook();
     const bool whole = layerScale <= 0.0f || ! tickedLook.has_value() || look.ground != tickedLook->ground
                        || look.plate != tickedLook->plate || look.text != tickedLook->text || look.tears || tickedLook->tears;
