@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using vuro::torvella::ui::TorvellaView;
@@ -458,6 +459,24 @@ TEST_F (TorvellaViewMouse, EachTickWritesTheOldestTrailAndAHiddenViewsClockStand
     EXPECT_FALSE (view.isShowing());
     EXPECT_EQ (view.runningTime, 0.0f);
     EXPECT_EQ (view.faults.ticks, 0);
+}
+
+TEST_F (TorvellaViewMouse, TheClockShowsMinutesSecondsAndThirtiethsHeldAt99Minutes)
+{
+    const struct
+    {
+        float seconds;
+        const char* shown;
+    } cases[] = {
+        { 0.0f, "00:00:00" },       { 65.31f, "01:05:09" },   { 3599.99f, "59:59:29" }, { 0.999f, "00:00:29" },
+        { 6005.5f, "99:05:15" },    { -4.0f, "00:00:00" },    { std::numeric_limits<float>::quiet_NaN(), "00:00:00" },
+        { std::numeric_limits<float>::infinity(), "00:00:00" },
+    };
+    for (const auto& c : cases)
+    {
+        view.runningTime = c.seconds;
+        EXPECT_EQ (view.meltCaptions().clock, juce::String (c.shown)) << c.seconds;
+    }
 }
 
 TEST_F (TorvellaViewMouse, ATinyViewTakesEveryGestureWithoutWritingNonsense)

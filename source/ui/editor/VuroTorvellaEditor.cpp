@@ -16,6 +16,10 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
+    // The editor paints every pixel it covers (paint), so the window beneath, its title bar
+    // and background, need not be painted under each repaint of a moving picture: the canvas
+    // is scaled, and the framework sees through a scaled child only that it may not cover.
+    setOpaque (true);
     addAndMakeVisible (content);
     content.addAndMakeVisible (nameSpot);
     nameSpot.onClick = [this] { thanksPage.showOver (content); };

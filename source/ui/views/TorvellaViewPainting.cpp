@@ -77,9 +77,21 @@ struct Colours
     vuro::anima::Ink ink;
 };
 
-juce::String twoDigits (int v)
+/** The running clock, "mm:ss:ff" (minutes up to 99, frames of 1/30 s), written at once: it
+    is made on every tick. */
+juce::String clockText (double seconds)
 {
-    return juce::String (v).paddedLeft ('0', 2);
+    const auto whole = (juce::int64) seconds;
+    const int parts[] = { (int) std::min<juce::int64> (whole / 60, 99), (int) (whole % 60),
+                          std::min (29, (int) ((seconds - (double) whole) * 30.0)) };
+    char text[9];
+    for (int i = 0; i < 3; ++i)
+    {
+        text[3 * i] = (char) ('0' + parts[i] / 10);
+        text[3 * i + 1] = (char) ('0' + parts[i] % 10);
+        text[3 * i + 2] = i < 2 ? ':' : '\0';
+    }
+    return juce::String (text);
 }
 
 /** What one paint of the lanes reads, worked out once. */
@@ -439,9 +451,7 @@ TorvellaView::MeltCaptions TorvellaView::meltCaptions() const
         captions.topLeft << "   HOLD";
 
     const double seconds = std::isfinite (runningTime) ? std::max (0.0, (double) runningTime) : 0.0;
-    const auto whole = (juce::int64) seconds;
-    captions.clock = twoDigits ((int) std::min<juce::int64> (whole / 60, 99)) + ":" + twoDigits ((int) (whole % 60)) + ":"
-                     + twoDigits (std::min (29, (int) ((seconds - (double) whole) * 30.0)));
+    captions.clock = clockText (seconds);
 
     if (pointerZone == melt && touch.text.isEmpty())
         captions.bottomRight = touch.hover != nullptr ? touch.hover->hint : juce::String();
