@@ -24,20 +24,23 @@ void traceLevelRuns (int numPoints, PointAt&& pointAt, MayJoin&& mayJoin, OnWhol
     {
         int end = i + 1;
         juce::Point<float> to = pointAt (end);
-        const bool level = to.y == from.y && mayJoin (from.y);
-        if (level)
+        int wholeJoints = 0;   // each point is made once; the joints are made again only when some count
+        if (to.y == from.y && mayJoin (from.y))
             for (; end + 1 < numPoints; ++end)
             {
                 const auto further = pointAt (end + 1);
                 if (further.y != from.y)
                     break;
+                wholeJoints += onWholeColumn (to) ? 1 : 0;   // `to` is now inside the run
                 to = further;
             }
         segment (from, to);
-        if (level)
-            for (int j = i + 1; j < end; ++j)
-                if (const auto joint = pointAt (j); onWholeColumn (joint))
-                    segment (joint, joint);
+        for (int j = i + 1; j < end && wholeJoints > 0; ++j)
+            if (const auto joint = pointAt (j); onWholeColumn (joint))
+            {
+                segment (joint, joint);
+                --wholeJoints;
+            }
         i = end;
         from = to;
     }

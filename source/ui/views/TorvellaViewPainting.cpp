@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The view's picture: the melt glowing with the voice's trails and torn by its faults, its
 // captions, and the four lanes with their steps, acts, lengths and live positions.
@@ -400,8 +401,10 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
         vuro::anima::traceLevelRuns (
             scopeSize / scopeStride + 1, [&] (int p) { return pointAt (p * scopeStride); },
             [&] (float y) { return ! underline || shiftAt (y) == shiftAt (y + 1.0f); },
-            [&] (juce::Point<float> p) {
-                const float column = (p.x + shiftAt (p.y) - 2.0f) * k;
+            [&, runY = std::numeric_limits<float>::quiet_NaN(), runShift = 0.0f] (juce::Point<float> p) mutable {
+                if (p.y != runY)   // a run's points share their y, and so their torn band
+                    runY = p.y, runShift = shiftAt (p.y);
+                const float column = (p.x + runShift - 2.0f) * k;
                 return column == std::floor (column);
             },
             segment);
