@@ -80,6 +80,8 @@ struct ModulePlan
     std::int8_t inputs = 0;     // input ports of its type
     std::int8_t outputs = -1;   // outputs it writes and that are made safe; -1 for a type
                                 // outside the catalogue, which is skipped
+    std::uint8_t read = 0;      // its outputs (a bit each) that some cable reads, or all of
+                                // them for an OUT, whose outputs the voice's mix reads
 };
 
 /** What the interpreter works out once for a layer: how its modules are grouped, what each

@@ -140,6 +140,7 @@ struct Lanes
         run.held = {};
         run.zero = {};
         run.safe = 0;
+        run.read = shape.read;
         run.steady = { 15, 15, 15, 15 };
         run.reached = {};
         for (int port = 0; port < kMaxPorts; ++port)

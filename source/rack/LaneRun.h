@@ -91,6 +91,8 @@ struct LaneRun
     LaneSets held {};                        // per output, the voices where it holds one value
     LaneSets zero {};                        // and those where that value is exactly 0
     unsigned safe = 0;                       // the outputs (a bit each) made safe in every voice
+    unsigned read = 0;                       // the outputs that some cable reads: of the others
+                                             // only the run's last row is kept
 
     // Each voice's own copies of the module's inputs and outputs, for a voice that takes (some
     // of) the run alone.
@@ -174,13 +176,28 @@ struct LaneRun
         takeFlags (lane);
     }
 
-    /** Output `port` holds, in each voice, its lane of `values` at every sample: made safe as
-        ModuleRun::hold makes it, and noted as held (and zero where it is 0). */
+    /** Output `port` holds, in each voice, its lane of `values` at every sample (or, where no
+        cable reads it, at the last): made safe as ModuleRun::hold makes it, and noted as held
+        (and zero where it is 0). */
     void hold (int port, Float4 values) noexcept
     {
         const Float4 v = safeValues (values);
-        for (int i = 0; i < kRunLength; ++i)
-            v.store (out[port][i]);
+        LaneRow* rows = out[port];
+        if ((read >> port & 1u) == 0)
+        {
+            v.store (rows[kRunLength - 1]);
+        }
+        else
+        {
+            static_assert (kRunLength % 4 == 0);
+            for (int i = 0; i < kRunLength; i += 4)
+            {
+                v.store (rows[i]);
+                v.store (rows[i + 1]);
+                v.store (rows[i + 2]);
+                v.store (rows[i + 3]);
+            }
+        }
         held[(size_t) port] = 15;
         zero[(size_t) port] = (std::uint8_t) zeroLanes (v);
         safe |= 1u << port;

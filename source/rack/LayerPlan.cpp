@@ -120,6 +120,20 @@ void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept
         }
     }
 
+    // The outputs something reads: the rest matter only at the run's last sample, which the
+    // module keeps.
+    for (int m = 0; m < count; ++m)
+        for (const auto& port : plan.inputs[(size_t) m])
+            for (int j = port.first; j < port.last; ++j)
+            {
+                const auto& entry = layer.inputs[(size_t) j];
+                if (entry.module >= 0 && entry.module < count && entry.port >= 0 && entry.port < kMaxPorts)
+                    plan.modules[(size_t) entry.module].read |= (std::uint8_t) (1u << entry.port);
+            }
+    for (int m = 0; m < count; ++m)
+        if (layer.modules[(size_t) m].type == typeOut)
+            plan.modules[(size_t) m].read = (1u << kMaxPorts) - 1u;
+
     planGroups (layer, count, plan);
 
     plan.sideBySide = true;

@@ -148,6 +148,28 @@ struct VoiceLane
     float heldOut[3][kRunLength];
     float lastPan = std::numeric_limits<float>::quiet_NaN(), leftShare = 0.0f, rightShare = 0.0f;
 
+    /** Points the voice's mix at the OUT module's left, right and pan in its own buffers; an
+        output that OUT does not write reads its last value. Nothing reads silence without OUT. */
+    void readOut (const LayerPlan& plan, int outIndex, int count) noexcept
+    {
+        if (outIndex < 0 || outIndex >= count)
+            return;
+
+        const int outWrites = plan.modules[(size_t) outIndex].outputs;
+        for (int port = 0; port < 3; ++port)
+        {
+            if (port < outWrites)
+            {
+                voiceOut[port] = buffers.outputs[outIndex][port] + RunBuffers::lead;
+            }
+            else
+            {
+                std::fill (std::begin (heldOut[port]), std::end (heldOut[port]), voice.mods[(size_t) outIndex].out[port]);
+                voiceOut[port] = heldOut[port];
+            }
+        }
+    }
+
     /** The equal-power shares follow the pan only when it moves: two square roots a change. */
     bool followPan (float pan) noexcept
     {
@@ -712,25 +734,6 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             run.startBeat = startBeat;
             run.startTime = seconds;
             lane.gain = windState.gain * 0.5f / std::sqrt ((float) std::max (1, voice.unisonCount));
-
-            // The voice's sound is the OUT module's left, right and pan.
-            if (layer.outIndex >= 0 && layer.outIndex < count)
-            {
-                const int outWrites = plan->modules[(size_t) layer.outIndex].outputs;
-                for (int port = 0; port < 3; ++port)
-                {
-                    if (port < outWrites)
-                    {
-                        lane.voiceOut[port] = buffers.outputs[layer.outIndex][port] + RunBuffers::lead;
-                    }
-                    else
-                    {
-                        std::fill (std::begin (lane.heldOut[port]), std::end (lane.heldOut[port]),
-                                   voice.mods[(size_t) layer.outIndex].out[port]);
-                        lane.voiceOut[port] = lane.heldOut[port];
-                    }
-                }
-            }
         }
 
         Render render { voiceCount, plan, layer, count };
@@ -811,8 +814,11 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             }
 
             for (int l = 0; l < voiceCount; ++l)
+            {
+                lanes[l]->readOut (*plan, layer.outIndex, count);
                 if (mixVoice (*lanes[l], windState, layer.outIndex, windPan, fadeStep, first, n))
                     return;   // a killed voice's fade has ended (it is rendered on its own)
+            }
         }
     }
 

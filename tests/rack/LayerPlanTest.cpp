@@ -1,6 +1,7 @@
 #include "rack/InterpreterRig.h"
 #include "rack/ModuleInterpreter.h"
 
+#include <cstdint>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -63,6 +64,12 @@ TEST (LayerPlan, TheDefaultPatchRunsModuleByModule)
     // The FILTER's IN has two cables; its unpatched ports have no entries.
     EXPECT_EQ (plan.inputs[5][0].last - plan.inputs[5][0].first, 2);
     EXPECT_EQ (plan.inputs[5][0].direct, -1);
+
+    // The outputs some cable reads: KEYBOARD's PITCH alone of its four, the LFO's OUT (its
+    // front cables) and not its UNI, every module's one output, and all of OUT's for the mix.
+    const std::uint8_t read[] { 0b0001, 0b0001, 0b0001, 0b0001, 0b0001, 0b0001, 0b0001, 0b0001, 0b1111 };
+    for (int m = 0; m < 9; ++m)
+        EXPECT_EQ (plan.modules[(size_t) m].read, read[m]) << "module " << m;
 
     // The two envelopes take coefficients before each render; nothing else does.
     ASSERT_EQ (plan.refreshed, 2);
