@@ -177,10 +177,17 @@ void runOutLanes (LaneRun& run) noexcept
     run.safeWhere (0, rows);
 
     // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is; it holds in the
-    // voices whose pan input holds.
-    for (int i = 0; i < kRunLength; ++i)
+    // voices whose pan input holds, and where it holds in every voice its first row is all.
+    if (run.steadyInput (2))
     {
-        limit (Float4::load (run.in[2][i]) + pan, low, high).store (run.out[2][i]);
+        const Float4 held = limit (Float4::load (run.in[2][0]) + pan, low, high);
+        for (int i = 0; i < kRunLength; ++i)
+            held.store (run.out[2][i]);
+    }
+    else
+    {
+        for (int i = 0; i < kRunLength; ++i)
+            limit (Float4::load (run.in[2][i]) + pan, low, high).store (run.out[2][i]);
     }
     run.held[2] = run.steady[2];
     run.zero[2] = (std::uint8_t) (zeroLanes (Float4::load (run.out[2][0])) & run.steady[2]);

@@ -221,9 +221,17 @@ struct Lanes
         std::copy (run.zero.begin(), run.zero.end(), lanes.zero[index]);
 
         // The last lane first: a padding lane shares lane 0's state, which lane 0 then writes.
-        for (int l = kMaxLanes - 1; l >= 0; --l)
-            for (int port = 0; port < Outputs; ++port)
-                run.state[l]->out[port] = run.out[port][kRunLength - 1][l];
+        static_assert (kMaxLanes == 4);
+        Engine::ModState* const a = run.state[0], * const b = run.state[1], * const c = run.state[2], * const d = run.state[3];
+        for (int port = 0; port < Outputs; ++port)
+        {
+            const float* last = run.out[port][kRunLength - 1];
+            const float x = last[0], y = last[1], z = last[2], w = last[3];
+            d->out[port] = w;
+            c->out[port] = z;
+            b->out[port] = y;
+            a->out[port] = x;
+        }
     }
 
     Engine::ModState* states[kMaxLanes] {};                 // each lane's voice's module states

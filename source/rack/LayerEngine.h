@@ -420,7 +420,9 @@ private:
     void handleMidi (const juce::uint8* data, int numBytes);
     void keyOn (int note, float velocity);
     void controlChange (int controller, int value);
-    void prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept;
+    /** Each voice of a group of one wind takes the wind's module values (morphed for the
+        voice), its glide and the coefficients that go with them. */
+    void prepareVoices (Voice* const* group, int voiceCount, const CompiledLayer& layer) noexcept;
     void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
     void renderGroups (const CompiledRack& rack, int numSamples) noexcept;
     void publishDisplay (bool hold, double bpm) noexcept;

@@ -384,49 +384,62 @@ void Engine::readMorphSources() noexcept
     }
 }
 
-void Engine::prepareVoice (Voice& voice, const CompiledLayer& layer) noexcept
+void Engine::prepareVoices (Voice* const* group, int voiceCount, const CompiledLayer& layer) noexcept
 {
-    const int wind = std::clamp (voice.layer, 0, kNumLayers - 1);
+    if (voiceCount < 1)
+        return;
+
+    // The voices of a group share their wind, its values and its glide.
+    const int wind = std::clamp (group[0]->layer, 0, kNumLayers - 1);
     const auto& state = layers[(size_t) wind];
     const int count = std::clamp ((int) layer.count, 0, kMaxModules);
-
-    // Both are [32][12] and contiguous: the first `count` modules' values in one copy, made
-    // only when the voice does not hold the wind's current values unmorphed already.
-    if (voice.valuesStamp != state.valuesStamp || count > state.baseCount)
-        std::copy (&state.base[0][0], &state.base[0][0] + count * kMaxModuleParams, &voice.moduleValues[0][0]);
-    voice.valuesStamp = state.valuesStamp;
-
-    // Morphs move in knob space, so that a range means the same share of every knob's travel
-    // whatever its units and skew; several on one parameter add up, each clamped by the mapping.
-    // The sources that are the same for every voice were read once for the slice.
-    const float key = std::clamp ((float) (voice.note - 36) / 60.0f, 0.0f, 1.0f);
-    for (const auto& morph : layer.morphs)
-    {
-        if (morph.module < 0 || morph.module >= count || morph.param < 0 || morph.param >= kMaxModuleParams
-            || morph.source < 0 || morph.source >= kNumMorphGroups)
-            continue;
-
-        const int source = sliceMorph.source[morph.source];
-        const float from = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[morph.source]);
-        const float amount = from * morph.range;
-        if (amount == 0.0f)
-            continue;
-
-        const int type = layer.modules[(size_t) morph.module].type;
-        float& value = voice.moduleValues[morph.module][morph.param];
-        value = modFromKnob (type, morph.param, modToKnob (type, morph.param, value) + amount);
-        voice.valuesStamp = 0;   // moved away from the wind's values
-    }
-
     const float glide = windRow (wind, rowGlide);
-    voice.glideCoef = glide > 0.5f ? 1.0f - std::exp (-3.0f / ((float) sampleRate * glide * 0.001f)) : 1.0f;
+    const float glideCoef = glide > 0.5f ? 1.0f - std::exp (-3.0f / ((float) sampleRate * glide * 0.001f)) : 1.0f;
 
-    // Values the voice's coefficients were worked out from already (and at this rate) would
-    // give the same ones again.
-    if (voice.valuesStamp == 0 || voice.refreshedFor != voice.valuesStamp || voice.coefficientRate != sampleRate)
+    for (int g = 0; g < voiceCount; ++g)
     {
-        refreshCoefficients (voice, layer);
-        voice.refreshedFor = voice.valuesStamp;
+        auto& voice = *group[g];
+
+        // Both are [32][12] and contiguous: the first `count` modules' values in one copy, made
+        // only when the voice does not hold the wind's current values unmorphed already.
+        if (voice.valuesStamp != state.valuesStamp || count > state.baseCount)
+            std::copy (&state.base[0][0], &state.base[0][0] + count * kMaxModuleParams, &voice.moduleValues[0][0]);
+        voice.valuesStamp = state.valuesStamp;
+
+        // Morphs move in knob space, so that a range means the same share of every knob's travel
+        // whatever its units and skew; several on one parameter add up, each clamped by the mapping.
+        // The sources that are the same for every voice were read once for the slice.
+        if (! layer.morphs.empty())
+        {
+            const float key = std::clamp ((float) (voice.note - 36) / 60.0f, 0.0f, 1.0f);
+            for (const auto& morph : layer.morphs)
+            {
+                if (morph.module < 0 || morph.module >= count || morph.param < 0 || morph.param >= kMaxModuleParams
+                    || morph.source < 0 || morph.source >= kNumMorphGroups)
+                    continue;
+
+                const int source = sliceMorph.source[morph.source];
+                const float from = source == morphVelocity ? voice.velocity : (source == morphKey ? key : sliceMorph.value[morph.source]);
+                const float amount = from * morph.range;
+                if (amount == 0.0f)
+                    continue;
+
+                const int type = layer.modules[(size_t) morph.module].type;
+                float& value = voice.moduleValues[morph.module][morph.param];
+                value = modFromKnob (type, morph.param, modToKnob (type, morph.param, value) + amount);
+                voice.valuesStamp = 0;   // moved away from the wind's values
+            }
+        }
+
+        voice.glideCoef = glideCoef;
+
+        // Values the voice's coefficients were worked out from already (and at this rate) would
+        // give the same ones again.
+        if (voice.valuesStamp == 0 || voice.refreshedFor != voice.valuesStamp || voice.coefficientRate != sampleRate)
+        {
+            refreshCoefficients (voice, layer);
+            voice.refreshedFor = voice.valuesStamp;
+        }
     }
 }
 
@@ -648,8 +661,8 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
                     Float4 (0.0f).store (left[l] + i);
                     Float4 (0.0f).store (right[l] + i);
                 }
-                prepareVoice (*group[l], layer);
             }
+            prepareVoices (group, lanes, layer);
             renderVoices (group, lanes, layer, left, right, numSamples, sliceBeat);
         }
     }

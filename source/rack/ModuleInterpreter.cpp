@@ -574,23 +574,33 @@ bool mixTogether (VoiceLane* const* lanes, int count, const LaneBuffers& rows, E
     Float4 peaks (windState.peak);
     const auto side = [&]<bool Left> (const float* gains, const float (*samples)[kMaxLanes]) noexcept
     {
+        // Each voice's products apart, four samples at a time, then added into its samples.
+        alignas (16) float products[kMaxLanes][kRunLength];
         const Float4 gain = Float4::load (gains);
         for (int i = 0; i < kRunLength; i += 4)
         {
-            Float4 products[kMaxLanes];
+            Float4 p[4];
             for (int j = 0; j < 4; ++j)
             {
                 const Float4 x = Float4::load (samples[i + j]);
-                products[j] = gain * x;
+                p[j] = gain * x;
                 if constexpr (Left)
                     peaks = maxOf (peaks, abs (level * x));
             }
-            transpose (products[0], products[1], products[2], products[3]);
-            for (int l = 0; l < count; ++l)
-            {
-                float* to = (Left ? lanes[l]->left : lanes[l]->right) + first + i;
-                (Float4::loadUnaligned (to) + products[l]).storeUnaligned (to);
-            }
+            transpose (p[0], p[1], p[2], p[3]);
+            for (int l = 0; l < kMaxLanes; ++l)
+                p[l].store (products[l] + i);
+        }
+
+        static_assert (kRunLength == 16);
+        for (int l = 0; l < count; ++l)
+        {
+            float* to = (Left ? lanes[l]->left : lanes[l]->right) + first;
+            const float* from = products[l];
+            (Float4::loadUnaligned (to) + Float4::load (from)).storeUnaligned (to);
+            (Float4::loadUnaligned (to + 4) + Float4::load (from + 4)).storeUnaligned (to + 4);
+            (Float4::loadUnaligned (to + 8) + Float4::load (from + 8)).storeUnaligned (to + 8);
+            (Float4::loadUnaligned (to + 12) + Float4::load (from + 12)).storeUnaligned (to + 12);
         }
     };
     side.template operator()<true> (leftGains, rows.outputs[outIndex][0]);
