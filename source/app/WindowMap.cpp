@@ -5,6 +5,8 @@
 #include "ui/winds/RackView.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
 #include <typeindex>
@@ -211,8 +213,9 @@ void WindowMap::update()
     if (! describing || text == written)
     {
         // Touched while nothing changes: a script reads the file's age as proof that the
-        // window still answers.
-        file.setLastModificationTime (juce::Time::getCurrentTime());
+        // window still answers. To the nanosecond (the framework's file times are whole
+        // seconds, which would age a touched file by up to a second).
+        ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), nullptr, 0);
         return;
     }
     const auto temporary = file.getSiblingFile (file.getFileName() + ".part");

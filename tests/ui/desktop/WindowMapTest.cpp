@@ -4,7 +4,10 @@
 #include "ui/look/AnimationRepaint.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cmath>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -120,6 +123,13 @@ TEST_F (WindowMapTest, AQuietWindowIsTouchedAndStillDescribedNowAndThen)
         map->update();
         EXPECT_EQ (map->descriptions(), first) << "update " << i;
         EXPECT_GT (file.getFile().getLastModificationTime(), old + juce::RelativeTime::minutes (59)) << "not touched, update " << i;
+        // To the nanosecond: a script reads the age to a fraction of a second.
+        struct stat info {};
+        ASSERT_EQ (::stat (file.getFile().getFullPathName().toRawUTF8(), &info), 0);
+        timespec now {};
+        ::clock_gettime (CLOCK_REALTIME, &now);
+        const double age = (double) (now.tv_sec - info.st_mtim.tv_sec) + 1.0e-9 * (double) (now.tv_nsec - info.st_mtim.tv_nsec);
+        EXPECT_LT (std::abs (age), 0.25) << "touched to the second only, update " << i;
     }
     map->update();
     EXPECT_EQ (map->descriptions(), first + 1);
