@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 // THE TORVELLA's output chain at the host rate, run once per slice on the slice's samples:
 // HIGH PASS, HEAT (drive, tone, ESCORIA, BITS), TAPS, the main level, then the winds' mix,
@@ -123,6 +124,11 @@ void clearChain (Engine& e) noexcept
 
 void Engine::effects (const ParamSet& values, float* left, float* right, int n, double bpm) noexcept
 {
+    // What the caller knew of the input holds for this call alone; the output is known silent
+    // only where the last stage says so.
+    const bool inputSilent = std::exchange (chainInputSilent, false);
+    chainOutputSilent = false;
+
     if (! isPrepared() || left == nullptr || right == nullptr || n <= 0)
         return;
 
@@ -137,6 +143,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
             effects (values, left + done, right + done, std::min (sliceLength, n - done), bpm);
         }
         sliceOffset = start;
+        chainOutputSilent = false;
         return;
     }
 
@@ -153,7 +160,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     // out as the same silence: such a stage only moves what moves whatever it hears (its
     // glides, counters and clocks), exactly as its work would. Whether the slice is silent at
     // a point of the chain is looked at only where a stage at rest asks.
-    enum class Silence { yes, no, unknown } silence = Silence::unknown;
+    enum class Silence { yes, no, unknown } silence = inputSilent ? Silence::yes : Silence::unknown;
     const auto silent = [&]
     {
         if (silence == Silence::unknown)
@@ -373,7 +380,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     {
         const float* const windL = windInL + sliceOffset;
         const float* const windR = windInR + sliceOffset;
-        if (! (silent() && allPlusZero (windL, n) && allPlusZero (windR, n)))
+        if (! (silent() && ((mayRest && windsSilent) || (allPlusZero (windL, n) && allPlusZero (windR, n)))))
         {
             for (int i = 0; i < n; ++i)
             {
@@ -450,6 +457,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         if (mayRest && atRest && silent())
         {
             glide (outGain, target, 0.002f, n);
+            chainOutputSilent = true;   // the silence came through untouched
         }
         else
         {

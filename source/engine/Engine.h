@@ -351,6 +351,7 @@ public:
     float levelGain = -1.0f;           // −1: the next block jumps straight to its target
     const float* windInL = nullptr;    // the winds' mix of the current sub-block, or null
     const float* windInR = nullptr;
+    bool windsSilent = false;          // true: that mix is known to be all +0 (not looked at again)
     int sliceOffset = 0;
     bool chainMayRest = true;          // false: every stage of the chain works through silence (to compare with)
     float rowDelta[kNumParams] {};     // knob-space modulation of the wind rows 413..614
@@ -428,9 +429,15 @@ private:
     void moveClock (const Block& block, int offset, int length) noexcept;
     void modulate (Block& block) noexcept;
     void renderVoices (Block& block, int internalLength) noexcept;
-    void decimate (float* left, float* right, int length) noexcept;
-    void runEffects (const Block& block, float* left, float* right, int offset, int length) noexcept;
-    void feedScope (const float* left, const float* right, int length) noexcept;
+    bool decimate (float* left, float* right, int length) noexcept;
+    bool runEffects (const Block& block, float* left, float* right, int offset, int length, bool silentIn) noexcept;
+    void feedScope (const float* left, const float* right, int length, bool silent) noexcept;
+
+    // What a slice's steps already know of its silence, so that the next does not look at the
+    // samples again: set by runEffects for the one call of `effects` it makes (which takes it
+    // back at once), and by `effects` for its caller.
+    bool chainInputSilent = false;     // the slice comes into the chain all +0
+    bool chainOutputSilent = false;    // the chain's last stage let silence through at rest
     void showBlock (const ParamSet& values) noexcept;
 
     void playNote (int note, float velocity, bool fromKey);

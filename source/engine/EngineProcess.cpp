@@ -205,9 +205,9 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
         moveClock (block, offset, length);
         modulate (block);
         renderVoices (block, 2 * length);
-        decimate (outL, outR, length);
-        runEffects (block, outL, outR, offset, length);
-        feedScope (outL, outR, length);
+        const bool silentIn = decimate (outL, outR, length);
+        const bool silentOut = runEffects (block, outL, outR, offset, length, silentIn);
+        feedScope (outL, outR, length, silentOut);
     }
 
     showBlock (values);
@@ -491,7 +491,7 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     }
 }
 
-void Engine::decimate (float* left, float* right, int length) noexcept
+bool Engine::decimate (float* left, float* right, int length) noexcept
 {
     // Silence into decimators whose history holds only silence comes out as silence, and
     // leaves them as they were (a history of zeros reads the same wherever the next sample
@@ -501,7 +501,7 @@ void Engine::decimate (float* left, float* right, int length) noexcept
         std::fill_n (left, length, 0.0f);
         if (right != nullptr)
             std::fill_n (right, length, 0.0f);
-        return;
+        return true;
     }
 
     for (int j = 0; j < length; ++j)
@@ -520,16 +520,18 @@ void Engine::decimate (float* left, float* right, int length) noexcept
     }
 
     silentDecimatorInputs = activeVoices == 0 ? std::min (silentDecimatorInputs + 2 * length, HalfBand::numTaps) : 0;
+    return false;
 }
 
-void Engine::runEffects (const Block& block, float* left, float* right, int offset, int length) noexcept
+bool Engine::runEffects (const Block& block, float* left, float* right, int offset, int length, bool silentIn) noexcept
 {
-    // On both sides even for a mono buffer, whose slice is the mean.
+    // On both sides even for a mono buffer, whose slice is the mean (+0 for +0 on both).
     sliceOffset = offset;
+    chainInputSilent = silentIn && chainMayRest;   // a chain that works through everything looks for itself
     if (right != nullptr)
     {
         effects (block.values, left, right, length, block.tempo);
-        return;
+        return chainOutputSilent;
     }
 
     float* const a = scratch[0].data();
@@ -539,12 +541,13 @@ void Engine::runEffects (const Block& block, float* left, float* right, int offs
     effects (block.values, a, b, length, block.tempo);
     for (int j = 0; j < length; ++j)
         left[j] = (a[j] + b[j]) * 0.5f;
+    return chainOutputSilent;
 }
 
-void Engine::feedScope (const float* left, const float* right, int length) noexcept
+void Engine::feedScope (const float* left, const float* right, int length, bool silent) noexcept
 {
     // Silence writes +0 and the peak falls on.
-    if (allPlusZero (left, length) && allPlusZero (right, length))
+    if (silent || (allPlusZero (left, length) && allPlusZero (right, length)))
     {
         const int first = std::min (length, scopeSize - scopeWrite);
         std::fill_n (scope + scopeWrite, first, 0.0f);

@@ -439,6 +439,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         // Its gate only keeps notes away: it runs in every sub-block, also while it is off.
         engine.windInL = windBuffer.getReadPointer (0);
         engine.windInR = windBuffer.getReadPointer (1);
+        engine.windsSilent = layers.wroteSilence;
         engine.process (blockValues, out, fadeMidi.events(), transport);
 
         // While the ferry is on, the second engine plays the same sub-block and is crossed in.
@@ -462,6 +463,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         endCrossfade();
 
     engine.windInL = engine.windInR = nullptr;
+    engine.windsSilent = false;
     fadeEngine.windInL = fadeEngine.windInR = nullptr;
 
     // They are written again only when the values the road ends on may differ from those of

@@ -346,6 +346,10 @@ public:
     // `resting` off every block and slice does all of it (tests compare the two).
     bool resting = true;
 
+    /** Whether the last call of process wrote nothing but +0 (every slice's output stage
+        rested), so that whoever reads the buffer need not look. */
+    bool wroteSilence = false;
+
     /** How often each shortcut was taken: lets a test see that the rest it checks happened. */
     struct RestCounts
     {

@@ -690,6 +690,7 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
     const int numSamples = buffer.getNumSamples();
 
     // Prepared engines only: the slice buffers and delay lines are sized there, never here.
+    wroteSilence = false;
     if (mixL.size() < (size_t) kSliceLength || mixR.size() < (size_t) kSliceLength)
     {
         buffer.clear();
@@ -715,6 +716,7 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
 
     auto event = midi.cbegin();
     const auto end = midi.cend();
+    bool allRested = numSamples > 0;
 
     for (int offset = 0; offset < numSamples; offset += kSliceLength)
     {
@@ -757,9 +759,14 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
         }
 
         if (resting && mixSilent && outputAtRest())
+        {
             restOutput (buffer, offset, n);
+        }
         else
+        {
             renderOutput (buffer, offset, n);
+            allRested = false;
+        }
 
         beat += n * beatsPerSample;
         seconds += n / sampleRate;
@@ -769,6 +776,7 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
     for (; event != end; ++event)
         handleMidi ((*event).data, (*event).numBytes);
 
+    wroteSilence = allRested;
     sliceBeat = beat;
     publishDisplay (hold, bpm);
 }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,4 +271,101 @@ TEST (EffectRest, TheWholeChainResumesAfterALongSilenceAsIfItHadWorkedThroughIt)
     for (size_t i = secondNote; i < out[0].size(); ++i)
         second = std::max (second, std::abs (out[0][i]));
     EXPECT_GT (second, 0.01f);   // the second note sounds
+}
+
+namespace
+{
+struct SliceSilenceCase
+{
+    const char* name;
+    int channels;
+    bool winds;   // a winds' mix comes in: a burst in the middle of the silence, else +0
+};
+} // namespace
+
+TEST (EffectRest, WhatASliceIsKnownToHoldIsWhatLookingAtItWouldFind)
+{
+    // The decimators tell the chain that they wrote silence, the chain tells the scope that it
+    // let silence through, and the winds' engine tells the chain that its mix is silence; an
+    // engine that takes none of that (its chain working through everything) looks at the
+    // samples instead. Through notes, their tails, long silences and the winds' mix, both write
+    // the same samples, scope and meters, bit for bit.
+    using namespace vuro::torvella;
+    const SliceSilenceCase cases[] = { { "stereo", 2, false }, { "mono", 1, false }, { "stereo with the winds", 2, true } };
+
+    for (const auto& c : cases)
+    {
+        auto values = makeDefaultParamSet();
+        values[(size_t) row::echoOn] = 1.0f;
+        values[(size_t) row::echoFeedback] = 0.1f;
+        values[(size_t) row::echoLevel] = 0.5f;
+
+        const int block = 64;
+        const int total = (int) (16.0 * sr) / block;
+        const auto noteAt = [] (int b) { return b == 10 || b == 3000; };
+        const auto windSounds = [&c] (int b) { return c.winds && b >= 2000 && b < 2100; };
+        const auto wind = whiteNoise ((size_t) block, 0.3f, 7);
+        const std::vector<float> quiet ((size_t) block, 0.0f);
+
+        std::unique_ptr<Engine> engines[2] { std::make_unique<Engine>(), std::make_unique<Engine>() };
+        engines[1]->chainMayRest = false;
+        juce::AudioBuffer<float> buffers[2] { { c.channels, block }, { c.channels, block } };
+        for (auto& e : engines)
+            e->prepare (sr, block);
+
+        long differs = -1;
+        std::string what;
+        for (int b = 0; b < total && differs < 0; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (noteAt (b))
+                midi.addEvent (juce::MidiMessage::noteOn (1, 55, (juce::uint8) 100), 0);
+            if (noteAt (b - 20))
+                midi.addEvent (juce::MidiMessage::noteOff (1, 55), 0);
+
+            for (int e = 0; e < 2; ++e)
+            {
+                auto& engine = *engines[e];
+                const auto& in = windSounds (b) ? wind : quiet;
+                engine.windInL = engine.windInR = c.winds ? in.data() : nullptr;
+                engine.windsSilent = c.winds && ! windSounds (b);
+                engine.process (values, buffers[e], midi, Transport {});
+            }
+
+            for (int ch = 0; ch < c.channels && differs < 0; ++ch)
+                for (int i = 0; i < block; ++i)
+                    if (! sameBits (buffers[0].getSample (ch, i), buffers[1].getSample (ch, i)))
+                    {
+                        differs = b;
+                        what = "samples";
+                        break;
+                    }
+
+            // The scope holds what came out.
+            const auto& r = *engines[0];
+            const auto& out = buffers[0];
+            for (int i = 0; i < block && differs < 0; ++i)
+            {
+                const float shown = r.scope[(r.scopeWrite - block + i) & (Engine::scopeSize - 1)];
+                const float played = c.channels > 1 ? (out.getSample (0, i) + out.getSample (1, i)) * 0.5f : out.getSample (0, i);
+                if (! sameBits (shown, played))
+                {
+                    differs = b;
+                    what = "scope against the samples";
+                }
+            }
+
+            const auto& w = *engines[1];
+            if (differs < 0
+                && (std::memcmp (r.scope, w.scope, sizeof (r.scope)) != 0 || r.scopeWrite != w.scopeWrite
+                    || ! sameBits (r.scopePeak, w.scopePeak) || ! sameBits (r.levelMeter, w.levelMeter)))
+            {
+                differs = b;
+                what = "scope or meter";
+            }
+        }
+
+        EXPECT_EQ (differs, -1) << c.name << ": " << what;
+        EXPECT_TRUE (engines[0]->echo.atRest()) << c.name << ": the chain came to rest";
+    }
 }

@@ -98,6 +98,7 @@ struct Twins
     LayerRig resting, working;
     std::string difference;   // the first, with where it was found
     int blocks = 0;
+    int silentBlocks = 0;     // blocks the resting engine said it wrote as nothing but +0
 
     explicit Twins (const Rack& rack) : resting (rack), working (rack) { working.engine->resting = false; }
 
@@ -123,6 +124,15 @@ struct Twins
             for (int i = 0; i < length && difference.empty(); ++i)
                 if (! sameBits (l1[(size_t) i], l2[(size_t) i]) || ! sameBits (r1[(size_t) i], r2[(size_t) i]))
                     difference = where ("sample " + std::to_string (i));
+
+            // A block said to be silence is +0 throughout, so that the chain need not look.
+            if (resting.engine->wroteSilence)
+            {
+                ++silentBlocks;
+                for (int i = 0; i < length && difference.empty(); ++i)
+                    if (! sameBits (l1[(size_t) i], 0.0f) || ! sameBits (r1[(size_t) i], 0.0f))
+                        difference = where ("said to be silence, sample " + std::to_string (i));
+            }
 
             if (const auto d = displayDifference (resting.display(), working.display()); difference.empty() && ! d.empty())
                 difference = where ("display: " + d);
@@ -298,6 +308,8 @@ TEST (LayerRest, AnEngineThatRestsPlaysShowsAndHoldsWhatOneThatWorksEverySliceDo
         EXPECT_GT (rested.outputsRested, 100u) << c.name;
         EXPECT_GT (rested.displaysKept, 100u) << c.name;
         EXPECT_GT (rested.arpsSkipped, 100u) << c.name;
+        EXPECT_GT (twins.silentBlocks, 100) << c.name;
+        EXPECT_FALSE (twins.working.engine->wroteSilence) << c.name;
         const auto& none = twins.working.engine->rested;
         EXPECT_EQ (none.windsKept + none.scansSkipped + none.outputsRested + none.displaysKept + none.arpsSkipped, 0u)
             << c.name;
