@@ -110,6 +110,14 @@ void SpaceReverb::prepare (double newSampleRate, int)
     for (int j = 0; j < numLines; ++j)
         lines[(size_t) j].assign ((size_t) std::floor (sampleRate * 2.2 * lineMs[(size_t) j] / 1000.0) + 64, 0.0f);
     shimmerLine.assign ((size_t) std::floor (0.1 * sampleRate) + 8, 0.0f);
+
+    std::size_t longest = std::max (preLine.size(), shimmerLine.size());
+    for (const auto& a : allpass)
+        longest = std::max (longest, a.size());
+    for (const auto& l : lines)
+        longest = std::max (longest, l.size());
+    longestLength = (std::int32_t) longest;
+
     reset();
 }
 
@@ -137,16 +145,6 @@ void SpaceReverb::reset() noexcept
     shimmerPhase = 0.0;
     shimmerIn = shimmerLow = shimmerOut = 0.0f;
     quietWrites = longestLine();
-}
-
-std::int32_t SpaceReverb::longestLine() const noexcept
-{
-    std::size_t longest = std::max (preLine.size(), shimmerLine.size());
-    for (const auto& a : allpass)
-        longest = std::max (longest, a.size());
-    for (const auto& l : lines)
-        longest = std::max (longest, l.size());
-    return (std::int32_t) longest;
 }
 
 bool SpaceReverb::atRest() const noexcept

@@ -112,8 +112,10 @@ struct SpaceReverb
 
 private:
     /** The length of the longest line (the pre-delay's, the diffusers', the network's and
-        SHIMMER's). */
-    std::int32_t longestLine() const noexcept;
+        SHIMMER's). The lines are sized in `prepare` alone, which works it out once. */
+    std::int32_t longestLine() const noexcept { return longestLength; }
+
+    std::int32_t longestLength = 0;
 
     /** The reverb of `numSamples` samples, sample by sample, of type `type`. */
     void work (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params, int type) noexcept;
