@@ -269,7 +269,16 @@ TEST_F (EditorWindow, TheTicksHeardMarksAreAWholePassesAfterEveryKindOfChange)
             all.add (of (*c) + heard::shownComboText (*c));
         return all;
     };
+    // The shown values go stale 399 ms after their stamp by the real clock: a case that means
+    // the audio to be fresh stamps it again right before its ticks, so a slow machine cannot
+    // let it go stale between the ticks and the whole pass.
+    bool audioFresh = true;
+    const auto stampIfFresh = [&] {
+        if (audioFresh)
+            processor->shownAtMs.store (juce::Time::getMillisecondCounter());
+    };
     const auto ticksThenWholePass = [&] (const char* change) {
+        stampIfFresh();
         e.timerCallback();
         e.timerCallback();
         const auto ticked = marks();
@@ -302,8 +311,8 @@ TEST_F (EditorWindow, TheTicksHeardMarksAreAWholePassesAfterEveryKindOfChange)
         { "knobs heard otherwise", [&] { play (knobRow, 2.0f); play (frontRow, elsewhere (frontRow)); play (laneRow, elsewhere (laneRow)); } },
         { "a combo and a toggle heard otherwise", [&] { play (comboRow, 4.0f); play (toggleRow, 1.0f); } },
         { "the knob set to what was heard", [&] { setPlain (knobRow, 2.0f); } },
-        { "the audio stale", [&] { processor->shownAtMs.store (juce::Time::getMillisecondCounter() - 1000); } },
-        { "the audio fresh again", [&] { processor->shownAtMs.store (juce::Time::getMillisecondCounter()); } },
+        { "the audio stale", [&] { audioFresh = false; processor->shownAtMs.store (juce::Time::getMillisecondCounter() - 1000); } },
+        { "the audio fresh again", [&] { audioFresh = true; } },
         { "another lane", [&] { e.showLane (2); } },
         { "a wind page", [&] { e.showPage (0); } },
         { "its OSC MODE", [&] { setPlain (oscMode, 2.0f); play (oscMode, 2.0f); } },
@@ -319,14 +328,15 @@ TEST_F (EditorWindow, TheTicksHeardMarksAreAWholePassesAfterEveryKindOfChange)
     }
 
     // Unchanged ticks read no control at all: a mark taken away stays away until a change.
-    processor->shownAtMs.store (juce::Time::getMillisecondCounter());
     play (knobRow, 3.0f);
     ticksThenWholePass ("a knob heard otherwise again");
     ASSERT_TRUE (e.osc1Wave.getProperties().contains (property::heard));
     e.osc1Wave.getProperties().remove (property::heard);
+    stampIfFresh();
     e.timerCallback();
     EXPECT_FALSE (e.osc1Wave.getProperties().contains (property::heard));
     play (knobRow, 3.5f);
+    stampIfFresh();
     e.timerCallback();
     EXPECT_TRUE (e.osc1Wave.getProperties().contains (property::heard));
 
