@@ -57,10 +57,54 @@ using LaneRuns = std::array<std::uint64_t, kNumModuleTypes>;
 
 /** Per voice of wind 0, in voice order, its left samples, rendered together or alone; the
     side-by-side runs taken go to `laneRuns`. */
+/** The rig's sounding voices, in voice order. */
+std::vector<Engine::Voice*> soundingVoices (VoiceRig& rig)
+{
+    std::vector<Engine::Voice*> group;
+    for (auto& v : rig.engine->voices)
+        if (v.active)
+            group.push_back (&v);
+    return group;
+}
+
+/** One slice of the group's sounding voices, side by side or one at a time: each takes its
+    wind's module values, then `tune (voice, v)`, and renders into `leftOf (v)` and the shared
+    `right`; the clock moves on by the slice. */
+template <typename Tune, typename LeftOf>
+void renderSlice (VoiceRig& rig, const std::vector<Engine::Voice*>& group, bool together, float* right,
+                  Tune&& tune, LeftOf&& leftOf)
+{
+    const auto& layer = rig.layer();
+    std::array<Engine::Voice*, kMaxLanes> sounding {};
+    std::array<float*, kMaxLanes> lefts {}, rights {};
+    int count = 0;
+    for (size_t v = 0; v < group.size(); ++v)
+    {
+        auto& voice = *group[v];
+        if (! voice.active)
+            continue;
+        for (int m = 0; m < layer.count; ++m)
+            for (int k = 0; k < kMaxModuleParams; ++k)
+                voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+        tune (voice, v);
+        rig.engine->refreshCoefficients (voice, layer);
+        sounding[(size_t) count] = &voice;
+        lefts[(size_t) count] = leftOf (v);
+        rights[(size_t) count] = right;
+        ++count;
+    }
+
+    if (together)
+        rig.engine->renderVoices (sounding.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
+    else
+        for (int v = 0; v < count; ++v)
+            rig.engine->renderVoice (*sounding[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
+    rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+}
+
 std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together, LaneRuns& laneRuns)
 {
     VoiceRig rig (groupPatch (0.85f));
-    const auto& layer = rig.layer();
     const int osc = rig.indexOf (2);
     const int env = rig.indexOf (3);
     const int filter = rig.indexOf (4);
@@ -70,10 +114,7 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together, L
     for (int v = 0; v < c.voices; ++v)
         rig.play (notes[v], velocities[v]);
 
-    std::vector<Engine::Voice*> group;
-    for (auto& v : rig.engine->voices)
-        if (v.active)
-            group.push_back (&v);
+    const auto group = soundingVoices (rig);
     EXPECT_EQ ((int) group.size(), c.voices);
     if (c.poisoned)
     {
@@ -92,37 +133,13 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together, L
                 rig.release (notes[v]);
 
         const int offset = slice * kSliceLength;
-        std::array<Engine::Voice*, kMaxLanes> sounding {};
-        std::array<float*, kMaxLanes> lefts {}, rights {};
-        int count = 0;
-        for (size_t v = 0; v < group.size(); ++v)
-        {
-            auto& voice = *group[v];
-            if (! voice.active)
-                continue;
-
-            for (int m = 0; m < layer.count; ++m)
-                for (int k = 0; k < kMaxModuleParams; ++k)
-                    voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+        const auto tune = [&] (Engine::Voice& voice, size_t v) {
             voice.moduleValues[filter][0] = v % 2 == 0 ? c.type : c.otherType;
             voice.moduleValues[filter][3] = v % 2 == 0 ? c.drive : 0.0f;
             voice.moduleValues[osc][1] = v % 2 == 0 ? 0.0f : c.oddWave;
             voice.moduleValues[env][1] = 4.0f + 3.0f * (float) v;
-            rig.engine->refreshCoefficients (voice, layer);
-
-            sounding[(size_t) count] = &voice;
-            lefts[(size_t) count] = out[v].data() + offset;
-            rights[(size_t) count] = right.data() + offset;
-            ++count;
-        }
-
-        if (together)
-            rig.engine->renderVoices (sounding.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
-        else
-            for (int v = 0; v < count; ++v)
-                rig.engine->renderVoice (*sounding[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
-
-        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+        };
+        renderSlice (rig, group, together, right.data() + offset, tune, [&] (size_t v) { return out[v].data() + offset; });
     }
     // The voices' right channels meet in one buffer, in voice order in either way of
     // rendering: compared after the lefts, so a lane form's right side or pan is checked too.
@@ -214,10 +231,7 @@ std::vector<std::vector<float>> renderMixed (bool together, const std::array<flo
     for (int note : notes)
         rig.play (note, 0.8f);
 
-    std::vector<Engine::Voice*> group;
-    for (auto& v : rig.engine->voices)
-        if (v.active)
-            group.push_back (&v);
+    const auto group = soundingVoices (rig);
     EXPECT_EQ (group.size(), 4u);
 
     constexpr int slices = 120;
@@ -229,28 +243,11 @@ std::vector<std::vector<float>> renderMixed (bool together, const std::array<flo
     for (int slice = 0; slice < slices; ++slice)
     {
         const int offset = slice * kSliceLength;
-        std::array<Engine::Voice*, kMaxLanes> sounding {};
-        std::array<float*, kMaxLanes> lefts {}, rights {};
-        for (size_t v = 0; v < group.size(); ++v)
-        {
-            auto& voice = *group[v];
-            for (int m = 0; m < layer.count; ++m)
-                for (int k = 0; k < kMaxModuleParams; ++k)
-                    voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+        const auto tune = [&] (Engine::Voice& voice, size_t v) {
             voice.moduleValues[firstIndex][0] = first[v];
             voice.moduleValues[secondIndex][0] = second[v];
-            rig.engine->refreshCoefficients (voice, layer);
-            sounding[v] = &voice;
-            lefts[v] = out[v].data() + offset;
-            rights[v] = right.data() + offset;
-        }
-
-        if (together)
-            rig.engine->renderVoices (sounding.data(), 4, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
-        else
-            for (size_t v = 0; v < group.size(); ++v)
-                rig.engine->renderVoice (*sounding[v], layer, lefts[v], rights[v], kSliceLength, rig.beat);
-        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+        };
+        renderSlice (rig, group, together, right.data() + offset, tune, [&] (size_t v) { return out[v].data() + offset; });
 
         for (size_t v = 0; v < group.size(); ++v)
             for (int m = 0; m < layer.count; ++m)
@@ -379,7 +376,6 @@ std::vector<std::vector<float>> renderMix (const MixCase& c, bool together, std:
 {
     VoiceRig rig (mixPatch (c.panMoves));
     rig.setRow (kRowsPerWind * 0 + rowPan, 0.35f);
-    const auto& layer = rig.layer();
     const int out = rig.indexOf (4);
 
     constexpr int notes[] { 40, 47, 54, 61 };
@@ -387,10 +383,7 @@ std::vector<std::vector<float>> renderMix (const MixCase& c, bool together, std:
     for (int note : notes)
         rig.play (note, 0.8f);
 
-    std::vector<Engine::Voice*> group;
-    for (auto& v : rig.engine->voices)
-        if (v.active)
-            group.push_back (&v);
+    const auto group = soundingVoices (rig);
     EXPECT_EQ (group.size(), 4u);
 
     constexpr int slices = 80;
@@ -407,32 +400,11 @@ std::vector<std::vector<float>> renderMix (const MixCase& c, bool together, std:
             rig.release (notes[1]);
 
         const int offset = slice * kSliceLength;
-        std::array<Engine::Voice*, kMaxLanes> sounding {};
-        std::array<float*, kMaxLanes> lefts {}, rights {};
-        int count = 0;
-        for (size_t v = 0; v < group.size(); ++v)
-        {
-            auto& voice = *group[v];
-            if (! voice.active)
-                continue;
-            for (int m = 0; m < layer.count; ++m)
-                for (int k = 0; k < kMaxModuleParams; ++k)
-                    voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+        const auto tune = [&] (Engine::Voice& voice, size_t v) {
             voice.moduleValues[out][1] = pans[v];
             voice.panOffset = spreads[v];
-            rig.engine->refreshCoefficients (voice, layer);
-            sounding[(size_t) count] = &voice;
-            lefts[(size_t) count] = rendered[v].data() + offset;
-            rights[(size_t) count] = right.data() + offset;
-            ++count;
-        }
-
-        if (together)
-            rig.engine->renderVoices (sounding.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
-        else
-            for (int v = 0; v < count; ++v)
-                rig.engine->renderVoice (*sounding[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
-        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+        };
+        renderSlice (rig, group, together, right.data() + offset, tune, [&] (size_t v) { return rendered[v].data() + offset; });
         peaks.push_back (rig.engine->layers[0].peak);
     }
     mixes = rig.engine->mixesTogether;
