@@ -611,9 +611,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Deep Sea Green", "DRONE", [] (B& b)
       {
         // Far down and muffled: soft triangles and the HOLLOW table under a low, slowly breathing filter.
-        osc (b, 1, 1, 0, 0.26f);
+        osc (b, 1, 1, 0, 0.28f);
         b.set ("osc2Level", 0);
-        wave (b, 4, tHollow, 0.2f, -12, 0.26f);
+        wave (b, 4, tHollow, 0.2f, -12, 0.28f);
         b.set ("wave3Level", 0);
         filter (b, 320, 0.35f, 0.05f, 0.2f);
         env (b, 1, 3000, 3000, 0.6f, 3000);
@@ -854,8 +854,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Tom Shaft", "PERC", [] (B& b)
       {
         // A low tom falling in pitch, its boom carried down a long shaft.
-        osc (b, 1, 1, -5, 0.76f);
-        b.set ("osc2Level", 0).set ("noise", 0.19f).set ("keyTrack", 0);
+        osc (b, 1, 1, -5, 0.73f);
+        b.set ("osc2Level", 0).set ("noise", 0.18f).set ("keyTrack", 0);
         filter (b, 900, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 100, 0.0f, 100);
         env (b, 2, 0.5f, 750, 0.0f, 200);
