@@ -91,13 +91,16 @@ inline bool isSpared (const SparedList& spared, const juce::String& name)
 }
 
 /** Names the spared sounds in the test's output and its XML record, so that every exception
-    is read with its reason wherever the results are read. */
-inline void announceSpared (const SparedList& spared)
+    is read with its reason wherever the results are read; a spared name that is no sound of
+    the list (a sound renamed, a typo) fails rather than spares nothing. */
+inline void announceSpared (const std::vector<vuro::audition::Sound>& sounds, const SparedList& spared)
 {
     for (const auto& s : spared)
     {
         std::printf ("spared: %s, %s\n", s.name.toRawUTF8(), s.why.c_str());
         ::testing::Test::RecordProperty ("spared " + s.name.toStdString(), s.why);
+        EXPECT_TRUE (std::any_of (sounds.begin(), sounds.end(), [&s] (const vuro::audition::Sound& sound) { return sound.name == s.name; }))
+            << s.name << " is spared but is no sound of the bank";
     }
 }
 
@@ -198,7 +201,7 @@ inline void expectBankSoundsRight (const std::vector<vuro::audition::Sound>& sou
 {
     namespace au = vuro::audition;
     ASSERT_EQ (heard.phrases.size(), sounds.size());
-    announceSpared (spared);
+    announceSpared (sounds, spared);
 
     for (size_t i = 0; i < sounds.size(); ++i)
     {
@@ -233,7 +236,7 @@ inline void expectBankSoundsRight (const std::vector<vuro::audition::Sound>& sou
 inline void expectLongHoldsRight (const std::vector<vuro::audition::Sound>& sounds,
                                   const std::vector<vuro::audition::Heard>& held, const SparedList& spared = {})
 {
-    announceSpared (spared);
+    announceSpared (sounds, spared);
     expectChordsRight (sounds, held, "the chord held " + std::to_string ((int) vuro::audition::kLongHoldSeconds) + " s",
                        spared);
 }
