@@ -3,6 +3,7 @@
 #include "pad/Drive.h"
 #include "pad/Engine.h"
 #include "pad/Letters.h"
+#include "ui/look/TextFit.h"
 
 #include <cmath>
 
@@ -222,8 +223,11 @@ void Panel::paintAxes (juce::Graphics& g, const PadSquare& square, juce::Point<f
     ring (axisValue (2), 0.85f * pi, -0.7f * pi, "Z");
     ring (axisValue (3), 1.15f * pi, 0.7f * pi, "W");
 
+    // Shortened after a whole word when the square leaves it too little room.
     const auto box = readoutBox (square, dot);
+    const auto font = style.makeFont (10.5f);
     g.setColour (style.ink);
-    g.drawText (readoutText(), box.box, box.justification, true);
+    vuro::torvella::textfit::drawLine (g, vuro::torvella::textfit::fitLine (readoutText(), (float) box.box.getWidth(), vuro::torvella::textfit::widthIn (font), 1.0f),
+                                       font, box.box.toFloat(), box.justification);
 }
 } // namespace vuro::pad
