@@ -223,11 +223,13 @@ void Panel::paintAxes (juce::Graphics& g, const PadSquare& square, juce::Point<f
     ring (axisValue (2), 0.85f * pi, -0.7f * pi, "Z");
     ring (axisValue (3), 1.15f * pi, 0.7f * pi, "W");
 
-    // Shortened after a whole word when the square leaves it too little room.
+    // Narrowed a little, then shortened after a whole word, when the square leaves it too
+    // little room.
     const auto box = readoutBox (square, dot);
     const auto font = style.makeFont (10.5f);
     g.setColour (style.ink);
-    vuro::torvella::textfit::drawLine (g, vuro::torvella::textfit::fitLine (readoutText(), (float) box.box.getWidth(), vuro::torvella::textfit::widthIn (font), 1.0f),
-                                       font, box.box.toFloat(), box.justification);
+    namespace textfit = vuro::torvella::textfit;
+    const auto line = textfit::fitLine (readoutText(), (float) box.box.getWidth(), textfit::widthIn (font), 0.85f);
+    textfit::drawLine (g, line, font, box.box.toFloat(), box.justification);
 }
 } // namespace vuro::pad

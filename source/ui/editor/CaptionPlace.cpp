@@ -1,6 +1,6 @@
 #include "ui/editor/CaptionPlace.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace vuro::torvella::ui::captions
 {
@@ -13,7 +13,10 @@ Place place (juce::Rectangle<int> control, const std::vector<juce::Rectangle<int
         if (! panel.contains (control.getCentre()))
             continue;
         if ((float) under.getY() + ascent > (float) (panel.getBottom() - 2))
-            return { { control.getRight() + 6, control.getY(), std::max (0, textWidth), control.getHeight() }, juce::Justification::centredLeft, true };
+        {
+            const juce::Rectangle<int> beside { control.getRight() + 6, control.getY(), std::max (0, textWidth), control.getHeight() };
+            return { beside, juce::Justification::centredLeft, true };
+        }
         break;
     }
 

@@ -245,7 +245,8 @@ void VuroTorvellaEditor::paintCaptions (juce::Graphics& g)
     {
         if (component == nullptr || ! component->isVisible())
             continue;
-        const auto place = captionPlace::place (component->getBounds(), panels, font.getAscent(), (int) std::ceil (font.getStringWidthFloat (caption)));
+        const int width = (int) std::ceil (font.getStringWidthFloat (caption));
+        const auto place = captionPlace::place (component->getBounds(), panels, font.getAscent(), width);
         if (shows (clip, place.box.toFloat()))
             g.drawText (caption, place.box, place.justification, true);
     }
