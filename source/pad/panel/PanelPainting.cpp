@@ -3,6 +3,7 @@
 #include "pad/Drive.h"
 #include "pad/Engine.h"
 #include "pad/Letters.h"
+#include "ui/look/TextFit.h"
 
 #include <cmath>
 
@@ -222,8 +223,13 @@ void Panel::paintAxes (juce::Graphics& g, const PadSquare& square, juce::Point<f
     ring (axisValue (2), 0.85f * pi, -0.7f * pi, "Z");
     ring (axisValue (3), 1.15f * pi, 0.7f * pi, "W");
 
+    // Narrowed a little, then shortened after a whole word, when the square leaves it too
+    // little room.
     const auto box = readoutBox (square, dot);
+    const auto font = style.makeFont (10.5f);
     g.setColour (style.ink);
-    g.drawText (readoutText(), box.box, box.justification, true);
+    namespace textfit = vuro::torvella::textfit;
+    const auto line = textfit::fitLine (readoutText(), (float) box.box.getWidth(), textfit::widthIn (font), 0.85f);
+    textfit::drawLine (g, line, font, box.box.toFloat(), box.justification);
 }
 } // namespace vuro::pad

@@ -13,6 +13,7 @@
 #include "ui/look/LfoScope.h"
 #include "ui/look/KeysStrip.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/look/MarkedButton.h"
 #include "ui/look/NameSpot.h"
 #include "ui/look/Skin.h"
 #include "ui/look/SkinButton.h"
@@ -317,7 +318,7 @@ public:
     void paintContent (juce::Graphics& g);
     /** ACERO's two wooden cheeks at the canvas's sides; nothing on the other skins. */
     void paintCheeks (juce::Graphics& g);
-    /** The captions of the visible bound knobs, under each. */
+    /** The captions of the visible bound knobs, under each, or beside one whose panel's border would cut it there. */
     void paintCaptions (juce::Graphics& g);
     /** THE TORVELLA page's small labels: lane settings, oscillator rows, envelopes, POLES,
         the clock and BALUNDA's face. */
@@ -501,7 +502,7 @@ public:
     int morphGroup = 0;
     bool morphEdit = false;
     std::array<Knob, 2> macroKnobs;
-    std::array<juce::TextButton, 8> variationButtons;
+    std::array<vuro::torvella::MarkedButton, 8> variationButtons;   // marked while a slot other than the current one is stored
 
     std::vector<std::pair<juce::Slider*, int>> morphKnobs;   // 23
 
@@ -558,6 +559,7 @@ public:
     std::array<float, 11> layerStripShown {};   // what the layer strip showed at the last tick: chips' ONs, meters, page
     std::array<float, 6> cardShown {};          // and a wind page's card: page, ON, voices, keys, ARP
     std::array<float, 11> morphShown {};        // and its MORPH panel: the eight meters, group, EDIT, knobs held
+    std::array<std::array<float, 6>, 4> picturesShown {};   // and its FRONT pictures: envelopes, filter, LFO
 
     /** The tick paced by the display's refresh, about every `timerIntervalMs`: from the
         window's first refresh on, the tick and the paint it asks for share one wake-up of the
@@ -636,6 +638,7 @@ private:
     void showHint();
     void feedWindPage();
     void showCard();
+    void showFrontPictures();
     void showMorphPanel();
     void enableFrontGroups();
     void pushLfoScopes();

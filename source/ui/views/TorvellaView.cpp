@@ -528,11 +528,18 @@ void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
 
     const double since = lastTickMs < 0.0 ? 1000.0 / 30.0 : nowMs - lastTickMs;
     lastTickMs = nowMs;
+    const float level = std::clamp (snapshot.scopePeak * 1.4f, 0.0f, 1.0f);
     if (! showing)
-        return;   // a hidden view's clock and faults stand still
+    {
+        // The faults follow the level while the page is away (a step of 0 counts as one
+        // tick), so coming back after a loud passage is no jump: no flash, no crack. The
+        // clock stands still and nothing repaints.
+        faults.update (level, 0.0f);
+        return;
+    }
     const float step = std::isfinite (since) ? (float) std::clamp (since / 1000.0, 0.0, 0.2) : 0.0f;
     runningTime += step;
-    faults.update (std::clamp (snapshot.scopePeak * 1.4f, 0.0f, 1.0f), step);
+    faults.update (level, step);
 
     // The melt moves every tick (its trails sway, its clock runs), mostly in a part of it; the
     // lanes mostly stand still, and repainting them with the melt would cost several times the
