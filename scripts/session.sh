@@ -146,6 +146,11 @@ step_load() {
   if [ $allowed = yes ] && ! [[ "$threads" =~ ALSA\ (FF|RR).*threaded-ml\ (FF|RR)|threaded-ml\ (FF|RR).*ALSA\ (FF|RR) ]]; then
     fail "the system allows real-time scheduling, the sound threads run $threads"; return 1
   fi
+  # The private sound server stands in for the sound card: where the system allows it, its
+  # threads run real-time as well, so that what is judged is the application. Its main thread
+  # carries every client's sound to the sink; left time-shared, it alone let a gap of 10 to 60 ms
+  # through in some runs on a machine loaded to 35 or more.
+  [ $allowed = yes ] && chrt -a -f -p 30 "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" >/dev/null
   hold_on on || fail "HOLD did not turn on" || return 1
   sleep 1
   busy_loops $((load_secs + 20))
@@ -158,7 +163,7 @@ step_load() {
   echo "$out" | sed 's/^/        /'
   out="$(echo "$out" | tail -n1)"
   if [ $allowed = yes ]; then
-    why="real-time ($threads), $(nproc) cores under $((2 * $(nproc))) busy loops: $out"
+    why="real-time ($threads; the sound server too), $(nproc) cores under $((2 * $(nproc))) busy loops: $out"
     [ $ok -eq 0 ] || { why="$why; a gap over 5 ms"; return 1; }
   else
     why="real-time refused by the system ($threads), so not judged: $out"
