@@ -1,3 +1,4 @@
+#include "RealtimeNotice.h"
 #include "WindowMap.h"
 #include "platform/ConfigFolder.h"
 #include "platform/DeviceDialog.h"
@@ -52,6 +53,7 @@ public:
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.getUserSettings(), false);
         window->setVisible (true);
         map = WindowMap::fromEnvironment (*window);
+        realtime = watchRealtimeAudio (window->getDeviceManager(), *window->getAudioProcessor());
 
         // The MIDI menu's PORTS opens the shell's device dialog, when the shell is there.
         vuro::compat::setDeviceDialog ([] {
@@ -63,6 +65,7 @@ public:
     void shutdown() override
     {
         map = nullptr;
+        realtime = nullptr;
         vuro::compat::setDeviceDialog ({});
         window = nullptr;
         settings.saveIfNeeded();
@@ -91,6 +94,7 @@ private:
     juce::ApplicationProperties settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
     std::unique_ptr<WindowMap> map;   // only while a script asks for it
+    std::unique_ptr<vuro::compat::RealtimeAudio> realtime;
 };
 } // namespace
 

@@ -36,7 +36,11 @@ public:
         return true;
     }
 
-    int getSizeInUnits() override { return (int) sizeof (*this); }
+    int getSizeInUnits() override
+    {
+        static_assert (sizeof (Change) <= unitsPerRecord);
+        return unitsPerRecord;
+    }
 
     ParameterHistory& history;
     const int index;

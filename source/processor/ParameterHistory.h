@@ -24,6 +24,10 @@ class ParameterHistory : private juce::ValueTree::Listener
 {
 public:
     ParameterHistory (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undo);
+
+    /** What one record weighs in the undo manager's units: its size in bytes, as JUCE weighs
+        the records a value tree makes. */
+    static constexpr int unitsPerRecord = 32;
     ~ParameterHistory() override;
 
 private:

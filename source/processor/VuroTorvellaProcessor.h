@@ -344,7 +344,19 @@ public:
     std::function<void()> onRackChanged;
     std::function<void (const juce::String&)> onNotice;
 
-    juce::UndoManager undoManager { 30000, 50 };
+    /** The undo history's limit. JUCE drops the oldest whole steps while the history holds more
+        than `undoUnits` units and more than `undoMinimumSteps` steps, so after every step it
+        holds at most `undoUnits` units, or else only its newest `undoMinimumSteps` steps. Those
+        are bounded too: a step holds at most one record per parameter (the parameter history
+        keeps each parameter's first and latest value in the open step, 32 units), beside the
+        few records of the step's own (rack, variations, held sound, shores: 10 units each; the
+        pad's settings when a template is applied). At most, then, 50 steps of 619 parameters:
+        about a million units, under 2 MB. The figure a long session shows follows what its
+        newest 50 steps moved: it grows as more rows move between two steps, not with time. */
+    static constexpr int undoUnits = 30000;
+    static constexpr int undoMinimumSteps = 50;
+
+    juce::UndoManager undoManager { undoUnits, undoMinimumSteps };
     juce::AudioProcessorValueTreeState apvts;                // keeps no undo records itself:
     vuro::ParameterHistory parameterHistory { apvts, undoManager };   // they are kept here
 
