@@ -2,6 +2,7 @@
 
 #include "pad/Engine.h"
 #include "pad/Letters.h"
+#include "platform/KeyNames.h"
 
 #include <map>
 
@@ -27,10 +28,11 @@ void showFor (Panel& panel, juce::Component& anchor, juce::PopupMenu menu, Chose
 
 constexpr int fewestRandomSteps = 17;
 
-const char* axisGesture (int axis)
+juce::String axisGesture (int axis)
 {
-    static constexpr const char* gestures[] = { " (left / right)", " (down / up)", " (scroll, Option-drag)",
-                                                " (Shift+scroll, Shift-drag)" };
+    const auto option = vuro::keys::name (vuro::keys::Key::option, vuro::keys::Case::capital);
+    const juce::String gestures[] = { " (left / right)", " (down / up)", " (scroll, " + option + "-drag)",
+                                      " (Shift+scroll, Shift-drag)" };
     return gestures[juce::jlimit (0, 3, axis)];
 }
 

@@ -391,8 +391,8 @@ public:
     IconKey midiButton { vuro::torvella::ui::topbar::midiText, IconKey::midi };
     vuro::torvella::ui::SkinButton skinButton;
     LearnableKey randomKey { vuro::torvella::ui::topbar::randomTip, IconKey::random };
-    LearnableKey undoKey { vuro::torvella::ui::topbar::undoTip, IconKey::undo };
-    LearnableKey redoKey { vuro::torvella::ui::topbar::redoTip, IconKey::redo };
+    LearnableKey undoKey { vuro::torvella::ui::topbar::undoTip(), IconKey::undo };
+    LearnableKey redoKey { vuro::torvella::ui::topbar::redoTip(), IconKey::redo };
     LearnableKey historyKey { vuro::torvella::ui::topbar::historyTip, IconKey::history };
     LearnableKey resetKey { vuro::torvella::ui::topbar::resetTip, IconKey::reset };
     IconKey padKey { vuro::torvella::ui::topbar::padTip, IconKey::pad };
