@@ -616,8 +616,7 @@ private:
     void buildMorphBlock();
     void paintFront (juce::Graphics& g, int wind, bool on);
     void sizeToStoredScale();
-    void storeOpenDocks();
-    void showOverlay (juce::Component& overlay, juce::Button& key);
+    void showOverlay (juce::Component& overlay, juce::Button& key, bool takeFocus = true);
     std::unique_ptr<vuro::pad::Panel> makePadPanel();
 
     /** Writes the parameter changes the parameter tree still holds back into the tree, and so
