@@ -88,6 +88,7 @@ void VuroTorvellaEditor::timerCallback()
     pushLfoScopes();
     lightSections();
     expireStatus();
+    keyboardReturn.watch (*this);
 }
 
 bool VuroTorvellaEditor::windowShowing()

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "pad/panel/Panel.h"
+#include "platform/KeyboardReturn.h"
 #include "platform/SettingsFile.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/LayerEngine.h"
@@ -588,6 +589,7 @@ public:
     juce::ComponentPeer* askedPeer = nullptr;   // the window windowShowing asked about last
     bool windowMinimised = false;               // and its answer,
     int ticksSinceAsked = 0;                    // that many calls ago
+    vuro::compat::KeyboardReturn keyboardReturn;   // the keys come back when a menu or dialog goes
     juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
 
 private:
