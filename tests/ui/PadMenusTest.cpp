@@ -375,9 +375,10 @@ TEST_F (PadMenus, SavingTrimsAndCapitalisesReplacesByNameAndTicksTheSavedTemplat
     EXPECT_EQ (list[1].t[1], "heat");
     EXPECT_TRUE (findItem (panel->templatesMenu (list), "MY PAD")->ticked);
 
-    // A second save of the name replaces the first and goes last.
-    panel->saveTemplateAs ("OLD ONE");
-    panel->saveTemplateAs ("My Pad");
+    // A second save of a name, once the user said to replace (the question is a desktop
+    // matter), replaces the first and goes last.
+    panel->storeTemplate ("OLD ONE");
+    panel->storeTemplate ("My Pad");
     list = engine().userTemplates();
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[0].name, "OLD ONE");

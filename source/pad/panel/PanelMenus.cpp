@@ -4,6 +4,7 @@
 #include "pad/Letters.h"
 #include "platform/KeyNames.h"
 
+#include <algorithm>
 #include <map>
 
 // What the panel's menus offer and do: the target menu of each slot, RANDOM and RESET of the
@@ -278,6 +279,9 @@ void Panel::askTemplateName()
 {
     auto* dialog = new juce::AlertWindow ("SAVE THE PAD", "A name for this pad template", juce::MessageBoxIconType::NoIcon, this);
     dialog->addTextEditor ("name", "MY PAD");
+    // The name takes the keys as the dialog opens, so that what is typed at once lands in it:
+    // left to itself, the framework would hand them to the first button.
+    dialog->getTextEditor ("name")->setExplicitFocusOrder (1);
     dialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     templateDialog = dialog;
@@ -295,7 +299,34 @@ void Panel::saveTemplateAs (const juce::String& typedName)
     if (name.isEmpty())
         return;
 
-    const auto outcome = engine.saveUserTemplate (typedName);
+    // One of the user's own templates has that name: it is replaced only when the user says so.
+    const auto mine = engine.userTemplates();
+    if (std::any_of (mine.begin(), mine.end(), [&name] (const Template& t) { return t.name == name; }))
+    {
+        askToReplace (name);
+        return;
+    }
+    storeTemplate (name);
+}
+
+void Panel::askToReplace (const juce::String& name)
+{
+    auto* dialog = new juce::AlertWindow ("REPLACE " + name + "?",
+                                          "One of your pad templates is called " + name + " already. Replacing it overwrites it.",
+                                          juce::MessageBoxIconType::QuestionIcon, this);
+    dialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    templateDialog = dialog;
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<Panel> (this), name] (int result) {
+                                 if (safe != nullptr && result == 1)
+                                     safe->storeTemplate (name);
+                             }),
+                             true);
+}
+
+void Panel::storeTemplate (const juce::String& name)
+{
+    const auto outcome = engine.saveUserTemplate (name);
     say (outcome == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (outcome, "NOTHING SAVED"));
     refresh();
 }
