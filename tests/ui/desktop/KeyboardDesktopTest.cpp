@@ -69,6 +69,17 @@ protected:
         send ({});
     }
 
+    /** Opens the view menu on the screen, picks the skin `text` with the mouse and waits until
+        the menu is gone and the skin is `skin`. */
+    void pickSkin (const juce::String& text, Skin skin)
+    {
+        editor->showViewMenu();
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (waitFor ([&] { return (menu = openMenuWindow()) != nullptr && menu->getWidth() > 0; }));
+        pickWithTheMouse (*menu, text);
+        ASSERT_TRUE (waitFor ([&] { return vuro::torvella::currentSkin() == skin && openMenuWindow() == nullptr; }));
+    }
+
     std::unique_ptr<VuroTorvellaEditor> editor;
     std::unique_ptr<MouseDriver> mouse;
 };
@@ -91,11 +102,8 @@ TEST_F (KeyboardDesktop, AfterAMenuItemIsPickedTheKeysComeBackToTheWindow)
 {
     ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
 
-    editor->showViewMenu();
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE (waitFor ([&] { return (menu = openMenuWindow()) != nullptr && menu->getWidth() > 0; }));
-    pickWithTheMouse (*menu, "NOCHE");
-    ASSERT_TRUE (waitFor ([&] { return vuro::torvella::currentSkin() == Skin::noche && openMenuWindow() == nullptr; }));
+    pickSkin ("NOCHE", Skin::noche);
+    ASSERT_EQ (vuro::torvella::currentSkin(), Skin::noche);
 
     EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
     press (juce::KeyPress ('2', juce::ModifierKeys::ctrlModifier, 0));
@@ -127,11 +135,8 @@ TEST_F (KeyboardDesktop, AfterASkinPickedFromTheMenuWithThePadOpenEscapeAndTheCo
     ASSERT_NE (editor->padPanel, nullptr);
     ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
 
-    editor->showViewMenu();
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE (waitFor ([&] { return (menu = openMenuWindow()) != nullptr && menu->getWidth() > 0; }));
-    pickWithTheMouse (*menu, "ROJO");
-    ASSERT_TRUE (waitFor ([&] { return vuro::torvella::currentSkin() == Skin::rojo && openMenuWindow() == nullptr; }));
+    pickSkin ("ROJO", Skin::rojo);
+    ASSERT_EQ (vuro::torvella::currentSkin(), Skin::rojo);
     ASSERT_NE (editor->padPanel, nullptr);   // made again in the new skin
 
     EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
