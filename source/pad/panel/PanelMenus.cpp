@@ -313,7 +313,7 @@ void Panel::askToReplace (const juce::String& name)
 {
     auto* dialog = new juce::AlertWindow ("REPLACE " + name + "?",
                                           "One of your pad templates is called " + name + " already. Replacing it overwrites it.",
-                                          juce::MessageBoxIconType::QuestionIcon, this);
+                                          juce::MessageBoxIconType::NoIcon, this);
     dialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     templateDialog = dialog;
