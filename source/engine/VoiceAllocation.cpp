@@ -132,8 +132,7 @@ void Engine::playNote (int note, float velocity, bool fromKey)
     }
     velocity = std::min (velocity, 1.0f);
 
-    if (fromKey)
-        noteOnCount.fetch_add (1, std::memory_order_relaxed);
+    noteOnCount.fetch_add (1, std::memory_order_relaxed);
 
     keyDown[note] = true;
     keyVelocity[note] = velocity;
@@ -348,6 +347,10 @@ void Engine::blockStartChecks()
                 if (v.active)
                     releaseVoice (v);
             heldCount = 0;
+
+            // HOLD's own note went with them: while HOLD stays on it starts again below, laid
+            // out for the new setting, as when HOLD is turned on.
+            holdSeen = false;
         }
         lastVoiceMode = mode;
         lastUnison = unison;
@@ -357,8 +360,8 @@ void Engine::blockStartChecks()
 
     if (hold && ! holdSeen && ! anyGated())
     {
-        // HOLD with nothing held sounds a low C of its own. It is no key: it is neither
-        // counted nor recorded into an armed lane.
+        // HOLD with nothing held sounds a low C of its own. It counts as a note played, but
+        // it is no key: it is not recorded into an armed lane.
         playNote (holdNote, holdVelocity, false);
         keyDown[holdNote] = false;
     }

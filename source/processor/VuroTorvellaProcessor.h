@@ -195,6 +195,11 @@ public:
     /** The plain value of every main row now, read from the parameters. */
     Values currentValues() const;
 
+    /** The plain value of every main row as the undo history knows it: a change the parameter
+        state has not yet written into its tree (so into a step) is not in it. A row the tree
+        holds no value for reads its parameter. */
+    Values recordedValues() const;
+
     /** Sets main row `index` (0..614, not checked) to the plain `value` inside one change
         gesture, even when it already has that value; a non-finite value changes nothing.
         Opens no transaction: the change joins the one the caller opened. */

@@ -37,7 +37,7 @@ TEST (EditorSettingsValues, FiniteNumbersOnly)
     }
 }
 
-TEST (EditorSettingsValues, SkinsStandOrFallBackToAcero)
+TEST (EditorSettingsValues, SkinsStandOtherNumbersAreAceroAndATextThatIsNoNumberReadsAsVuro)
 {
     const struct
     {
@@ -45,15 +45,16 @@ TEST (EditorSettingsValues, SkinsStandOrFallBackToAcero)
         Skin skin;
     } cases[] = {
         { "0", Skin::vuro },   { "1", Skin::noche },  { "2", Skin::acero },     { "3", Skin::rojo },  { "1.9", Skin::noche },
-        { "7", Skin::acero },  { "-1", Skin::acero }, { "4", Skin::acero },     { "", Skin::acero },  { "nan", Skin::acero },
-        { "inf", Skin::acero }, { "1e999", Skin::acero }, { "1e300", Skin::acero }, { "3000000000", Skin::acero },
-        { "ROJO", Skin::acero },
+        { "7", Skin::acero },  { "-1", Skin::acero }, { "4", Skin::acero },     { "", Skin::acero },  { "  ", Skin::acero },
+        { "1e300", Skin::acero }, { "3000000000", Skin::acero },
+        // A text that is no number reads as 0.
+        { "ROJO", Skin::vuro }, { "2x", Skin::vuro },   { "nan", Skin::vuro },   { "inf", Skin::vuro }, { "1e999", Skin::vuro },
     };
     for (const auto& c : cases)
         EXPECT_EQ (settings::skinFrom (c.stored), c.skin) << c.stored;
 }
 
-TEST (EditorSettingsValues, ScalesAreClampedAndWhatIsNoNumberIsTheDefault)
+TEST (EditorSettingsValues, ScalesAreClampedAndATextThatIsNoNumberReadsAsTheSmallest)
 {
     const struct
     {
@@ -63,8 +64,10 @@ TEST (EditorSettingsValues, ScalesAreClampedAndWhatIsNoNumberIsTheDefault)
     } cases[] = {
         { "", 0.85f, 1020, 955 },    { "1", 1.0f, 1200, 1124 },    { "0.85", 0.85f, 1020, 955 }, { "1.15", 1.15f, 1380, 1293 },
         { "2", 1.75f, 2100, 1967 },  { "0.5", 0.7f, 840, 787 },    { "0", 0.7f, 840, 787 },      { "-3", 0.7f, 840, 787 },
-        { "1e300", 1.75f, 2100, 1967 }, { "nan", 0.85f, 1020, 955 }, { "inf", 0.85f, 1020, 955 }, { "-inf", 0.85f, 1020, 955 },
-        { "1e999", 0.85f, 1020, 955 }, { "big", 0.85f, 1020, 955 },
+        { "1e300", 1.75f, 2100, 1967 }, { "  ", 0.85f, 1020, 955 },
+        // A text that is no number reads as 0, so as the smallest size.
+        { "big", 0.7f, 840, 787 },      { "1.0x", 0.7f, 840, 787 }, { "nan", 0.7f, 840, 787 }, { "inf", 0.7f, 840, 787 },
+        { "-inf", 0.7f, 840, 787 },     { "1e999", 0.7f, 840, 787 },
     };
     for (const auto& c : cases)
     {
@@ -210,8 +213,8 @@ TEST_F (EditorSettings, TheStoredSkinAndScaleAreReadClampedAndLeftAsTheyWere)
     } cases[] = {
         { "1", "1", Skin::noche, 1200, 1124 },   { "3", "2", Skin::rojo, 2100, 1967 },
         { "0", "0.5", Skin::vuro, 840, 787 },    { "7", "1.15", Skin::acero, 1380, 1293 },
-        { "nan", "nan", Skin::acero, 1020, 955 }, { "1e999", "1e999", Skin::acero, 1020, 955 },
-        { "inf", "-inf", Skin::acero, 1020, 955 }, { "blue", "huge", Skin::acero, 1020, 955 },
+        { "nan", "nan", Skin::vuro, 840, 787 },  { "1e999", "1e999", Skin::vuro, 840, 787 },
+        { "inf", "-inf", Skin::vuro, 840, 787 },  { "blue", "huge", Skin::vuro, 840, 787 },
     };
     for (const auto& c : cases)
     {
@@ -245,7 +248,7 @@ TEST_F (EditorSettings, AHostileSettingsFileGivesTheDefaults)
     EXPECT_EQ (settingsPath().loadFileAsString(), text);
 }
 
-TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndWhenTheWindowClosesOverThem)
+TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndNotWhenTheWindowClosesOverThem)
 {
     {
         auto editor = openEditor();
@@ -265,8 +268,12 @@ TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndWhenTheWindo
         EXPECT_EQ (storedSetting ("random"), "80|");
         ASSERT_NE (editor->resetPanel, nullptr);
         editor->resetPanel->setState ("60|");
+        editor->toggleResetPanel();   // stored
+        editor->toggleResetPanel();
+        editor->resetPanel->setState ("25|");
     }
-    // The window closed with RESET open: its state is kept all the same.
+    // The window closed with RESET open: what was stored before stays, the open panel's state
+    // goes with it.
     EXPECT_EQ (storedSetting ("reset"), "60|");
 
     {
@@ -276,7 +283,7 @@ TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndWhenTheWindo
         editor->toggleRandomDock();
         editor->randomDock->setState ("12|");
     }
-    EXPECT_EQ (storedSetting ("random"), "12|");
+    EXPECT_EQ (storedSetting ("random"), "80|");
     EXPECT_EQ (storedSetting ("reset"), "60|");
 }
 } // namespace

@@ -70,6 +70,18 @@ const std::vector<TickCase>& tickCases()
         { "HOLD on: that hint goes",
           [] (P& p, E&) { setRow (p, row::hold, 1.0f); },
           [] (P&, E& e) { EXPECT_FALSE (e.hintText.startsWith ("NO NOTES")); } },
+        { "HOLD played its note and went off again: the hint does not come back",
+          [] (P& p, E&) {
+              p.prepareToPlay (48000.0, 512);
+              juce::AudioBuffer<float> buffer (2, 512);
+              juce::MidiBuffer midi;
+              for (const float hold : { 1.0f, 0.0f })
+              {
+                  setRow (p, row::hold, hold);
+                  p.processBlock (buffer, midi);
+              }
+          },
+          [] (P&, E& e) { EXPECT_FALSE (e.hintText.startsWith ("NO NOTES")) << e.hintText; } },
         { "lane 3 recording: REC 3, lit",
           [] (P& p, E&) { p.recLane = 2; },
           [] (P&, E& e) {

@@ -136,7 +136,9 @@ TEST_F (LayerPanels, ChipsCardsMorphBlockAndVariationsCarryTheirWordsRowsAndStyl
     }
     EXPECT_EQ (e.layerChips[0].on.getTooltip(), "THE TORVELLA ON: the layer plays (off keeps every setting)");
     EXPECT_EQ (e.layerChips[1].on.getTooltip(), "NORTE ON: the layer plays (off keeps every setting and its patch)");
-    EXPECT_EQ (layers::chipTip (1), "NORTE: the north wind. Click: its page (FRONT, DI RAZUR). cmd-1");
+    EXPECT_EQ (layers::chipTip (1), "NORTE: the north wind. Click: its page (FRONT, DI RAZUR). ctrl-1");
+    EXPECT_EQ (layers::chipTip (0), "THE TORVELLA: TORVELLA's own voice (four oscillators, DID ADURO). Click: its page. ctrl-0");
+    EXPECT_EQ (layers::chipTip (4), "PONIENTE: the west wind. Click: its page. ctrl-4");
 
     // A chip's click shows its page and never flips the chip by itself.
     e.layerChips[3].chip.triggerClick();

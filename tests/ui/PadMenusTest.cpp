@@ -66,7 +66,7 @@ TEST_F (PadMenus, TargetMenuHeadersLearnItemAndTicksFollowTheMode)
         bool learn;
     } cases[] = {
         { false, 0, "X (left / right)", true },        { false, 1, "Y (down / up)", true },
-        { false, 2, "Z (scroll, Option-drag)", true }, { false, 3, "W (Shift+scroll, Shift-drag)", true },
+        { false, 2, "Z (scroll, Alt-drag)", true }, { false, 3, "W (Shift+scroll, Shift-drag)", true },
         { true, 0, "CORNER W", false },                { true, 2, "CORNER Y", false },
     };
     for (const auto& c : cases)
@@ -375,9 +375,10 @@ TEST_F (PadMenus, SavingTrimsAndCapitalisesReplacesByNameAndTicksTheSavedTemplat
     EXPECT_EQ (list[1].t[1], "heat");
     EXPECT_TRUE (findItem (panel->templatesMenu (list), "MY PAD")->ticked);
 
-    // A second save of the name replaces the first and goes last.
-    panel->saveTemplateAs ("OLD ONE");
-    panel->saveTemplateAs ("My Pad");
+    // A second save of a name, once the user said to replace (the question is a desktop
+    // matter), replaces the first and goes last.
+    panel->storeTemplate ("OLD ONE");
+    panel->storeTemplate ("My Pad");
     list = engine().userTemplates();
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[0].name, "OLD ONE");

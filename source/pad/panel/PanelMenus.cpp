@@ -2,7 +2,9 @@
 
 #include "pad/Engine.h"
 #include "pad/Letters.h"
+#include "platform/KeyNames.h"
 
+#include <algorithm>
 #include <map>
 
 // What the panel's menus offer and do: the target menu of each slot, RANDOM and RESET of the
@@ -27,10 +29,11 @@ void showFor (Panel& panel, juce::Component& anchor, juce::PopupMenu menu, Chose
 
 constexpr int fewestRandomSteps = 17;
 
-const char* axisGesture (int axis)
+juce::String axisGesture (int axis)
 {
-    static constexpr const char* gestures[] = { " (left / right)", " (down / up)", " (scroll, Option-drag)",
-                                                " (Shift+scroll, Shift-drag)" };
+    const auto option = vuro::keys::name (vuro::keys::Key::option, vuro::keys::Case::capital);
+    const juce::String gestures[] = { " (left / right)", " (down / up)", " (scroll, " + option + "-drag)",
+                                      " (Shift+scroll, Shift-drag)" };
     return gestures[juce::jlimit (0, 3, axis)];
 }
 
@@ -276,6 +279,9 @@ void Panel::askTemplateName()
 {
     auto* dialog = new juce::AlertWindow ("SAVE THE PAD", "A name for this pad template", juce::MessageBoxIconType::NoIcon, this);
     dialog->addTextEditor ("name", "MY PAD");
+    // The name takes the keys as the dialog opens, so that what is typed at once lands in it:
+    // left to itself, the framework would hand them to the first button.
+    dialog->getTextEditor ("name")->setExplicitFocusOrder (1);
     dialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     templateDialog = dialog;
@@ -293,7 +299,34 @@ void Panel::saveTemplateAs (const juce::String& typedName)
     if (name.isEmpty())
         return;
 
-    const auto outcome = engine.saveUserTemplate (typedName);
+    // One of the user's own templates has that name: it is replaced only when the user says so.
+    const auto mine = engine.userTemplates();
+    if (std::any_of (mine.begin(), mine.end(), [&name] (const Template& t) { return t.name == name; }))
+    {
+        askToReplace (name);
+        return;
+    }
+    storeTemplate (name);
+}
+
+void Panel::askToReplace (const juce::String& name)
+{
+    auto* dialog = new juce::AlertWindow ("REPLACE " + name + "?",
+                                          "One of your pad templates is called " + name + " already. Replacing it overwrites it.",
+                                          juce::MessageBoxIconType::NoIcon, this);
+    dialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    templateDialog = dialog;
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<Panel> (this), name] (int result) {
+                                 if (safe != nullptr && result == 1)
+                                     safe->storeTemplate (name);
+                             }),
+                             true);
+}
+
+void Panel::storeTemplate (const juce::String& name)
+{
+    const auto outcome = engine.saveUserTemplate (name);
     say (outcome == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (outcome, "NOTHING SAVED"));
     refresh();
 }

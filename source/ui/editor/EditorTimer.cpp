@@ -89,6 +89,7 @@ void VuroTorvellaEditor::timerCallback()
     pushLfoScopes();
     lightSections();
     expireStatus();
+    keyboardReturn.watch (*this);
 }
 
 bool VuroTorvellaEditor::windowShowing()

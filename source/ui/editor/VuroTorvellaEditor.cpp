@@ -65,7 +65,8 @@ VuroTorvellaEditor::~VuroTorvellaEditor()
     processor.onShowLane = nullptr;
     processor.onRackChanged = nullptr;
 
-    storeOpenDocks();
+    // A RANDOM dock or RESET panel open now goes with the window and keeps nothing: only its
+    // key (or Escape) closing it stores its ticks and amount.
 
     // The viewport shows the rack view but never owns it.
     rackViewport.setViewedComponent (nullptr, false);
@@ -97,17 +98,6 @@ void VuroTorvellaEditor::sizeToStoredScale()
 {
     const auto size = settings::sizeAt (settings::scaleFrom (settingsFile->getValue (settings::scaleKey)));
     setSize (size.x, size.y);
-}
-
-void VuroTorvellaEditor::storeOpenDocks()
-{
-    // A dock open when the window closes keeps its ticks and amount for the next time, as if
-    // it had been closed by its key.
-    if (randomDock != nullptr)
-        settingsFile->setValue (settings::randomKey, randomDock->getState());
-    if (resetPanel != nullptr)
-        settingsFile->setValue (settings::resetKey, resetPanel->getState());
-    settingsFile->saveIfNeeded();
 }
 
 void VuroTorvellaEditor::paint (juce::Graphics& g)
