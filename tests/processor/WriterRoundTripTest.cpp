@@ -2,6 +2,7 @@
 
 #include "fuzz/Seeds.h"
 #include "support/HardTexts.h"
+#include "support/SameXml.h"
 #include "pad/TemplateFile.h"
 #include "presets/UserPresets.h"
 #include "processor/MidiMap.h"
@@ -20,44 +21,18 @@ using namespace vt::test::processor;
 namespace presets = vuro::torvella::presets;
 using Seconds = std::chrono::seconds;
 
-bool sameBytes (const juce::String& a, const juce::String& b)
-{
-    return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) == 0;
-}
+using vt::test::sameBytes;
 
-/** Same tags, attributes (names, order and the bytes of the values) and child elements, all
-    the way down. */
 ::testing::AssertionResult sameXml (const juce::XmlElement& a, const juce::XmlElement& b)
 {
-    if (a.getTagName() != b.getTagName() || a.getNumAttributes() != b.getNumAttributes())
-        return ::testing::AssertionFailure() << "<" << a.getTagName() << "> vs <" << b.getTagName() << ">";
-    for (int i = 0; i < a.getNumAttributes(); ++i)
-        if (a.getAttributeName (i) != b.getAttributeName (i) || ! sameBytes (a.getAttributeValue (i), b.getAttributeValue (i)))
-            return ::testing::AssertionFailure() << "<" << a.getTagName() << "> attribute " << a.getAttributeName (i);
-
-    const auto* x = a.getFirstChildElement();
-    const auto* y = b.getFirstChildElement();
-    for (; x != nullptr && y != nullptr; x = x->getNextElement(), y = y->getNextElement())
-        if (auto same = sameXml (*x, *y); ! same)
-            return same;
-    if (x != nullptr || y != nullptr)
-        return ::testing::AssertionFailure() << "<" << a.getTagName() << "> children";
-    return ::testing::AssertionSuccess();
+    const auto difference = vt::test::firstXmlDifference (a, b);
+    return difference.empty() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << difference;
 }
 
+/** The same templates, byte for byte: the same document. */
 ::testing::AssertionResult sameTemplates (const std::vector<vuro::pad::Template>& a, const std::vector<vuro::pad::Template>& b)
 {
-    if (a.size() != b.size())
-        return ::testing::AssertionFailure() << a.size() << " vs " << b.size() << " templates";
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        bool same = sameBytes (a[i].name, b[i].name) && a[i].corners == b[i].corners && a[i].d == b[i].d;
-        for (size_t s = 0; s < 4; ++s)
-            same = same && sameBytes (a[i].t[s], b[i].t[s]) && sameBytes (a[i].c[s], b[i].c[s]);
-        if (! same)
-            return ::testing::AssertionFailure() << "template " << i;
-    }
-    return ::testing::AssertionSuccess();
+    return sameXml (*vuro::pad::templatesToXml (a), *vuro::pad::templatesToXml (b));
 }
 
 juce::File fileOf (const juce::File& folder, const juce::String& name, const std::string& bytes)
