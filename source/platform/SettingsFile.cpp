@@ -1,6 +1,7 @@
 #include "platform/SettingsFile.h"
 
 #include "platform/SafeXml.h"
+#include "platform/XmlWriter.h"
 
 namespace vuro
 {

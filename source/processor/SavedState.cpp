@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "platform/SafeXml.h"
 #include "platform/TreeProperties.h"
+#include "platform/XmlWriter.h"
 #include "processor/MidiMap.h"
 #include "processor/ValuesString.h"
 #include "rack/RackTree.h"
@@ -209,14 +210,24 @@ void VuroTorvellaProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
     tree.appendChild (balunda, nullptr);
 
-    if (const auto xml = tree.createXml())
-        vuro::xml::toBinary (*xml, destData);
+    const auto xml = tree.createXml();
+    if (xml != nullptr && vuro::xml::toBinary (*xml, destData, maxStateBytes))
+    {
+        lastFittingState = destData;
+        return;
+    }
+
+    // The next start would refuse this state and begin with INIT: the last one that fitted is
+    // kept in its place.
+    destData = lastFittingState;
+    tell ("STATE  |  THE SOUND IS TOO LARGE TO SAVE  |  "
+          + juce::String (lastFittingState.isEmpty() ? "NOTHING IS SAVED" : "THE LAST ONE SAVED IS KEPT"));
 }
 
 //==============================================================================
 void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = vuro::xml::parseBinary (data, (size_t) juce::jmax (0, sizeInBytes));
+    const auto xml = vuro::xml::parseBinary (data, (size_t) juce::jmax (0, sizeInBytes), maxStateBytes);
     if (xml == nullptr)
         return;
 
@@ -244,6 +255,8 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (ownState)
     {
+        lastFittingState.replaceAll (data, (size_t) sizeInBytes);
+
         // The tree is this load's own, made from the text just read: it is changed in place.
         auto copy = tree;
         const auto rackTree = takeOut (copy, kRack);

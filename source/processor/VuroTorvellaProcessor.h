@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "pad/Engine.h"
 #include "params/ParamSpec.h"
+#include "platform/SafeXml.h"
 #include "processor/Ferry.h"
 #include "processor/ParameterChanges.h"
 #include "processor/ParameterHistory.h"
@@ -49,6 +50,11 @@ public:
     static constexpr int numShores = vuro::balunda::Ferry::numShores;
     static constexpr int timerIntervalMs = 33;
 
+    /** Largest XML text of a saved state, written or read: a state whose text would be larger is
+        never written (the last one within it is handed out instead, and the status line says
+        so), and a block holding a larger one is never read. */
+    static constexpr size_t maxStateBytes = vuro::xml::kMaxBytes;
+
     using Values = std::array<float, numParams>;
 
     /** A variation slot: the whole sound as it was stored (every row and the rack); a recall
@@ -93,6 +99,10 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
+    /** The saved state (see SavedState.cpp). When its text would be over `maxStateBytes` or
+        break another limit of the reader, the last state that fitted is handed out again (an
+        empty block when there was none) and the status line says so: a state the next start
+        refuses would lose the sound. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -349,6 +359,14 @@ public:
     std::function<void()> onRackChanged;
     std::function<void (const juce::String&)> onNotice;
 
+    /** Says `text` on the editor's status line through `onNotice`; while no editor listens (at
+        start-up, before the window opens) the latest such text waits for the next editor to
+        take it. Message thread; said from any other thread, the text is dropped. */
+    void tell (const juce::String& text);
+
+    /** The text told while no editor listened, taken once (empty when there is none). */
+    juce::String takeWaitingNotice();
+
     /** The undo history's limit. JUCE drops the oldest whole steps while the history holds more
         than `undoUnits` units and more than `undoMinimumSteps` steps, so after every step it
         holds at most `undoUnits` units, or else only its newest `undoMinimumSteps` steps. Those
@@ -459,6 +477,12 @@ public:
     bool rollRequested = false;
 
 private:
+    juce::String waitingNotice;
+
+    /** The last state block that was within `maxStateBytes`, written or taken: handed out again
+        when the state of the moment is too large to be read back. */
+    juce::MemoryBlock lastFittingState;
+
     /** The plain value main row `index` stands at, from its parameter's 0..1 value. */
     float plainValue (int index) const;
 

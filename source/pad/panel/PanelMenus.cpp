@@ -44,6 +44,8 @@ juce::String fileTrouble (Engine::FileResult result, const char* nothingDone)
     {
         case Engine::FileResult::unreadable:
             return juce::String ("PAD  |  PAD TEMPLATES.XML CANNOT BE READ, SO IT IS LEFT AS IT IS  |  ") + nothingDone;
+        case Engine::FileResult::tooLarge:
+            return juce::String ("PAD  |  PAD TEMPLATES.XML WOULD BE TOO LARGE TO BE READ BACK  |  ") + nothingDone;
         case Engine::FileResult::writeFailed:
             return juce::String ("PAD  |  PAD TEMPLATES.XML COULD NOT BE WRITTEN  |  ") + nothingDone;
         case Engine::FileResult::written:
@@ -51,6 +53,15 @@ juce::String fileTrouble (Engine::FileResult result, const char* nothingDone)
             break;
     }
     return {};
+}
+
+/** Says where a template file that could not be read went, after `line` when there is one. */
+juce::String withSetAside (const juce::String& line, const juce::File& setAside)
+{
+    if (setAside == juce::File())
+        return line;
+    const auto kept = "PAD TEMPLATES.XML COULD NOT BE READ  |  IT IS KEPT AS " + setAside.getFileName().toUpperCase();
+    return line.isEmpty() ? "PAD  |  " + kept : line + "  |  " + kept;
 }
 } // namespace
 
@@ -254,8 +265,10 @@ void Panel::templateChosen (int result, const std::vector<Template>& userList)
     {
         if (! inRange (result, firstDeleteItem, userList.size()))
             return;
-        const auto outcome = engine.deleteUserTemplate (userList[(size_t) (result - firstDeleteItem)].name);
-        say (outcome == Engine::FileResult::written ? juce::String ("PAD  |  TEMPLATE DELETED") : fileTrouble (outcome, "NOTHING DELETED"));
+        const auto change = engine.deleteUserTemplate (userList[(size_t) (result - firstDeleteItem)].name);
+        say (withSetAside (change == Engine::FileResult::written ? juce::String ("PAD  |  TEMPLATE DELETED")
+                                                                 : fileTrouble (change.result, "NOTHING DELETED"),
+                           change.setAside));
     }
     else if (result >= saveItem)
     {
@@ -270,7 +283,11 @@ void Panel::templateChosen (int result, const std::vector<Template>& userList)
 
 void Panel::showTemplates()
 {
-    auto userList = engine.userTemplates();
+    const auto content = engine.readUserTemplates();
+    if (content.setAside != juce::File())
+        say (withSetAside ({}, content.setAside));
+
+    auto userList = content.templates;
     showFor (*this, templatesButton, templatesMenu (userList),
              [userList] (Panel& p, int r) { p.templateChosen (r, userList); });
 }
@@ -326,8 +343,9 @@ void Panel::askToReplace (const juce::String& name)
 
 void Panel::storeTemplate (const juce::String& name)
 {
-    const auto outcome = engine.saveUserTemplate (name);
-    say (outcome == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (outcome, "NOTHING SAVED"));
+    const auto change = engine.saveUserTemplate (name);
+    say (withSetAside (change == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (change.result, "NOTHING SAVED"),
+                       change.setAside));
     refresh();
 }
 } // namespace vuro::pad

@@ -52,6 +52,10 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     setSize (settings::canvasWidth, settings::canvasHeight);
     sizeToStoredScale();
 
+    // What the processor had to tell before there was a window, such as a file it set aside.
+    if (const auto waiting = processor.takeWaitingNotice(); waiting.isNotEmpty())
+        say (waiting);
+
     startTimer (timerIntervalMs);
 }
 

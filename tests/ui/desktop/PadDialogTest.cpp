@@ -2,6 +2,7 @@
 
 #include "pad/Engine.h"
 #include "support/gui/DesktopWait.h"
+#include "support/gui/MouseDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -159,5 +160,23 @@ TEST_F (PadDialog, APanelClosedWhileItsDialogIsOpenTakesTheDialogAlong)
     pump (100);
     EXPECT_TRUE (saved().empty());
     EXPECT_EQ (editor->statusText, "");
+}
+TEST_F (PadDialog, OpeningTheTemplatesSetsARefusedFileAsideAndSaysSo)
+{
+    const auto file = editor->processor.pad->setup.userTemplatesFile;
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PADTEMPLATES><TEMPL"));
+
+    MouseDriver mouse (*editor);
+    auto& button = editor->padPanel->templatesButton;
+    mouse.click (button, button.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (waitFor ([] { return openMenuWindow() != nullptr; }));
+
+    EXPECT_EQ (editor->statusText, "PAD  |  PAD TEMPLATES.XML COULD NOT BE READ  |  IT IS KEPT AS PAD TEMPLATES.XML.REFUSED");
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (file.getSiblingFile ("Pad Templates.xml.refused").loadFileAsString(), "<PADTEMPLATES><TEMPL");
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (50);
 }
 } // namespace
