@@ -1,5 +1,7 @@
 #include "ui/editor/EditorSettings.h"
 
+#include "platform/ConfigFolder.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -8,7 +10,7 @@ namespace vuro::torvella::ui::settings
 {
 juce::File location()
 {
-    return vuro::userConfigFolder().getChildFile ("Vellmor").getChildFile ("VURO TORVELLA.settings");
+    return vuro::compat::userConfigFolder().getChildFile ("Vellmor").getChildFile ("VURO TORVELLA.settings");
 }
 
 std::unique_ptr<vuro::SettingsFile> open()
