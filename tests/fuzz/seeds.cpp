@@ -2,10 +2,13 @@
 #include "pad/TemplateFile.h"
 #include "params/MainParams.h"
 #include "platform/SafeXml.h"
+#include "platform/SettingsFile.h"
+#include "platform/WindowSettings.h"
 #include "presets/FactoryBank.h"
 #include "processor/MidiMap.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/RackTree.h"
+#include "support/SettingsTexts.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,8 +16,8 @@
 
 // Writes the fuzzers' first corpus, one folder per target, from the same sources the tests
 // use: the processor's own state and preset text, its MIDI map, the factory templates and
-// racks, audio files written by JUCE's writers, and the smallest inputs of the faults the
-// readers were hardened against.
+// racks, audio files written by JUCE's writers, settings files, and the smallest inputs of the
+// faults the readers were hardened against.
 //   fuzz_seeds <corpus folder>
 namespace
 {
@@ -141,6 +144,23 @@ int main (int argc, char** argv)
         const auto map = corpus.getChildFile ("midi_map");
         writeText (map, "map.xml", processor.midiMap->toTree().toXmlString());
         writeXmlFaults (map, "MIDI_MAP");
+    }
+
+    const auto settings = corpus.getChildFile ("settings");
+    for (const auto& [name, text] : vt::test::settingsSeeds())
+        write (settings, name, text.data(), text.size());
+    writeXmlFaults (settings, "PROPERTIES");
+    {
+        // The window's file as the program writes it, holding the processor's own sound.
+        VuroTorvellaProcessor processor;
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto file = settings.getChildFile ("window-written.settings");
+        vuro::SettingsFile written (file, -1, vuro::WindowSettings::kMaxBytes);
+        written.setValue ("filterState", state.toBase64Encoding());
+        written.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\"/>");
+        written.setValue ("windowX", 40);
+        written.save();
     }
 
     const auto templates = corpus.getChildFile ("pad_templates");
