@@ -22,7 +22,8 @@ void stateNamingFourHugeFiles (benchmark::State& state)
     {
         const auto file = folder.getChildFile ("huge" + juce::String ((int) wind) + ".flac");
         const auto bytes = vt::test::constantFlac (18000, 768000, 1000000000);
-        file.replaceWithData (bytes.data(), bytes.size());
+        if (state.range (0) != 0)
+            file.replaceWithData (bytes.data(), bytes.size());
         writer.rack.patches[wind].sample = file.getFullPathName();
     }
     // Without its MIDI map: loading one would rewrite the user's map file.
@@ -45,7 +46,8 @@ void stateNamingFourHugeFiles (benchmark::State& state)
     }
     folder.deleteRecursively();
 }
-BENCHMARK (stateNamingFourHugeFiles)->Unit (benchmark::kMillisecond)->Iterations (3);
+// 0: the files are missing (the state's own cost), 1: they are there.
+BENCHMARK (stateNamingFourHugeFiles)->Unit (benchmark::kMillisecond)->Iterations (3)->Arg (0)->Arg (1);
 } // namespace
 
 int main (int argc, char** argv)

@@ -390,7 +390,8 @@ step_settings_aside() {
   [ -f "$settings.refused" ] || fail "the file was not set aside" || return 1
   cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
   ! grep -q '&lt;A&gt;' "$settings" 2>/dev/null || fail "the refused devices are still in the settings file" || return 1
-  why="opened in ${E2E_START_SECONDS} s; the file is kept whole as VURO TORVELLA.settings.refused"
+  e2e_window_shot "$shots/settings-aside.png"
+  why="opened in ${E2E_START_SECONDS} s; the file is kept whole as VURO TORVELLA.settings.refused; $shots/settings-aside.png"
 }
 
 step_quit() {

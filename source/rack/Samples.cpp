@@ -198,13 +198,16 @@ SampleRead decode (Source& source, const juce::String& name, size_t roomBytes)
         if (got <= 0)
             break;
 
+        // Each frame is mixed into the scratch's front, where no frame still to be read lies,
+        // and the chunk goes into the reserved room at once.
         for (sf_count_t i = 0; i < got; ++i)
         {
             float frame = 0.0f;
             for (int c = 0; c < channels; ++c)
                 frame += safe (scratch[(size_t) (i * channels + c)]) * share;
-            sample->data.push_back (frame);
+            scratch[(size_t) i] = frame;
         }
+        sample->data.insert (sample->data.end(), scratch.begin(), scratch.begin() + got);
         done += got;
     }
 
