@@ -1,5 +1,7 @@
 #include "platform/XmlValues.h"
 
+#include "platform/ByteText.h"
+
 #include <cstring>
 
 namespace vuro::xml
@@ -146,9 +148,9 @@ juce::String valueFromXml (const char* utf8)
         bytes += (char) *p++;
     }
 
-    // Made from the two ends: JUCE copies the bytes as they are. Made from the start alone, it
-    // would size its copy by the characters it decodes, which for bytes that are not UTF-8
-    // can be fewer than the bytes it then copies.
-    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    // Bytes JUCE could not hold without harm stay the characters they were written as.
+    if (! text::juceHoldsSafely (bytes.c_str()))
+        return juce::String (juce::CharPointer_UTF8 (utf8));
+    return text::fromBytes (bytes.data(), bytes.data() + bytes.size());
 }
 } // namespace vuro::xml

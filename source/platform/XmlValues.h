@@ -18,7 +18,8 @@
     character XML does not allow. A character of those two ranges that a text really holds
     (U+EF01..U+EF1F, U+EF80..U+EFFF) is written byte by byte the same way, so reading back
     turns every such character into its byte again and gives exactly the bytes that were
-    written: the form is reversible for every text, and a file name still finds its file.
+    written: the form is reversible, and a file name still finds its file (see `valueFromXml`
+    for the bytes JUCE itself cannot hold safely).
 
     Everything else is written as it is; only what XML requires is escaped: & and < as
     entities, the double quote that encloses the value, and tab, line feed and carriage return
@@ -32,6 +33,11 @@ namespace vuro::xml
 void appendValue (std::string& out, const juce::String& value);
 
 /** The text whose bytes `appendValue` wrote, from a value as the parser hands it over (valid
-    UTF-8, references already replaced). The text holds exactly those bytes, whatever they are. */
+    UTF-8, references already replaced): a text holding exactly those bytes when JUCE can hold
+    them without harm (vuro::text::juceHoldsSafely), as it holds every name it lists from a
+    disk. Other bytes (a lone 0x80..0xBF, an overlong form, a lead byte announcing more bytes
+    than are left) could make JUCE write or walk past the text's end, and could only come from
+    a file made to do so: such a value stays the characters it was written as, valid UTF-8,
+    which write and read back the same. */
 juce::String valueFromXml (const char* utf8);
 } // namespace vuro::xml

@@ -4,6 +4,7 @@
 #include "pad/TemplateFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
+#include "support/Watchdog.h"
 
 #include <sys/stat.h>
 
@@ -27,6 +28,24 @@ protected:
         t.c = { "", "bits", "fbDamp", "cutoff" };
         t.d = { true, false, false, true };
         return t;
+    }
+
+    /** `count` templates as a user saves them: a name, real targets in every slot. */
+    static std::vector<Template> realistic (int count)
+    {
+        std::vector<Template> list;
+        list.reserve ((size_t) count);
+        for (int i = 0; i < count; ++i)
+        {
+            Template t;
+            t.name = "MY PAD " + juce::String (i);
+            t.corners = i % 2 == 0;
+            t.t = { "cutoff", "resonance", "heat", "l1Level" };
+            t.c = { "fbDamp", "bits", "l2Cutoff", "l1Pan" };
+            t.d = { true, false, false, true };
+            list.push_back (t);
+        }
+        return list;
     }
 
     std::vector<juce::String> names()
@@ -282,6 +301,38 @@ TEST_F (TemplateFile, AFileThatCannotBeSetAsideIsNeverWrittenOver)
     EXPECT_EQ (engine->writeUserTemplates ({ sample ("X", false) }), Engine::FileResult::unreadable);
     EXPECT_EQ (engine->templateName(), name);
     EXPECT_TRUE (file().isDirectory());
+}
+
+TEST_F (TemplateFile, ASaveThatWouldPassTheReadCapIsRefusedAndTheFileKept)
+{
+    const vt::test::Watchdog watchdog ("template saves", std::chrono::seconds (60));
+    const auto before = realistic (100);
+    ASSERT_EQ (engine->writeUserTemplates (before), Engine::FileResult::written);
+    const auto bytes = file().loadFileAsString();
+
+    // 6,277 realistic templates pass 1 MiB; 50,000 take far more, and as many entries as no
+    // file may hold. Each is refused, quickly, and the templates saved before stay readable.
+    for (const int count : { 6277, 50000 })
+    {
+        SCOPED_TRACE (count);
+        EXPECT_EQ (engine->writeUserTemplates (realistic (count)), Engine::FileResult::tooLarge);
+        EXPECT_EQ (file().loadFileAsString(), bytes);
+        EXPECT_EQ (engine->userTemplates(), before);
+    }
+}
+
+TEST_F (TemplateFile, AsManyTemplatesAsAFileMayHoldAreReadAndWrittenBack)
+{
+    const vt::test::Watchdog watchdog ("the most templates", std::chrono::seconds (60));
+    std::vector<Template> most ((size_t) vuro::pad::kMaxTemplates);
+    ASSERT_EQ (vuro::pad::writeTemplateFile (file(), most), vuro::xml::Outcome::written);
+    EXPECT_LE ((juce::int64) file().getSize(), (juce::int64) vuro::pad::kMaxTemplateFileBytes);
+    EXPECT_EQ (engine->userTemplates().size(), most.size());
+
+    // A file of as many of the shortest templates, written by hand, can lose one.
+    ASSERT_TRUE (file().replaceWithText ("<PADTEMPLATES>" + juce::String::repeatedString ("<T/>", vuro::pad::kMaxTemplates) + "</PADTEMPLATES>"));
+    EXPECT_EQ (engine->deleteUserTemplate ("NONE SUCH"), Engine::FileResult::written);
+    EXPECT_EQ (engine->userTemplates().size(), most.size());
 }
 
 TEST_F (TemplateFile, AFileWithOtherTagsIsReadAndKeptWhenSaving)

@@ -18,12 +18,13 @@ using vt::test::TempFolder;
 constexpr size_t kEditorCap = SettingsFile::kDefaultMaxBytes;
 constexpr size_t kWindowCap = (size_t) 32 << 20;
 
-std::map<juce::String, juce::String> contentOf (SettingsFile& settings)
+/** What the file holds, by the bytes of its keys and values. */
+vt::test::SettingsBytes contentOf (SettingsFile& settings)
 {
-    std::map<juce::String, juce::String> content;
+    vt::test::SettingsBytes content;
     const auto& all = settings.getAllProperties();
     for (int i = 0; i < all.size(); ++i)
-        content[all.getAllKeys()[i]] = all.getAllValues()[i];
+        content[all.getAllKeys()[i].toStdString()] = all.getAllValues()[i].toStdString();
     return content;
 }
 
@@ -96,7 +97,7 @@ TEST_F (SettingsFileRules, AFileOfTooManyKeysIsSetAsideWholeAndTheFirstSaveWrite
         ASSERT_TRUE (settings.save());
         SettingsFile again (file(), -1, c.cap);
         EXPECT_TRUE (again.wasRead());
-        EXPECT_EQ (contentOf (again), (std::map<juce::String, juce::String> { { "skin", "3" } }));
+        EXPECT_EQ (contentOf (again), (vt::test::SettingsBytes { { "skin", "3" } }));
         file().deleteFile();
     }
 }
@@ -132,7 +133,7 @@ TEST_F (SettingsFileRules, NothingIsSavedThatItsOwnReaderWouldRefuse)
         EXPECT_FALSE (settings.save());
         EXPECT_TRUE (settings.needsToBeSaved());
         SettingsFile onDisk (file(), -1, 4096);
-        EXPECT_EQ (contentOf (onDisk), (std::map<juce::String, juce::String> { { "skin", "1" } }));
+        EXPECT_EQ (contentOf (onDisk), (vt::test::SettingsBytes { { "skin", "1" } }));
 
         // Within it again: saved.
         settings.setValue ("random", "60|");
@@ -168,9 +169,10 @@ TEST_F (SettingsFileRules, WhatCannotBeMovedAsideIsNeverWrittenOver)
 
 TEST_F (SettingsFileRules, WhatIsWrittenReadsBackTheSame)
 {
-    // Every hard value (the escapes XML needs, bytes that are not UTF-8, control characters,
-    // the longest texts) and seeded random ones, under keys as hard: written, read back, the
-    // same; and the file written again from what was read is the same file.
+    // Every hard text (the escapes XML needs, bytes that are not UTF-8, control characters) as
+    // a value and as a key, the longest values, the most keys, and seeded random ones: written,
+    // read back, the same; and the file written again from what was read is the same file.
+    // (The fuzzers' first corpus goes round in WriterRoundTrip.)
     for (const auto& content : vt::test::settingsContents())
     {
         file().deleteFile();
@@ -186,7 +188,7 @@ TEST_F (SettingsFileRules, WhatIsWrittenReadsBackTheSame)
         {
             SettingsFile again (file(), -1, kWindowCap);
             ASSERT_TRUE (again.wasRead());
-            EXPECT_EQ (contentOf (again), content);
+            EXPECT_EQ (contentOf (again), vt::test::bytesOf (content));
             again.setValue ("again", 1);
             again.removeValue ("again");
             ASSERT_TRUE (again.save());
@@ -194,24 +196,6 @@ TEST_F (SettingsFileRules, WhatIsWrittenReadsBackTheSame)
         juce::MemoryBlock second;
         ASSERT_TRUE (file().loadFileAsData (second));
         EXPECT_EQ (first, second);
-    }
-
-    // The seeds of the settings fuzzer: each the reader takes writes back to what it read.
-    for (const auto& [name, text] : vt::test::settingsSeeds())
-    {
-        writeText (file(), text);
-        std::map<juce::String, juce::String> read;
-        {
-            SettingsFile settings (file(), -1, kWindowCap);
-            if (! settings.wasRead())
-                continue;
-            read = contentOf (settings);
-            settings.setValue ("again", 1);
-            settings.removeValue ("again");
-            ASSERT_TRUE (settings.save()) << name;
-        }
-        SettingsFile again (file(), -1, kWindowCap);
-        EXPECT_EQ (contentOf (again), read) << name;
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/HardTexts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -33,30 +35,36 @@ inline std::string settingsWithKeys (int keys)
     return text + "</PROPERTIES>\r\n";
 }
 
-/** A text of the bytes given, whatever they are (a file name from an old disk is such). Made
-    from both ends: from its start alone, JUCE sizes its copy by the characters it decodes,
-    which for bytes that are not UTF-8 can be fewer than the bytes it copies. */
-inline juce::String bytesText (const std::string& bytes)
+/** A settings file's content by the bytes of its keys and values: texts that are not UTF-8
+    are compared by what they hold. */
+using SettingsBytes = std::map<std::string, std::string>;
+
+inline SettingsBytes bytesOf (const SettingsContent& content)
 {
-    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    SettingsBytes bytes;
+    for (const auto& [key, value] : content)
+        bytes[key.toStdString()] = value.toStdString();
+    return bytes;
 }
 
-/** Contents a writer must give back as they were: the values XML escapes, bytes that are not
-    UTF-8, control characters, characters of every width, long values, many keys; then seeded
-    random ones. */
+/** Contents a writer must give back as they were: every hard text (bytes that are not UTF-8,
+    control characters, the characters XML escapes) as a value and as a key, the longest values,
+    the most keys; then seeded random ones of any bytes JUCE holds safely. */
 inline std::vector<SettingsContent> settingsContents()
 {
     std::vector<SettingsContent> all;
     all.push_back ({ { "skin", "3" }, { "scale", "1.15" }, { "random", "60|VETAS OSC" }, { "reset", "" } });
-    all.push_back ({ { "escapes", "&amp; < > \" ' &lt; ]]> <!-- -->" },
-                     { "blanks", " \t leading and trailing \r\n\r\n " },
-                     { "lines", "one\ntwo\rthree\r\nfour" },
-                     { "Escapes", "a key of its own" } });
-    all.push_back ({ { "latin1", bytesText ("Se\xf1or.torvella") },
-                     { bytesText ("caf\xe9"), bytesText ("\xff\xfe\x80") },
-                     { "controls", bytesText ("\x01\x02\x1f\x7f") },
-                     { "private", juce::String (juce::CharPointer_UTF8 ("\xee\xbc\x81 \xee\xbe\x80")) },
-                     { "wide", juce::String (juce::CharPointer_UTF8 ("\xc3\x85se \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xb9")) } });
+
+    SettingsContent asValues, asKeys;
+    int n = 0;
+    for (const auto& text : hardTexts())
+    {
+        asValues["hard " + juce::String (n++)] = text;
+        asKeys[text] = juce::String (n);
+    }
+    all.push_back (asValues);
+    all.push_back (asKeys);
+
     all.push_back ({ { "lastStateFile", juce::String::repeatedString ("&", 400000) },
                      { "filterState", juce::String::repeatedString ("Q", 3000000) } });
 
@@ -65,21 +73,25 @@ inline std::vector<SettingsContent> settingsContents()
         many["key " + juce::String (i)] = juce::String (i * 7919);
     all.push_back (many);
 
-    // Random keys and values of bytes 1..255, seeded.
+    // Random keys and values of bytes 1..255, seeded; those JUCE could not hold safely (as no
+    // file name it lists is) left out.
     juce::Random random (52);
+    auto randomText = [&random] (int most)
+    {
+        for (;;)
+        {
+            std::string bytes;
+            for (int n = 1 + random.nextInt (most); --n >= 0;)
+                bytes.push_back ((char) (1 + random.nextInt (255)));
+            if (vuro::text::juceHoldsSafely (bytes.c_str()))
+                return textOfBytes (bytes);
+        }
+    };
     for (int round = 0; round < 40; ++round)
     {
         SettingsContent content;
-        const int keys = 1 + random.nextInt (12);
-        for (int k = 0; k < keys; ++k)
-        {
-            std::string key, value;
-            for (int n = 1 + random.nextInt (20); --n >= 0;)
-                key.push_back ((char) (1 + random.nextInt (255)));
-            for (int n = random.nextInt (200); --n >= 0;)
-                value.push_back ((char) (1 + random.nextInt (255)));
-            content[bytesText (key)] = bytesText (value);
-        }
+        for (int k = 1 + random.nextInt (12); --k >= 0;)
+            content[randomText (8)] = randomText (40);
         all.push_back (content);
     }
     return all;
