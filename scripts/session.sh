@@ -551,6 +551,23 @@ step_restart() {
   why="$why, the sound came back (\"$shown\")"
 }
 
+# A window settings file whose stored devices hold the escaped text "<A><?p?>x</A>" once kept
+# the window from ever opening: now the file goes aside, whole, and the window opens afresh.
+step_settings_aside() {
+  e2e_quit_app || fail "quit before: $(e2e_quit_app 2>&1)" || return 1
+  local settings="$XDG_CONFIG_HOME/VURO TORVELLA.settings" kept="$E2E_TMP/crafted.settings"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="audioSetup" val="&lt;A&gt;&lt;?p?&gt;x&lt;/A&gt;"/>\n</PROPERTIES>\n' >"$kept"
+  rm -f "$settings".refused*
+  cp "$kept" "$settings"
+  e2e_start_app || fail "the window did not open: $(e2e_start_app 2>&1)" || return 1
+  e2e_wait_for 'PRESETS' 5 || fail "no editor in the window" || return 1
+  [ -f "$settings.refused" ] || fail "the file was not set aside" || return 1
+  cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
+  ! grep -q '&lt;A&gt;' "$settings" 2>/dev/null || fail "the refused devices are still in the settings file" || return 1
+  e2e_window_shot "$shots/settings-aside.png"
+  why="opened in ${E2E_START_SECONDS} s; the file is kept whole as VURO TORVELLA.settings.refused; $shots/settings-aside.png"
+}
+
 step_quit() {
   e2e_quit_app || fail "$(e2e_quit_app 2>&1)" || return 1
   local half; half="$(find "$HOME" -name '*.part' -o -name '*.tmp' | head -n3)"
@@ -585,6 +602,7 @@ main() {
     run_step "skins and size" step_skins
     run_step "JACK in the audio settings" step_jack
     run_step "quit and start again" step_restart
+    run_step "settings set aside" step_settings_aside
     run_step "quit" step_quit
   fi
   echo "session steps: $passed PASS, $failed FAIL, $skipped SKIP in $(e2e_since "$t0") s"

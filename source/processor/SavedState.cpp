@@ -225,19 +225,35 @@ void VuroTorvellaProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 //==============================================================================
+namespace
+{
+/** The state block's XML, when it is one the processor takes: only the program's own state, or
+    a state of the layer product (which can carry MIDI settings, a MIDI map and shores); null
+    for any other, which changes nothing at all. */
+std::unique_ptr<juce::XmlElement> readState (const void* data, size_t sizeInBytes)
+{
+    auto xml = vuro::xml::parseBinary (data, sizeInBytes, VuroTorvellaProcessor::maxStateBytes);
+    // The tag compared with its letter case, as the tree's type is (XmlElement::hasTagName
+    // ignores it).
+    if (xml == nullptr || ! (xml->getTagName() == kRoot.toString() || xml->getTagName() == kLayerRoot.toString()))
+        return nullptr;
+    return xml;
+}
+} // namespace
+
+bool VuroTorvellaProcessor::takesState (const void* data, size_t sizeInBytes)
+{
+    return readState (data, sizeInBytes) != nullptr;
+}
+
 void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = vuro::xml::parseBinary (data, (size_t) juce::jmax (0, sizeInBytes), maxStateBytes);
+    const auto xml = readState (data, (size_t) juce::jmax (0, sizeInBytes));
     if (xml == nullptr)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
-
-    // Only the program's own state, or a state of the layer product (which can carry MIDI
-    // settings, a MIDI map and shores), is taken; any other tree changes nothing at all.
     const bool ownState = tree.hasType (kRoot);
-    if (! ownState && ! tree.hasType (kLayerRoot))
-        return;
 
     const auto midiMapTree = takeOut (tree, kMidiMap);
     const auto settings = takeOut (tree, kMidiSettings);

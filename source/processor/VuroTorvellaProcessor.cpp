@@ -161,14 +161,24 @@ void VuroTorvellaProcessor::tell (const juce::String& text)
         return;
 
     if (onNotice)
+    {
         onNotice (text);
-    else
-        waitingNotice = text;
+        return;
+    }
+
+    waitingNotices.push_back (text);
+    while (waitingNotices.size() > kWaitingNotices)
+        waitingNotices.pop_front();
 }
 
 juce::String VuroTorvellaProcessor::takeWaitingNotice()
 {
-    return std::exchange (waitingNotice, {});
+    if (waitingNotices.empty())
+        return {};
+
+    auto text = std::move (waitingNotices.front());
+    waitingNotices.pop_front();
+    return text;
 }
 
 //==============================================================================

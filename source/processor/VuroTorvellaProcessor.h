@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,6 +106,10 @@ public:
         refuses would lose the sound. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Whether `setStateInformation` takes this block (the safe reader accepts it and its root
+        is a state's); one it refuses changes nothing, and the caller may keep it aside. */
+    static bool takesState (const void* data, size_t sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Every 33 ms on the message thread: the MIDI map's messages, lane recording, the
@@ -123,10 +128,11 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     /** Compiles the current rack and offers it to the audio thread; frees, under the rack lock,
-        every compiled rack that is neither played nor the new one. Sample files named by the
-        rack are read through the sample cache, which then lets go of what no rack the
-        processor holds names any more, beyond its spare allowance. Message thread. Does not
-        call `onRackChanged`. */
+        every compiled rack that is neither played nor the new one. The sample cache first lets
+        go of what no rack the processor holds names any more, beyond its spare allowance; then
+        sample files named by the rack are read through it, and each it refused for want of
+        memory is told (`tell`, "SAMPLE  |  NAME  |  TOO LARGE ..."). Message thread. Does
+        not call `onRackChanged`. */
     void publish();
 
     /** Frees the compiled racks that are neither played nor the newest. Takes no lock while at
@@ -360,12 +366,15 @@ public:
     std::function<void (const juce::String&)> onNotice;
 
     /** Says `text` on the editor's status line through `onNotice`; while no editor listens (at
-        start-up, before the window opens) the latest such text waits for the next editor to
-        take it. Message thread; said from any other thread, the text is dropped. */
+        start-up, before the window opens) the texts wait, oldest first, for the next editor to
+        take them one at a time (at most kWaitingNotices, the latest kept). Message thread;
+        said from any other thread, the text is dropped. */
     void tell (const juce::String& text);
 
-    /** The text told while no editor listened, taken once (empty when there is none). */
+    /** The oldest text told while no editor listened, taken once (empty when there is none). */
     juce::String takeWaitingNotice();
+
+    static constexpr size_t kWaitingNotices = 4;
 
     /** The undo history's limit. JUCE drops the oldest whole steps while the history holds more
         than `undoUnits` units and more than `undoMinimumSteps` steps, so after every step it
@@ -477,7 +486,7 @@ public:
     bool rollRequested = false;
 
 private:
-    juce::String waitingNotice;
+    std::deque<juce::String> waitingNotices;
 
     /** The last state block that was within `maxStateBytes`, written or taken: handed out again
         when the state of the moment is too large to be read back. */

@@ -9,6 +9,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/RackTree.h"
 #include "support/HardTexts.h"
+#include "support/SettingsTexts.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -158,6 +159,41 @@ std::map<std::string, std::vector<Seed>> xmlSeeds (const juce::File& sampleFile)
     templates.push_back ({ "templates.xml", bytesOf (vuro::pad::templatesToXml (vuro::pad::padTemplates())->toString()) });
     templates.push_back ({ "hard-texts.xml", written (*vuro::pad::templatesToXml (hardTemplates()), vuro::xml::Layout::lines) });
     addXmlFaults (templates, "PADTEMPLATES");
+
+    auto& settings = seeds["settings"];
+    for (const auto& [name, text] : vt::test::settingsSeeds())
+        settings.push_back ({ name, text });
+    {
+        // The window's file as the program writes it, with the processor's own sound, and the
+        // editor's holding every hard text.
+        VuroTorvellaProcessor processor;
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        juce::XmlElement window ("PROPERTIES");
+        const std::pair<const char*, juce::String> values[] = {
+            { "filterState", state.toBase64Encoding() },
+            { "audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\"/>" },
+            { "windowX", "40" },
+        };
+        for (const auto& [key, value] : values)
+        {
+            auto* element = window.createNewChildElement ("VALUE");
+            element->setAttribute ("name", key);
+            element->setAttribute ("val", value);
+        }
+        settings.push_back ({ "window-written.settings", written (window, vuro::xml::Layout::lines) });
+
+        juce::XmlElement editor ("PROPERTIES");
+        int n = 0;
+        for (const auto& text : vt::test::hardTexts())
+        {
+            auto* element = editor.createNewChildElement ("VALUE");
+            element->setAttribute ("name", "hard " + juce::String (n++));
+            element->setAttribute ("val", text);
+        }
+        settings.push_back ({ "hard-texts.settings", written (editor, vuro::xml::Layout::lines) });
+    }
+    addXmlFaults (settings, "PROPERTIES");
 
     auto& racks = seeds["rack"];
     racks.push_back ({ "default.xml", bytesOf (vuro::tolvane::rackToTree (vuro::tolvane::makeDefaultRack()).toXmlString()) });

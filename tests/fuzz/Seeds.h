@@ -20,7 +20,8 @@ struct Seed
 };
 
 /** The XML readers' corpora by target: "state" (the XML text of a state block), "preset",
-    "midi_map", "pad_templates" and "rack". `sampleFile` is the sample the filled state names.
+    "midi_map", "pad_templates", "rack" and "settings" (both settings files). `sampleFile` is
+    the sample the filled state names.
     Makes a processor (so reads and writes the MIDI map file of the HOME in use). */
 std::map<std::string, std::vector<Seed>> xmlSeeds (const juce::File& sampleFile);
 

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "platform/SettingsFile.h"
+#include "support/SettingsTexts.h"
 #include "ui/editor/EditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST_F (SettingsFileTest, SavesAtOnceWithNoDelayAndAfterTheDelayOtherwise)
     EXPECT_TRUE (file().existsAsFile());
 }
 
-TEST_F (SettingsFileTest, AHostileOrBrokenFileStartsEmptyAndIsReplacedAtTheFirstSave)
+TEST_F (SettingsFileTest, AHostileOrBrokenFileIsSetAsideAndTheFirstSaveWritesANewOne)
 {
     const auto secret = home.folder().getChildFile ("secret.txt");
     ASSERT_TRUE (secret.replaceWithText ("2"));
@@ -158,20 +159,26 @@ TEST_F (SettingsFileTest, AHostileOrBrokenFileStartsEmptyAndIsReplacedAtTheFirst
         "<SOMETHING><VALUE name=\"skin\" val=\"1\"/></SOMETHING>",
     };
     ASSERT_TRUE (file().getParentDirectory().createDirectory());
+    int n = 0;
     for (const auto& text : texts)
     {
         ASSERT_TRUE (file().replaceWithText (text, false, false, nullptr));
+        const auto aside = file().getSiblingFile ("test.settings.refused" + (n++ == 0 ? juce::String() : "-" + juce::String (n)));
         {
             vuro::SettingsFile settingsFile (file(), -1);
             EXPECT_FALSE (settingsFile.wasRead()) << text;
+            EXPECT_TRUE (settingsFile.wasRefused()) << text;
             EXPECT_FALSE (settingsFile.containsKey ("skin")) << text;
-            EXPECT_EQ (file().loadFileAsString(), text);   // nothing changed, nothing written
+            EXPECT_EQ (settingsFile.setAsideAs(), aside);
+            EXPECT_EQ (aside.loadFileAsString(), text);   // kept whole before anything is written
+            EXPECT_FALSE (file().exists());
             settingsFile.setValue ("scale", 1.0);
             EXPECT_TRUE (settingsFile.save());
         }
         vuro::SettingsFile replaced (file(), -1);
         EXPECT_TRUE (replaced.wasRead());
         EXPECT_EQ (replaced.getValue ("scale"), "1.0");
+        EXPECT_EQ (aside.loadFileAsString(), text);
     }
 }
 
@@ -182,7 +189,8 @@ TEST_F (SettingsFileTest, AFifoInPlaceOfTheFileIsNotOpened)
     vuro::SettingsFile settingsFile (file(), -1);   // would wait for a writer if it opened the FIFO
     EXPECT_FALSE (settingsFile.wasRead());
     EXPECT_EQ (settingsFile.getAllProperties().size(), 0);
-    file().deleteFile();
+    EXPECT_FALSE (file().exists());   // set aside, not opened
+    settingsFile.setAsideAs().deleteFile();
 }
 
 TEST_F (SettingsFileTest, TheEditorsFileFollowsXdgConfigHome)
@@ -233,19 +241,42 @@ TEST_F (EditorSettings, TheStoredSkinAndScaleAreReadClampedAndLeftAsTheyWere)
     }
 }
 
-TEST_F (EditorSettings, AHostileSettingsFileGivesTheDefaults)
+TEST_F (EditorSettings, AHostileSettingsFileGivesTheDefaultsAndIsSetAsideWithAStatusLine)
 {
     ASSERT_TRUE (settingsPath().getParentDirectory().createDirectory());
     const juce::String text = "<!DOCTYPE PROPERTIES [<!ENTITY big \"1.75\">]><PROPERTIES><VALUE name=\"scale\" val=\"&big;\"/>"
                               "<VALUE name=\"skin\" val=\"3\"/></PROPERTIES>";
     ASSERT_TRUE (settingsPath().replaceWithText (text));
+    const auto aside = settingsPath().getSiblingFile ("VURO TORVELLA.settings.refused");
     {
         auto editor = openEditor();
         EXPECT_EQ (vuro::torvella::currentSkin(), Skin::acero);
         EXPECT_EQ (editor->getWidth(), 1020);
         EXPECT_EQ (editor->getHeight(), 955);
+        EXPECT_EQ (editor->statusText, "SETTINGS  |  VURO TORVELLA.SETTINGS COULD NOT BE READ  |  IT IS KEPT AS VURO TORVELLA.SETTINGS.REFUSED");
+
+        // The first change writes a new file; the refused one stays as it was.
+        editor->applySkin (Skin::rojo);
     }
-    EXPECT_EQ (settingsPath().loadFileAsString(), text);
+    EXPECT_EQ (aside.loadFileAsString(), text);
+    EXPECT_EQ (storedSetting ("skin"), "3");
+}
+
+TEST_F (EditorSettings, AFileOfFortyFiveThousandKeysIsSetAsideAndNeverSavedOverItsCap)
+{
+    // It took 5 s to open and 9 s to save, and was saved over its own read cap: the next open
+    // refused it and the next save wiped every key.
+    const auto text = vt::test::settingsWithKeys (45000);
+    ASSERT_TRUE (settingsPath().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsPath().replaceWithData (text.data(), text.size()));
+    {
+        auto editor = openEditor();
+        EXPECT_TRUE (editor->statusText.startsWith ("SETTINGS  |  VURO TORVELLA.SETTINGS COULD NOT BE READ"));
+        editor->applySkin (Skin::noche);
+    }
+    EXPECT_EQ (storedSetting ("skin"), "1");
+    EXPECT_LT (settingsPath().getSize(), (juce::int64) vuro::SettingsFile::kDefaultMaxBytes);
+    EXPECT_EQ (settingsPath().getSiblingFile ("VURO TORVELLA.settings.refused").getSize(), (juce::int64) text.size());
 }
 
 TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndNotWhenTheWindowClosesOverThem)

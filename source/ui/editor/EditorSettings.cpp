@@ -1,5 +1,7 @@
 #include "ui/editor/EditorSettings.h"
 
+#include "platform/ConfigFolder.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -18,7 +20,7 @@ double numberOrZero (const juce::String& stored)
 
 juce::File location()
 {
-    return vuro::userConfigFolder().getChildFile ("Vellmor").getChildFile ("VURO TORVELLA.settings");
+    return vuro::compat::userConfigFolder().getChildFile ("Vellmor").getChildFile ("VURO TORVELLA.settings");
 }
 
 std::unique_ptr<vuro::SettingsFile> open()

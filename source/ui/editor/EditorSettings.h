@@ -33,7 +33,7 @@ inline constexpr int canvasHeight = 1124;
 /** Where the file lives (the folder need not exist yet). */
 juce::File location();
 
-/** Opens (reads) the file at `location()`. */
+/** Opens (reads) the file at `location()`; one that cannot be read is set aside. */
 std::unique_ptr<vuro::SettingsFile> open();
 
 /** A stored text as a finite number: the whole text (blanks around it aside) must read as one;

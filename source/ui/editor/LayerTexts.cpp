@@ -119,11 +119,7 @@ juce::String snowSaid (int wind)
 
 juce::String sampleName (const juce::File& file)
 {
-    juce::String name;
-    for (auto c : file.getFileNameWithoutExtension())
-        if (c >= 0x20 && c != 0x7f)
-            name += juce::String::charToString (c);
-    return compat::upperCase (name);
+    return compat::shownName (file.getFileNameWithoutExtension());
 }
 
 juce::String loadLabel (int wind, const juce::File& file)

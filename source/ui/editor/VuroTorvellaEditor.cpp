@@ -33,6 +33,8 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     wireCallbacks();
 
     settingsFile = settings::open();
+    if (settingsFile->wasRefused())
+        say (settingsFile->refusedLine());
     readSkin();
 
     attachViews();
@@ -52,9 +54,11 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     setSize (settings::canvasWidth, settings::canvasHeight);
     sizeToStoredScale();
 
-    // What the processor had to tell before there was a window, such as a file it set aside.
-    if (const auto waiting = processor.takeWaitingNotice(); waiting.isNotEmpty())
-        say (waiting);
+    // What the processor had to tell before there was a window, such as a file it set aside;
+    // after the editor's own line, when it has one (the timer brings the rest, one at a time).
+    if (statusText.isEmpty())
+        if (const auto waiting = processor.takeWaitingNotice(); waiting.isNotEmpty())
+            say (waiting);
 
     startTimer (timerIntervalMs);
 }
