@@ -99,8 +99,8 @@ public:
     /** The dialog that asks whether the user's template `name` is to be replaced. */
     void askToReplace (const juce::String& name);
     /** Saves the pad as the user's template `name` (replacing one of that name) and says how it
-        went. */
-    void storeTemplate (const juce::String& name);
+        went; `setAsideBefore` is where a look at the file just before moved a refused file. */
+    void storeTemplate (const juce::String& name, const juce::File& setAsideBefore = {});
 
     //==============================================================================
     // The texts the pad square shows.

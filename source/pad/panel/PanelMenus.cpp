@@ -317,13 +317,14 @@ void Panel::saveTemplateAs (const juce::String& typedName)
         return;
 
     // One of the user's own templates has that name: it is replaced only when the user says so.
-    const auto mine = engine.userTemplates();
-    if (std::any_of (mine.begin(), mine.end(), [&name] (const Template& t) { return t.name == name; }))
+    // (The look may find the file refused and set it aside; the save then says where.)
+    const auto mine = engine.readUserTemplates();
+    if (std::any_of (mine.templates.begin(), mine.templates.end(), [&name] (const Template& t) { return t.name == name; }))
     {
         askToReplace (name);
         return;
     }
-    storeTemplate (name);
+    storeTemplate (name, mine.setAside);
 }
 
 void Panel::askToReplace (const juce::String& name)
@@ -341,11 +342,11 @@ void Panel::askToReplace (const juce::String& name)
                              true);
 }
 
-void Panel::storeTemplate (const juce::String& name)
+void Panel::storeTemplate (const juce::String& name, const juce::File& setAsideBefore)
 {
     const auto change = engine.saveUserTemplate (name);
     say (withSetAside (change == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (change.result, "NOTHING SAVED"),
-                       change.setAside));
+                       change.setAside != juce::File() ? change.setAside : setAsideBefore));
     refresh();
 }
 } // namespace vuro::pad
