@@ -105,6 +105,7 @@ void Engine::startVoice (Voice& voice, int note, float velocity, int group, int 
         std::fill (std::begin (voice.svfL), std::end (voice.svfL), 0.0f);
         std::fill (std::begin (voice.svfR), std::end (voice.svfR), 0.0f);
         voice.combDampL = voice.combDampR = 0.0f;
+        voice.filterHeard.valid = false;
         voice.env1Level = voice.env2Level = voice.env3Level = 0.0f;
 
         const float r3 = voice.rng.nextFloat();

@@ -465,6 +465,7 @@ public:
     std::array<std::optional<Shore>, numShores> shores;
     Values knobsNorm {};                                     // audio
     Values ferryMain {};                                     // audio
+    vuro::balunda::BlockGlide ferryGlide;                    // audio
 
     Held held;
     std::optional<Values> preRollValues;
