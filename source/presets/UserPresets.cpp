@@ -1,7 +1,7 @@
 #include "presets/UserPresets.h"
 
 #include "params/MainParams.h"
-#include "platform/RegularFile.h"
+#include "platform/FolderFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +24,8 @@ juce::File layerPresetFolder()
 
 juce::Array<juce::File> listPresetFiles (const juce::File& folder, const juce::String& pattern)
 {
-    juce::Array<juce::File> files;
-    if (! folder.isDirectory())
-        return files;
-
     // A FIFO or a device named like a preset is no preset: it would only be refused later.
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, pattern))
-        if (vuro::files::isRegularFile (file))
-            files.add (file);
+    auto files = vuro::files::regularFilesIn (folder, pattern).files;
 
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                       { return a.getFileName().compareNatural (b.getFileName()) < 0; });

@@ -2,6 +2,7 @@
 #include "params/MainRows.h"
 #include "platform/SafeXml.h"
 #include "presets/UserPresets.h"
+#include "support/ByteNamedFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,29 @@ TEST (UserPresets, TheListingTakesMatchingRegularFilesOfTheFolderItselfInNameOrd
 
     EXPECT_EQ (presets::listPresetFiles (folder.folder(), presets::kLayerPattern).size(), 1);
     EXPECT_TRUE (presets::listPresetFiles (folder.child ("missing"), presets::kPattern).isEmpty());
+}
+
+TEST (UserPresets, NamesOfAnyBytesAreListedWithoutHarm)
+{
+    // A folder copied from an old disk or an archive holds names in any bytes; listing them must
+    // neither read nor write past a name (a ctest entry runs this test under valgrind).
+    vt::test::ByteNamedFiles folder { "vt-bytes" };
+    const std::string names[] = { "\x80.torvella", "x\xAF.torvella", "a\xC0\xAF.torvella", "Se\xF1or.torvella",
+                                  "end\xE0.torvella", "\xF8\x88\x80\x80\x80.torvella", "\xFF\xFE.torvella",
+                                  "plain.torvella" };
+    for (const auto& name : names)
+        ASSERT_TRUE (folder.make (name)) << name;
+
+    const auto files = presets::listPresetFiles (folder.folder(), presets::kPattern);
+    juce::StringArray listed;
+    for (const auto& file : files)
+    {
+        listed.add (file.getFileName());
+        EXPECT_FALSE (file.getFileNameWithoutExtension().isEmpty());
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    }
+    // Those JUCE holds safely are listed with their own bytes; the rest stay out of the menu.
+    EXPECT_EQ (listed.joinIntoString ("|").toStdString(), "\xFF\xFE.torvella|plain.torvella|Se\xF1or.torvella");
 }
 
 TEST (UserPresets, AWrittenFileIsXmlWithCrLfAndReadsBackTheSameTree)
