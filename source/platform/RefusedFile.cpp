@@ -58,14 +58,4 @@ juce::File setAside (const juce::File& file)
     return {};
 }
 
-juce::File setAsideIfRefused (const juce::File& file, size_t maxBytes)
-{
-    // A path that names nothing, or a folder, is not a file to read; a FIFO or a device is, and
-    // is refused, so that no reader blocks on it.
-    if (! file.exists() || file.isDirectory())
-        return {};
-    if (readFile (file, maxBytes) != nullptr)
-        return {};
-    return setAside (file);
-}
 } // namespace vuro::xml

@@ -1,85 +1,39 @@
 #include "platform/RefusedFile.h"
 #include "support/TempFolder.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The application's window keeps its settings (the sound among them) in a file that JUCE's own
-// class reads with JUCE's own parser. A file the safe reader refuses goes aside, whole, before
-// that happens; a good one is left to JUCE.
+// A file the program refused to read goes aside, whole, under a name nothing else holds, so that
+// nothing written next can replace it.
 namespace
 {
 using vt::test::TempFolder;
 
-const char* const kEntityLoop = "<?xml version=\"1.0\"?>\n"
-                                "<!DOCTYPE PROPERTIES [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
-                                "<PROPERTIES><VALUE name=\"filterState\" val=\"&b;&b;&b;&b;\"/></PROPERTIES>\n";
-
-TEST (RefusedFile, ASettingsFileJuceWroteStaysAndJuceReadsItBack)
+TEST (RefusedFile, RefusedFilesGoAsideWholeAndNumbered)
 {
     TempFolder temp { "vt-refused" };
     const auto file = temp.child ("VURO TORVELLA.settings");
-    {
-        juce::PropertiesFile settings (file, {});
-        settings.setValue ("filterState", juce::String::repeatedString ("QUJD", 5000));
-        ASSERT_TRUE (settings.save());
-    }
-
-    EXPECT_EQ (vuro::xml::setAsideIfRefused (file), juce::File());
-    ASSERT_TRUE (file.existsAsFile());
-    juce::PropertiesFile again (file, {});
-    EXPECT_EQ (again.getValue ("filterState").length(), 20000);
-    EXPECT_EQ (temp.folder().getNumberOfChildFiles (juce::File::findFiles), 1);
-}
-
-TEST (RefusedFile, RefusedFilesGoAsideWholeAndNumberedAndNothingIsReadFromThem)
-{
-    TempFolder temp { "vt-refused" };
-    const auto file = temp.child ("VURO TORVELLA.settings");
-
-    const struct
-    {
-        const char* why;
-        juce::String text;
-    } cases[] = {
-        { "an entity loop", kEntityLoop },
-        { "not XML at all", "PROPERTIES filterState=1" },
-        { "cut short", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"1\"/>" },
-    };
 
     juce::Array<juce::File> asides;
-    for (const auto& c : cases)
+    for (const juce::String text : { "not XML at all", "<PROPERTIES><VALUE name=\"a\"", "third" })
     {
-        ASSERT_TRUE (file.replaceWithText (c.text, false, false, nullptr)) << c.why;
-        const auto aside = vuro::xml::setAsideIfRefused (file);
-        EXPECT_FALSE (file.exists()) << c.why;
-        ASSERT_TRUE (aside.existsAsFile()) << c.why;
-        EXPECT_EQ (aside.loadFileAsString(), c.text) << c.why;
-        EXPECT_TRUE (aside.getFileName().startsWith ("VURO TORVELLA.settings.refused")) << aside.getFileName();
+        ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr)) << text;
+        const auto aside = vuro::xml::setAside (file);
+        EXPECT_FALSE (file.exists()) << text;
+        ASSERT_TRUE (aside.existsAsFile()) << text;
+        EXPECT_EQ (aside.loadFileAsString(), text);
         EXPECT_FALSE (asides.contains (aside)) << "an earlier refused file was overwritten";
         asides.add (aside);
-
-        // JUCE's class then starts from nothing.
-        juce::PropertiesFile fresh (file, {});
-        EXPECT_TRUE (fresh.getAllProperties().size() == 0) << c.why;
     }
-}
+    EXPECT_EQ (asides[0], temp.child ("VURO TORVELLA.settings.refused"));
+    EXPECT_EQ (asides[1], temp.child ("VURO TORVELLA.settings.refused-2"));
+    EXPECT_EQ (asides[2], temp.child ("VURO TORVELLA.settings.refused-3"));
 
-TEST (RefusedFile, AFileTooLargeGoesAsideAndAMissingOneIsLeftMissing)
-{
-    TempFolder temp { "vt-refused" };
-    const auto file = temp.child ("big.settings");
-    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"" + juce::String::repeatedString ("x", 4096) + "\"/></PROPERTIES>"));
-    EXPECT_EQ (vuro::xml::setAsideIfRefused (file, 8192), juce::File());
-    EXPECT_NE (vuro::xml::setAsideIfRefused (file, 1024), juce::File());
-    EXPECT_FALSE (file.exists());
-
-    EXPECT_EQ (vuro::xml::setAsideIfRefused (temp.child ("none.settings")), juce::File());
-    EXPECT_EQ (vuro::xml::setAsideIfRefused (temp.folder()), juce::File());
+    EXPECT_EQ (vuro::xml::setAside (temp.child ("none.settings")), juce::File());
+    EXPECT_EQ (vuro::xml::setAside (temp.folder()), juce::File());
     EXPECT_TRUE (temp.folder().isDirectory());
 }
 
@@ -110,7 +64,7 @@ TEST (RefusedFile, AFifoInTheFilesPlaceGoesAsideWithoutBlocking)
     const auto fifo = temp.child ("VURO TORVELLA.settings");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    EXPECT_NE (vuro::xml::setAsideIfRefused (fifo), juce::File());
+    EXPECT_NE (vuro::xml::setAside (fifo), juce::File());
     EXPECT_FALSE (fifo.exists());
 }
 } // namespace
