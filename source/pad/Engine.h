@@ -149,6 +149,8 @@ public:
     //==============================================================================
     // The user's template file.
 
+    const juce::File& userTemplatesFile() const noexcept { return setup.userTemplatesFile; }
+
     /** Reads the file (readTemplateFile): a refused file is set aside on the way. */
     TemplateFileContent readUserTemplates() const;
 

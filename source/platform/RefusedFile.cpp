@@ -1,5 +1,7 @@
 #include "platform/RefusedFile.h"
 
+#include "platform/TextCase.h"
+
 #include <cerrno>
 #include <cstdio>
 
@@ -58,4 +60,9 @@ juce::File setAside (const juce::File& file)
     return {};
 }
 
+juce::String refusedLine (const juce::File& file, const juce::File& aside, const juce::String& whenLeft)
+{
+    const auto where = aside == juce::File() ? whenLeft : "IT IS KEPT AS " + compat::shownName (aside.getFileName());
+    return compat::shownName (file.getFileName()) + " COULD NOT BE READ  |  " + where;
+}
 } // namespace vuro::xml

@@ -123,8 +123,6 @@ void SettingsFile::timerCallback()
 
 juce::String SettingsFile::refusedLine() const
 {
-    const juce::String where = aside == juce::File() ? juce::String ("IT IS LEFT AS IT WAS")
-                                                      : "IT IS KEPT AS " + compat::shownName (aside.getFileName());
-    return "SETTINGS  |  " + compat::shownName (file.getFileName()) + " COULD NOT BE READ  |  " + where;
+    return "SETTINGS  |  " + xml::refusedLine (file, aside, "IT IS LEFT AS IT WAS");
 }
 } // namespace vuro

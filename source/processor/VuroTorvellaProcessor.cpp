@@ -4,7 +4,7 @@
 #include "params/Destinations.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
-#include "platform/TextCase.h"
+#include "platform/RefusedFile.h"
 #include "presets/UserPresets.h"
 #include "processor/MidiMap.h"
 #include "processor/ParameterLayout.h"
@@ -19,10 +19,7 @@ constexpr int kLastWindRow = vuro::torvella::row::lastRow;   // the winds with t
 /** What the status line says of a refused "MIDI Map.xml". */
 juce::String refusedMapNotice (const vuro::MidiMap& map, const vuro::MidiMap::Loaded& loaded)
 {
-    const auto name = vuro::compat::upperCase (map.defaultFile().getFileName());
-    if (loaded.setAside == juce::File())
-        return "MIDI  |  " + name + " COULD NOT BE READ  |  IT IS LEFT AS IT IS AND NEW LINKS ARE NOT SAVED";
-    return "MIDI  |  " + name + " COULD NOT BE READ  |  IT IS KEPT AS " + vuro::compat::upperCase (loaded.setAside.getFileName());
+    return "MIDI  |  " + vuro::xml::refusedLine (map.defaultFile(), loaded.setAside, "IT IS LEFT AS IT IS AND NEW LINKS ARE NOT SAVED");
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "pad/Engine.h"
 #include "pad/Letters.h"
 #include "platform/KeyNames.h"
+#include "platform/RefusedFile.h"
 
 #include <algorithm>
 #include <map>
@@ -55,12 +56,12 @@ juce::String fileTrouble (Engine::FileResult result, const char* nothingDone)
     return {};
 }
 
-/** Says where a template file that could not be read went, after `line` when there is one. */
-juce::String withSetAside (const juce::String& line, const juce::File& setAside)
+/** Says where the template file `file`, which could not be read, went, after `line` when there is one. */
+juce::String withSetAside (const juce::String& line, const juce::File& file, const juce::File& setAside)
 {
     if (setAside == juce::File())
         return line;
-    const auto kept = "PAD TEMPLATES.XML COULD NOT BE READ  |  IT IS KEPT AS " + setAside.getFileName().toUpperCase();
+    const auto kept = vuro::xml::refusedLine (file, setAside, {});
     return line.isEmpty() ? "PAD  |  " + kept : line + "  |  " + kept;
 }
 } // namespace
@@ -268,7 +269,7 @@ void Panel::templateChosen (int result, const std::vector<Template>& userList)
         const auto change = engine.deleteUserTemplate (userList[(size_t) (result - firstDeleteItem)].name);
         say (withSetAside (change == Engine::FileResult::written ? juce::String ("PAD  |  TEMPLATE DELETED")
                                                                  : fileTrouble (change.result, "NOTHING DELETED"),
-                           change.setAside));
+                           engine.userTemplatesFile(), change.setAside));
     }
     else if (result >= saveItem)
     {
@@ -285,7 +286,7 @@ void Panel::showTemplates()
 {
     const auto content = engine.readUserTemplates();
     if (content.setAside != juce::File())
-        say (withSetAside ({}, content.setAside));
+        say (withSetAside ({}, engine.userTemplatesFile(), content.setAside));
 
     auto userList = content.templates;
     showFor (*this, templatesButton, templatesMenu (userList),
@@ -346,7 +347,7 @@ void Panel::storeTemplate (const juce::String& name, const juce::File& setAsideB
 {
     const auto change = engine.saveUserTemplate (name);
     say (withSetAside (change == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (change.result, "NOTHING SAVED"),
-                       change.setAside != juce::File() ? change.setAside : setAsideBefore));
+                       engine.userTemplatesFile(), change.setAside != juce::File() ? change.setAside : setAsideBefore));
     refresh();
 }
 } // namespace vuro::pad
