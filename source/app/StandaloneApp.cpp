@@ -48,7 +48,7 @@ public:
         });
         if (auto* processor = dynamic_cast<VuroTorvellaProcessor*> (holder.processor.get()))
             for (const auto& line : settings->notices())
-                processor->tell (line);
+                processor->tellInTurn (line);
 
         window->setVisible (true);
         map = WindowMap::fromEnvironment (*window);

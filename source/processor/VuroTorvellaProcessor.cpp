@@ -151,17 +151,30 @@ void VuroTorvellaProcessor::timerCallback()
     pad->poll();   // a MIDI controller may have moved an axis while the pad's timer slept
 }
 
-void VuroTorvellaProcessor::tell (const juce::String& text)
+namespace
+{
+bool onMessageThread()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+}
+} // namespace
+
+void VuroTorvellaProcessor::tell (const juce::String& text)
+{
+    if (! onMessageThread())
         return;
 
     if (onNotice)
-    {
         onNotice (text);
+    else
+        tellInTurn (text);
+}
+
+void VuroTorvellaProcessor::tellInTurn (const juce::String& text)
+{
+    if (! onMessageThread())
         return;
-    }
 
     waitingNotices.push_back (text);
     while (waitingNotices.size() > kWaitingNotices)

@@ -371,6 +371,11 @@ public:
         said from any other thread, the text is dropped. */
     void tell (const juce::String& text);
 
+    /** Like tell, but waits its turn even while an editor listens: the editor shows it once the
+        line it shows has had its time, so a start-up notice never hides another (the editor's
+        own file set aside, then the window's). */
+    void tellInTurn (const juce::String& text);
+
     /** The oldest text told while no editor listened, taken once (empty when there is none). */
     juce::String takeWaitingNotice();
 

@@ -241,6 +241,34 @@ TEST_F (EditorSettings, TheStoredSkinAndScaleAreReadClampedAndLeftAsTheyWere)
     }
 }
 
+TEST_F (EditorSettings, TheWindowsNoticeWaitsForTheEditorsOwnLineToHaveItsTime)
+{
+    // Both settings files refused at one start: the editor says its own as it opens, and the
+    // window's line, told after, comes once that one has had its time.
+    ASSERT_TRUE (settingsPath().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsPath().replaceWithText ("not settings"));
+    auto editor = openEditor();
+    const auto own = editor->statusText;
+    ASSERT_TRUE (own.startsWith ("SETTINGS  |  VURO TORVELLA.SETTINGS COULD NOT BE READ")) << own;
+
+    const juce::String window = "SETTINGS  |  THE WINDOW'S SETTINGS COULD NOT BE READ";
+    processor->tellInTurn (window);
+    editor->timerCallback();
+    EXPECT_EQ (editor->statusText, own);
+
+    editor->statusAtMs -= 60000;
+    editor->timerCallback();
+    EXPECT_EQ (editor->statusText, window);
+
+    // Told in turn with nothing on the line, it shows at the next tick.
+    editor->statusAtMs -= 60000;
+    editor->timerCallback();
+    EXPECT_TRUE (editor->statusText.isEmpty());
+    processor->tellInTurn ("MIDI  |  NEXT");
+    editor->timerCallback();
+    EXPECT_EQ (editor->statusText, "MIDI  |  NEXT");
+}
+
 TEST_F (EditorSettings, AHostileSettingsFileGivesTheDefaultsAndIsSetAsideWithAStatusLine)
 {
     ASSERT_TRUE (settingsPath().getParentDirectory().createDirectory());
