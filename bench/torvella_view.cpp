@@ -149,6 +149,12 @@ static void silentTick (benchmark::State& state)
 }
 BENCHMARK (silentTick)->Unit (benchmark::kMillisecond);
 
+/** Kept out of line, so that callgrind can count a whole paint alone (bench/paint_cost.sh). */
+__attribute__ ((noinline)) void paintCanvas (VuroTorvellaEditor& editor, juce::Graphics& g)
+{
+    editor.content.paintEntireComponent (g, false);
+}
+
 static void wholeCanvasFrame (benchmark::State& state)
 {
     VuroTorvellaProcessor processor;
@@ -174,7 +180,7 @@ static void wholeCanvasFrame (benchmark::State& state)
         editor.content.paintEntireComponent (g, false);
         for (auto _ : state)
         {
-            editor.content.paintEntireComponent (g, false);
+            paintCanvas (editor, g);
             benchmark::ClobberMemory();
         }
     }
@@ -190,6 +196,34 @@ BENCHMARK (wholeCanvasFrame)
     ->Args ({ 200, 0, 2 })
     ->Args ({ 85, 0, 2 })
     ->Unit (benchmark::kMillisecond);
+
+// The whole canvas on ACERO just after a skin change: each timed paint follows a paint on VURO,
+// so that nothing a paint may keep from the last one is ACERO's.
+static void wholeCanvasAfterSkinChange (benchmark::State& state)
+{
+    VuroTorvellaProcessor processor;
+    {
+        VuroTorvellaEditor editor (processor);
+        editor.showPage (-1);
+        busyState (processor, editor.torvellaView);
+
+        const float scale = (float) state.range (0) / 100.0f;
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1200 * scale), juce::roundToInt (1124 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            setSkin (vuro::torvella::Skin::vuro, editor.lookAndFeel);
+            editor.content.paintEntireComponent (g, false);
+            setSkin (vuro::torvella::Skin::acero, editor.lookAndFeel);
+            state.ResumeTiming();
+            paintCanvas (editor, g);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK (wholeCanvasAfterSkinChange)->ArgNames ({ "scale" })->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
 static void canvasOwnPainting (benchmark::State& state)
 {
