@@ -15,12 +15,12 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home"   # the editor reads and writes its settings there, not in the user's
 mkdir -p "$HOME"
 
-# count LABEL FUNCTION PROGRAM FILTER [RUNNER]: the instructions of one call of FUNCTION (inclusive),
-# averaged over the calls the benchmark made.
+# count LABEL FUNCTION PROGRAM FILTER [SECONDS [RUNNER]]: the instructions of one call of FUNCTION
+# (inclusive), averaged over the calls the benchmark made in about SECONDS of its (slowed) time.
 count() {
-  local label="$1" fn="$2" program="$3" filter="$4" runner="${5:-}" out="$work/out"
+  local label="$1" fn="$2" program="$3" filter="$4" secs="${5:-0.05}" runner="${6:-}" out="$work/out"
   $runner valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no --toggle-collect="$fn*" \
-    "$program" --benchmark_filter="$filter" --benchmark_min_time=0.05 > /dev/null 2>&1
+    "$program" --benchmark_filter="$filter" --benchmark_min_time="$secs" > /dev/null 2>&1
   local total calls
   total="$(awk '/^(summary|totals):/ { print $2; exit }' "$out")"
   calls="$(callgrind_annotate --inclusive=yes --tree=caller "$out" 2>/dev/null |
@@ -37,6 +37,6 @@ count "whole canvas at 2x, page change" paintCanvas "$bench/bench_torvella_view"
 count "whole canvas at 2x, skin change" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasAfterSkinChange/scale:200$'
 count "wind page at 2x: the winds' picture" paintPicture "$bench/bench_wind_paint" '^frontPicture/2$'
 count "wind page at 2x: the layers beneath" paintCards "$bench/bench_wind_paint" '^windCards/2$'
-count "tick with its paint, silent, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:0$' "$display"
-count "tick with its paint, note held, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:1$' "$display"
-count "tick with its paint, note held, 150 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:150/hold:1$' "$display"
+count "tick with its paint, silent, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:0$' 2 "$display"
+count "tick with its paint, note held, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:1$' 3 "$display"
+count "tick with its paint, note held, 150 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:150/hold:1$' 3 "$display"
