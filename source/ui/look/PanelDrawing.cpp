@@ -2,16 +2,32 @@
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/PanelTitle.h"
 
+#include <algorithm>
+
 namespace vuro::torvella
 {
 namespace
 {
+/** The panels whose fills lie in the canvas's ground, while a PanelFillsHeld lives. */
+const std::vector<juce::Rectangle<float>>* heldFills = nullptr;
+
+void fillPanel (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (heldFills != nullptr && std::find (heldFills->begin(), heldFills->end(), area) != heldFills->end())
+        return;
+    const auto fill = LookAndFeel::panelFill();
+    g.setColour (fill.colour);
+    if (fill.corner > 0.0f)
+        g.fillRoundedRectangle (area, fill.corner);
+    else
+        g.fillRect (area);
+}
+
 /** ACERO: a dark inset box with a thin ink frame and the whole title on a solid tab. */
 void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
 {
     const auto& p = currentPalette();
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x1f));
-    g.fillRect (area);
+    fillPanel (g, area);
     g.setColour (p.ink.withAlpha ((juce::uint8) (lit ? 0x8c : 0x4c)));
     g.drawRect (area, 1.0f);
 
@@ -32,8 +48,7 @@ void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const ju
 void drawRoundedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
 {
     const auto& p = currentPalette();
-    g.setColour (p.panel.withAlpha ((juce::uint8) 0xdb));
-    g.fillRoundedRectangle (area, 4.0f);
+    fillPanel (g, area);
     g.setColour (lit ? p.outline : p.outline.withAlpha ((juce::uint8) 0x80));
     g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
 
@@ -60,6 +75,24 @@ void drawRoundedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juc
     g.drawText (parts.name, juce::Rectangle<float> (x, y + 9.0f, 300.0f, 15.0f), juce::Justification::centredLeft, true);
 }
 } // namespace
+
+LookAndFeel::PanelFill LookAndFeel::panelFill()
+{
+    const auto& p = currentPalette();
+    if (p.isAcero)
+        return { juce::Colours::black.withAlpha ((juce::uint8) 0x1f), 0.0f };
+    return { p.panel.withAlpha ((juce::uint8) 0xdb), 4.0f };
+}
+
+LookAndFeel::PanelFillsHeld::PanelFillsHeld (const std::vector<juce::Rectangle<float>>& areas) : previous (heldFills)
+{
+    heldFills = &areas;
+}
+
+LookAndFeel::PanelFillsHeld::~PanelFillsHeld()
+{
+    heldFills = previous;
+}
 
 void LookAndFeel::drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
 {
