@@ -233,6 +233,60 @@ step_jack_with_server() {
   why="JACK offered beside ALSA with the server's device \"system\"; the application played through it ($ports ports; real-time threads: ${realtime:-none}); back to ALSA and the null sink"
 }
 
+# The text VOICES shows (the control of MIDI target 347).
+voices_shown() { awk -F'\t' '$5 == "347" { print $3; exit }' "$VT_MAP" 2>/dev/null; }
+# The level a recording measures, in dBFS (vt_hold_check measure).
+level_of() { "$VT_HOLD_CHECK" measure "$1" --rate $VT_RATE --skip "${2:-0.5}" | sed -n 's/.*level \(-\{0,1\}[0-9.]*\) dBFS.*/\1/p'; }
+
+# HOLD on, then the next preset, whose VOICES differs: the change lets every voice go, and HOLD
+# must start its note again, so that the window still sounds. The sound is put back after.
+step_hold_voices() {
+  local next before shown rec="$E2E_TMP/hold-voices.f32" level
+  next="$(e2e_centre '^The next preset')"
+  [ -n "$next" ] || skip "no preset arrows in this build" || return 2
+  before="$(preset_shown)"; shown="$(voices_shown)"
+  [ -n "$shown" ] || skip "no VOICES control shown" || return 2
+  hold_on on || fail "HOLD did not turn on" || return 1
+  e2e_click $next
+  local after; after="$(wait_shown "!$before" 5)"
+  local voices i
+  for i in $(seq 1 $((30 * VT_SLOW))); do
+    voices="$(voices_shown)"; [ "$voices" != "$shown" ] && break
+    sleep 0.1
+  done
+  [ "$voices" != "$shown" ] || { hold_on off; fail "\"$before\" -> \"$after\" kept VOICES at $shown: no change to test"; return 1; }
+  e2e_is_on '^HOLD$' || fail "HOLD went off with the preset" || return 1
+  sleep 1.5   # past the release of the voices the change let go
+  e2e_record "$rec" 3 || fail "nothing recorded" || return 1
+  level="$(level_of "$rec")"
+  e2e_click $(e2e_centre '^The previous preset')   # back to the sound it started from
+  wait_shown "$before" 5 >/dev/null
+  hold_on off
+  why="HOLD on, \"$before\" ($shown) -> \"$after\" ($voices): ${level:-no} dBFS"
+  awk -v l="${level:--999}" 'BEGIN { exit !(l > -40) }' || fail "$why: silent after the preset step" || return 1
+}
+
+# A skin picked from the view menu while the PAD panel is open: the panel is made again in the
+# new skin, and the keys still reach the window: Escape closes the panel, ctrl-2 and ctrl-0
+# change the page.
+step_skin_with_pad() {
+  local pad; pad="$(e2e_centre '^WXYZ')"
+  [ -n "$pad" ] || skip "no WXYZ button" || return 2
+  [ -n "$(e2e_centre '^skin$')" ] || skip "no view menu in this build" || return 2
+  e2e_click $pad
+  e2e_wait_for 'pad::Panel' 3 || fail "the pad panel did not open" || return 1
+  view_menu_pick ROJO || { e2e_key Escape; fail "no ROJO in the view menu"; return 1; }
+  e2e_wait_for 'pad::Panel' 3 || fail "the pad panel was not opened again in the new skin" || return 1
+  sleep 0.5
+  xdotool mousemove 5 5; e2e_key Escape
+  e2e_wait_gone 'pad::Panel' 3 || fail "Escape after the skin change left the pad panel open" || return 1
+  e2e_key ctrl+2
+  e2e_wait_for '^DI RAZUR$' 3 || fail "ctrl-2 after the skin change showed no wind page" || return 1
+  e2e_key ctrl+0
+  e2e_wait_for 'TorvellaView' 3 || fail "ctrl-0 did not bring THE TORVELLA's page back" || return 1
+  why="PAD open, skin ROJO: Escape closed the panel, ctrl-2 showed SUR, ctrl-0 came back"
+}
+
 preset_shown() { e2e_lines 'PRESETS' | head -n1 | cut -f3; }
 # Waits (up to S seconds) until the preset button shows TEXT, or (with a leading !) anything else;
 # prints what it shows then. A loaded machine writes the window map late.
@@ -497,6 +551,23 @@ step_restart() {
   why="$why, the sound came back (\"$shown\")"
 }
 
+# A window settings file whose stored devices hold the escaped text "<A><?p?>x</A>" once kept
+# the window from ever opening: now the file goes aside, whole, and the window opens afresh.
+step_settings_aside() {
+  e2e_quit_app || fail "quit before: $(e2e_quit_app 2>&1)" || return 1
+  local settings="$XDG_CONFIG_HOME/VURO TORVELLA.settings" kept="$E2E_TMP/crafted.settings"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="audioSetup" val="&lt;A&gt;&lt;?p?&gt;x&lt;/A&gt;"/>\n</PROPERTIES>\n' >"$kept"
+  rm -f "$settings".refused*
+  cp "$kept" "$settings"
+  e2e_start_app || fail "the window did not open: $(e2e_start_app 2>&1)" || return 1
+  e2e_wait_for 'PRESETS' 5 || fail "no editor in the window" || return 1
+  [ -f "$settings.refused" ] || fail "the file was not set aside" || return 1
+  cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
+  ! grep -q '&lt;A&gt;' "$settings" 2>/dev/null || fail "the refused devices are still in the settings file" || return 1
+  e2e_window_shot "$shots/settings-aside.png"
+  why="opened in ${E2E_START_SECONDS} s; the file is kept whole as VURO TORVELLA.settings.refused; $shots/settings-aside.png"
+}
+
 step_quit() {
   e2e_quit_app || fail "$(e2e_quit_app 2>&1)" || return 1
   local half; half="$(find "$HOME" -name '*.part' -o -name '*.tmp' | head -n3)"
@@ -521,14 +592,17 @@ main() {
     run_step "idle CPU" step_idle_cpu
     run_step "HOLD plays and stops" step_hold
     run_step "no drop-out under load" step_load
+    run_step "HOLD across a VOICES change" step_hold_voices
     run_step "preset arrows and menu" step_presets
     run_step "knob, undo, redo, HISTORY" step_knob_undo
     run_step "RANDOM, ORIGINAL, RESET" step_random
     run_step "pad panel" step_pad
     run_step "wind page, DI RAZUR, cable" step_winds
+    run_step "skin with the PAD panel open" step_skin_with_pad
     run_step "skins and size" step_skins
     run_step "JACK in the audio settings" step_jack
     run_step "quit and start again" step_restart
+    run_step "settings set aside" step_settings_aside
     run_step "quit" step_quit
   fi
   echo "session steps: $passed PASS, $failed FAIL, $skipped SKIP in $(e2e_since "$t0") s"

@@ -158,7 +158,8 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float
     voice.combWrite = write;
 }
 
-void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup) noexcept
+void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup, const Engine::Voice::FilterHeard* from,
+                      const float* along) noexcept
 {
     if (voices >= numLanes)
         return;
@@ -173,6 +174,20 @@ void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup) noexcept
         settings.feedback[ch][lane] = setup.ladderFeedback[ch];
         settings.drive[ch][lane] = setup.driveGain;
         settings.divisor[ch][lane] = setup.svfDivisor[ch];
+        settings.damping[ch][lane] = setup.svfDamping;
+    }
+
+    if (from != nullptr && along != nullptr)
+    {
+        settings.gliding |= 1 << lane;
+        settings.along = along;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            settings.startG[ch][lane] = from->g[ch];
+            settings.startFeedback[ch][lane] = from->feedback[ch];
+            settings.startDrive[ch][lane] = from->drive;
+            settings.startDamping[ch][lane] = from->damping;
+        }
     }
 }
 
@@ -279,6 +294,32 @@ struct ChannelMemories
     }
 };
 
+/** The way of a glide of `count` coefficients, each of eight lanes `V`, in the order they
+    were set up. */
+template <typename V, int count>
+struct GlideWay
+{
+    V start[count], way[count];
+    int set = 0;
+
+    /** Puts `coefficient` (where it ends) back at `from`, keeping the way to its end. */
+    void from (V& coefficient, const float (&from)[2][numLanes]) noexcept
+    {
+        start[set] = bothChannels<V> (from);
+        way[set] = coefficient - start[set];
+        coefficient = start[set];
+        ++set;
+    }
+
+    /** The coefficients `along` (0..1) of their way. */
+    template <typename... Coefficients>
+    void move (V along, Coefficients&... coefficients) noexcept
+    {
+        int k = 0;
+        ((coefficients = start[k] + way[k] * along, ++k), ...);
+    }
+};
+
 /** The 4 POLE ladder of four voices: four one-pole stages, each saturating its memory, with
     the resonance fed back from the last stage of the previous sample; the output is the last
     stage, unsaturated. */
@@ -295,6 +336,19 @@ struct Ladder
           saturated (voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR)
     {
     }
+
+    /** A glide: the coefficients go back to where they start, and move toward where they
+        stand now as the run goes on. */
+    void glideFrom (const QuadFilter::Settings& settings) noexcept
+    {
+        way.from (gain, settings.startG);
+        way.from (fb, settings.startFeedback);
+        way.from (dg, settings.startDrive);
+    }
+
+    void glide (V along) noexcept { way.move (along, gain, fb, dg); }
+
+    GlideWay<V, 3> way;
 
     void load() noexcept
     {
@@ -340,6 +394,24 @@ struct StateVariable
     {
     }
 
+    /** A glide, as the ladder's; the divisor follows the integrators' gain and the damping. */
+    void glideFrom (const QuadFilter::Settings& settings) noexcept
+    {
+        damping = bothChannels<V> (settings.damping);
+        way.from (gain, settings.startG);
+        way.from (dg, settings.startDrive);
+        way.from (damping, settings.startDamping);
+    }
+
+    void glide (V along) noexcept
+    {
+        way.move (along, gain, dg, damping);
+        divisor = V (1.0f) + gain * (gain + damping);
+    }
+
+    V damping;
+    GlideWay<V, 3> way;
+
     void load() noexcept { memory.load (ic); }
     void store() const noexcept { memory.store (ic); }
 
@@ -357,14 +429,18 @@ struct StateVariable
 };
 
 /** `n` samples of a filter design on both channels of four voices, in eight lanes `V`. */
-template <template <typename> class Filter, typename V>
+template <template <typename> class Filter, typename V, bool glide = false>
 [[gnu::always_inline]] inline void runFilter (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
                                               LaneRun& left, LaneRun& right, int n) noexcept
 {
     Filter<V> filter (settings, voice);
+    if constexpr (glide)
+        filter.glideFrom (settings);
     filter.load();
     for (int i = 0; i < n; ++i)
     {
+        if constexpr (glide)
+            filter.glide (V (settings.along[i]));
         const V out = filter.step (V::join (left.load (i), right.load (i)));
         left.store (i, out.lowHalf());
         right.store (i, out.highHalf());
@@ -372,15 +448,31 @@ template <template <typename> class Filter, typename V>
     filter.store();
 }
 
+/** The filters of a quad in eight lanes `V`: the design the first voice has, its coefficients
+    gliding when a voice's do. */
+template <typename V>
+[[gnu::always_inline]] inline void runDesign (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                                              const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    if (settings.gliding != 0)
+    {
+        if (fourPole)
+            runFilter<Ladder, V, true> (voice, settings, left, right, n);
+        else
+            runFilter<StateVariable, V, true> (voice, settings, left, right, n);
+    }
+    else if (fourPole)
+        runFilter<Ladder, V> (voice, settings, left, right, n);
+    else
+        runFilter<StateVariable, V> (voice, settings, left, right, n);
+}
+
 /** The filters of a quad in the form for every processor: each channel's four lanes a
     `Float4` of its own, the two channels' chains of dependent steps side by side. */
 VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                    const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    if (fourPole)
-        runFilter<Ladder, Float4Pair> (voice, settings, left, right, n);
-    else
-        runFilter<StateVariable, Float4Pair> (voice, settings, left, right, n);
+    runDesign<Float4Pair> (voice, fourPole, settings, left, right, n);
 }
 
 #if VURO_AVX_FORMS
@@ -389,10 +481,7 @@ VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool
 VURO_AVX_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    if (fourPole)
-        runFilter<Ladder, Float8> (voice, settings, left, right, n);
-    else
-        runFilter<StateVariable, Float8> (voice, settings, left, right, n);
+    runDesign<Float8> (voice, fourPole, settings, left, right, n);
 }
 #endif
 } // namespace
@@ -401,6 +490,20 @@ void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
 {
     if (voices == 0)
         return;
+
+    // Lanes that do not glide (a voice just started, or none) start where they end.
+    if (settings.gliding != 0)
+        for (int lane = 0; lane < numLanes; ++lane)
+            if ((settings.gliding & 1 << lane) == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    if (lane >= voices)
+                        settings.damping[ch][lane] = 0.0f;
+                    settings.startG[ch][lane] = settings.g[ch][lane];
+                    settings.startFeedback[ch][lane] = settings.feedback[ch][lane];
+                    settings.startDrive[ch][lane] = settings.drive[ch][lane];
+                    settings.startDamping[ch][lane] = settings.damping[ch][lane];
+                }
 
     runFilters (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
 }

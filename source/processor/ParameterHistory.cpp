@@ -72,6 +72,11 @@ ParameterHistory::~ParameterHistory()
     state.state.removeListener (this);
 }
 
+float ParameterHistory::recorded (int index) const noexcept
+{
+    return index >= 0 && index < (int) known.size() ? known[(size_t) index] : kNothing;
+}
+
 //==============================================================================
 int ParameterHistory::indexOf (const juce::ValueTree& tree) const
 {

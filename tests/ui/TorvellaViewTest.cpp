@@ -102,7 +102,7 @@ TEST (TorvellaViewTexts, HintsAndReadouts)
                juce::String::fromUTF8 ("SIDEWAYS: CUTOFF  \xc2\xb7  UP: RESONANCE  \xc2\xb7  DOUBLE-CLICK: HOLD"));
     EXPECT_EQ (TorvellaView::hint (TorvellaView::label, 2), "CLICK: LANE 3 UNDER THE DRAWING");
     EXPECT_EQ (TorvellaView::hint (TorvellaView::drawing, 0),
-               juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  OPTION-CLICK: 0"));
+               juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  ALT-CLICK: 0"));
     EXPECT_EQ (TorvellaView::hint (TorvellaView::acts, 0), "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE");
     EXPECT_EQ (TorvellaView::hint (TorvellaView::length, 1), "DRAG: THE LANE'S LENGTH");
     EXPECT_EQ (TorvellaView::hint (TorvellaView::none, 1), "");

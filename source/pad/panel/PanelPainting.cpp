@@ -3,6 +3,7 @@
 #include "pad/Drive.h"
 #include "pad/Engine.h"
 #include "pad/Letters.h"
+#include "platform/KeyNames.h"
 #include "ui/look/TextFit.h"
 
 #include <cmath>
@@ -47,7 +48,8 @@ juce::Path arc (juce::Point<float> centre, float radius, float a0, float sweep)
 
 juce::String Panel::hintLine (const juce::String& templateName)
 {
-    const juce::String hint ("DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    const auto hint = "DRAG X / Y   " + vuro::keys::name (vuro::keys::Key::option, vuro::keys::Case::upper)
+                      + "-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
     return templateName.isEmpty() ? hint : templateName + "   " + hint;
 }
 

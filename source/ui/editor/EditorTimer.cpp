@@ -89,6 +89,7 @@ void VuroTorvellaEditor::timerCallback()
     pushLfoScopes();
     lightSections();
     expireStatus();
+    keyboardReturn.watch (*this);
 }
 
 bool VuroTorvellaEditor::windowShowing()
@@ -355,7 +356,13 @@ void VuroTorvellaEditor::expireStatus()
 {
     // A waiting MIDI learn keeps its line however old it is.
     const bool learning = processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0;
-    if (statusText.isEmpty() || learning || juce::Time::getMillisecondCounter() - statusAtMs <= statusLifetimeMs)
+    if (learning || (statusText.isNotEmpty() && juce::Time::getMillisecondCounter() - statusAtMs <= statusLifetimeMs))
+        return;
+
+    // What was told while no editor listened comes next, one line at a time.
+    if (const auto unheard = processor.takeWaitingNotice(); unheard.isNotEmpty())
+        return say (unheard);
+    if (statusText.isEmpty())
         return;
     statusText.clear();
     content.repaint (240, 48, 720, 16);

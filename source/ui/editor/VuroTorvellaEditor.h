@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "pad/panel/Panel.h"
+#include "platform/KeyboardReturn.h"
 #include "platform/SettingsFile.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/LayerEngine.h"
@@ -393,8 +394,8 @@ public:
     IconKey midiButton { vuro::torvella::ui::topbar::midiText, IconKey::midi };
     vuro::torvella::ui::SkinButton skinButton;
     LearnableKey randomKey { vuro::torvella::ui::topbar::randomTip, IconKey::random };
-    LearnableKey undoKey { vuro::torvella::ui::topbar::undoTip, IconKey::undo };
-    LearnableKey redoKey { vuro::torvella::ui::topbar::redoTip, IconKey::redo };
+    LearnableKey undoKey { vuro::torvella::ui::topbar::undoTip(), IconKey::undo };
+    LearnableKey redoKey { vuro::torvella::ui::topbar::redoTip(), IconKey::redo };
     LearnableKey historyKey { vuro::torvella::ui::topbar::historyTip, IconKey::history };
     LearnableKey resetKey { vuro::torvella::ui::topbar::resetTip, IconKey::reset };
     IconKey padKey { vuro::torvella::ui::topbar::padTip, IconKey::pad };
@@ -592,6 +593,7 @@ public:
     juce::ComponentPeer* askedPeer = nullptr;   // the window windowShowing asked about last
     bool windowMinimised = false;               // and its answer,
     int ticksSinceAsked = 0;                    // that many calls ago
+    vuro::compat::KeyboardReturn keyboardReturn;   // the keys come back when a menu or dialog goes
     juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
 
 private:
@@ -620,8 +622,7 @@ private:
     void buildMorphBlock();
     void paintFront (juce::Graphics& g, int wind, bool on);
     void sizeToStoredScale();
-    void storeOpenDocks();
-    void showOverlay (juce::Component& overlay, juce::Button& key);
+    void showOverlay (juce::Component& overlay, juce::Button& key, bool takeFocus = true);
     std::unique_ptr<vuro::pad::Panel> makePadPanel();
 
     /** Writes the parameter changes the parameter tree still holds back into the tree, and so

@@ -4,6 +4,7 @@
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 #include "platform/JuceAdapter.h"
+#include "platform/KeyNames.h"
 #include "platform/PopupClick.h"
 #include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
@@ -38,7 +39,9 @@ juce::String hintFor (TorvellaView::Zone zone, int lane)
     {
         case TorvellaView::melt: return juce::String::fromUTF8 ("SIDEWAYS: CUTOFF  \xc2\xb7  UP: RESONANCE  \xc2\xb7  DOUBLE-CLICK: HOLD");
         case TorvellaView::label: return "CLICK: LANE " + juce::String (lane + 1) + " UNDER THE DRAWING";
-        case TorvellaView::drawing: return juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  OPTION-CLICK: 0");
+        case TorvellaView::drawing:
+            return juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  ")
+                   + keys::name (keys::Key::option, keys::Case::upper) + "-CLICK: 0";
         case TorvellaView::acts: return "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE";
         case TorvellaView::length: return "DRAG: THE LANE'S LENGTH";
         case TorvellaView::none: break;
