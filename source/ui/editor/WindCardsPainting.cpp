@@ -72,7 +72,7 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
             g.setColour (lit.withAlpha ((juce::uint8) 217));
             g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, 1.6f);
         }
-        const juce::Rectangle<float> well { area.getRight() - 14.0f, area.getY() + 6.0f, 6.0f, area.getHeight() - 12.0f };
+        const auto well = pictures::meterWell (area);
         g.setColour (palette.well);
         g.fillRoundedRectangle (well, 2.0f);
         const float fill = c == 0 ? pictures::torvellaMeter (view.level) : pictures::windMeter (windSnapshot.peaks[c - 1]);
