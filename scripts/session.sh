@@ -156,8 +156,17 @@ held_size() {   # size: picks it from the view menu; prints the editor's width x
   set -- $(e2e_rect 'VuroTorvellaEditor$')
   echo "$3 x $4"
 }
+# At 150 % the window is wider than the desktop and the view menu's key lies past its right edge:
+# the window is slid left to bring the key in, and put back where it was once it is smaller.
+key_in_sight() {
+  local x; x="$(e2e_centre '^skin$' | cut -d' ' -f1)"
+  [ -n "$x" ] && [ "$x" -gt 1500 ] && xdotool windowmove --relative "$(e2e_window_id)" $((1400 - x)) 0
+  sleep 0.5
+}
 step_held_cpu() {
-  local secs=$((held_secs * VT_SLOW)) at85 at150 size rc=0
+  local secs=$((held_secs * VT_SLOW)) at85 at150="- - - -" size="" rc=0 win X Y
+  win="$(e2e_window_id)"
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^[XY]=')"
   hold_on on || fail "HOLD did not turn on" || return 1
   xdotool mousemove 5 5
   start_floor
@@ -168,14 +177,16 @@ step_held_cpu() {
   else
     rc=1
   fi
+  key_in_sight
   held_size "85 %" >/dev/null || rc=1
+  xdotool windowmove "$win" "$X" "$Y"
+  sleep 0.5
   stop_floor
   hold_on off || fail "HOLD did not turn off" || return 1
   [ $rc -eq 0 ] || fail "the view menu did not change the size" || return 1
   set -- $at85
   [ "$2" != - ] || fail "the application is gone" || return 1
   why="a note held over ${secs} s: at 85 % $(shares_words $at85 message) (goal under 5 %)"
-  set -- $at150
   why="$why; at 150 % ($size) $(shares_words $at150 message) (goal under 8 %)"
 }
 
