@@ -182,10 +182,22 @@ bool CanvasGround::paint (juce::Graphics& g, const Panels& panels)
         }
     }
 
+    // Only the bands of the image beneath what the clip holds are drawn: the renderer clips what
+    // it draws to the repainted areas line by line over all it is given, and a tick repaints a
+    // few small areas far apart.
+    const auto under = (g.getClipBounds().toFloat() * s).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);   // a pixel of the image is a pixel of the display
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / s));
+    constexpr int bandHeight = 32;
+    for (int top = under.getY(); top < under.getBottom(); top += bandHeight)
+    {
+        const auto band = under.withTop (top).withHeight (std::min (bandHeight, under.getBottom() - top));
+        if (! vuro::anima::mayShowIn (g, band.toFloat() / s))
+            continue;
+        g.drawImageTransformed (image.getClippedImage (band),
+                                juce::AffineTransform::translation ((float) band.getX(), (float) band.getY()).scaled (1.0f / s));
+    }
     return true;
 }
 

@@ -84,7 +84,7 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
     const auto drawPanel = [&] (int index) {
         // A panel's title tab or badge may run past a narrow panel's right edge.
         const auto area = sections[(size_t) index].toFloat();
-        if (! mayShow (g.getClipBounds(), area.getUnion ({ area.getX(), area.getY() - 1.0f, 340.0f, 26.0f })))
+        if (! vuro::anima::mayShowIn (g, area.getUnion ({ area.getX(), area.getY() - 1.0f, 340.0f, 26.0f })))
             return;
         LookAndFeel::drawPanel (g, sections[(size_t) index].toFloat(), juce::String::fromUTF8 (canvas::panels[(size_t) index].title),
                                 canvas::panelLit (index, rawLit));
@@ -197,7 +197,7 @@ void VuroTorvellaEditor::paintCaptions (juce::Graphics& g)
             continue;
         const int width = (int) std::ceil (font.getStringWidthFloat (caption));
         const auto place = captionPlace::place (component->getBounds(), panels, font.getAscent(), width);
-        if (mayShow (clip, place.box.toFloat()))
+        if (mayShow (clip, place.box.toFloat()) && vuro::anima::mayShowIn (g, place.box.toFloat()))
             g.drawText (caption, place.box, place.justification, true);
     }
 }

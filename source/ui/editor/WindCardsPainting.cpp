@@ -5,6 +5,7 @@
 #include "rack/ModuleCatalogue.h"
 #include "ui/editor/ComponentProperties.h"
 #include "ui/editor/WindPictures.h"
+#include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
 #include <algorithm>
@@ -65,6 +66,8 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
     for (int c = 0; c < (int) chipAreas.size(); ++c)
     {
         const auto area = chipAreas[(size_t) c].toFloat();
+        if (! vuro::anima::mayShowIn (g, area))
+            continue;
         const int onRow = c == 0 ? row::torvellaOn : row::wind (c - 1, key::on);
         LookAndFeel::drawPanel (g, area, {}, raw (onRow) >= 0.5f);
         if (page == c - 1)

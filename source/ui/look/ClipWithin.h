@@ -18,4 +18,9 @@ inline bool mayShow (juce::Rectangle<int> clipBounds, juce::Rectangle<float> are
 {
     return clipBounds.toFloat().intersects (area.expanded (1.0f));
 }
+/** Whether a mark within `area` (the context's coordinates, grown for anti-aliasing) can show
+    in `g`'s clip, looked at rectangle by rectangle rather than by its bounds alone: a tick's
+    few small repaints far apart have bounds over most of the canvas, and what lies between
+    them is skipped rather than drawn to be clipped away. Errs only towards true. */
+bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area);
 } // namespace vuro::anima
