@@ -135,6 +135,42 @@ TEST_P (CanvasGroundCopy, TheCopiedGroundIsThePaintedOne)
             }
 }
 
+// A tick's paint of many small areas far apart (its clip's bounds cover nearly the whole canvas)
+// skips what lies between them: within them it is the whole paint, frames, titles and fields
+// crossing their edges included, but for the renderer's own rounding.
+TEST_P (CanvasGroundCopy, APaintOfSmallAreasFarApartIsTheWholePaintThere)
+{
+    storeSettings ({ { "skin", juce::String ((int) GetParam()) } });
+    auto editor = openEditor();
+    for (const int page : { -1, 1 })
+        for (const float scale : { 0.85f, 1.5f })
+        {
+            SCOPED_TRACE ("page " + juce::String (page) + " at " + juce::String (scale));
+            editor->showPage (page);
+            const auto size = vuro::torvella::ui::settings::sizeAt (scale);
+            editor->setSize (size.x, size.y);
+            const juce::Point<int> image (size.x, size.y);
+            juce::RectangleList<int> spots;
+            for (int y = 3; y < size.y; y += 29)
+                for (int x = 5 + (y / 29) % 3 * 17; x < size.x; x += 53)
+                    spots.add ({ x, y, 9, 7 });
+
+            const auto whole = paint (*editor, true, image, {});
+            auto blank = whole.createCopy();
+            blank.clear (blank.getBounds(), juce::Colours::magenta);
+            auto expected = blank.createCopy();
+            {
+                juce::Graphics g (expected);
+                g.reduceClipRegion (spots);
+                g.drawImageAt (whole, 0, 0);
+            }
+            // The renderer blends a translucent mark within a small clip a step or three apart from
+            // the same mark within a large one; a mark left out would differ by far more.
+            const auto d = apart (paint (*editor, true, image, {}, spots, blank), expected);
+            EXPECT_LE (d.most, 4) << d.pixels << " pixels differ, the first " << d.first;
+        }
+}
+
 INSTANTIATE_SKIN_TESTS (CanvasGroundCopy);
 
 TEST_F (CanvasGroundCopy, TheGroundIsKeptForASkinAndScaleAndMadeAgainOnAChange)

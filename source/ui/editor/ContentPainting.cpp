@@ -99,6 +99,7 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
         fillsHeld.emplace (panels);
 
     // The title: "VURO", then "TORVELLA" warming with the voice's glow.
+    if (vuro::anima::mayShowIn (g, { 24.0f, 12.0f, 420.0f, 32.0f }))
     {
         const auto font = LookAndFeel::heading (24.0f);
         g.setFont (font);
@@ -119,8 +120,8 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
     }
 
     // The preset field takes in the arrows on either side of the name.
+    if (const auto name = presetButton.getBounds(); vuro::anima::mayShowIn (g, name.expanded (26, 0).toFloat()))
     {
-        const auto name = presetButton.getBounds();
         LookAndFeel::drawField (g, name.withX (name.getX() - 26).withWidth (name.getWidth() + 52).toFloat(), false);
         if (palette.isAcero)
         {
