@@ -1,5 +1,6 @@
 #include "InstrumentRig.h"
 #include "JuceBenchmarkMain.h"
+#include "RepaintAreas.h"
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/EditorSettings.h"
@@ -27,23 +28,6 @@ namespace
 constexpr double rate = 44100.0;
 constexpr int block = 512;
 
-/** Records what the window is asked to repaint, in the editor's coordinates. */
-struct RepaintAreas : juce::CachedComponentImage
-{
-    explicit RepaintAreas (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
-    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
-
 struct Window
 {
     explicit Window (int percent, bool hold)
@@ -59,7 +43,7 @@ struct Window
         editor->showPage (-1);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        recorder = new RepaintAreas (*editor);
+        recorder = new vuro::bench::RepaintAreas (*editor, true);
         editor->setCachedComponentImage (recorder);
         image = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         for (int i = 0; i < 40; ++i)   // past the first ticks, which bring everything up to date
@@ -103,7 +87,7 @@ struct Window
 
     VuroTorvellaProcessor processor;
     std::unique_ptr<VuroTorvellaEditor> editor;
-    RepaintAreas* recorder = nullptr;
+    vuro::bench::RepaintAreas* recorder = nullptr;
     juce::Image image;
     juce::AudioBuffer<float> buffer { 2, block };
     juce::MidiBuffer midi;
