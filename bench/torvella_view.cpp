@@ -1,4 +1,5 @@
 #include "JuceBenchmarkMain.h"
+#include "RepaintAreas.h"
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/VuroTorvellaEditor.h"
@@ -80,27 +81,6 @@ static void torvellaViewFrame (benchmark::State& state)
 }
 BENCHMARK (torvellaViewFrame)->ArgNames ({ "scale", "vuro" })->Args ({ 100, 0 })->Args ({ 200, 0 })->Args ({ 85, 0 })->Args ({ 100, 1 })->Unit (benchmark::kMillisecond);
 
-namespace
-{
-/** Records what a component is asked to repaint, in its own coordinates, and paints it as
-    the component itself would. */
-struct RepaintAreas : juce::CachedComponentImage
-{
-    explicit RepaintAreas (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics& g) override { owner.paint (g); }
-    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
-} // namespace
-
 // One tick of a silent page as the window pays for it: the view's tick, then a paint of what
 // it asked to repaint (the melt's layer over the view), at 85 %.
 static void silentTick (benchmark::State& state)
@@ -114,7 +94,7 @@ static void silentTick (benchmark::State& state)
         view.setSize (692, 290);
         view.meltText = [] { return juce::String ("CUTOFF  1.40 kHz"); };
         auto& layer = view.getMeltLayer();
-        auto* recorder = new RepaintAreas (layer);
+        auto* recorder = new vuro::bench::RepaintAreas (layer, false);
         layer.setCachedComponentImage (recorder);
 
         constexpr float scale = 0.85f;
@@ -149,6 +129,27 @@ static void silentTick (benchmark::State& state)
 }
 BENCHMARK (silentTick)->Unit (benchmark::kMillisecond);
 
+namespace
+{
+/** An image of the whole canvas at `scale` and a context on it in the canvas's units. */
+struct CanvasImage
+{
+    explicit CanvasImage (float scale)
+        : image (juce::Image::ARGB, juce::roundToInt (1200 * scale), juce::roundToInt (1124 * scale), true), g (image)
+    {
+        g.addTransform (juce::AffineTransform::scale (scale));
+    }
+    juce::Image image;
+    juce::Graphics g;
+};
+} // namespace
+
+/** Kept out of line, so that callgrind can count a whole paint alone (bench/paint_cost.sh). */
+__attribute__ ((noinline)) void paintCanvas (VuroTorvellaEditor& editor, juce::Graphics& g)
+{
+    editor.content.paintEntireComponent (g, false);
+}
+
 static void wholeCanvasFrame (benchmark::State& state)
 {
     VuroTorvellaProcessor processor;
@@ -158,10 +159,8 @@ static void wholeCanvasFrame (benchmark::State& state)
         editor.showPage (-1);
         busyState (processor, editor.torvellaView);
 
-        const float scale = (float) state.range (0) / 100.0f;
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (1200 * scale), juce::roundToInt (1124 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
+        CanvasImage canvas ((float) state.range (0) / 100.0f);
+        auto& g = canvas.g;
 
         // Argument 2: 0 the whole canvas (a page or skin change), 1 the page view's area (a tick
         // on which the lanes changed), 2 its melt band alone (every other tick); the canvas
@@ -174,7 +173,7 @@ static void wholeCanvasFrame (benchmark::State& state)
         editor.content.paintEntireComponent (g, false);
         for (auto _ : state)
         {
-            editor.content.paintEntireComponent (g, false);
+            paintCanvas (editor, g);
             benchmark::ClobberMemory();
         }
     }
@@ -190,6 +189,32 @@ BENCHMARK (wholeCanvasFrame)
     ->Args ({ 200, 0, 2 })
     ->Args ({ 85, 0, 2 })
     ->Unit (benchmark::kMillisecond);
+
+// The whole canvas on ACERO just after a skin change: each timed paint follows a paint on VURO,
+// so that nothing a paint may keep from the last one is ACERO's.
+static void wholeCanvasAfterSkinChange (benchmark::State& state)
+{
+    VuroTorvellaProcessor processor;
+    {
+        VuroTorvellaEditor editor (processor);
+        editor.showPage (-1);
+        busyState (processor, editor.torvellaView);
+
+        CanvasImage canvas ((float) state.range (0) / 100.0f);
+        auto& g = canvas.g;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            setSkin (vuro::torvella::Skin::vuro, editor.lookAndFeel);
+            editor.content.paintEntireComponent (g, false);
+            setSkin (vuro::torvella::Skin::acero, editor.lookAndFeel);
+            state.ResumeTiming();
+            paintCanvas (editor, g);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK (wholeCanvasAfterSkinChange)->ArgNames ({ "scale" })->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
 static void canvasOwnPainting (benchmark::State& state)
 {

@@ -17,6 +17,17 @@ void setPlain (VuroTorvellaProcessor& p, int row, float value)
 }
 } // namespace
 
+/** Kept out of line, so that callgrind can count each paint alone (bench/paint_cost.sh). */
+__attribute__ ((noinline)) void paintPicture (vuro::torvella::ui::TolvaneView& view, juce::Graphics& g)
+{
+    view.paint (g);
+}
+
+__attribute__ ((noinline)) void paintCards (VuroTorvellaEditor& editor, juce::Graphics& g)
+{
+    editor.paintLayers (g);
+}
+
 static void frontPicture (benchmark::State& state)
 {
     const float scale = (float) state.range (0);
@@ -37,7 +48,7 @@ static void frontPicture (benchmark::State& state)
     for (auto _ : state)
     {
         view.clock += 1.0 / 30.0;
-        view.paint (g);
+        paintPicture (view, g);
         benchmark::ClobberMemory();
     }
 }
@@ -55,7 +66,7 @@ static void windCards (benchmark::State& state)
 
     for (auto _ : state)
     {
-        editor.paintLayers (g);
+        paintCards (editor, g);
         benchmark::ClobberMemory();
     }
 }

@@ -53,29 +53,64 @@ step_window() {
 # the floor is its own; the floor is JUCE's and the desktop's.
 VT_FLOOR="${VT_FLOOR:-$e2e_build/bench/bench_idle_floor}"
 idle_secs=20   # 10 s read a figure at the goal's edge anywhere from 4.9 to 7 % on a shared machine
+held_secs=10   # a held note's message thread is read at two sizes
+
+floor=""
+start_floor() {
+  floor=""
+  [ -x "$VT_FLOOR" ] || return 0
+  "$VT_FLOOR" --at 1500,0 >>"$E2E_TMP/floor.log" 2>&1 &
+  floor=$!
+}
+stop_floor() {
+  [ -n "$floor" ] && { kill "$floor" 2>/dev/null; wait "$floor" 2>/dev/null; }
+  floor=""
+}
+
+# The clock ticks so far of the application, its message thread, the floor and the floor's
+# message thread, on one line; "-" for one that cannot be read.
+ticks_now() {
+  local who t
+  for who in "$E2E_APP" "$E2E_APP message" "$floor" "$floor message"; do
+    set -- $who
+    t=""; [ -n "${1-}" ] && t="$(e2e_cpu_ticks "$1" ${2-})"
+    printf '%s ' "${t:--}"
+  done
+}
+# The same four as shares of one core (%) over SECS seconds from now.
+shares_over() {
+  local secs="$1" hz a b
+  hz="$(getconf CLK_TCK)"
+  a="$(ticks_now)"; sleep "$secs"; b="$(ticks_now)"
+  awk -v a="$a" -v b="$b" -v hz="$hz" -v s="$secs" 'BEGIN {
+    n = split (a, x, " "); split (b, y, " ")
+    for (i = 1; i <= n; ++i) printf "%s ", (x[i] == "-" || y[i] == "-") ? "-" : sprintf ("%.1f", 100 * (y[i] - x[i]) / hz / s) }'
+}
+# Words for the four shares: the application's (whole, or its message thread alone with
+# "message") and the floor's beside it.
+shares_words() {   # app app-message floor floor-message [message]
+  local which="${5-}"
+  if [ "$which" = message ]; then
+    printf 'the message thread %s %% of one core' "$2"
+    [ "$4" = - ] || printf ' (the floor'"'"'s %s %%)' "$4"
+  else
+    printf '%s %% of one core, its message thread %s %%' "$1" "$2"
+    [ "$3" = - ] || printf '; a bare JUCE window with the same audio device beside it: %s %%, its message thread %s %%; the window'"'"'s own share above the floor %s points (goal under 1)' \
+      "$3" "$4" "$(awk -v a="$1" -v f="$3" 'BEGIN { printf "%.1f", a - f }')"
+    [ "$3" != - ] || printf '; no floor figure (bench_idle_floor did not run)'
+  fi
+}
 
 step_idle_cpu() {
-  local secs=$((idle_secs * VT_SLOW)) a b fa fb hz floor=""
-  hz="$(getconf CLK_TCK)"
+  local secs=$((idle_secs * VT_SLOW))
   xdotool mousemove 5 5
-  if [ -x "$VT_FLOOR" ]; then
-    "$VT_FLOOR" --at 1500,0 >"$E2E_TMP/floor.log" 2>&1 &
-    floor=$!
-  fi
+  start_floor
   sleep 2
-  a="$(e2e_cpu_ticks)"; fa="$(e2e_cpu_ticks "$floor")"
-  sleep "$secs"
-  b="$(e2e_cpu_ticks)"; fb="$(e2e_cpu_ticks "$floor")"
-  [ -n "$floor" ] && { kill "$floor" 2>/dev/null; wait "$floor" 2>/dev/null; }
-  [ -n "$a" ] && [ -n "$b" ] || fail "the application is gone" || return 1
-  percent() { awk -v d=$(($2 - $1)) -v hz="$hz" -v s="$secs" 'BEGIN { printf "%.1f", 100 * d / hz / s }'; }
+  set -- $(shares_over "$secs")
+  stop_floor
+  [ "$1" != - ] && [ "$2" != - ] || fail "the application is gone" || return 1
   # A figure, not a verdict: speed goals are measured, never timed tests on a shared machine.
-  why="idle with the window open: $(percent "$a" "$b") % of one core over ${secs} s (goal under 5 %)"
-  if [ -n "$fa" ] && [ -n "$fb" ]; then
-    why="$why; a bare JUCE window with the same audio device beside it: $(percent "$fa" "$fb") %"
-  else
-    why="$why; no floor figure (bench_idle_floor did not run)"
-  fi
+  why="idle with the window open over ${secs} s: $(shares_words "$@")"
 }
 
 hold_on() {   # turns HOLD on (or off) by the melt when the page has one, else by the HOLD button
@@ -111,6 +146,48 @@ step_hold() {
   out="$("$VT_HOLD_CHECK" silent "$quiet" --rate $VT_RATE --skip 0.2 --below -60)" || { why="not silent after HOLD off: $out"; return 1; }
   echo "$out" | sed 's/^/        /'
   why="on and off by $hold_by"
+}
+
+# A note held on THE TORVELLA's page: its message thread (mostly the melt's drawing) at the
+# default 85 % and at 150 %, beside the floor. Figures, not verdicts, as at idle.
+held_size() {   # size: picks it from the view menu; prints the editor's width x height
+  view_menu_pick "$1" || return 1
+  sleep 1
+  set -- $(e2e_rect 'VuroTorvellaEditor$')
+  echo "$3 x $4"
+}
+# At 150 % the window is wider than the desktop and the view menu's key lies past its right edge:
+# the window is slid left to bring the key in, and put back where it was once it is smaller.
+key_in_sight() {
+  local x; x="$(e2e_centre '^skin$' | cut -d' ' -f1)"
+  [ -n "$x" ] && [ "$x" -gt 1500 ] && xdotool windowmove --relative "$(e2e_window_id)" $((1400 - x)) 0
+  sleep 0.5
+}
+step_held_cpu() {
+  local secs=$((held_secs * VT_SLOW)) at85 at150="- - - -" size="" rc=0 win X Y
+  win="$(e2e_window_id)"
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^[XY]=')"
+  hold_on on || fail "HOLD did not turn on" || return 1
+  xdotool mousemove 5 5
+  start_floor
+  sleep 2
+  at85="$(shares_over "$secs")"
+  if size="$(held_size "150 %")"; then
+    at150="$(shares_over "$secs")"
+  else
+    rc=1
+  fi
+  key_in_sight
+  held_size "85 %" >/dev/null || rc=1
+  xdotool windowmove "$win" "$X" "$Y"
+  sleep 0.5
+  stop_floor
+  hold_on off || fail "HOLD did not turn off" || return 1
+  [ $rc -eq 0 ] || fail "the view menu did not change the size" || return 1
+  set -- $at85
+  [ "$2" != - ] || fail "the application is gone" || return 1
+  why="a note held over ${secs} s: at 85 % $(shares_words $at85 message) (goal under 5 %)"
+  why="$why; at 150 % ($size) $(shares_words $at150 message) (goal under 8 %)"
 }
 
 # The held sound recorded while busy loops load every core, two to a core. Where the system
@@ -591,6 +668,7 @@ main() {
   if [ -n "${E2E_APP:-}" ]; then
     run_step "idle CPU" step_idle_cpu
     run_step "HOLD plays and stops" step_hold
+    run_step "CPU with a note held" step_held_cpu
     run_step "no drop-out under load" step_load
     run_step "HOLD across a VOICES change" step_hold_voices
     run_step "preset arrows and menu" step_presets

@@ -202,13 +202,16 @@ e2e_record() {
 
 # Kilobytes the application holds (resident) now.
 e2e_rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$E2E_APP/status" 2>/dev/null; }
-# Its processor time (user + system) in clock ticks; or another process's, given its id. The command
-# name in /proc/PID/stat stands in brackets and may hold spaces ("VURO TORVELLA"), so the fields are
-# counted after its closing bracket.
+# Its processor time (user + system) in clock ticks; or another process's, given its id. With a
+# second word "message", only its message thread's: the thread that started the process, whose id
+# is the process's own (/proc/PID/task/PID/stat). The command name in /proc/PID/stat stands in
+# brackets and may hold spaces ("VURO TORVELLA"), so the fields are counted after its closing bracket.
 e2e_cpu_ticks() {
-  local pid="${1-$E2E_APP}"
+  local pid="${1-$E2E_APP}" file
   [ -n "$pid" ] || return 0
-  local stat; stat="$(cat "/proc/$pid/stat" 2>/dev/null)" || return 0
+  file="/proc/$pid/stat"
+  [ "${2-}" != message ] || file="/proc/$pid/task/$pid/stat"
+  local stat; stat="$(cat "$file" 2>/dev/null)" || return 0
   [ -n "$stat" ] || return 0
   set -- ${stat##*) }   # state is now $1; utime and stime are fields 14 and 15 of the whole line
   echo $(( ${12} + ${13} ))

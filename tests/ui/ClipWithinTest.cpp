@@ -74,4 +74,47 @@ TEST_F (ClipWithin, AnEmptyClipIsWithinAndAClipElsewhereIsNot)
         EXPECT_TRUE (vuro::anima::clipWithin (g, { 0, 0, 20, 20 }));
     }
 }
+
+// Whether a mark may show in a clip of two small areas far apart, against what painting the
+// mark there actually changes: never false where a pixel changes, false between the areas.
+TEST_F (ClipWithin, AMarkBetweenTwoFarAreasIsSkippedAndOneTouchingEitherIsNot)
+{
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<float> mark;
+        bool between;
+    } marks[] = {
+        { "between them", { 150.0f, 150.0f, 60.0f, 40.0f }, true },
+        { "over the first", { 30.0f, 30.0f, 10.0f, 10.0f }, false },
+        { "just left of the second", { 300.0f, 320.0f, 19.6f, 12.0f }, false },
+        { "just above the second", { 330.0f, 300.0f, 20.0f, 19.7f }, false },
+        { "just right of the first", { 60.3f, 40.0f, 8.0f, 8.0f }, false },
+        { "a hair past the first's corner", { 60.05f, 60.05f, 0.5f, 0.5f }, false },
+    };
+    for (const float scale : { 0.7f, 0.85f, 1.5f, 2.0f })
+        for (const auto& m : marks)
+        {
+            SCOPED_TRACE (juce::String (m.what) + " at " + juce::String (scale));
+            juce::Image image (juce::Image::ARGB, 1000, 1000, true);
+            bool may = false;
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale).translated (3.4f, 1.0f));
+                juce::RectangleList<int> areas;
+                areas.add ({ 20, 20, 40, 40 });
+                areas.add ({ 320, 320, 50, 30 });
+                g.reduceClipRegion (areas);
+                may = vuro::anima::mayShowIn (g, m.mark);
+                g.setColour (juce::Colours::white);
+                g.fillRect (m.mark);
+            }
+            bool changed = false;
+            for (int y = 0; y < image.getHeight() && ! changed; ++y)
+                for (int x = 0; x < image.getWidth() && ! changed; ++x)
+                    changed = image.getPixelAt (x, y).getAlpha() != 0;
+            EXPECT_TRUE (may || ! changed) << "skipped, yet it changes pixels";
+            EXPECT_EQ (may, ! m.between);
+        }
+}
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace vt::test;
 
 namespace
@@ -108,6 +110,44 @@ TEST_P (PanelPaint, TitlesWithoutANumberDrawNoBadge)
     const auto digits = panel ("03", true);
     EXPECT_GT (countNear (digits, badgeArea, badge, 6), 150);
     EXPECT_EQ (countNear (digits, { 44, 19, 200, 15 }, fill), 200 * 15);
+}
+
+// A tick repaints a few small areas: each edge of a panel's frame and its title, crossing one of
+// them alone, is painted there as in a whole paint; an area inside the panel asks for nothing more.
+TEST_P (PanelPaint, AFewSmallAreasShowTheFrameAndTitleThatCrossThem)
+{
+    const juce::Rectangle<float> area { 10, 10, 300, 120 };
+    const auto paintAt = [&] (float scale, const juce::RectangleList<int>& clip) {
+        juce::Image image (juce::Image::ARGB, 520, 280, true);
+        juce::Graphics g (image);
+        if (! clip.isEmpty())
+            g.reduceClipRegion (clip);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        vuro::torvella::LookAndFeel::drawPanel (g, area, "01 OSC", true);
+        return image;
+    };
+    for (const float scale : { 0.85f, 1.5f })
+        for (const auto spot : { juce::Point<float> (160, 10), juce::Point<float> (160, 130), juce::Point<float> (10, 70),
+                                 juce::Point<float> (310, 70), juce::Point<float> (60, 17) })
+        {
+            SCOPED_TRACE ("the spot at " + spot.toString() + " at " + juce::String (scale));
+            const auto device = (spot * scale).toInt();
+            juce::RectangleList<int> spots;
+            spots.add ({ device.x - 2, device.y - 2, 5, 5 });
+            spots.add ({ (int) (160 * scale), (int) (70 * scale), 4, 4 });   // inside, far from the rest
+            const auto whole = paintAt (scale, {}), part = paintAt (scale, spots);
+            int differ = 0, drawn = 0;
+            for (const auto& r : spots)
+                for (int y = r.getY(); y < r.getBottom(); ++y)
+                    for (int x = r.getX(); x < r.getRight(); ++x)
+                    {
+                        drawn += whole.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                        const auto a = whole.getPixelAt (x, y), b = part.getPixelAt (x, y);
+                        differ += std::abs ((int) a.getAlpha() - (int) b.getAlpha()) > 4 || std::abs ((int) a.getRed() - (int) b.getRed()) > 4 ? 1 : 0;
+                    }
+            EXPECT_GT (drawn, 0);
+            EXPECT_EQ (differ, 0);
+        }
 }
 
 INSTANTIATE_SKIN_TESTS (PanelPaint);

@@ -1,5 +1,6 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
+#include "ui/editor/CanvasGround.h"
 #include "ui/editor/CanvasPanels.h"
 #include "ui/editor/CaptionPlace.h"
 #include "ui/look/ClipWithin.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 // The canvas's own painting, beneath every control: the background and its texture, the title,
@@ -18,96 +20,36 @@ using vuro::torvella::LookAndFeel;
 namespace canvas = vuro::torvella::ui::canvas;
 namespace captionPlace = vuro::torvella::ui::captions;
 
+using vuro::anima::mayShow;
+
 namespace
 {
-constexpr float canvasWidth = 1200.0f, canvasHeight = 1124.0f;
 const juce::Colour titleOrange (0xffd86a3cu);
 
-/** The next float of `random`, kept below 1. */
-float next (juce::Random& random)
+/** The panels whose fills the canvas's ground holds: every panel the canvas paints, in the
+    order it paints them (see paintContent, paintLayers and paintFront). */
+vuro::torvella::ui::CanvasGround::Panels groundPanels (const VuroTorvellaEditor& e)
 {
-    return std::min (random.nextFloat(), 0.99999994f);
-}
-
-/** Whether a mark within `area` (grown by a pixel for anti-aliasing) can show in the area
-    being painted. The canvas is painted for every repaint beneath the views, mostly for small
-    areas: what lies elsewhere is skipped, not drawn to be clipped away. */
-bool shows (const juce::Rectangle<int>& clip, juce::Rectangle<float> area)
-{
-    return clip.toFloat().intersects (area.expanded (1.0f));
-}
-
-void paintBackground (juce::Graphics& g, const vuro::torvella::Palette& palette)
-{
-    const auto clip = g.getClipBounds();
-    const auto base = palette.window;
-    const bool acero = palette.isAcero;
-    g.setGradientFill (juce::ColourGradient (base.brighter (acero ? 0.12f : 0.06f), 0.0f, 0.0f, base.darker (acero ? 0.3f : 0.25f),
-                                             0.0f, canvasHeight, false));
-    g.fillRect (0.0f, 0.0f, canvasWidth, canvasHeight);
-
-    if (acero)
+    vuro::torvella::ui::CanvasGround::Panels panels;
+    const auto add = [&panels] (juce::Rectangle<int> r) { panels.push_back (r.toFloat()); };
+    for (int index : { 9, 10, 11 })
+        add (e.sections[(size_t) index]);
+    for (const auto& chip : e.chipAreas)
+        add (chip);
+    if (e.page >= 0)
     {
-        // Brushed metal: thin streaks, light and dark.
-        juce::Random random (1977);
-        for (int i = 0; i < 2600; ++i)
-        {
-            const float y = next (random) * canvasHeight;
-            const float x = next (random) * canvasWidth;
-            const float length = 40.0f + 260.0f * next (random);
-            const auto colour = random.nextBool() ? juce::Colours::white : juce::Colours::black;
-            const float alpha = 0.018f + 0.03f * next (random);
-            if (! shows (clip, { x, y, length, 0.7f }))
-                continue;
-            g.setColour (colour.withAlpha (alpha));
-            g.fillRect (x, y, length, 0.7f);
-        }
+        if (! e.rackMode)
+            for (int index : { 2, 3, 4, 5, 6, 7, 8, 9 })   // the card, then FRONT's seven panels
+                add (e.windSections[(size_t) index]);
+        for (int index : { 10, 11, 12 })
+            add (e.windSections[(size_t) index]);
     }
     else
     {
-        juce::Random random (2026);
-        for (int i = 0; i < 140; ++i)
-        {
-            const float x = next (random) * canvasWidth;
-            const float y = next (random) * canvasHeight;
-            const float d = 0.6f + 1.3f * next (random);
-            const float alpha = 0.03f + 0.05f * next (random);
-            if (! shows (clip, { x, y, d, d }))
-                continue;
-            g.setColour (palette.ink.withAlpha (alpha));
-            g.fillEllipse (x, y, d, d);
-        }
+        for (int index : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 13 })
+            add (e.sections[(size_t) index]);
     }
-}
-
-/** One wooden cheek `left` .. `left` + 16 with its grain, seeded `seed`, and its dark edge. */
-void paintCheek (juce::Graphics& g, float left, juce::int64 seed, float edgeX)
-{
-    if (! shows (g.getClipBounds(), juce::Rectangle<float> (left, 0.0f, 16.0f, canvasHeight).getUnion ({ edgeX, 0.0f, 2.0f, canvasHeight })))
-        return;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a3520u), left, 0.0f, juce::Colour (0xff2e1a0eu), left + 16.0f, 0.0f, false));
-    g.fillRect (left, 0.0f, 16.0f, canvasHeight);
-
-    juce::Random random (seed);
-    for (int line = 0; line < 26; ++line)
-    {
-        float x = left + 1.0f + 14.0f * next (random);
-        juce::Path grain;
-        grain.startNewSubPath (x, 0.0f);
-        for (int y = 40; y <= 1160; y += 40)
-        {
-            x = std::clamp (x + (next (random) - 0.5f) * 2.2f, left + 0.5f, left + 15.5f);
-            grain.lineTo (x, (float) y);
-        }
-        const auto colour = random.nextBool() ? juce::Colour (0xff1c0f07u) : juce::Colour (0xff7a4a2cu);
-        const float alpha = 0.25f + 0.3f * next (random);
-        const float thickness = 0.5f + next (random);
-        g.setColour (colour.withAlpha (alpha));
-        g.strokePath (grain, juce::PathStrokeType (thickness));
-    }
-
-    g.setColour (juce::Colour (0x8c000000u));
-    g.fillRect (edgeX, 0.0f, 2.0f, canvasHeight);
+    return panels;
 }
 
 /** The panels of the page shown: a wind page's own and the three every page shares, or THE
@@ -142,15 +84,22 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
     const auto drawPanel = [&] (int index) {
         // A panel's title tab or badge may run past a narrow panel's right edge.
         const auto area = sections[(size_t) index].toFloat();
-        if (! shows (g.getClipBounds(), area.getUnion ({ area.getX(), area.getY() - 1.0f, 340.0f, 26.0f })))
+        if (! vuro::anima::mayShowIn (g, area.getUnion ({ area.getX(), area.getY() - 1.0f, 340.0f, 26.0f })))
             return;
         LookAndFeel::drawPanel (g, sections[(size_t) index].toFloat(), juce::String::fromUTF8 (canvas::panels[(size_t) index].title),
                                 canvas::panelLit (index, rawLit));
     };
 
-    paintBackground (g, palette);
+    // The ground: the gradient and texture, and when it is copied whole the panels' fills and the
+    // cheeks too, which the panels and cheeks below then leave out.
+    const auto panels = groundPanels (*this);
+    const bool groundCopied = ground.paint (g, panels);
+    std::optional<LookAndFeel::PanelFillsHeld> fillsHeld;
+    if (groundCopied)
+        fillsHeld.emplace (panels);
 
     // The title: "VURO", then "TORVELLA" warming with the voice's glow.
+    if (vuro::anima::mayShowIn (g, { 24.0f, 12.0f, 420.0f, 32.0f }))
     {
         const auto font = LookAndFeel::heading (24.0f);
         g.setFont (font);
@@ -171,8 +120,8 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
     }
 
     // The preset field takes in the arrows on either side of the name.
+    if (const auto name = presetButton.getBounds(); vuro::anima::mayShowIn (g, name.expanded (26, 0).toFloat()))
     {
-        const auto name = presetButton.getBounds();
         LookAndFeel::drawField (g, name.withX (name.getX() - 26).withWidth (name.getWidth() + 52).toFloat(), false);
         if (palette.isAcero)
         {
@@ -189,14 +138,16 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
 
     if (page >= 0)
     {
-        paintCheeks (g);
+        if (! groundCopied)
+            paintCheeks (g);
         paintCaptions (g);
         return;
     }
 
     for (int index : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 13 })
         drawPanel (index);
-    paintCheeks (g);
+    if (! groundCopied)
+        paintCheeks (g);
 
     // The LFO columns' dividers.
     {
@@ -247,7 +198,7 @@ void VuroTorvellaEditor::paintCaptions (juce::Graphics& g)
             continue;
         const int width = (int) std::ceil (font.getStringWidthFloat (caption));
         const auto place = captionPlace::place (component->getBounds(), panels, font.getAscent(), width);
-        if (shows (clip, place.box.toFloat()))
+        if (mayShow (clip, place.box.toFloat()) && vuro::anima::mayShowIn (g, place.box.toFloat()))
             g.drawText (caption, place.box, place.justification, true);
     }
 }
@@ -303,8 +254,5 @@ void VuroTorvellaEditor::paintTorvellaLabels (juce::Graphics& g)
 
 void VuroTorvellaEditor::paintCheeks (juce::Graphics& g)
 {
-    if (! vuro::torvella::currentPalette().isAcero)
-        return;
-    paintCheek (g, 0.0f, 31, 16.0f);
-    paintCheek (g, 1184.0f, 47, 1182.0f);
+    vuro::torvella::ui::CanvasGround::paintCheeks (g);
 }

@@ -206,8 +206,20 @@ void VuroTorvellaEditor::showLayerStrip()
     shown[10] = (float) page;
     if (shown == layerStripShown)
         return;
+
+    // While something sounds the meters move on every tick: then only their wells repaint.
+    const auto same = [&] (size_t i) { return shown[i] == layerStripShown[i]; };
+    if (same (0) && same (1) && same (2) && same (3) && same (4) && same (10))
+    {
+        for (size_t c = 0; c < chipAreas.size(); ++c)
+            if (! same (c + 5))
+                content.repaint (windpictures::meterWell (chipAreas[c].toFloat()).getSmallestIntegerContainer().expanded (2));
+    }
+    else
+    {
+        content.repaint (layerStrip.expanded (2));
+    }
     layerStripShown = shown;
-    content.repaint (layerStrip.expanded (2));
 }
 
 void VuroTorvellaEditor::showHint()

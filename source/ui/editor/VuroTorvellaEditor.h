@@ -7,6 +7,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/LayerEngine.h"
 #include "rack/RackModel.h"
+#include "ui/editor/CanvasGround.h"
 #include "ui/editor/TooltipHost.h"
 #include "ui/editor/TopBarTexts.h"
 #include "ui/look/IconKey.h"
@@ -553,6 +554,7 @@ public:
     vuro::torvella::View view {};   // 33
 
     std::array<juce::Rectangle<int>, 14> sections {};   // 34
+    vuro::torvella::ui::CanvasGround ground;           // the canvas's ground, kept at the display's scale
 
     juce::String hintText;   // 35
     std::array<bool, 11> litSections {};

@@ -5,6 +5,7 @@
 #include "rack/ModuleCatalogue.h"
 #include "ui/editor/ComponentProperties.h"
 #include "ui/editor/WindPictures.h"
+#include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
 #include <algorithm>
@@ -65,6 +66,8 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
     for (int c = 0; c < (int) chipAreas.size(); ++c)
     {
         const auto area = chipAreas[(size_t) c].toFloat();
+        if (! vuro::anima::mayShowIn (g, area))
+            continue;
         const int onRow = c == 0 ? row::torvellaOn : row::wind (c - 1, key::on);
         LookAndFeel::drawPanel (g, area, {}, raw (onRow) >= 0.5f);
         if (page == c - 1)
@@ -72,7 +75,7 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
             g.setColour (lit.withAlpha ((juce::uint8) 217));
             g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, 1.6f);
         }
-        const juce::Rectangle<float> well { area.getRight() - 14.0f, area.getY() + 6.0f, 6.0f, area.getHeight() - 12.0f };
+        const auto well = pictures::meterWell (area);
         g.setColour (palette.well);
         g.fillRoundedRectangle (well, 2.0f);
         const float fill = c == 0 ? pictures::torvellaMeter (view.level) : pictures::windMeter (windSnapshot.peaks[c - 1]);

@@ -178,6 +178,11 @@ juce::String groupLine (int group, int knobs)
     return "GROUP " + juce::String (group + 1) + " HOLDS " + juce::String (knobs) + (knobs == 1 ? " KNOB" : " KNOBS");
 }
 
+juce::Rectangle<float> meterWell (juce::Rectangle<float> chip) noexcept
+{
+    return { chip.getRight() - 14.0f, chip.getY() + 6.0f, 6.0f, chip.getHeight() - 12.0f };
+}
+
 float torvellaMeter (float level) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, 1.6f * finiteOr (level, 0.0f));

@@ -67,6 +67,10 @@ juce::String cardLine (int voices, float keyLow, float keyHigh, float arpOn);
 /** "GROUP 3 HOLDS 1 KNOB", "GROUP 3 HOLDS 0 KNOBS" for group index 2. */
 juce::String groupLine (int group, int knobs);
 
+/** The well of a layer chip's level meter: 6 wide, 14 from the chip's right edge, 6 from its
+    top and bottom. The meter fills it from the bottom. */
+juce::Rectangle<float> meterWell (juce::Rectangle<float> chip) noexcept;
+
 /** The level meter's fill: 1.6 times the main voice's level, twice a wind's peak, 0..1. */
 float torvellaMeter (float level) noexcept;
 float windMeter (float peak) noexcept;

@@ -10,4 +10,17 @@ namespace vuro::anima
     pixels, the pixels they cross count as touched; the answer errs only towards false (an
     edge that barely enters a pixel may leave it counted as outside), never the other way. */
 bool clipWithin (juce::Graphics& g, juce::Rectangle<int> area);
+
+/** Whether a mark within `area` (grown by a pixel for anti-aliasing) can show in a paint whose
+    clip has these bounds, both in the context's coordinates. A canvas painted for many small
+    repaints skips what lies elsewhere rather than drawing it to be clipped away. */
+inline bool mayShow (juce::Rectangle<int> clipBounds, juce::Rectangle<float> area)
+{
+    return clipBounds.toFloat().intersects (area.expanded (1.0f));
+}
+/** Whether a mark within `area` (the context's coordinates, grown for anti-aliasing) can show
+    in `g`'s clip, looked at rectangle by rectangle rather than by its bounds alone: a tick's
+    few small repaints far apart have bounds over most of the canvas, and what lies between
+    them is skipped rather than drawn to be clipped away. Errs only towards true. */
+bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area);
 } // namespace vuro::anima

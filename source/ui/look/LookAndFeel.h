@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace vuro::torvella
 {
 /** The program's one look-and-feel. The editor makes it before any control, installs it as
@@ -49,6 +51,28 @@ public:
     /** A titled section panel; an unlit one is fainter. Draws inside `area` only, but for the
         ACERO title tab, which rises 1 pixel above it. */
     static void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit);
+
+    /** What a panel lays under its frame: a fill of one colour, square (corner 0) or rounded. */
+    struct PanelFill
+    {
+        juce::Colour colour;
+        float corner = 0.0f;
+    };
+    /** The current skin's panel fill. */
+    static PanelFill panelFill();
+
+    /** While one lives, `drawPanel` leaves out the fill of a panel whose area is one of these:
+        the canvas's ground holds those fills already. One at a time; message thread. */
+    class PanelFillsHeld
+    {
+    public:
+        explicit PanelFillsHeld (const std::vector<juce::Rectangle<float>>& areas);
+        ~PanelFillsHeld();
+
+    private:
+        const std::vector<juce::Rectangle<float>>* const previous;
+        JUCE_DECLARE_NON_COPYABLE (PanelFillsHeld)
+    };
 
     // The framework's drawing.
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,

@@ -1,19 +1,48 @@
+#include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/PanelTitle.h"
+
+#include <algorithm>
 
 namespace vuro::torvella
 {
 namespace
 {
+/** The panels whose fills lie in the canvas's ground, while a PanelFillsHeld lives. */
+const std::vector<juce::Rectangle<float>>* heldFills = nullptr;
+
+void fillPanel (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (heldFills != nullptr && std::find (heldFills->begin(), heldFills->end(), area) != heldFills->end())
+        return;
+    const auto fill = LookAndFeel::panelFill();
+    g.setColour (fill.colour);
+    if (fill.corner > 0.0f)
+        g.fillRoundedRectangle (area, fill.corner);
+    else
+        g.fillRect (area);
+}
+
+/** Whether the panel's frame, a line along its edges, may show in the clip: a tick that
+    repaints a few small areas inside a large panel leaves its frame alone. */
+bool frameMayShow (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    return vuro::anima::mayShowIn (g, { x, y, w, 1.0f }) || vuro::anima::mayShowIn (g, { x, y + h - 1.0f, w, 1.0f })
+           || vuro::anima::mayShowIn (g, { x, y, 1.0f, h }) || vuro::anima::mayShowIn (g, { x + w - 1.0f, y, 1.0f, h });
+}
+
 /** ACERO: a dark inset box with a thin ink frame and the whole title on a solid tab. */
 void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
 {
     const auto& p = currentPalette();
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x1f));
-    g.fillRect (area);
-    g.setColour (p.ink.withAlpha ((juce::uint8) (lit ? 0x8c : 0x4c)));
-    g.drawRect (area, 1.0f);
+    fillPanel (g, area);
+    if (frameMayShow (g, area))
+    {
+        g.setColour (p.ink.withAlpha ((juce::uint8) (lit ? 0x8c : 0x4c)));
+        g.drawRect (area, 1.0f);
+    }
 
     if (title.isEmpty())
         return;
@@ -21,6 +50,8 @@ void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const ju
     const auto text = title.trim();
     const auto f = LookAndFeel::font (12.5f).boldened();
     const juce::Rectangle<float> tab (area.getX() + 10.0f, area.getY() - 1.0f, f.getStringWidthFloat (text) + 16.0f, 16.0f);
+    if (! vuro::anima::mayShowIn (g, tab))
+        return;
     g.setColour (lit ? p.ink : p.ink.withAlpha ((juce::uint8) 0x8c));
     g.fillRect (tab);
     g.setColour (p.window.darker (0.4f));
@@ -32,12 +63,15 @@ void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const ju
 void drawRoundedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
 {
     const auto& p = currentPalette();
-    g.setColour (p.panel.withAlpha ((juce::uint8) 0xdb));
-    g.fillRoundedRectangle (area, 4.0f);
-    g.setColour (lit ? p.outline : p.outline.withAlpha ((juce::uint8) 0x80));
-    g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
+    fillPanel (g, area);
+    if (frameMayShow (g, area))
+    {
+        g.setColour (lit ? p.outline : p.outline.withAlpha ((juce::uint8) 0x80));
+        g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
+    }
 
-    if (title.isEmpty())
+    // The badge and the name stand within 340 x 26 of the panel's top left.
+    if (title.isEmpty() || ! vuro::anima::mayShowIn (g, area.withSize (340.0f, 26.0f)))
         return;
 
     const auto parts = splitPanelTitle (title);
@@ -60,6 +94,24 @@ void drawRoundedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juc
     g.drawText (parts.name, juce::Rectangle<float> (x, y + 9.0f, 300.0f, 15.0f), juce::Justification::centredLeft, true);
 }
 } // namespace
+
+LookAndFeel::PanelFill LookAndFeel::panelFill()
+{
+    const auto& p = currentPalette();
+    if (p.isAcero)
+        return { juce::Colours::black.withAlpha ((juce::uint8) 0x1f), 0.0f };
+    return { p.panel.withAlpha ((juce::uint8) 0xdb), 4.0f };
+}
+
+LookAndFeel::PanelFillsHeld::PanelFillsHeld (const std::vector<juce::Rectangle<float>>& areas) : previous (heldFills)
+{
+    heldFills = &areas;
+}
+
+LookAndFeel::PanelFillsHeld::~PanelFillsHeld()
+{
+    heldFills = previous;
+}
 
 void LookAndFeel::drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
 {

@@ -5,6 +5,7 @@
 #include "params/MainRows.h"
 #include "ui/look/LookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vuro::torvella::ui::steps
@@ -147,6 +148,28 @@ std::array<Face, numKeys> faces (const Shown& shown, float width)
         }
     }
     return keys;
+}
+
+juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, float width, float height)
+{
+    const auto was = faces (before, width), now = faces (after, width);
+    juce::RectangleList<int> areas;
+    for (size_t key = 0; key < was.size(); ++key)
+    {
+        const auto& a = was[key];
+        const auto& b = now[key];
+        if (a.label == b.label && a.x == b.x && a.width == b.width && a.lit == b.lit && a.dim == b.dim && a.playing == b.playing
+            && a.beatLine == b.beatLine)
+            continue;
+        // The key's column, its beat line 3 to the left, and the playing lamp's glow, which
+        // may reach 5 past a narrow key's body.
+        for (const auto& k : { a, b })
+        {
+            const float glow = std::max (0.0f, 6.0f - k.width / 4.0f);
+            areas.add (juce::Rectangle<float> (k.x - 4.0f - glow, 0.0f, k.width + 5.0f + 2.0f * glow, height).getSmallestIntegerContainer());
+        }
+    }
+    return areas;
 }
 
 void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed)

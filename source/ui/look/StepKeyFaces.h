@@ -75,6 +75,11 @@ struct Face
 /** The 21 keys of a strip `width` wide showing `shown`. */
 std::array<Face, numKeys> faces (const Shown& shown, float width);
 
+/** Where a strip `width` x `height` that showed `before` and shows `after` looks different:
+    the columns of the keys whose faces differ, with their beat lines and a pixel of their
+    edges' anti-aliasing. */
+juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, float width, float height);
+
 /** Draws the keys on a strip `height` high in the current palette; `hover` and `pressed` are
     key numbers or -1. */
 void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed);

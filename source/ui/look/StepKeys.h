@@ -143,16 +143,20 @@ public:
         return s;
     }
 
-    /** Takes the engine's snapshot (the editor's timer, every tick) and repaints only when
-        what the keys show differs from what they showed at the last snapshot taken. */
+    /** Takes the engine's snapshot (the editor's timer, every tick) and repaints the keys
+        whose faces differ from those at the last snapshot taken (all of them the first time). */
     void take (const View& snapshot)
     {
         view = snapshot;
         const auto now = shown();
         if (taken == now)
             return;
+        if (taken.has_value())
+            for (const auto& area : steps::keysMoved (*taken, now, (float) getWidth(), (float) getHeight()))
+                repaint (area);
+        else
+            repaint();
         taken = now;
-        repaint();
     }
 
     std::function<void (int)> onLane;   // a lane key was clicked; the editor shows that lane

@@ -551,8 +551,11 @@ void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
     auto facts = laneFacts();
     if (tickedLanes != facts)
     {
+        // While the sequencer runs its lights move on nearly every tick, a step or two a lane.
+        const auto moved = tickedLanes.has_value() ? lanesMoved (*tickedLanes, facts, geometry()) : juce::RectangleList<int> (lanesBand());
         tickedLanes = std::move (facts);
-        repaint (lanesBand());
+        for (const auto& area : moved)
+            repaint (area);
     }
 }
 
@@ -582,6 +585,54 @@ void TorvellaView::MeltLayer::paint (juce::Graphics& g)
 {
     g.setOrigin (-getPosition());
     owner.paintMelt (g);
+}
+
+juce::RectangleList<int> TorvellaView::lanesMoved (const LaneFacts& before, const LaneFacts& after, const Geometry& geo)
+{
+    juce::RectangleList<int> areas;
+    const auto add = [&areas] (juce::Rectangle<float> r) { areas.add (r.getSmallestIntegerContainer().expanded (1)); };
+    // A lane's marks reach a few pixels above its row (the output dot) and below it, as the
+    // painting takes them.
+    const auto laneReach = [&geo] (int lane) { return juce::Rectangle<float> (0.0f, geo.rowTop (lane) - 4.0f, geo.width, geo.rowH + 8.0f); };
+
+    if (before.seqOn != after.seqOn || before.clockRunning != after.clockRunning || before.shownLane != after.shownLane)
+    {
+        for (int lane = 0; lane < row::numLanes; ++lane)
+            add (laneReach (lane));
+        return areas;
+    }
+
+    for (int lane = 0; lane < row::numLanes; ++lane)
+    {
+        const auto& a = before.lanes[(size_t) lane];
+        const auto& b = after.lanes[(size_t) lane];
+        if (a == b)
+            continue;
+        if (a.length != b.length || a.dest != b.dest || a.amount != b.amount || a.rate != b.rate)
+        {
+            add (laneReach (lane));
+            continue;
+        }
+
+        const int length = laneLengthOf (a.length);
+        const auto playing = [&] (const LaneFacts::Lane& l, int s) { return after.clockRunning && s < length && s == l.step; };
+        for (int s = 0; s < row::numSteps; ++s)
+        {
+            const bool lit = playing (a, s), litNow = playing (b, s);
+            const auto i = (size_t) s;
+            if (a.values[i] != b.values[i] || a.acts[i] != b.acts[i] || a.mutation[i] != b.mutation[i] || lit != litNow
+                || (lit && a.flash != b.flash))
+                add ({ geo.stepX (s) - 1.0f, geo.rowTop (lane) - 1.0f, geo.stepW + 2.0f, geo.rowH + 1.0f });
+        }
+
+        if (a.output != b.output)
+            for (const float output : { a.output, b.output })
+            {
+                const float v = std::clamp (output, 0.0f, 1.0f);
+                add ({ geo.width - 10.0f, geo.baseline (lane) - geo.drawH * v - 3.5f, 7.0f, 7.0f });
+            }
+    }
+    return areas;
 }
 
 juce::Rectangle<int> TorvellaView::lanesBand() const

@@ -155,6 +155,13 @@ public:
         melt band for the first lane's output dot. */
     juce::Rectangle<int> lanesBand() const;
 
+    /** Where the lanes of a view of this geometry look different when their facts go from
+        `before` to `after`: a whole lane where what it shows throughout changed (its length,
+        destination, amount, rate; the sequencer, the clock or the shown lane for every lane),
+        else the columns of the steps whose value, act, wandering or playing light changed and
+        the output dot where it was and is. Empty when the facts are equal. */
+    static juce::RectangleList<int> lanesMoved (const LaneFacts& before, const LaneFacts& after, const Geometry& geometry);
+
     /** Whether the melt is quiet: its trails have held only silence for as many ticks as the
         ring has frames, and no fault flashes or cracks it. A quiet melt only sways, and its glow
         is composed on every `quietGlowTicks`-th tick; the ticks between hold the last one (the

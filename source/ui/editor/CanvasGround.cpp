@@ -1,0 +1,250 @@
+#include "ui/editor/CanvasGround.h"
+
+#include "platform/ContextTransform.h"
+#include "ui/editor/EditorSettings.h"
+#include "ui/look/ClipWithin.h"
+#include "ui/look/ExactFill.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/look/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The ground's painting: the gradient and the texture seeded afresh on every paint, so every
+// paint of one skin is the same; the image that holds it; the copy.
+
+namespace vuro::torvella::ui
+{
+using vuro::anima::mayShow;
+
+namespace
+{
+constexpr float canvasWidth = (float) settings::canvasWidth, canvasHeight = (float) settings::canvasHeight;
+const juce::Rectangle<float> canvas { 0.0f, 0.0f, canvasWidth, canvasHeight };
+
+/** Pixels per canvas unit beyond which the ground is not kept in an image (its memory). */
+constexpr float largestKeptScale = 4.0f;
+
+/** The next float of `random`, kept below 1. */
+float next (juce::Random& random)
+{
+    return std::min (random.nextFloat(), 0.99999994f);
+}
+
+juce::ColourGradient gradientOf (const Palette& palette)
+{
+    const auto base = palette.window;
+    const bool acero = palette.isAcero;
+    return juce::ColourGradient (base.brighter (acero ? 0.12f : 0.06f), 0.0f, 0.0f, base.darker (acero ? 0.3f : 0.25f), 0.0f,
+                                 canvasHeight, false);
+}
+
+/** ACERO's brushed metal, thin streaks light and dark, each given to `streak (area, colour)`;
+    the other skins' faint dots. */
+template <typename Streak>
+void paintTexture (juce::Graphics& g, const Palette& palette, const Streak& streak)
+{
+    const auto clip = g.getClipBounds();
+    if (palette.isAcero)
+    {
+        juce::Random random (1977);
+        for (int i = 0; i < 2600; ++i)
+        {
+            const float y = next (random) * canvasHeight;
+            const float x = next (random) * canvasWidth;
+            const float length = 40.0f + 260.0f * next (random);
+            const auto colour = random.nextBool() ? juce::Colours::white : juce::Colours::black;
+            const float alpha = 0.018f + 0.03f * next (random);
+            if (! mayShow (clip, { x, y, length, 0.7f }))
+                continue;
+            streak (juce::Rectangle<float> (x, y, length, 0.7f), colour.withAlpha (alpha));
+        }
+    }
+    else
+    {
+        juce::Random random (2026);
+        for (int i = 0; i < 140; ++i)
+        {
+            const float x = next (random) * canvasWidth;
+            const float y = next (random) * canvasHeight;
+            const float d = 0.6f + 1.3f * next (random);
+            const float alpha = 0.03f + 0.05f * next (random);
+            if (! mayShow (clip, { x, y, d, d }))
+                continue;
+            g.setColour (palette.ink.withAlpha (alpha));
+            g.fillEllipse (x, y, d, d);
+        }
+    }
+}
+
+/** One wooden cheek `left` .. `left` + 16 with its grain, seeded `seed`, and its dark edge. */
+void paintCheek (juce::Graphics& g, float left, juce::int64 seed, float edgeX)
+{
+    if (! mayShow (g.getClipBounds(), juce::Rectangle<float> (left, 0.0f, 16.0f, canvasHeight).getUnion ({ edgeX, 0.0f, 2.0f, canvasHeight })))
+        return;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a3520u), left, 0.0f, juce::Colour (0xff2e1a0eu), left + 16.0f, 0.0f, false));
+    g.fillRect (left, 0.0f, 16.0f, canvasHeight);
+
+    juce::Random random (seed);
+    for (int line = 0; line < 26; ++line)
+    {
+        float x = left + 1.0f + 14.0f * next (random);
+        juce::Path grain;
+        grain.startNewSubPath (x, 0.0f);
+        for (int y = 40; y <= 1160; y += 40)
+        {
+            x = std::clamp (x + (next (random) - 0.5f) * 2.2f, left + 0.5f, left + 15.5f);
+            grain.lineTo (x, (float) y);
+        }
+        const auto colour = random.nextBool() ? juce::Colour (0xff1c0f07u) : juce::Colour (0xff7a4a2cu);
+        const float alpha = 0.25f + 0.3f * next (random);
+        const float thickness = 0.5f + next (random);
+        g.setColour (colour.withAlpha (alpha));
+        g.strokePath (grain, juce::PathStrokeType (thickness));
+    }
+
+    g.setColour (juce::Colour (0x8c000000u));
+    g.fillRect (edgeX, 0.0f, 2.0f, canvasHeight);
+}
+
+bool isWhole (float v) noexcept
+{
+    return v == std::floor (v);
+}
+
+/** The pixels per canvas unit of a context that paints the canvas at a pure scale with its
+    origin on a whole pixel; 0 for any other. */
+float copyableScale (juce::Graphics& g)
+{
+    const auto t = vuro::compat::deviceTransform (g);
+    if (! t.has_value())
+        return 0.0f;
+    const float s = t->mat00;
+    const bool pure = t->mat01 == 0.0f && t->mat10 == 0.0f && t->mat11 == s && s > 0.0f && s <= largestKeptScale;
+    return pure && isWhole (t->mat02) && isWhole (t->mat12) ? s : 0.0f;
+}
+} // namespace
+
+void CanvasGround::paintBackground (juce::Graphics& g)
+{
+    const auto& palette = currentPalette();
+    g.setGradientFill (gradientOf (palette));
+    g.fillRect (canvas);
+    paintTexture (g, palette, [&g] (juce::Rectangle<float> area, juce::Colour colour) {
+        g.setColour (colour);
+        g.fillRect (area);
+    });
+}
+
+void CanvasGround::paintCheeks (juce::Graphics& g)
+{
+    if (! currentPalette().isAcero)
+        return;
+    paintCheek (g, 0.0f, 31, 16.0f);
+    paintCheek (g, 1184.0f, 47, 1182.0f);
+}
+
+bool CanvasGround::paint (juce::Graphics& g, const Panels& panels)
+{
+    const float s = copies ? copyableScale (g) : 0.0f;
+    if (s <= 0.0f || ! currentPalette().window.isOpaque())
+    {
+        paintBackground (g);
+        return false;
+    }
+
+    Key key { currentSkin(), s, panels };
+    if (! image.isValid() || ! (key == made))
+        make (key);
+
+    // The image holds the pixels the canvas covers wholly; a last column or row it covers in part
+    // is painted directly (nothing but the ground lies there), and the copy then replaces what
+    // that painted of the whole pixels next to it.
+    const int wholeWidth = (int) ((float) image.getWidth() / s), wholeHeight = (int) ((float) image.getHeight() / s);
+    juce::RectangleList<int> edges;
+    if ((float) image.getWidth() < canvasWidth * s)
+        edges.add ({ wholeWidth - 1, 0, settings::canvasWidth + 2 - wholeWidth, settings::canvasHeight + 2 });
+    if ((float) image.getHeight() < canvasHeight * s)
+        edges.add ({ 0, wholeHeight - 1, settings::canvasWidth + 2, settings::canvasHeight + 2 - wholeHeight });
+    if (std::any_of (panels.begin(), panels.end(), [&edges] (const auto& p) { return edges.intersectsRectangle (p.getSmallestIntegerContainer()); }))
+    {
+        // Not so on this canvas, whose panels lie well inside it; painted directly should it change.
+        paintBackground (g);
+        return false;
+    }
+    if (! edges.isEmpty() && g.getClipBounds().intersects (edges.getBounds()))
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (edges))
+        {
+            paintBackground (g);
+            paintCheeks (g);
+        }
+    }
+
+    // Only the bands of the image beneath what the clip holds are drawn: the renderer clips what
+    // it draws to the repainted areas line by line over all it is given, and a tick repaints a
+    // few small areas far apart.
+    const auto under = (g.getClipBounds().toFloat() * s).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);   // a pixel of the image is a pixel of the display
+    constexpr int bandHeight = 32;
+    for (int top = under.getY(); top < under.getBottom(); top += bandHeight)
+    {
+        const auto band = under.withTop (top).withHeight (std::min (bandHeight, under.getBottom() - top));
+        if (! vuro::anima::mayShowIn (g, band.toFloat() / s))
+            continue;
+        g.drawImageTransformed (image.getClippedImage (band),
+                                juce::AffineTransform::translation ((float) band.getX(), (float) band.getY()).scaled (1.0f / s));
+    }
+    return true;
+}
+
+void CanvasGround::make (const Key& key)
+{
+    const auto& palette = currentPalette();
+    const auto transform = juce::AffineTransform::scale (key.scale);
+    const auto device = canvas.transformedBy (transform);
+
+    // The whole pixels of the canvas: the gradient's edge table reaches a pixel wholly up to the
+    // last 1/256 of a pixel before its edge.
+    const int width = juce::roundToInt (256.0f * device.getRight()) >> 8, height = juce::roundToInt (256.0f * device.getBottom()) >> 8;
+    juce::Image ground (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+
+    vuro::anima::exact::fillVertical (ground, transform, canvas, gradientOf (palette));
+    {
+        juce::Graphics g (ground);
+        g.addTransform (transform);
+        paintTexture (g, palette, [&ground, &transform] (juce::Rectangle<float> area, juce::Colour colour) {
+            vuro::anima::exact::fillRect (ground, transform, area, colour);
+        });
+    }
+    const auto fill = LookAndFeel::panelFill();
+    for (const auto& area : key.panels)
+    {
+        if (fill.corner > 0.0f)
+            vuro::anima::exact::fillRoundedRect (ground, transform, area, fill.corner, fill.colour);
+        else
+            vuro::anima::exact::fillRect (ground, transform, area, fill.colour);
+    }
+    {
+        juce::Graphics g (ground);
+        g.addTransform (transform);
+        paintCheeks (g);
+    }
+
+    // Every pixel is opaque: kept without alpha, the copy sets pixels instead of blending them.
+    image = juce::Image (juce::Image::RGB, ground.getWidth(), ground.getHeight(), false);
+    const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < to.height; ++y)
+    {
+        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+        auto* target = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
+        for (int x = 0; x < to.width; ++x)
+            target[x].set (source[x]);
+    }
+    made = key;
+}
+} // namespace vuro::torvella::ui

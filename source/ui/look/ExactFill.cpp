@@ -1,0 +1,289 @@
+#include "ui/look/ExactFill.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace vuro::anima::exact
+{
+namespace
+{
+/** How the renderer's state holds `transform` added to a fresh context: a whole-pixel
+    translation stays a translation, anything else a full transform. */
+struct DeviceSpace
+{
+    explicit DeviceSpace (const juce::AffineTransform& t)
+    {
+        if (t.isOnlyTranslation())
+        {
+            const auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
+            if (((tx | ty) & 0xf8) == 0)
+            {
+                offset = { tx >> 8, ty >> 8 };
+                return;
+            }
+        }
+        translated = false;
+        transform = t;
+    }
+
+    /** The rectangle in the image's pixels, as the renderer works it out. */
+    juce::Rectangle<float> rectangle (juce::Rectangle<float> r) const noexcept
+    {
+        return translated ? r + offset.toFloat() : r.transformedBy (transform);
+    }
+
+    /** The transform the renderer hands a path's edge table. */
+    juce::AffineTransform forPaths() const noexcept
+    {
+        return translated ? juce::AffineTransform::translation (offset) : transform;
+    }
+
+    bool translated = true;
+    juce::Point<int> offset;
+    juce::AffineTransform transform;
+};
+
+/** The pixels a rectangle covers wholly, as the renderer's rasteriser of rectangles finds them:
+    its edges taken to 1/256 of a pixel. */
+juce::Rectangle<int> wholePixels (juce::Rectangle<float> device) noexcept
+{
+    const auto span = [] (float from, float to, int& first, int& end) {
+        const int a = juce::roundToInt (256.0f * from), b = juce::roundToInt (256.0f * to);
+        if ((a >> 8) == (b >> 8))
+        {
+            first = end = 0;   // within one pixel: none is whole
+            return;
+        }
+        first = (a & 255) == 0 ? (a >> 8) : (a >> 8) + 1;
+        end = b >> 8;
+    };
+    int x0, x1, y0, y1;
+    span (device.getX(), device.getRight(), x0, x1);
+    span (device.getY(), device.getBottom(), y0, y1);
+    return x1 > x0 && y1 > y0 ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0) : juce::Rectangle<int>();
+}
+
+/** Sets `count` pixels to `colour`, several at a time. */
+void set (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32 ((int) colour.getNativeARGB());
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels + i), four);
+#endif
+    for (; i < count; ++i)
+        pixels[i] = colour;
+}
+
+/** Fills or blends a run of pixels in one colour, as the renderer's solid fill does. */
+void run (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
+{
+    if (colour.getAlpha() >= 0xff)
+        set (pixels, count, colour);
+    else
+        blend (pixels, count, colour);
+}
+
+/** The renderer's solid fill of an ARGB image (its calls and their pixel arithmetic), with its
+    runs done here. */
+struct SolidFill
+{
+    SolidFill (const juce::Image::BitmapData& d, juce::PixelARGB c) : data (d), colour (c) {}
+
+    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { line[x].blend (colour, (juce::uint32) alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (colour); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept { run (line + x, width, faded (alpha)); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (line + x, width, colour); }
+    void handleEdgeTableRectangle (int x, int y, int width, int height, int alpha) noexcept
+    {
+        const auto c = faded (alpha);
+        for (int row = y; row < y + height; ++row)
+            run (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (row)) + x, width, c);
+    }
+    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 255); }
+
+    juce::PixelARGB faded (int alpha) const noexcept
+    {
+        auto c = colour;
+        c.multiplyAlpha (alpha);
+        return c;
+    }
+
+    const juce::Image::BitmapData& data;
+    const juce::PixelARGB colour;
+    juce::PixelARGB* line = nullptr;
+};
+
+/** The renderer's walk over a rectangle's pixels within one clip rectangle: its edges, to 1/256
+    of a pixel, as lines and single pixels of partial alpha, its inside as whole lines. */
+template <class Renderer>
+void walkRectangle (juce::Rectangle<float> area, juce::Rectangle<int> clip, Renderer& r)
+{
+    const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (area);
+    const int clipLeft = clip.getX(), clipRight = clip.getRight(), clipTop = clip.getY(), clipBottom = clip.getBottom();
+    if (! (f.totalBottom > clipTop && f.totalTop < clipBottom && f.totalRight > clipLeft && f.totalLeft < clipRight))
+        return;
+
+    if (f.isOnePixelWide())
+    {
+        if (f.topAlpha != 0 && f.totalTop >= clipTop)
+        {
+            r.setEdgeTableYPos (f.totalTop);
+            r.handleEdgeTablePixel (f.left, f.topAlpha);
+        }
+        const int y1 = std::max (clipTop, f.top), y2 = std::min (f.bottom, clipBottom);
+        if (y2 > y1)
+            r.handleEdgeTableRectangleFull (f.left, y1, 1, y2 - y1);
+        if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+        {
+            r.setEdgeTableYPos (f.bottom);
+            r.handleEdgeTablePixel (f.left, f.bottomAlpha);
+        }
+        return;
+    }
+
+    const int clippedLeft = std::max (f.left, clipLeft);
+    const int clippedWidth = std::min (f.right, clipRight) - clippedLeft;
+    const bool doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= clipLeft;
+    const bool doRightAlpha = f.rightAlpha != 0 && f.right < clipRight;
+
+    if (f.topAlpha != 0 && f.totalTop >= clipTop)
+    {
+        r.setEdgeTableYPos (f.totalTop);
+        if (doLeftAlpha)
+            r.handleEdgeTablePixel (f.totalLeft, f.getTopLeftCornerAlpha());
+        if (clippedWidth > 0)
+            r.handleEdgeTableLine (clippedLeft, clippedWidth, f.topAlpha);
+        if (doRightAlpha)
+            r.handleEdgeTablePixel (f.right, f.getTopRightCornerAlpha());
+    }
+
+    const int y1 = std::max (clipTop, f.top), y2 = std::min (f.bottom, clipBottom), h = y2 - y1;
+    if (h == 1)
+    {
+        r.setEdgeTableYPos (y1);
+        if (doLeftAlpha)
+            r.handleEdgeTablePixel (f.totalLeft, f.leftAlpha);
+        if (clippedWidth > 0)
+            r.handleEdgeTableLineFull (clippedLeft, clippedWidth);
+        if (doRightAlpha)
+            r.handleEdgeTablePixel (f.right, f.rightAlpha);
+    }
+    else if (h > 1)
+    {
+        if (doLeftAlpha)
+            r.handleEdgeTableRectangle (f.totalLeft, y1, 1, h, f.leftAlpha);
+        if (clippedWidth > 0)
+            r.handleEdgeTableRectangleFull (clippedLeft, y1, clippedWidth, h);
+        if (doRightAlpha)
+            r.handleEdgeTableRectangle (f.right, y1, 1, h, f.rightAlpha);
+    }
+
+    if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+    {
+        r.setEdgeTableYPos (f.bottom);
+        if (doLeftAlpha)
+            r.handleEdgeTablePixel (f.totalLeft, f.getBottomLeftCornerAlpha());
+        if (clippedWidth > 0)
+            r.handleEdgeTableLine (clippedLeft, clippedWidth, f.bottomAlpha);
+        if (doRightAlpha)
+            r.handleEdgeTablePixel (f.right, f.getBottomRightCornerAlpha());
+    }
+}
+
+/** A Graphics on `image` that draws only outside `done` (pixels), then in user space. */
+struct Rest
+{
+    Rest (juce::Image& image, juce::Rectangle<int> done, const juce::AffineTransform& transform) : g (image)
+    {
+        juce::RectangleList<int> rest (image.getBounds());
+        rest.subtract (done);
+        g.reduceClipRegion (rest);
+        g.addTransform (transform);
+    }
+
+    juce::Graphics g;
+};
+} // namespace
+
+void blend (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel widened to 16 bits: the product of a channel and
+    // (256 - alpha) fits, and packing back saturates at 255 as the renderer's clamp does.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+    const __m128i source = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
+    for (; i + 4 <= count; i += 4)
+    {
+        auto* p = reinterpret_cast<__m128i*> (pixels + i);
+        const __m128i d = _mm_loadu_si128 (p);
+        const __m128i low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), keep), 8), source);
+        const __m128i high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), keep), 8), source);
+        _mm_storeu_si128 (p, _mm_packus_epi16 (low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i].blend (colour);
+}
+
+void fillRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour)
+{
+    if (colour.isTransparent())
+        return;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    SolidFill fill (data, colour.getPixelARGB());
+    walkRectangle (DeviceSpace (transform).rectangle (area), image.getBounds(), fill);
+}
+
+void fillRoundedRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner,
+                      juce::Colour colour)
+{
+    juce::Path path;
+    path.addRoundedRectangle (area, corner);
+    const auto bounds = image.getBounds();
+    const auto trans = DeviceSpace (transform).forPaths();
+    if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (bounds))
+        return;
+    const juce::EdgeTable table (bounds, path, trans);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    SolidFill fill (data, colour.getPixelARGB());
+    table.iterate (fill);
+}
+
+void fillVertical (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
+                   const juce::ColourGradient& gradient)
+{
+    jassert (gradient.point1.x == gradient.point2.x && gradient.isOpaque());
+
+    // A gradient fill is the rectangle's edge table taken within the clip, whose edges lie on
+    // whole pixels: its whole pixels are those of the rectangle there.
+    const auto inner = wholePixels (DeviceSpace (transform).rectangle (area).getIntersection (image.getBounds().toFloat()));
+    if (! inner.isEmpty())
+    {
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (inner.withWidth (1));
+            g.addTransform (transform);
+            g.setGradientFill (gradient);
+            g.fillRect (area);
+        }
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        for (int y = inner.getY(); y < inner.getBottom(); ++y)
+        {
+            auto* row = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (inner.getX(), y));
+            set (row + 1, inner.getWidth() - 1, row[0]);
+        }
+    }
+    Rest rest (image, inner, transform);
+    rest.g.setGradientFill (gradient);
+    rest.g.fillRect (area);
+}
+} // namespace vuro::anima::exact

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace vuro::anima::exact
+{
+/** Fills into an ARGB image that give, pixel for pixel, what JUCE's software renderer gives for
+    the same call through a `juce::Graphics` on the image with `transform` (user space to the
+    image's pixels, a scale and a translation) and nothing clipped; only faster. The renderer
+    blends a solid colour over the pixels a shape covers wholly one at a time, and works a
+    gradient out pixel by pixel: here those pixels are done several at a time with the same
+    integer arithmetic, and the pixels a shape covers in part are left to the renderer (or
+    blended as it blends them). */
+
+/** Blends `colour` (premultiplied) over `count` pixels as the renderer blends a solid colour
+    over a pixel it covers wholly: each channel becomes the colour's plus the pixel's times
+    (256 - the colour's alpha) / 256, rounded down, at most 255. */
+void blend (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept;
+
+/** `g.fillRect (area)` in `colour`. */
+void fillRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour);
+
+/** `g.fillRoundedRectangle (area, corner)` in `colour`. */
+void fillRoundedRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner,
+                      juce::Colour colour);
+
+/** `g.fillRect (area)` with `gradient`, which must be vertical (its two points share x) and
+    opaque, and `area` must cover the image: every pixel becomes its row's colour, which the
+    renderer works out once a row, for one column. */
+void fillVertical (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
+                   const juce::ColourGradient& gradient);
+} // namespace vuro::anima::exact

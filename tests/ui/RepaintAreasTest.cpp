@@ -1,0 +1,228 @@
+#include "EditorFixture.h"
+#include "ProcessorRig.h"
+
+#include "params/MainRows.h"
+#include "ui/editor/WindPictures.h"
+#include "ui/look/StepKeyFaces.h"
+#include "ui/views/TorvellaView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+// What a tick repaints when something moves, against the pixels that moved: every pixel that
+// differs between a whole paint before a change and a whole paint after it lies in the areas
+// the change asks to repaint, at the window's default scale and a larger one. The areas are
+// pure functions of what was shown and what is shown.
+
+using namespace vt::test;
+using vuro::torvella::ui::TorvellaView;
+namespace row = vuro::torvella::row;
+namespace steps = vuro::torvella::ui::steps;
+
+namespace
+{
+/** The pixels of `before` and `after` (painted at `scale`) that differ, outside `areas` (in the
+    painted coordinates, taken to the pixels they touch); the first of them described. */
+::testing::AssertionResult changesWithin (const juce::Image& before, const juce::Image& after, const juce::RectangleList<int>& areas,
+                                          float scale, int& changed)
+{
+    juce::RectangleList<int> pixels;
+    for (const auto& r : areas)
+        pixels.add (r.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
+    changed = 0;
+    int outside = 0;
+    juce::String first;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+            {
+                ++changed;
+                if (! pixels.containsPoint ({ x, y }) && outside++ == 0)
+                    first << "(" << x << ", " << y << ")";
+            }
+    if (outside == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << outside << " of " << changed << " changed pixels lie outside the areas, the first " << first;
+}
+
+juce::Image paintedAt (float scale, int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    paint (g);
+    return image;
+}
+
+class LaneRepaints : public ProcessorUiTest
+{
+protected:
+    void setPlain (int r, float value)
+    {
+        auto* p = processor->params[(size_t) r];
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+};
+
+TEST_F (LaneRepaints, WhatMovesInTheLanesLiesInTheAreasAsked)
+{
+    TorvellaView view (*processor);
+    view.setSize (692, 290);
+    setPlain (row::seqOn, 1.0f);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        setPlain (row::laneDest (lane), (float) (1 + 5 * lane));
+        setPlain (row::laneLength (lane), 12.0f);
+        for (int s = 0; s < 32; ++s)
+            setPlain (row::stepValue (lane, s), (float) ((s * 7 + lane) % 11) / 10.0f);
+    }
+    const auto playing = [&view] {
+        view.view.clockRunning = true;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            view.view.step[lane] = 3 + lane;
+            view.view.flash[lane] = 0.5f;
+            view.view.value[lane] = 0.4f;
+        }
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        { "the playing step moves on", [&] { for (int lane = 0; lane < 4; ++lane) ++view.view.step[lane]; } },
+        { "a flash fades", [&] { view.view.flash[2] = 0.1f; } },
+        { "an output moves", [&] { view.view.value[1] = 0.9f; } },
+        { "a step wanders", [&] { view.view.mutation[0][7] = 0.2f; } },
+        { "a step value is drawn", [&] { setPlain (row::stepValue (3, 20), 0.95f); } },
+        { "an act changes", [&] { setPlain (row::stepAct (1, 2), 4.0f); } },
+        { "a lane's length changes", [&] { setPlain (row::laneLength (2), 20.0f); } },
+        { "a lane's amount changes", [&] { setPlain (row::laneAmount (0), -0.5f); } },
+        { "the clock stops", [&] { view.view.clockRunning = false; } },
+        { "another lane is shown", [&] { view.pickLane (2); } },
+        { "the sequencer goes off", [&] { setPlain (row::seqOn, 0.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        int changedAnywhere = 0;
+        for (const auto skin : { vuro::torvella::Skin::acero, vuro::torvella::Skin::vuro })   // ACERO lights a playing step whatever its flash
+        for (const float scale : { 0.85f, 1.5f })
+        {
+            SCOPED_TRACE (juce::String (c.what) + " on " + vuro::torvella::skinName (skin) + " at " + juce::String (scale));
+            vuro::torvella::currentSkin() = skin;
+            view.pickLane (0);
+            setPlain (row::seqOn, 1.0f);
+            setPlain (row::laneLength (2), 12.0f);
+            setPlain (row::laneAmount (0), 0.5f);
+            setPlain (row::stepValue (3, 20), 0.2f);
+            setPlain (row::stepAct (1, 2), 0.0f);
+            view.view = {};
+            playing();
+
+            const auto beforeFacts = view.laneFacts();
+            const auto before = paintedAt (scale, 692, 290, [&] (juce::Graphics& g) { view.paint (g); });
+            c.change();
+            const auto afterFacts = view.laneFacts();
+            const auto after = paintedAt (scale, 692, 290, [&] (juce::Graphics& g) { view.paint (g); });
+
+            int changed = 0;
+            EXPECT_TRUE (changesWithin (before, after, TorvellaView::lanesMoved (beforeFacts, afterFacts, view.geometry()), scale, changed));
+            changedAnywhere += changed;
+        }
+        EXPECT_GT (changedAnywhere, 0) << c.what << ": the case changes nothing to see";
+    }
+    vuro::torvella::currentSkin() = vuro::torvella::Skin::acero;
+}
+
+TEST_F (LaneRepaints, AStepThatMovesOnRepaintsTwoColumnsOfALane)
+{
+    TorvellaView::LaneFacts before;
+    before.seqOn = 1.0f;
+    before.clockRunning = true;
+    for (auto& lane : before.lanes)
+        lane.length = 16.0f;
+    before.lanes[0].step = 4;
+    auto after = before;
+    after.lanes[0].step = 5;
+
+    const auto geometry = TorvellaView::Geometry::of (692.0f, 290.0f);
+    const auto areas = TorvellaView::lanesMoved (before, after, geometry);
+    const auto bounds = areas.getBounds();
+    EXPECT_LE (bounds.getWidth(), (int) std::ceil (2.0f * geometry.stepW) + 4);
+    EXPECT_LE (bounds.getHeight(), (int) std::ceil (geometry.rowH) + 4);
+    EXPECT_TRUE (TorvellaView::lanesMoved (before, before, geometry).isEmpty());
+}
+
+TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
+{
+    steps::Shown shown;
+    shown.length = 12;
+    shown.clockRunning = true;
+    shown.playingStep = 3;
+    for (int j = 0; j < steps::stepsPerPage; ++j)
+        shown.acts[(size_t) j] = j % 3 == 0 ? steps::actRest : steps::actOn;
+
+    const struct
+    {
+        const char* what;
+        std::function<void (steps::Shown&)> change;
+    } cases[] = {
+        { "the playing step moves on", [] (steps::Shown& s) { s.playingStep = 4; } },
+        { "the playing step leaves the page", [] (steps::Shown& s) { s.playingStep = 20; } },
+        { "an act changes", [] (steps::Shown& s) { s.acts[10] = steps::actRest; } },
+        { "the length changes", [] (steps::Shown& s) { s.length = 14; } },
+        { "the clock stops", [] (steps::Shown& s) { s.clockRunning = false; } },
+        { "another lane is shown", [] (steps::Shown& s) { s.lane = 2; } },
+        { "the other page", [] (steps::Shown& s) { s.page = 1; } },
+    };
+
+    const float width = 956.0f, height = 47.0f;
+    for (const float scale : { 0.85f, 1.5f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (scale));
+            auto after = shown;
+            c.change (after);
+            const auto paintKeys = [&] (const steps::Shown& s) {
+                return paintedAt (scale, (int) width, (int) height,
+                                  [&] (juce::Graphics& g) { steps::paint (g, steps::faces (s, width), height, -1, -1); });
+            };
+            int changed = 0;
+            EXPECT_TRUE (changesWithin (paintKeys (shown), paintKeys (after), steps::keysMoved (shown, after, width, height), scale, changed));
+            EXPECT_GT (changed, 0) << "the case changes nothing to see";
+        }
+}
+
+class MeterRepaints : public EditorFixture
+{
+};
+
+TEST_F (MeterRepaints, AMovingMeterChangesOnlyItsWell)
+{
+    auto editor = openEditor();
+    for (const int page : { -1, 1 })
+    {
+        editor->showPage (page);
+        for (const float scale : { 0.85f, 1.5f })
+        {
+            SCOPED_TRACE ("page " + juce::String (page) + " at " + juce::String (scale));
+            const auto paintLayers = [&] (float level, float peak) {
+                editor->view.level = level;
+                editor->windSnapshot.peaks[2] = peak;
+                return paintedAt (scale, 1200, 1124, [&] (juce::Graphics& g) { editor->paintLayers (g); });
+            };
+            const auto before = paintLayers (0.1f, 0.05f), after = paintLayers (0.5f, 0.3f);
+            juce::RectangleList<int> wells;
+            for (const int chip : { 0, 3 })
+                wells.add (vuro::torvella::ui::windpictures::meterWell (editor->chipAreas[(size_t) chip].toFloat()).getSmallestIntegerContainer().expanded (2));
+            int changed = 0;
+            EXPECT_TRUE (changesWithin (before, after, wells, scale, changed));
+            EXPECT_GT (changed, 0);
+        }
+    }
+}
+} // namespace
