@@ -1,7 +1,12 @@
 # Warnings for the project's own code only: GCC at -O3 raises false positives inside JUCE's
 # headers, which are therefore included as system headers.
+# GCC 12 at -O3 also warns (-Wrestrict) about a memcpy inside libstdc++'s own string appends
+# that can never overlap (GCC bug 105329, mended in GCC 13): that one check is off there.
 function(vt_project_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
