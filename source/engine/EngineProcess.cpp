@@ -504,19 +504,18 @@ bool Engine::decimate (float* left, float* right, int length) noexcept
         return true;
     }
 
-    for (int j = 0; j < length; ++j)
+    if (right != nullptr)
     {
-        const float l = halfBandL.push (mixL[(size_t) (2 * j)], mixL[(size_t) (2 * j + 1)]);
-        const float r = halfBandR.push (mixR[(size_t) (2 * j)], mixR[(size_t) (2 * j + 1)]);
-        if (right != nullptr)
-        {
-            left[j] = l;
-            right[j] = r;
-        }
-        else
-        {
-            left[j] = (l + r) * 0.5f;
-        }
+        halfBandL.run (mixL.data(), left, length);
+        halfBandR.run (mixR.data(), right, length);
+    }
+    else
+    {
+        float l[sliceLength], r[sliceLength];
+        halfBandL.run (mixL.data(), l, length);
+        halfBandR.run (mixR.data(), r, length);
+        for (int j = 0; j < length; ++j)
+            left[j] = (l[j] + r[j]) * 0.5f;
     }
 
     silentDecimatorInputs = activeVoices == 0 ? std::min (silentDecimatorInputs + 2 * length, HalfBand::numTaps) : 0;
