@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "dsp/Float4.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/SignalGuards.h"
 #include "engine/Scales.h"
@@ -556,14 +557,32 @@ void Engine::feedScope (const float* left, const float* right, int length, bool 
         return;
     }
 
+    // Four samples at a time into a run of their own, then into the ring. The largest size
+    // comes out the same in any order: no size is negative, and a NaN size is passed over by
+    // every comparison that meets it.
+    alignas (16) float mono[sliceLength];
+    Float4 larger4;
     float largest = 0.0f;
-    for (int j = 0; j < length; ++j)
+    const int whole = std::min (length, sliceLength) & ~3;
+    for (int j = 0; j < whole; j += 4)
+    {
+        const Float4 s = right != nullptr ? (Float4::loadUnaligned (left + j) + Float4::loadUnaligned (right + j)) * Float4 (0.5f)
+                                          : Float4::loadUnaligned (left + j);
+        s.store (mono + j);
+        larger4 = maxOf (abs (s), larger4);
+    }
+    for (int l = 0; l < 4; ++l)
+        largest = std::max (largest, larger4.lane (l));
+    for (int j = whole; j < length; ++j)
     {
         const float s = right != nullptr ? (left[j] + right[j]) * 0.5f : left[j];
-        scope[scopeWrite] = s;
-        scopeWrite = (scopeWrite + 1) & (scopeSize - 1);
+        mono[j] = s;
         largest = std::max (largest, std::abs (s));
     }
+    const int first = std::min (length, scopeSize - scopeWrite);
+    std::copy_n (mono, first, scope + scopeWrite);
+    std::copy_n (mono + first, length - first, scope);
+    scopeWrite = (scopeWrite + length) & (scopeSize - 1);
     scopePeak = flushTiny (std::max (scopePeak * 0.995f, largest));
 }
 

@@ -428,6 +428,9 @@ private:
         voice), its glide and the coefficients that go with them. */
     void prepareVoices (Voice* const* group, int voiceCount, const CompiledLayer& layer) noexcept;
     void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
+    /** renderOutput's work where every sample of the slice (at most kSliceLength) comes out of
+        the DC blockers finite, which is then done: false, with nothing changed, otherwise. */
+    bool outputOfFinite (float* left, float* right, int numSamples) noexcept;
     void renderGroups (const CompiledRack& rack, int numSamples) noexcept;
     void publishDisplay (bool hold, double bpm) noexcept;
     void readMorphSources() noexcept;

@@ -466,6 +466,9 @@ void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int num
         return 0.0f;
     };
 
+    if (outputOfFinite (left, right, numSamples))
+        return;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float yL = blockAndClip (mixL[(size_t) i], dcInL, dcOutL);
@@ -487,6 +490,61 @@ void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int num
     }
 
     scopeQuiet = 0;   // not known to be zeros
+}
+
+bool Engine::outputOfFinite (float* left, float* right, int numSamples) noexcept
+{
+    // The blockers' recursion first, each channel's outputs in a run of their own; while it
+    // gives only finite samples (a NaN or infinity, once in, stays in to the last output) the
+    // rest is worked four samples at a time, the same arithmetic sample for sample.
+    if (numSamples > kSliceLength)
+        return false;
+    alignas (16) float yL[kSliceLength], yR[kSliceLength];
+    float inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xL = mixL[(size_t) i], xR = mixR[(size_t) i];
+        outL = xL - inL + dcPole * outL;
+        outR = xR - inR + dcPole * outR;
+        inL = xL, inR = xR;
+        yL[i] = outL, yR[i] = outR;
+    }
+    if (numSamples > 0 && ! (std::isfinite (outL) && std::isfinite (outR)))
+        return false;
+    dcInL = inL, dcInR = inR, dcOutL = outL, dcOutR = outR;
+
+    softClip (yL, yL, numSamples);
+    softClip (yR, yR, numSamples);
+
+    alignas (16) float mono[kSliceLength];
+    inFours (numSamples, [&]<typename T> (int i)
+    {
+        const T l = get<T> (yL + i), r = get<T> (yR + i);
+        const T m = (l + r) * T (0.5f);
+        put (mono + i, m);
+        if (right != nullptr)
+        {
+            put (left + i, l);
+            put (right + i, r);
+        }
+        else if (left != nullptr)
+        {
+            put (left + i, m);
+        }
+    });
+
+    const int first = std::min (numSamples, kScopeLength - scopeWrite);
+    std::copy_n (mono, first, scope.begin() + scopeWrite);
+    std::copy_n (mono + first, numSamples - first, scope.begin());
+    scopeWrite = (scopeWrite + numSamples) & (kScopeLength - 1);
+
+    float peak = scopePeak;
+    for (int i = 0; i < numSamples; ++i)
+        peak = std::max (std::abs (yL[i]), peak * scopeFall);
+    scopePeak = peak;
+
+    scopeQuiet = 0;   // not known to be zeros
+    return true;
 }
 
 void Engine::restOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept
