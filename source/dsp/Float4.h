@@ -35,6 +35,9 @@ struct alignas (16) Float4
     void store (float* p) const noexcept { _mm_store_ps (p, v); }
     static Float4 loadUnaligned (const float* p) noexcept { return Float4 (_mm_loadu_ps (p)); }
     void storeUnaligned (float* p) const noexcept { _mm_storeu_ps (p, v); }
+    /** Lane 0 from *p, the others +0; and lane 0 alone to *p. */
+    static Float4 loadFirst (const float* p) noexcept { return Float4 (_mm_load_ss (p)); }
+    void storeFirst (float* p) const noexcept { _mm_store_ss (p, v); }
 
     /** Rows to columns: afterwards a holds the first lanes of a, b, c, d, and so on. */
     friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
@@ -84,6 +87,8 @@ struct alignas (16) Float4
     }
     static Float4 loadUnaligned (const float* p) noexcept { return load (p); }
     void storeUnaligned (float* p) const noexcept { store (p); }
+    static Float4 loadFirst (const float* p) noexcept { return { p[0], 0.0f, 0.0f, 0.0f }; }
+    void storeFirst (float* p) const noexcept { p[0] = v[0]; }
 
     friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
     {

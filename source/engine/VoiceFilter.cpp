@@ -372,6 +372,23 @@ template <template <typename> class Filter, typename V>
     filter.store();
 }
 
+/** The same for a quad of one voice, whose two filter inputs lie one sample after another:
+    the voice in lane 0 of each half, the other lanes at zero as in a quad. */
+template <template <typename> class Filter, typename V>
+[[gnu::always_inline]] inline void runFilterOne (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
+                                                 float* left, float* right, int n) noexcept
+{
+    Filter<V> filter (settings, voice);
+    filter.load();
+    for (int i = 0; i < n; ++i)
+    {
+        const V out = filter.step (V::join (Float4::loadFirst (left + i), Float4::loadFirst (right + i)));
+        out.lowHalf().storeFirst (left + i);
+        out.highHalf().storeFirst (right + i);
+    }
+    filter.store();
+}
+
 /** The filters of a quad in the form for every processor: each channel's four lanes a
     `Float4` of its own, the two channels' chains of dependent steps side by side. */
 VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
@@ -395,6 +412,26 @@ VURO_AVX_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fou
         runFilter<StateVariable, Float8> (voice, settings, left, right, n);
 }
 #endif
+
+VURO_DEFAULT_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                                      const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
+{
+    if (fourPole)
+        runFilterOne<Ladder, Float4Pair> (voice, settings, left, right, n);
+    else
+        runFilterOne<StateVariable, Float4Pair> (voice, settings, left, right, n);
+}
+
+#if VURO_AVX_FORMS
+VURO_AVX_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                                  const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
+{
+    if (fourPole)
+        runFilterOne<Ladder, Float8> (voice, settings, left, right, n);
+    else
+        runFilterOne<StateVariable, Float8> (voice, settings, left, right, n);
+}
+#endif
 } // namespace
 
 void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
@@ -403,6 +440,14 @@ void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
         return;
 
     runFilters (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
+}
+
+void QuadFilter::runOne (float* left, float* right, int n) noexcept
+{
+    if (voices == 0)
+        return;
+
+    runFiltersOne (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
 }
 
 void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept
