@@ -27,36 +27,33 @@ constexpr bool symmetricWithZeroEvenTaps()
 static_assert (symmetricWithZeroEvenTaps(), "a half-band filter is symmetric and zero at even distances from its centre");
 static_assert (HalfBand::coeffs[15] > 0.49999f && HalfBand::coeffs[15] < 0.50001f, "the centre tap of a half-band filter is one half");
 
-/** The inputs a piece of a run reads, split by their place in the stream: the taps at even
+/** The inputs a piece of a run reads, in one stream: the 30 latest inputs before the run
+    (oldest first), then the run's `2 n`, then zeros. Split by their places: the taps at even
     places (0, 2, .. 30 of the 31, where the odd distances from the centre lie) read the
     stream's odd samples, the centre tap its even ones. Output j reads `odd[j + t]` for the
-    tap at place 2 t and `even[j]` for the centre. Both are padded with zeros up to whole
-    groups of eight. */
+    tap at place 2 t and `even[j + 8]` for the centre. */
 struct Split
 {
     static constexpr int past = HalfBand::numTaps - 1;   // inputs of earlier runs that are read
     static constexpr int padded = (HalfBand::maxRun + 7) & ~7;
+    static constexpr int length = (past + 2 * padded + 7) & ~7;
+    static_assert (padded - 8 + 15 + 8 <= length / 2, "the last group of eight reads within the odd samples");
 
-    alignas (32) float odd[padded + past / 2 + 1];
-    alignas (32) float even[padded];
+    alignas (16) float stream[length];
+    alignas (32) float odd[length / 2];
+    alignas (32) float even[length / 2];
 
-    /** The 30 latest inputs before the run (oldest first) followed by the run's `2 n`. */
     Split (const float* before, const float* in, int n) noexcept
     {
-        // The stream s: s[k] = before[k] for k < 30, in[k − 30] after. odd[m] = s[2 m + 1],
-        // even[j] = s[2 j + 16].
-        for (int m = 0; m < past / 2; ++m)
-            odd[m] = before[2 * m + 1];
-        for (int m = 0; m < n; ++m)
-            odd[past / 2 + m] = in[2 * m + 1];
-        std::fill (odd + past / 2 + n, std::end (odd), 0.0f);
-
-        constexpr int fromBefore = (past - 16) / 2;   // the first 7 centre inputs lie before the run
-        for (int j = 0; j < fromBefore && j < n; ++j)
-            even[j] = before[2 * j + 16];
-        for (int j = fromBefore; j < n; ++j)
-            even[j] = in[2 * (j - fromBefore)];
-        std::fill (even + n, std::end (even), 0.0f);
+        std::copy_n (before, past, stream);
+        std::copy_n (in, 2 * n, stream + past);
+        std::fill (stream + past + 2 * n, std::end (stream), 0.0f);
+        for (int k = 0; k < length; k += 8)
+        {
+            const Float4 a = Float4::load (stream + k), b = Float4::load (stream + k + 4);
+            oddLanes (a, b).store (odd + k / 2);
+            evenLanes (a, b).store (even + k / 2);
+        }
     }
 };
 
@@ -68,7 +65,7 @@ template <typename V>
     V y (0.0f);
     for (int t = 0; t < 8; ++t)
         y = y + V (c[(std::size_t) (2 * t)]) * V::loadUnaligned (s.odd + j + t);
-    y = y + V (c[15]) * V::loadUnaligned (s.even + j);
+    y = y + V (c[15]) * V::loadUnaligned (s.even + j + 8);
     for (int t = 8; t < 16; ++t)
         y = y + V (c[(std::size_t) (2 * t)]) * V::loadUnaligned (s.odd + j + t);
     return y;
@@ -108,10 +105,7 @@ void HalfBand::run (const float* in, float* out, int n) noexcept
     runSplit (split, out, n);
 
     // The 31 latest inputs now, from position 0 and again 31 further on.
-    float now[numTaps];
-    const int fromBefore = std::max (numTaps - 2 * n, 0);
-    std::copy_n (latest + numTaps - fromBefore, fromBefore, now);
-    std::copy_n (in + 2 * n - (numTaps - fromBefore), numTaps - fromBefore, now + fromBefore);
+    const float* const now = split.stream + 2 * n - 1;
     std::copy_n (now, numTaps, history);
     std::copy_n (now, numTaps, history + numTaps);
     position = 0;
