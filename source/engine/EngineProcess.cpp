@@ -391,12 +391,17 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
 
     // A voice only starts to sound through a start, which moves `startCounter`: with none
     // sounding at the last look and none started since, the voices are not looked at.
+    // With none started since the last look, no more voices sound than sounded then: the look
+    // ends at the last of them.
     const bool look = activeVoices > 0 || startCounter != scannedStarts;
+    const int most = startCounter == scannedStarts ? activeVoices : numVoices;
     scannedStarts = startCounter;
 
     int sounding = 0;
     for (auto& voice : std::span (voices.data(), look ? voices.size() : 0))
     {
+        if (sounding == most)
+            break;
         if (! voice.active) [[likely]]
             continue;
 
