@@ -17,7 +17,7 @@
 // feedback, HEAT, third envelope, TAPS, ECHO, SPACE, the four LFOs) at its largest UNISON, the
 // ferry on, and all four winds of the default rack on at VOICES 16 and UNISON 4, so that the
 // winds' 64 voices are all taken. 16-note chords change every two seconds, host blocks of 512
-// samples at 48 kHz, 10 s of audio per iteration.
+// samples at 48 kHz, 10 s of audio per iteration (4 s in the pass worst_case.sh counts).
 //
 // Reported: each block's processing time as a share of its deadline (the block's length in
 // real time), at the 50th and 99th percentile and at worst, over every block of every
@@ -30,7 +30,6 @@ using vuro::bench::setPlain;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-constexpr double seconds = 10.0;
 
 void setLargest (VuroTorvellaProcessor& p, int row)
 {
@@ -80,6 +79,7 @@ void renderWorstCase (benchmark::State& state)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
+    const double seconds = (double) state.range (0);
     const int blocks = (int) (seconds * rate) / blockSize;
     const int chordBlocks = (int) (2.0 * rate) / blockSize;
     const double deadline = blockSize / rate;
@@ -123,7 +123,11 @@ void renderWorstCase (benchmark::State& state)
     state.SetLabel ("every section, ferry on, four winds x 16 voices x unison 4, 16-note chords, 512 at 48 kHz");
 }
 
-BENCHMARK (renderWorstCase)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (renderWorstCase)->Arg (10)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// One pass of 4 s for bench/worst_case.sh to count under callgrind: the first chord change
+// and the second chord's onset.
+BENCHMARK (renderWorstCase)->Arg (4)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace
 
 int main (int argc, char** argv)

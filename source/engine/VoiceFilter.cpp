@@ -158,6 +158,116 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float
     voice.combWrite = write;
 }
 
+namespace
+{
+/** The FEEDBACK combs of a quad's voices, all on, side by side in eight lanes `V`: the left
+    channels in the low half, the right ones in the high half. Each voice reads its own lines
+    where its own tap falls (one lane at a time), and the steps from the read on are worked
+    for all eight lanes at once, operation for operation those of `combStep`. Lanes without a
+    voice read zeros, hear +0, and give +0. */
+template <typename V>
+[[gnu::always_inline]] inline void runCombs (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes],
+                                             int voices, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    float* lineL[numLanes] {};
+    float* lineR[numLanes] {};
+    int length[numLanes] {}, write[numLanes] {};
+    float delay[numLanes] {};
+    alignas (16) float damp[2][numLanes] {}, amount[2][numLanes] {}, factor[2][numLanes] {};
+    for (int l = 0; l < voices; ++l)
+    {
+        auto& v = *voice[l];
+        lineL[l] = v.combL.data(), lineR[l] = v.combR.data();
+        length[l] = (int) v.combL.size();
+        write[l] = v.combWrite;
+        delay[l] = setup[l]->combDelay;
+        damp[0][l] = v.combDampL, damp[1][l] = v.combDampR;
+        amount[0][l] = amount[1][l] = setup[l]->feedbackAmount;
+        factor[0][l] = factor[1][l] = setup[l]->dampFactor;
+    }
+
+    // Forced inline, as everything the AVX form calls: built apart, an `V` of AVX lanes would
+    // not come back whole.
+    const auto both = [] (const float (&x)[2][numLanes]) __attribute__ ((always_inline))
+    { return V::join (Float4::load (x[0]), Float4::load (x[1])); };
+    V dampOf = both (damp);
+    const V amountOf = both (amount), factorOf = both (factor), gain (1.1f), keep (0.8f);
+
+    // The two neighbours each voice reads on each side, and how far between them.
+    alignas (16) float first[2][numLanes] {}, second[2][numLanes] {}, fraction[2][numLanes] {};
+    alignas (16) float x[2][numLanes];
+    for (int i = 0; i < n; ++i)
+    {
+        for (int l = 0; l < voices; ++l)
+        {
+            const auto tap = combTap (write[l], delay[l], length[l]);
+            first[0][l] = lineL[l][tap.i0], second[0][l] = lineL[l][tap.i1];
+            first[1][l] = lineR[l][tap.i0], second[1][l] = lineR[l][tap.i1];
+            fraction[0][l] = fraction[1][l] = tap.fraction;
+        }
+
+        const V a = both (first);
+        const V y = (a + (both (second) - a) * both (fraction)) * gain;
+        dampOf = dampOf + (sat (y) - dampOf) * factorOf;
+        const V out = V::join (left.load (i), right.load (i)) * keep + dampOf * amountOf;
+        out.lowHalf().store (x[0]);
+        out.highHalf().store (x[1]);
+        left.store (i, out.lowHalf());
+        right.store (i, out.highHalf());
+
+        for (int l = 0; l < voices; ++l)
+        {
+            lineL[l][write[l]] = x[0][l];
+            lineR[l][write[l]] = x[1][l];
+            write[l] = write[l] + 1 == length[l] ? 0 : write[l] + 1;
+        }
+    }
+
+    dampOf.lowHalf().store (damp[0]);
+    dampOf.highHalf().store (damp[1]);
+    for (int l = 0; l < voices; ++l)
+    {
+        auto& v = *voice[l];
+        v.combDampL = damp[0][l], v.combDampR = damp[1][l];
+        v.combWrite = write[l];
+    }
+}
+
+VURO_DEFAULT_FORM void runCombs (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes],
+                                 int voices, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    runCombs<Float4Pair> (voice, setup, voices, left, right, n);
+}
+
+#if VURO_AVX_FORMS
+VURO_AVX_FORM void runCombs (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes],
+                             int voices, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    runCombs<Float8> (voice, setup, voices, left, right, n);
+}
+#endif
+} // namespace
+
+void combLanes (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes], int voices,
+                LaneRun& left, LaneRun& right, int n) noexcept
+{
+    voices = voices < numLanes ? voices : numLanes;
+    n = n < laneRunLength ? n : laneRunLength;
+    int on = 0;
+    for (int l = 0; l < voices; ++l)
+        on += setup[l]->feedbackOn ? 1 : 0;
+    if (on == 0)
+        return;
+
+    if (on == voices)
+    {
+        runCombs (voice, setup, voices, left, right, n);
+        return;
+    }
+    for (int l = 0; l < voices; ++l)
+        combRun (*voice[l], *setup[l], left.lane (l), right.lane (l), n, LaneRun::stride);
+}
+
 void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup) noexcept
 {
     if (voices >= numLanes)

@@ -104,6 +104,12 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     `stride` floats after the one before), in place. Does nothing when FEEDBACK is off. */
 void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n, int stride = 1) noexcept;
 
+/** `combRun` of up to four voices whose two filter inputs lie in `left` and `right`, a voice
+    per lane: where every voice's FEEDBACK is on, the voices side by side, each bit for bit as
+    alone. */
+void combLanes (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes], int voices,
+                LaneRun& left, LaneRun& right, int n) noexcept;
+
 /** The filters of up to four voices, one voice per lane: the left channels of the four and
     their right channels are worked side by side, in one AVX register where the processor has
     it, else as two `Float4` chains of filter steps in the same loop, so that the processor

@@ -492,12 +492,14 @@ void VoiceQuad::render (int n) noexcept
         envelopes[l] = { voice[l], call[l]->envelopes };
     runEnvelopes (envelopes, env2, n);
 
+    const FilterSetup* setups[numLanes] {};
     QuadFilter filters;
     for (int l = 0; l < voices; ++l)
     {
-        combRun (*voice[l], call[l]->filter, left.lane (l), right.lane (l), n, LaneRun::stride);
+        setups[l] = &call[l]->filter;
         filters.add (*voice[l], call[l]->filter);
     }
+    combLanes (voice, setups, voices, left, right, n);
     filters.run (left, right, n);
 
     output (left, right, env2, n);

@@ -393,3 +393,68 @@ TEST (VoiceLanes, EnvelopesOfFourVoicesEachFollowTheStageLaw)
     }
     EXPECT_GT (transitions, 300) << "the stages were all visited";
 }
+
+TEST (VoiceLanes, CombsSideBySideSoundAsEachAlone)
+{
+    // Up to four voices' FEEDBACK combs, each with its own lines, delay (whole, fractional, at
+    // its shortest, near the line's end), amount, damping and input, in runs of every length
+    // up to a slice's: side by side as each alone, samples, lines and memories bit for bit.
+    // With one voice's FEEDBACK off, each goes alone.
+    using vuro::torvella::LaneRun;
+    struct Case
+    {
+        int voices;
+        bool oneOff;
+    };
+    for (const Case c : { Case { 2, false }, Case { 3, false }, Case { 4, false }, Case { 4, true } })
+    {
+        SCOPED_TRACE (std::to_string (c.voices) + " voices" + (c.oneOff ? ", one off" : ""));
+        std::mt19937 rng ((unsigned) (c.voices + (c.oneOff ? 10 : 0)));
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+        const float delays[] { 2.0f, 37.25f, 100.0f, 6395.7f };
+        Engine::Voice together[4], alone[4];
+        vuro::torvella::FilterSetup setup[4];
+        for (int v = 0; v < c.voices; ++v)
+        {
+            auto& s = setup[v];
+            s.feedbackOn = ! (c.oneOff && v == 1);
+            s.combDelay = delays[v];
+            s.feedbackAmount = 0.97f * unit (rng);
+            s.dampFactor = 1.0f - 0.92f * unit (rng);
+            together[v].combL.assign (6400, 0.0f);
+            together[v].combR.assign (6400, 0.0f);
+            together[v].combWrite = (int) (unit (rng) * 6399.0f);
+            alone[v] = together[v];
+        }
+
+        for (int run = 0, n = 1; run < 400; ++run, n = n % vuro::torvella::laneRunLength + 1)
+        {
+            LaneRun left {}, right {}, leftAlone {}, rightAlone {};
+            for (int i = 0; i < n; ++i)
+                for (int v = 0; v < c.voices; ++v)
+                {
+                    left.at[i][v] = leftAlone.at[i][v] = 2.0f * unit (rng) - 1.0f;
+                    right.at[i][v] = rightAlone.at[i][v] = unit (rng) - 0.5f;
+                }
+
+            Engine::Voice* const voices[4] { &together[0], &together[1], &together[2], &together[3] };
+            const vuro::torvella::FilterSetup* const setups[4] { &setup[0], &setup[1], &setup[2], &setup[3] };
+            vuro::torvella::combLanes (voices, setups, c.voices, left, right, n);
+            for (int v = 0; v < c.voices; ++v)
+                vuro::torvella::combRun (alone[v], setup[v], leftAlone.lane (v), rightAlone.lane (v), n, LaneRun::stride);
+
+            for (int i = 0; i < n; ++i)
+                for (int v = 0; v < 4; ++v)
+                    ASSERT_TRUE (sameBits (left.at[i][v], leftAlone.at[i][v]) && sameBits (right.at[i][v], rightAlone.at[i][v]))
+                        << "run " << run << ", sample " << i << ", voice " << v;
+        }
+        for (int v = 0; v < c.voices; ++v)
+        {
+            EXPECT_EQ (together[v].combWrite, alone[v].combWrite);
+            EXPECT_TRUE (sameBits (together[v].combDampL, alone[v].combDampL) && sameBits (together[v].combDampR, alone[v].combDampR));
+            EXPECT_TRUE (together[v].combL == alone[v].combL && together[v].combR == alone[v].combR) << "voice " << v;
+        }
+        EXPECT_NE (together[0].combDampL, 0.0f) << "the combs rang";
+    }
+}
