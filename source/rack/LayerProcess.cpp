@@ -674,7 +674,13 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
 
 void Engine::lookAtVoices() noexcept
 {
-    anySounding = std::any_of (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+    // A voice starts only before a render, which takes every active voice: after it, none but
+    // those it took can sound.
+    int sounding = 0;
+    for (int k = 0; k < renderedCount; ++k)
+        sounding += voices[(size_t) renderedVoices[k]].active ? 1 : 0;
+    soundingAtLook = sounding;
+    anySounding = sounding > 0;
     lookedAtStarts = startCounter;
 }
 
@@ -683,12 +689,17 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
     // The sounding voices by wind, in voice order. Each wind's voices share its plan and are
     // rendered up to four at a time, each into samples of its own; those are added into the
     // mix in voice order, as if the voices had been rendered one by one.
-    int rendered[kNumVoices];
-    int renderedCount = 0;
+    // With none started since the last look, no more voices sound than then: the scan ends at
+    // the last of them.
+    const int most = lookedAtStarts == startCounter ? soundingAtLook : kNumVoices;
+    int* const rendered = renderedVoices;
+    renderedCount = 0;
     int byWind[kNumLayers][kNumVoices];
     int windCount[kNumLayers] {};
     for (const auto& voice : voices)
     {
+        if (renderedCount == most)
+            break;
         if (! voice.active)
             continue;
         const int v = (int) (&voice - voices.data());
