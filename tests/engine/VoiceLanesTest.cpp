@@ -106,7 +106,7 @@ void expectSameVoices (const FilteredVoice& a, const FilteredVoice& b)
 TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
 {
     // Two, three and four voices at once: one pair, a pair and a voice without a partner, two
-    // pairs in one loop.
+    // pairs in one loop. Each also alone in runs of its own, as a quad of one voice filters.
     for (bool fourPole : { true, false })
         for (int count : { 2, 3, 4 })
         {
@@ -116,6 +116,7 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
                 makeVoice (fourPole, 200.0f, 1.0f, 1.0f, 3), makeVoice (fourPole, 12000.0f, 0.6f, 0.5f, 4) };
             together.resize ((size_t) count);
             auto alone = together;
+            auto inPlace = together;   // each alone in its own runs, as a quad of one voice takes it
 
             // Runs of every length up to a slice's, so that the samples turned around four at
             // a time and those left over both count.
@@ -133,6 +134,12 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
                     one.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
                     one.run (n);
                 }
+                for (auto& v : inPlace)
+                {
+                    vuro::torvella::QuadFilter one;
+                    one.add (v.voice, v.setup);
+                    one.runOne (v.left.data() + done, v.right.data() + done, n);
+                }
                 done += n;
             }
 
@@ -140,6 +147,7 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
             {
                 SCOPED_TRACE ("voice " + std::to_string (k));
                 expectSameVoices (together[k], alone[k]);
+                expectSameVoices (inPlace[k], alone[k]);
             }
             EXPECT_GT (std::abs (together[0].voice.ladderL[3]) + std::abs (together[0].voice.svfL[1]), 0.0f) << "the filters ran";
         }
