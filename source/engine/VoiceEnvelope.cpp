@@ -76,7 +76,7 @@ public:
     }
 
     /** The one voice's form: ENV 2, ENV 1 and ENV 3 in lanes 0, 1 and 2 of row 0. */
-    [[gnu::always_inline]] EnvelopeQuad (Engine::Voice& v, const EnvelopeRates (&rates)[3]) noexcept : rows (1)
+    [[gnu::always_inline]] EnvelopeQuad (Engine::Voice& v, const EnvelopeRates (&rates)[3]) noexcept
     {
         slot (0, 0, &v.env2Stage, &v.env2Level, &rates[1]);
         slot (0, 1, &v.env1Stage, &v.env1Level, &rates[0]);
@@ -85,8 +85,9 @@ public:
         slot (0, 3, &spareStage[0][3], &spareLevel[0][3], &spareRates);
     }
 
-    /** True when no envelope moves in a step: each is idle, or in a sustain that has settled. */
-    bool allStill() const noexcept
+    /** True when no envelope of the first `rows` rows (3 in the quad, 1 in the one voice's
+        form) moves in a step: each is idle, or in a sustain that has settled. */
+    [[gnu::always_inline]] bool allStill (int rows) const noexcept
     {
         for (int k = 0; k < rows; ++k)
         {
@@ -196,7 +197,8 @@ public:
         std::fill_n (env2Levels, n, values[0][0]);
     }
 
-    void giveBack() const noexcept
+    /** The levels of the first `rows` rows back to their voices. */
+    [[gnu::always_inline]] void giveBack (int rows) const noexcept
     {
         for (int k = 0; k < rows; ++k)
             for (int l = 0; l < numLanes; ++l)
@@ -286,19 +288,20 @@ private:
         aim (k, l);
     }
 
-    int rows = numEnvelopes;   // rows in use: 1 in the one voice's form
-    int* stage[numEnvelopes][numLanes] {};
-    float* level[numEnvelopes][numLanes] {};
-    const EnvelopeRates* rate[numEnvelopes][numLanes] {};
-    int spareStage[numEnvelopes][numLanes] {};
-    float spareLevel[numEnvelopes][numLanes] {};
+    // The slots in use are all set by a constructor before anything reads them (a spare one
+    // as it is taken), so none is cleared first: a quad of one voice leaves two rows unset.
+    int* stage[numEnvelopes][numLanes];
+    float* level[numEnvelopes][numLanes];
+    const EnvelopeRates* rate[numEnvelopes][numLanes];
+    int spareStage[numEnvelopes][numLanes];
+    float spareLevel[numEnvelopes][numLanes];
     EnvelopeRates spareRates;
 
-    alignas (16) float values[numEnvelopes][numLanes] {};
-    alignas (16) float goal[numEnvelopes][numLanes] {};
-    alignas (16) float factor[numEnvelopes][numLanes] {};
-    alignas (16) float below[numEnvelopes][numLanes] {};
-    alignas (16) float atLeastAt[numEnvelopes][numLanes] {};
+    alignas (16) float values[numEnvelopes][numLanes];
+    alignas (16) float goal[numEnvelopes][numLanes];
+    alignas (16) float factor[numEnvelopes][numLanes];
+    alignas (16) float below[numEnvelopes][numLanes];
+    alignas (16) float atLeastAt[numEnvelopes][numLanes];
 };
 
 /** The steps of the envelopes in the form for every processor. */
@@ -323,11 +326,11 @@ VURO_ALSO_AVX void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun&
         return;   // no step: not even an idle envelope is touched
 
     EnvelopeQuad quad (lanes);
-    if (quad.allStill())
+    if (quad.allStill (3))
         quad.hold (env2Levels, n);
     else
         stepEnvelopes (quad, env2Levels, n);
-    quad.giveBack();
+    quad.giveBack (3);
 }
 
 VURO_ALSO_AVX void runEnvelopes (Engine::Voice& voice, const EnvelopeRates (&rates)[3], float* env2Levels, int n) noexcept
@@ -336,10 +339,10 @@ VURO_ALSO_AVX void runEnvelopes (Engine::Voice& voice, const EnvelopeRates (&rat
         return;   // no step: not even an idle envelope is touched
 
     EnvelopeQuad one (voice, rates);
-    if (one.allStill())
+    if (one.allStill (1))
         one.holdOne (env2Levels, n);
     else
         one.runOne (env2Levels, n);
-    one.giveBack();
+    one.giveBack (1);
 }
 } // namespace vuro::torvella
