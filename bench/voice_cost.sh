@@ -11,15 +11,15 @@
 #   bench/voice_cost.sh [build/bench/bench_voice_cost]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+source "$here/bench/callgrind.sh"
 bench="${1:-$here/build/bench/bench_voice_cost}"
 samples=$(( 2 * 48000 / 64 * 64 ))   # host samples of one measured render
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 count() {   # case, function collected -> instructions per host sample
-  valgrind --tool=callgrind --callgrind-out-file="$work/out" --collect-atstart=no \
-    --toggle-collect="$2" "$bench" --benchmark_filter="^$1\$" --benchmark_min_time=0 > /dev/null 2>&1
-  awk -v n="$samples" '/^(summary|totals):/ { print $2 / n; exit }' "$work/out"
+  vt_count "$work/out" "$bench" "^$1\$" "$2"
+  vt_per_sample "$work/out" "$samples"
 }
 
 row() {   # label, case, function, voices per key, keys...
