@@ -1,11 +1,16 @@
 # Shared by the scripts that count a benchmark's instructions with callgrind (voice_cost.sh,
 # worst_case.sh, processor_idle.sh). Sourced, not run.
 #
+# Sourcing makes a scratch folder, $vt_work, removed when the script ends.
+#
 #   vt_count OUT BENCH FILTER FUNCTION     callgrind of BENCH's cases matching FILTER, counting
 #                                          only inside FUNCTION (a pattern), into the file OUT
 #   vt_per_sample OUT SAMPLES              the count in OUT per host sample
 #   vt_split OUT SAMPLES LEAST             the functions under it (inclusive), as many per host
 #                                          sample as LEAST or more, the costliest 40
+
+vt_work="$(mktemp -d)"
+trap 'rm -rf "$vt_work"' EXIT
 
 vt_count() {
   valgrind --tool=callgrind --callgrind-out-file="$1" --collect-atstart=no --toggle-collect="$4" \

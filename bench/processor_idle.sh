@@ -11,14 +11,12 @@ source "$here/bench/callgrind.sh"
 bench="${1:-$here/build/bench/bench_processor_idle}"
 split="${2:-}"
 samples=$(( 2 * 44100 / 512 * 512 ))   # host samples of one measured render
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 for case in 0 1; do
-  vt_count "$work/out$case" "$bench" "^processorIdle/$case\$" '*renderSilence*'
+  vt_count "$vt_work/out$case" "$bench" "^processorIdle/$case\$" '*renderSilence*'
   label=$([ "$case" = 0 ] && echo "start sound          " || echo "4 winds, TAPS/ECHO/SPACE")
-  printf "%s  %8.1f per host sample\n" "$label" "$(vt_per_sample "$work/out$case" "$samples")"
+  printf "%s  %8.1f per host sample\n" "$label" "$(vt_per_sample "$vt_work/out$case" "$samples")"
   if [ "$split" = --split ]; then
-    vt_split "$work/out$case" "$samples" 1.0
+    vt_split "$vt_work/out$case" "$samples" 1.0
   fi
 done

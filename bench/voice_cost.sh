@@ -14,12 +14,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/bench/callgrind.sh"
 bench="${1:-$here/build/bench/bench_voice_cost}"
 samples=$(( 2 * 48000 / 64 * 64 ))   # host samples of one measured render
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 count() {   # case, function collected -> instructions per host sample
-  vt_count "$work/out" "$bench" "^$1\$" "$2"
-  vt_per_sample "$work/out" "$samples"
+  vt_count "$vt_work/out" "$bench" "^$1\$" "$2"
+  vt_per_sample "$vt_work/out" "$samples"
 }
 
 row() {   # label, case, function, voices per key, keys...

@@ -11,11 +11,9 @@ source "$here/bench/callgrind.sh"
 bench="${1:-$here/build/bench/bench_worst_case}"
 split="${2:-}"
 samples=$(( 4 * 48000 / 512 * 512 ))   # host samples of the counted pass
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
-vt_count "$work/out" "$bench" '^renderWorstCase/4/' '*processBlock*'
-printf "worst case  %8.1f per host sample\n" "$(vt_per_sample "$work/out" "$samples")"
+vt_count "$vt_work/out" "$bench" '^renderWorstCase/4/' '*processBlock*'
+printf "worst case  %8.1f per host sample\n" "$(vt_per_sample "$vt_work/out" "$samples")"
 if [ "$split" = --split ]; then
-  vt_split "$work/out" "$samples" 100.0
+  vt_split "$vt_work/out" "$samples" 100.0
 fi
