@@ -34,6 +34,11 @@ target_compile_definitions(vt_juce
     JUCE_PLUGINHOST_VST3=0
     JUCE_PLUGINHOST_LADSPA=0
     JUCE_PLUGINHOST_LV2=0
+    # JACK beside ALSA. JUCE opens libjack when it scans (dlopen) and needs only its header to
+    # build: where no JACK library or server is, the JACK device type lists no device. In a
+    # JACK patchbay the program's ports stand under its own name.
+    JUCE_JACK=1
+    "JUCE_JACK_CLIENT_NAME=\"VURO TORVELLA\""
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 

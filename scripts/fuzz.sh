@@ -4,7 +4,7 @@
 # seeds the program writes itself and grows in build-fuzz/corpus/<target>; inputs that crash,
 # hang or leak land in build-fuzz/findings/<target>.
 #   scripts/fuzz.sh <target> <seconds> [more libFuzzer options]
-#   targets: state preset midi_map pad_templates rack sample
+#   targets: state preset midi_map pad_templates rack sample settings
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:?usage: scripts/fuzz.sh <target> <seconds> [libFuzzer options]}"
@@ -13,8 +13,8 @@ shift $(( $# >= 2 ? 2 : 1 ))
 build="${VT_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 
 case "$target" in
-  state|preset|midi_map|pad_templates|rack|sample) ;;
-  *) echo "unknown target: $target (state preset midi_map pad_templates rack sample)" >&2; exit 2 ;;
+  state|preset|midi_map|pad_templates|rack|sample|settings) ;;
+  *) echo "unknown target: $target (state preset midi_map pad_templates rack sample settings)" >&2; exit 2 ;;
 esac
 
 # The normal build needs no clang; fuzzing does, with its libFuzzer runtime.

@@ -113,6 +113,180 @@ step_hold() {
   why="on and off by $hold_by"
 }
 
+# The held sound recorded while busy loops load every core, two to a core. Where the system
+# allows real-time scheduling (as root, or with an rtprio limit) the application's sound threads
+# must have it and no silent gap may last over 5 ms; where it does not, the gaps are a figure.
+load_secs=30
+
+# How the threads that carry the sound are scheduled: the device's ("JUCE ALSA") and the sound
+# server's client thread ("threaded-ml"), e.g. "JUCE ALSA FF 40, threaded-ml FF 40".
+sound_threads() {
+  ps -L -o cls=,rtprio=,comm= -p "$E2E_APP" 2>/dev/null |
+    awk '$3 == "JUCE" && $4 == "ALSA" || $3 == "threaded-ml" { t = $3 ($4 == "" ? "" : " " $4); printf "%s%s %s %s", sep, t, $1, $2; sep = ", " }'
+}
+busy_loops() {   # seconds: starts the loops; each ends by itself then, should the session die
+  local i end
+  busy=()
+  for i in $(seq 1 $((2 * $(nproc)))); do
+    ( end=$((SECONDS + $1)); while [ $SECONDS -lt $end ]; do :; done ) &
+    busy+=($!)
+  done
+}
+stop_busy_loops() { kill "${busy[@]}" 2>/dev/null; wait "${busy[@]}" 2>/dev/null; busy=(); }
+
+step_load() {
+  local rec="$E2E_TMP/load.f32" holed="$E2E_TMP/holed.f32" threads allowed=no out ok
+  # The gap finder is shown a gap first: the offline render with 12 ms of silence punched in.
+  "$VT_HOLD_CHECK" render "$holed" --seconds 2 --rate $VT_RATE >/dev/null || fail "no headless render" || return 1
+  dd if=/dev/zero of="$holed" bs=8 seek=$VT_RATE count=$((VT_RATE * 12 / 1000)) conv=notrunc 2>/dev/null
+  ! "$VT_HOLD_CHECK" gaps "$holed" --rate $VT_RATE --skip 0.5 >/dev/null || fail "the gap finder did not see 12 ms of silence" || return 1
+
+  chrt -f 1 true 2>/dev/null && allowed=yes
+  threads="$(sound_threads)"
+  if [ $allowed = yes ] && ! [[ "$threads" =~ ALSA\ (FF|RR).*threaded-ml\ (FF|RR)|threaded-ml\ (FF|RR).*ALSA\ (FF|RR) ]]; then
+    fail "the system allows real-time scheduling, the sound threads run $threads"; return 1
+  fi
+  # The private sound server stands in for the sound card: where the system allows it, its
+  # threads run real-time as well, so that what is judged is the application. Its main thread
+  # carries every client's sound to the sink; left time-shared, it alone let a gap of 10 to 60 ms
+  # through in some runs on a machine loaded to 35 or more.
+  [ $allowed = yes ] && chrt -a -f -p 30 "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" >/dev/null
+  hold_on on || fail "HOLD did not turn on" || return 1
+  sleep 1
+  busy_loops $((load_secs + 20))
+  sleep 1
+  e2e_record "$rec" $load_secs; ok=$?
+  stop_busy_loops
+  hold_on off
+  [ $ok -eq 0 ] || fail "nothing recorded" || return 1
+  out="$("$VT_HOLD_CHECK" gaps "$rec" --rate $VT_RATE --skip 0.5 --longest 5)"; ok=$?
+  echo "$out" | sed 's/^/        /'
+  out="$(echo "$out" | tail -n1)"
+  if [ $allowed = yes ]; then
+    why="real-time ($threads; the sound server too), $(nproc) cores under $((2 * $(nproc))) busy loops: $out"
+    [ $ok -eq 0 ] || { why="$why; a gap over 5 ms"; return 1; }
+  else
+    why="real-time refused by the system ($threads), so not judged: $out"
+  fi
+}
+
+# A JACK server of the session's own with its dummy driver (no sound card): the audio settings
+# offer JACK and its device, the application plays through it (its ports stand on the server),
+# and goes back to ALSA and the null sink.
+jack_ports() { jack_lsp 2>/dev/null; }
+wait_jack_port() {   # regex, seconds
+  local i
+  for i in $(seq 1 $((${2:-5} * 10 * VT_SLOW))); do
+    jack_ports | grep -q "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+combo_with() { e2e_lines '^juce::ComboBox$' | awk -F'\t' -v want="$1" '$3 == want' | head -n1; }
+wait_combo() {   # text, seconds: waits for a combo box showing TEXT; prints its centre
+  local i line
+  for i in $(seq 1 $((${2:-5} * 10 * VT_SLOW))); do
+    line="$(combo_with "$1")"
+    [ -n "$line" ] && { echo "$line" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }'; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+pick_from_combo() {   # shown text, item text: opens the combo box showing the first, picks the second
+  local at item
+  at="$(wait_combo "$1" 5)" || return 1
+  e2e_click $at
+  item="$(e2e_wait_item "$2" 3)" || { e2e_key Escape; return 1; }
+  e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
+  e2e_wait_gone 'MenuWindow' 3
+}
+
+step_jack() {
+  command -v jackd >/dev/null && command -v jack_lsp >/dev/null || skip "no JACK server here (jackd2)" || return 2
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r $VT_RATE -p 512 >"$E2E_TMP/jackd.log" 2>&1 &
+  jack_server=$!
+  local rc; step_jack_with_server; rc=$?
+  e2e_key Escape; e2e_wait_gone 'Audio/MIDI Settings' 3
+  kill "$jack_server" 2>/dev/null; wait "$jack_server" 2>/dev/null
+  return $rc
+}
+
+step_jack_with_server() {
+  wait_jack_port '^system:playback_1$' 10 || fail "the JACK server did not start: $(head -c 300 "$E2E_TMP/jackd.log")" || return 1
+  e2e_click $(e2e_centre '^Options$')
+  local item; item="$(e2e_wait_item 'Audio/MIDI Settings...' 3)" || { e2e_key Escape; fail "no Audio/MIDI Settings in the Options menu"; return 1; }
+  e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
+  wait_combo ALSA 5 >/dev/null || fail "the audio settings offer no device type beside ALSA" || return 1
+  pick_from_combo ALSA JACK || fail "the device types offer no JACK" || return 1
+  # A server started after the application: its devices are found when the type is chosen, and
+  # the output is picked by hand, as a person would.
+  if ! wait_combo system 2 >/dev/null; then
+    pick_from_combo '<< none >>' system || fail "JACK offers no output \"system\"" || return 1
+  fi
+  wait_jack_port '^VURO TORVELLA:out_1$' 5 || fail "JACK chosen, no VURO TORVELLA port on the server: $(jack_ports | tr '\n' ' ')" || return 1
+  local ports; ports="$(jack_ports | grep -c '^VURO TORVELLA:')"
+  local realtime; realtime="$(ps -L -o cls=,rtprio=,comm= -p "$E2E_APP" | awk '$1 == "FF" || $1 == "RR" { $1 = $1; print }' | paste -sd, -)"
+  pick_from_combo JACK ALSA || fail "could not go back to ALSA" || return 1
+  local i
+  for i in $(seq 1 $((50 * VT_SLOW))); do pactl list short sink-inputs | grep -q . && break; sleep 0.1; done
+  pactl list short sink-inputs | grep -q . || fail "back on ALSA, no stream on the null sink" || return 1
+  why="JACK offered beside ALSA with the server's device \"system\"; the application played through it ($ports ports; real-time threads: ${realtime:-none}); back to ALSA and the null sink"
+}
+
+# The text VOICES shows (the control of MIDI target 347).
+voices_shown() { awk -F'\t' '$5 == "347" { print $3; exit }' "$VT_MAP" 2>/dev/null; }
+# The level a recording measures, in dBFS (vt_hold_check measure).
+level_of() { "$VT_HOLD_CHECK" measure "$1" --rate $VT_RATE --skip "${2:-0.5}" | sed -n 's/.*level \(-\{0,1\}[0-9.]*\) dBFS.*/\1/p'; }
+
+# HOLD on, then the next preset, whose VOICES differs: the change lets every voice go, and HOLD
+# must start its note again, so that the window still sounds. The sound is put back after.
+step_hold_voices() {
+  local next before shown rec="$E2E_TMP/hold-voices.f32" level
+  next="$(e2e_centre '^The next preset')"
+  [ -n "$next" ] || skip "no preset arrows in this build" || return 2
+  before="$(preset_shown)"; shown="$(voices_shown)"
+  [ -n "$shown" ] || skip "no VOICES control shown" || return 2
+  hold_on on || fail "HOLD did not turn on" || return 1
+  e2e_click $next
+  local after; after="$(wait_shown "!$before" 5)"
+  local voices i
+  for i in $(seq 1 $((30 * VT_SLOW))); do
+    voices="$(voices_shown)"; [ "$voices" != "$shown" ] && break
+    sleep 0.1
+  done
+  [ "$voices" != "$shown" ] || { hold_on off; fail "\"$before\" -> \"$after\" kept VOICES at $shown: no change to test"; return 1; }
+  e2e_is_on '^HOLD$' || fail "HOLD went off with the preset" || return 1
+  sleep 1.5   # past the release of the voices the change let go
+  e2e_record "$rec" 3 || fail "nothing recorded" || return 1
+  level="$(level_of "$rec")"
+  e2e_click $(e2e_centre '^The previous preset')   # back to the sound it started from
+  wait_shown "$before" 5 >/dev/null
+  hold_on off
+  why="HOLD on, \"$before\" ($shown) -> \"$after\" ($voices): ${level:-no} dBFS"
+  awk -v l="${level:--999}" 'BEGIN { exit !(l > -40) }' || fail "$why: silent after the preset step" || return 1
+}
+
+# A skin picked from the view menu while the PAD panel is open: the panel is made again in the
+# new skin, and the keys still reach the window: Escape closes the panel, ctrl-2 and ctrl-0
+# change the page.
+step_skin_with_pad() {
+  local pad; pad="$(e2e_centre '^WXYZ')"
+  [ -n "$pad" ] || skip "no WXYZ button" || return 2
+  [ -n "$(e2e_centre '^skin$')" ] || skip "no view menu in this build" || return 2
+  e2e_click $pad
+  e2e_wait_for 'pad::Panel' 3 || fail "the pad panel did not open" || return 1
+  view_menu_pick ROJO || { e2e_key Escape; fail "no ROJO in the view menu"; return 1; }
+  e2e_wait_for 'pad::Panel' 3 || fail "the pad panel was not opened again in the new skin" || return 1
+  sleep 0.5
+  xdotool mousemove 5 5; e2e_key Escape
+  e2e_wait_gone 'pad::Panel' 3 || fail "Escape after the skin change left the pad panel open" || return 1
+  e2e_key ctrl+2
+  e2e_wait_for '^DI RAZUR$' 3 || fail "ctrl-2 after the skin change showed no wind page" || return 1
+  e2e_key ctrl+0
+  e2e_wait_for 'TorvellaView' 3 || fail "ctrl-0 did not bring THE TORVELLA's page back" || return 1
+  why="PAD open, skin ROJO: Escape closed the panel, ctrl-2 showed SUR, ctrl-0 came back"
+}
+
 preset_shown() { e2e_lines 'PRESETS' | head -n1 | cut -f3; }
 # Waits (up to S seconds) until the preset button shows TEXT, or (with a leading !) anything else;
 # prints what it shows then. A loaded machine writes the window map late.
@@ -377,6 +551,23 @@ step_restart() {
   why="$why, the sound came back (\"$shown\")"
 }
 
+# A window settings file whose stored devices hold the escaped text "<A><?p?>x</A>" once kept
+# the window from ever opening: now the file goes aside, whole, and the window opens afresh.
+step_settings_aside() {
+  e2e_quit_app || fail "quit before: $(e2e_quit_app 2>&1)" || return 1
+  local settings="$XDG_CONFIG_HOME/VURO TORVELLA.settings" kept="$E2E_TMP/crafted.settings"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="audioSetup" val="&lt;A&gt;&lt;?p?&gt;x&lt;/A&gt;"/>\n</PROPERTIES>\n' >"$kept"
+  rm -f "$settings".refused*
+  cp "$kept" "$settings"
+  e2e_start_app || fail "the window did not open: $(e2e_start_app 2>&1)" || return 1
+  e2e_wait_for 'PRESETS' 5 || fail "no editor in the window" || return 1
+  [ -f "$settings.refused" ] || fail "the file was not set aside" || return 1
+  cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
+  ! grep -q '&lt;A&gt;' "$settings" 2>/dev/null || fail "the refused devices are still in the settings file" || return 1
+  e2e_window_shot "$shots/settings-aside.png"
+  why="opened in ${E2E_START_SECONDS} s; the file is kept whole as VURO TORVELLA.settings.refused; $shots/settings-aside.png"
+}
+
 step_quit() {
   e2e_quit_app || fail "$(e2e_quit_app 2>&1)" || return 1
   local half; half="$(find "$HOME" -name '*.part' -o -name '*.tmp' | head -n3)"
@@ -400,13 +591,18 @@ main() {
   if [ -n "${E2E_APP:-}" ]; then
     run_step "idle CPU" step_idle_cpu
     run_step "HOLD plays and stops" step_hold
+    run_step "no drop-out under load" step_load
+    run_step "HOLD across a VOICES change" step_hold_voices
     run_step "preset arrows and menu" step_presets
     run_step "knob, undo, redo, HISTORY" step_knob_undo
     run_step "RANDOM, ORIGINAL, RESET" step_random
     run_step "pad panel" step_pad
     run_step "wind page, DI RAZUR, cable" step_winds
+    run_step "skin with the PAD panel open" step_skin_with_pad
     run_step "skins and size" step_skins
+    run_step "JACK in the audio settings" step_jack
     run_step "quit and start again" step_restart
+    run_step "settings set aside" step_settings_aside
     run_step "quit" step_quit
   fi
   echo "session steps: $passed PASS, $failed FAIL, $skipped SKIP in $(e2e_since "$t0") s"

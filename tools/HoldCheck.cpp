@@ -10,6 +10,10 @@
 //       level lie within C cents (default 25) and D dB (default 3) of the reference's
 //   vt_hold_check silent RECORDING [--rate HZ] [--skip S] [--below DB]
 //       exits 1 unless the recording is finite and its level is under DB dBFS (default -60)
+//   vt_hold_check gaps RECORDING [--rate HZ] [--skip S] [--longest MS]
+//       prints the silent gaps of a held sound's recording (every channel under -80 dBFS for
+//       a millisecond or more: a drop-out); exits 1 unless the recording is finite, sounds,
+//       and no gap is longer than MS milliseconds (default 5)
 //
 // The pitch is read by the cumulative mean normalised difference (the YIN method) on frames
 // of the mono sum, the median over frames: a measure independent of how the program makes its
@@ -38,6 +42,7 @@ struct Options
     double cents = 25.0;
     double db = 3.0;
     double below = -60.0;
+    double longest = 5.0;
     juce::StringArray files;
 };
 
@@ -53,6 +58,7 @@ Options parse (const juce::StringArray& args)
         else if (args[i] == "--cents") o.cents = value();
         else if (args[i] == "--db") o.db = value();
         else if (args[i] == "--below") o.below = value();
+        else if (args[i] == "--longest") o.longest = value();
         else o.files.add (args[i]);
     }
     o.rate = juce::jlimit (8000.0, 192000.0, o.rate);
@@ -227,6 +233,44 @@ int silent (const juce::File& recording, const Options& o)
     print ("recording", rec);
     return rec.read && rec.finite && rec.levelDb < o.below ? 0 : 1;
 }
+/** The runs of silence in a raw float stereo recording of a sound that never rests: a run is
+    a drop-out where the player fell behind and the server played nothing in its place. */
+int gaps (const juce::File& recording, const Options& o)
+{
+    constexpr float kQuiet = 1.0e-4f;   // -80 dBFS: a held sound is never this quiet for long
+    const auto rec = measure (recording, o);
+    print ("recording", rec);
+    juce::MemoryBlock data;
+    if (! rec.read || ! recording.loadFileAsData (data))
+        return std::printf ("the recording could not be read\n"), 1;
+
+    const auto* samples = static_cast<const float*> (data.getData());
+    const size_t frames = data.getSize() / (2 * sizeof (float));
+    const auto first = std::min (frames, (size_t) std::lround (o.skip * o.rate));
+    const auto shortest = (size_t) std::lround (o.rate / 1000.0);   // a millisecond
+    size_t run = 0, longest = 0, longestEnd = 0;
+    int count = 0;
+    for (size_t i = first; i <= frames; ++i)
+    {
+        if (i < frames && std::abs (samples[2 * i]) < kQuiet && std::abs (samples[2 * i + 1]) < kQuiet)
+        {
+            ++run;
+            continue;
+        }
+        if (run >= shortest)
+            ++count;
+        if (run > longest)
+            longest = run, longestEnd = i;
+        run = 0;
+    }
+
+    const double longestMs = 1000.0 * (double) longest / o.rate;
+    std::printf ("gaps: %d of a millisecond or more in %.1f s, the longest %.1f ms", count, (double) (frames - first) / o.rate, longestMs);
+    if (longest >= shortest)
+        std::printf (" (ending at %.2f s)", (double) longestEnd / o.rate);
+    std::printf ("\n");
+    return rec.finite && rec.levelDb > -60.0 && longestMs <= o.longest ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -247,6 +291,8 @@ int main (int argc, char** argv)
         return compare (file (0), file (1), o);
     if (command == "silent" && o.files.size() == 1)
         return silent (file (0), o);
-    std::fprintf (stderr, "usage: vt_hold_check render|measure|compare|silent FILE... (see the source's top)\n");
+    if (command == "gaps" && o.files.size() == 1)
+        return gaps (file (0), o);
+    std::fprintf (stderr, "usage: vt_hold_check render|measure|compare|silent|gaps FILE... (see the source's top)\n");
     return 2;
 }

@@ -34,6 +34,9 @@ e2e_start_desktop() {
   export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/run"
   mkdir -p "$HOME/.config" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   unset PULSE_SERVER PULSE_SINK
+  # A JACK server, when a step starts one, is the session's own: another session on the machine
+  # may run its own at the same time.
+  export JACK_DEFAULT_SERVER="vt-${E2E_TMP##*.}" JACK_NO_AUDIO_RESERVATION=1
   export VT_MAP="$E2E_TMP/map.txt"
 
   local fd_file="$E2E_TMP/display"

@@ -1,7 +1,9 @@
+#include "RealtimeNotice.h"
 #include "WindowMap.h"
 #include "platform/ConfigFolder.h"
 #include "platform/DeviceDialog.h"
-#include "platform/RefusedFile.h"
+#include "platform/WindowSettings.h"
+#include "processor/VuroTorvellaProcessor.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,29 +20,13 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 // The application: JUCE's standalone window around the one processor, with the "Options" menu
 // for the audio and MIDI devices. The window's settings file, "VURO TORVELLA.settings", sits in
-// the user's configuration folder, which on Linux follows $XDG_CONFIG_HOME.
+// the user's configuration folder, which on Linux follows $XDG_CONFIG_HOME; the window is given
+// it through vuro::WindowSettings, which keeps the file's texts away from JUCE's own XML parser.
 namespace
 {
 class Application : public juce::JUCEApplication
 {
 public:
-    Application()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-        options.folderName = vuro::compat::userConfigFolder().getFullPathName();
-#endif
-        settings.setStorageParameters (options);
-
-        // JUCE's class reads this file with JUCE's own parser, which the program keeps away from
-        // outside text; a file the safe reader refuses is moved aside first. The sound in it is
-        // a saved state (at most the safe reader's cap) written as base64, a third larger.
-        vuro::xml::setAsideIfRefused (options.getDefaultFile(), 2 * vuro::xml::kMaxBytes);
-    }
-
     const juce::String getApplicationName() override { return JucePlugin_Name; }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -48,10 +34,25 @@ public:
 
     void initialise (const juce::String&) override
     {
+        settings = std::make_unique<vuro::WindowSettings> (
+            vuro::compat::userConfigFolder().getChildFile (getApplicationName() + ".settings"),
+            [] (const juce::MemoryBlock& state) { return VuroTorvellaProcessor::takesState (state.getData(), state.getSize()); });
+
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.getUserSettings(), false);
+        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, &settings->properties(), false);
+
+        // The wrapper has opened the default devices; the stored ones take their place.
+        auto& holder = *window->pluginHolder;
+        settings->restoreDevices ([&holder] (const juce::XmlElement& setup) {
+            holder.deviceManager.initialise (holder.getNumInputChannels(), holder.getNumOutputChannels(), &setup, true);
+        });
+        if (auto* processor = dynamic_cast<VuroTorvellaProcessor*> (holder.processor.get()))
+            for (const auto& line : settings->notices())
+                processor->tell (line);
+
         window->setVisible (true);
         map = WindowMap::fromEnvironment (*window);
+        realtime = watchRealtimeAudio (window->getDeviceManager(), *window->getAudioProcessor());
 
         // The MIDI menu's PORTS opens the shell's device dialog, when the shell is there.
         vuro::compat::setDeviceDialog ([] {
@@ -63,9 +64,10 @@ public:
     void shutdown() override
     {
         map = nullptr;
+        realtime = nullptr;
         vuro::compat::setDeviceDialog ({});
         window = nullptr;
-        settings.saveIfNeeded();
+        settings = nullptr;   // writes what is unsaved
     }
 
     void systemRequestedQuit() override
@@ -88,9 +90,10 @@ public:
     }
 
 private:
-    juce::ApplicationProperties settings;
+    std::unique_ptr<vuro::WindowSettings> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
     std::unique_ptr<WindowMap> map;   // only while a script asks for it
+    std::unique_ptr<vuro::compat::RealtimeAudio> realtime;
 };
 } // namespace
 

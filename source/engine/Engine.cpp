@@ -141,6 +141,8 @@ void Engine::reset()
     halfBandR.reset();
     silentDecimatorInputs = 0;
     heldModulation.valid = false;
+    givenFilter.valid = false;
+    filterGlide = {};
     heldModulation.wholePass = false;
     zero (highPassL);
     zero (highPassR);

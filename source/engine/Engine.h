@@ -136,6 +136,18 @@ public:
             float cutoffs[2] {}, g[2] {};
         };
         FilterMemo filterMemo;
+
+        /** Where the voice's filter stood at the end of its last call: its coefficients and
+            output scale, from which a glide to new filter settings starts. */
+        struct FilterHeard
+        {
+            bool valid = false;    // nothing heard since the voice started
+            bool fourPole = false;
+            float g[2] {}, feedback[2] {};
+            float damping = 2.0f, drive = 0.0f;
+            float outputScale = 0.0f;
+        };
+        FilterHeard filterHeard;
     };
 
     struct Lane
@@ -356,6 +368,32 @@ public:
     bool chainMayRest = true;          // false: every stage of the chain works through silence (to compare with)
     float rowDelta[kNumParams] {};     // knob-space modulation of the wind rows 413..614
 
+    /** The filter's rows (CUTOFF to SPLIT) of the values the latest block was given: a block
+        given others glides the filter to them. Audio thread. */
+    struct GivenFilter
+    {
+        bool valid = false;            // no block yet
+        float rows[7] {};
+    };
+    GivenFilter givenFilter;
+
+    /** Host samples over which the filter glides to new settings: a sub-block of the
+        processor's, so that a glide ends where the next sub-block's values come in. */
+    static constexpr int filterGlideLength = 64;
+
+    /** The filter's glide to new settings: an S-shaped curve over `filterGlideLength` host
+        samples from where each voice's filter stands, so that the move has neither a jump nor
+        a kink. Per slice: the share of what is left of the way that the slice covers, and
+        sample by sample (at the internal rate) how far along that share the filter stands,
+        the last sample at 1. Audio thread. */
+    struct FilterGlide
+    {
+        int done = -1;                 // host samples of the glide behind; -1 no glide
+        float share = 0.0f;            // 0: the current slice does not glide
+        float weights[2 * sliceLength] {};
+    };
+    FilterGlide filterGlide;
+
     /** The envelope step factors last worked out for each of ENV 1, 2 and 3, with the times
         (attack, decay, release in ms) and the rate they came from. The voices of a slice
         share their envelope settings, so the exponentials are worked out once rather than
@@ -428,6 +466,7 @@ private:
     void playMidi (Block& block, int end);
     void moveClock (const Block& block, int offset, int length) noexcept;
     void modulate (Block& block) noexcept;
+    void glideFilter (int length) noexcept;
     void renderVoices (Block& block, int internalLength) noexcept;
     bool decimate (float* left, float* right, int length) noexcept;
     bool runEffects (const Block& block, float* left, float* right, int offset, int length, bool silentIn) noexcept;

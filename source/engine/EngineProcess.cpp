@@ -73,6 +73,21 @@ void mapBack (Engine::KnobSpace& space, const Rows& rows, ParamSet& values, bool
     }
 }
 
+/** True when `values` set the filter otherwise than the values of the latest block, which
+    `given` keeps: CUTOFF, RESONANCE, POLES, DRIVE, ENV AMOUNT, KEY or SPLIT not bit for bit
+    the same. `given` then keeps these. */
+bool filterMoved (Engine::GivenFilter& given, const ParamSet& values) noexcept
+{
+    static_assert (row::resonance == row::cutoff + 1 && row::poles == row::cutoff + 2 && row::filterDrive == row::cutoff + 3
+                   && row::envAmount == row::cutoff + 4 && row::keyTrack == row::cutoff + 5 && row::split == row::cutoff + 6);
+    const float* const rows = values.data() + row::cutoff;
+    constexpr auto size = sizeof (given.rows);
+    const bool moved = given.valid && std::memcmp (given.rows, rows, size) != 0;
+    std::memcpy (given.rows, rows, size);
+    given.valid = true;
+    return moved;
+}
+
 /** Some of the movable rows, by main row, each once. */
 struct RowList
 {
@@ -191,6 +206,12 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
     Block block (heldModulation);
     block.event = midi.begin();
     block.lastEvent = midi.end();
+
+    // New filter settings (a host's automation, the ferry's blend of a sub-block, an LFO)
+    // glide in from where the filter stands rather than jump at the block's first sample,
+    // which would click.
+    if (filterMoved (givenFilter, values))
+        filterGlide.done = 0;
     startBlock (block, values, transport);
 
     float* const left = buffer.getWritePointer (0);
@@ -205,12 +226,14 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
         playMidi (block, offset + length);
         moveClock (block, offset, length);
         modulate (block);
+        glideFilter (length);
         renderVoices (block, 2 * length);
         const bool silentIn = decimate (outL, outR, length);
         const bool silentOut = runEffects (block, outL, outR, offset, length, silentIn);
         feedScope (outL, outR, length, silentOut);
     }
 
+    filterGlide.share = 0.0f;   // only the block's slices glide
     showBlock (values);
 }
 
@@ -266,6 +289,32 @@ void Engine::startBlock (Block& block, const ParamSet& values, const Transport& 
             space.knob[r] = toKnob (r, values[(size_t) r]);
         }
     }
+}
+
+void Engine::glideFilter (int length) noexcept
+{
+    auto& glide = filterGlide;
+    if (glide.done < 0)
+    {
+        glide.share = 0.0f;
+        return;
+    }
+
+    // Each slice covers its part of the curve as a share of what is left of the way, so that
+    // the glide ends on the settings of its last slice whatever modulation and envelopes do
+    // meanwhile.
+    const auto curve = [] (double samples) {
+        const double x = std::min (samples / (double) filterGlideLength, 1.0);
+        return x * x * (3.0 - 2.0 * x);
+    };
+    const double from = curve (glide.done), to = curve (glide.done + length);
+    glide.share = (float) ((to - from) / (1.0 - from));
+    for (int i = 0; i < 2 * length; ++i)
+        glide.weights[i] = (float) ((curve (glide.done + 0.5 * (i + 1)) - from) / (to - from));
+
+    glide.done += length;
+    if (glide.done >= filterGlideLength)
+        glide.done = -1;
 }
 
 void Engine::playMidi (Block& block, int end)

@@ -105,6 +105,7 @@ void Engine::startVoice (Voice& voice, int note, float velocity, int group, int 
         std::fill (std::begin (voice.svfL), std::end (voice.svfL), 0.0f);
         std::fill (std::begin (voice.svfR), std::end (voice.svfR), 0.0f);
         voice.combDampL = voice.combDampR = 0.0f;
+        voice.filterHeard.valid = false;
         voice.env1Level = voice.env2Level = voice.env3Level = 0.0f;
 
         const float r3 = voice.rng.nextFloat();
@@ -132,8 +133,7 @@ void Engine::playNote (int note, float velocity, bool fromKey)
     }
     velocity = std::min (velocity, 1.0f);
 
-    if (fromKey)
-        noteOnCount.fetch_add (1, std::memory_order_relaxed);
+    noteOnCount.fetch_add (1, std::memory_order_relaxed);
 
     keyDown[note] = true;
     keyVelocity[note] = velocity;
@@ -348,6 +348,10 @@ void Engine::blockStartChecks()
                 if (v.active)
                     releaseVoice (v);
             heldCount = 0;
+
+            // HOLD's own note went with them: while HOLD stays on it starts again below, laid
+            // out for the new setting, as when HOLD is turned on.
+            holdSeen = false;
         }
         lastVoiceMode = mode;
         lastUnison = unison;
@@ -357,8 +361,8 @@ void Engine::blockStartChecks()
 
     if (hold && ! holdSeen && ! anyGated())
     {
-        // HOLD with nothing held sounds a low C of its own. It is no key: it is neither
-        // counted nor recorded into an armed lane.
+        // HOLD with nothing held sounds a low C of its own. It counts as a note played, but
+        // it is no key: it is not recorded into an armed lane.
         playNote (holdNote, holdVelocity, false);
         keyDown[holdNote] = false;
     }

@@ -44,6 +44,8 @@ struct VoiceCall
     EnvelopeRates envelopes[3];
     FilterSetup filter;
     float outputScale = 0.0f;          // output compensation, velocity and voice gain
+    const float* glide = nullptr;      // how far along, sample by sample, the filter and the output scale glide
+                                       // to the above from the voice's `filterHeard`; none
     float leftFactor = 1.0f, rightFactor = 1.0f;
 };
 

@@ -268,7 +268,8 @@ void combLanes (Engine::Voice* const (&voice)[numLanes], const FilterSetup* cons
         combRun (*voice[l], *setup[l], left.lane (l), right.lane (l), n, LaneRun::stride);
 }
 
-void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup) noexcept
+void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup, const Engine::Voice::FilterHeard* from,
+                      const float* along) noexcept
 {
     if (voices >= numLanes)
         return;
@@ -283,6 +284,20 @@ void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup) noexcept
         settings.feedback[ch][lane] = setup.ladderFeedback[ch];
         settings.drive[ch][lane] = setup.driveGain;
         settings.divisor[ch][lane] = setup.svfDivisor[ch];
+        settings.damping[ch][lane] = setup.svfDamping;
+    }
+
+    if (from != nullptr && along != nullptr)
+    {
+        settings.gliding |= 1 << lane;
+        settings.along = along;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            settings.startG[ch][lane] = from->g[ch];
+            settings.startFeedback[ch][lane] = from->feedback[ch];
+            settings.startDrive[ch][lane] = from->drive;
+            settings.startDamping[ch][lane] = from->damping;
+        }
     }
 }
 
@@ -389,6 +404,32 @@ struct ChannelMemories
     }
 };
 
+/** The way of a glide of `count` coefficients, each of eight lanes `V`, in the order they
+    were set up. */
+template <typename V, int count>
+struct GlideWay
+{
+    V start[count], way[count];
+    int set = 0;
+
+    /** Puts `coefficient` (where it ends) back at `from`, keeping the way to its end. */
+    void from (V& coefficient, const float (&from)[2][numLanes]) noexcept
+    {
+        start[set] = bothChannels<V> (from);
+        way[set] = coefficient - start[set];
+        coefficient = start[set];
+        ++set;
+    }
+
+    /** The coefficients `along` (0..1) of their way. */
+    template <typename... Coefficients>
+    void move (V along, Coefficients&... coefficients) noexcept
+    {
+        int k = 0;
+        ((coefficients = start[k] + way[k] * along, ++k), ...);
+    }
+};
+
 /** The 4 POLE ladder of four voices: four one-pole stages, each saturating its memory, with
     the resonance fed back from the last stage of the previous sample; the output is the last
     stage, unsaturated. */
@@ -405,6 +446,19 @@ struct Ladder
           saturated (voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR)
     {
     }
+
+    /** A glide: the coefficients go back to where they start, and move toward where they
+        stand now as the run goes on. */
+    void glideFrom (const QuadFilter::Settings& settings) noexcept
+    {
+        way.from (gain, settings.startG);
+        way.from (fb, settings.startFeedback);
+        way.from (dg, settings.startDrive);
+    }
+
+    void glide (V along) noexcept { way.move (along, gain, fb, dg); }
+
+    GlideWay<V, 3> way;
 
     void load() noexcept
     {
@@ -450,6 +504,24 @@ struct StateVariable
     {
     }
 
+    /** A glide, as the ladder's; the divisor follows the integrators' gain and the damping. */
+    void glideFrom (const QuadFilter::Settings& settings) noexcept
+    {
+        damping = bothChannels<V> (settings.damping);
+        way.from (gain, settings.startG);
+        way.from (dg, settings.startDrive);
+        way.from (damping, settings.startDamping);
+    }
+
+    void glide (V along) noexcept
+    {
+        way.move (along, gain, dg, damping);
+        divisor = V (1.0f) + gain * (gain + damping);
+    }
+
+    V damping;
+    GlideWay<V, 3> way;
+
     void load() noexcept { memory.load (ic); }
     void store() const noexcept { memory.store (ic); }
 
@@ -466,37 +538,76 @@ struct StateVariable
     }
 };
 
+/** The filters' inputs and outputs of a quad: each voice's samples in its own lane. */
+struct QuadRuns
+{
+    LaneRun& left;
+    LaneRun& right;
+
+    template <typename V>
+    [[gnu::always_inline]] V load (int i) const noexcept { return V::join (left.load (i), right.load (i)); }
+
+    template <typename V>
+    [[gnu::always_inline]] void store (int i, V out) const noexcept
+    {
+        left.store (i, out.lowHalf());
+        right.store (i, out.highHalf());
+    }
+};
+
+/** Those of a quad of one voice, whose samples lie one after another: the voice in lane 0 of
+    each half, the other lanes at zero as in a quad. */
+struct OneRuns
+{
+    float* left;
+    float* right;
+
+    template <typename V>
+    [[gnu::always_inline]] V load (int i) const noexcept { return V::join (Float4::loadFirst (left + i), Float4::loadFirst (right + i)); }
+
+    template <typename V>
+    [[gnu::always_inline]] void store (int i, V out) const noexcept
+    {
+        out.lowHalf().storeFirst (left + i);
+        out.highHalf().storeFirst (right + i);
+    }
+};
+
 /** `n` samples of a filter design on both channels of four voices, in eight lanes `V`. */
-template <template <typename> class Filter, typename V>
+template <template <typename> class Filter, typename V, bool glide, typename Runs>
 [[gnu::always_inline]] inline void runFilter (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
-                                              LaneRun& left, LaneRun& right, int n) noexcept
+                                              const Runs& runs, int n) noexcept
 {
     Filter<V> filter (settings, voice);
+    if constexpr (glide)
+        filter.glideFrom (settings);
     filter.load();
     for (int i = 0; i < n; ++i)
     {
-        const V out = filter.step (V::join (left.load (i), right.load (i)));
-        left.store (i, out.lowHalf());
-        right.store (i, out.highHalf());
+        if constexpr (glide)
+            filter.glide (V (settings.along[i]));
+        runs.store (i, filter.step (runs.template load<V> (i)));
     }
     filter.store();
 }
 
-/** The same for a quad of one voice, whose two filter inputs lie one sample after another:
-    the voice in lane 0 of each half, the other lanes at zero as in a quad. */
-template <template <typename> class Filter, typename V>
-[[gnu::always_inline]] inline void runFilterOne (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
-                                                 float* left, float* right, int n) noexcept
+/** The filters of a quad in eight lanes `V`: the design the first voice has, its coefficients
+    gliding when a voice's do. */
+template <typename V, typename Runs>
+[[gnu::always_inline]] inline void runDesign (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                                              const QuadFilter::Settings& settings, const Runs& runs, int n) noexcept
 {
-    Filter<V> filter (settings, voice);
-    filter.load();
-    for (int i = 0; i < n; ++i)
+    if (settings.gliding != 0)
     {
-        const V out = filter.step (V::join (Float4::loadFirst (left + i), Float4::loadFirst (right + i)));
-        out.lowHalf().storeFirst (left + i);
-        out.highHalf().storeFirst (right + i);
+        if (fourPole)
+            runFilter<Ladder, V, true> (voice, settings, runs, n);
+        else
+            runFilter<StateVariable, V, true> (voice, settings, runs, n);
     }
-    filter.store();
+    else if (fourPole)
+        runFilter<Ladder, V, false> (voice, settings, runs, n);
+    else
+        runFilter<StateVariable, V, false> (voice, settings, runs, n);
 }
 
 /** The filters of a quad in the form for every processor: each channel's four lanes a
@@ -504,10 +615,7 @@ template <template <typename> class Filter, typename V>
 VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                    const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    if (fourPole)
-        runFilter<Ladder, Float4Pair> (voice, settings, left, right, n);
-    else
-        runFilter<StateVariable, Float4Pair> (voice, settings, left, right, n);
+    runDesign<Float4Pair> (voice, fourPole, settings, QuadRuns { left, right }, n);
 }
 
 #if VURO_AVX_FORMS
@@ -516,39 +624,48 @@ VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool
 VURO_AVX_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    if (fourPole)
-        runFilter<Ladder, Float8> (voice, settings, left, right, n);
-    else
-        runFilter<StateVariable, Float8> (voice, settings, left, right, n);
+    runDesign<Float8> (voice, fourPole, settings, QuadRuns { left, right }, n);
 }
 #endif
 
 VURO_DEFAULT_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                       const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
 {
-    if (fourPole)
-        runFilterOne<Ladder, Float4Pair> (voice, settings, left, right, n);
-    else
-        runFilterOne<StateVariable, Float4Pair> (voice, settings, left, right, n);
+    runDesign<Float4Pair> (voice, fourPole, settings, OneRuns { left, right }, n);
 }
 
 #if VURO_AVX_FORMS
 VURO_AVX_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                   const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
 {
-    if (fourPole)
-        runFilterOne<Ladder, Float8> (voice, settings, left, right, n);
-    else
-        runFilterOne<StateVariable, Float8> (voice, settings, left, right, n);
+    runDesign<Float8> (voice, fourPole, settings, OneRuns { left, right }, n);
 }
 #endif
 } // namespace
+
+void QuadFilter::startGlides() noexcept
+{
+    // Lanes that do not glide (a voice just started, or none) start where they end.
+    if (settings.gliding != 0)
+        for (int lane = 0; lane < numLanes; ++lane)
+            if ((settings.gliding & 1 << lane) == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    if (lane >= voices)
+                        settings.damping[ch][lane] = 0.0f;
+                    settings.startG[ch][lane] = settings.g[ch][lane];
+                    settings.startFeedback[ch][lane] = settings.feedback[ch][lane];
+                    settings.startDrive[ch][lane] = settings.drive[ch][lane];
+                    settings.startDamping[ch][lane] = settings.damping[ch][lane];
+                }
+}
 
 void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
 {
     if (voices == 0)
         return;
 
+    startGlides();
     runFilters (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
 }
 
@@ -557,6 +674,7 @@ void QuadFilter::runOne (float* left, float* right, int n) noexcept
     if (voices == 0)
         return;
 
+    startGlides();
     runFiltersOne (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
 }
 

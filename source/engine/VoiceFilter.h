@@ -119,8 +119,11 @@ void combLanes (Engine::Voice* const (&voice)[numLanes], const FilterSetup* cons
 class QuadFilter
 {
 public:
-    /** Adds a voice (at most four) with its settings in the next lane. */
-    void add (Engine::Voice& voice, const FilterSetup& setup) noexcept;
+    /** Adds a voice (at most four) with its settings in the next lane; with `from`, its
+        coefficients glide over the run from where they stood there to `setup`'s, `along` (one
+        weight 0..1 per sample, the same for every voice of the quad) of the way. */
+    void add (Engine::Voice& voice, const FilterSetup& setup, const Engine::Voice::FilterHeard* from = nullptr,
+              const float* along = nullptr) noexcept;
 
     /** `n` samples (at most `laneRunLength`) of the filters on the voices' two filter inputs,
         in place; the voices' filter memories move on. */
@@ -132,6 +135,9 @@ public:
 
     int size() const noexcept { return voices; }
 
+    /** True when a voice's coefficients glide. */
+    bool glides() const noexcept { return settings.gliding != 0; }
+
     /** The coefficients of the four lanes, by channel (left, right) and lane. */
     struct Settings
     {
@@ -139,9 +145,21 @@ public:
         alignas (16) float feedback[2][numLanes] {};
         alignas (16) float drive[2][numLanes] {};
         alignas (16) float divisor[2][numLanes] { { 1.0f, 1.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 1.0f, 1.0f } };
+
+        // A glide, in the lanes of `gliding` (a bit per lane): how far along their way the
+        // coefficients are at each sample, where they start, and the state-variable filter's
+        // damping at both ends, from which its divisor is worked out sample by sample. Set only
+        // while a lane glides.
+        int gliding = 0;
+        const float* along = nullptr;
+        alignas (16) float startG[2][numLanes], startFeedback[2][numLanes], startDrive[2][numLanes];
+        alignas (16) float damping[2][numLanes], startDamping[2][numLanes];
     };
 
 private:
+    /** Lanes that do not glide start where they end. */
+    void startGlides() noexcept;
+
     Engine::Voice* voice[numLanes] {};
     int voices = 0;
     bool fourPole = true;

@@ -106,6 +106,7 @@ inline float readTable (const VoiceCall::WaveSource& source, double phase) noexc
     rates.sustain = values[(size_t) firstRow + 2];
     return rates;
 }
+
 /** A voice's WAVE 3 (crossfading into the ring product) and WAVE 4, each times its level, into
     `w3` and `w4`, a sample every `stride` floats; the phases move on. */
 void wavesOf (Engine::Voice& v, const VoiceCall& c, float* w3, float* w4, int stride, int n) noexcept
@@ -149,6 +150,65 @@ void noiseOf (Engine::Voice& v, const VoiceCall& c, float* left, float* right, i
         right[i * stride] += noiseSample;
     }
     v.noiseState = state;
+}
+
+/** Where the voice's filter ends this call. In a slice of a glide it moves the slice's share
+    of the way from where it stood (the voice's `filterHeard`) to the call's settings, which
+    `call` then holds, and follows the glide's curve there sample by sample, so that new
+    settings never jump. A voice that has not sounded yet, or whose filter changes design,
+    does not glide. */
+void glideFilter (VoiceCall& call, const Engine::Voice& voice, const Engine::FilterGlide& glide) noexcept
+{
+    const auto& heard = voice.filterHeard;
+    auto& f = call.filter;
+
+    const float share = glide.share;
+    const bool glides = share > 0.0f && heard.valid && heard.fourPole == f.fourPole;
+    call.glide = glides ? glide.weights : nullptr;
+    if (! glides || share >= 1.0f)
+        return;
+
+    const auto toward = [share] (float from, float to) { return from + (to - from) * share; };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        f.g[ch] = toward (heard.g[ch], f.g[ch]);
+        f.ladderFeedback[ch] = toward (heard.feedback[ch], f.ladderFeedback[ch]);
+    }
+    f.svfDamping = toward (heard.damping, f.svfDamping);
+    f.driveGain = toward (heard.drive, f.driveGain);
+    for (int ch = 0; ch < 2; ++ch)
+        f.svfDivisor[ch] = 1.0f + f.g[ch] * (f.g[ch] + f.svfDamping);
+    call.outputScale = toward (heard.outputScale, call.outputScale);
+}
+
+/** The voice keeps where its filter ended the call, for the next one to glide from. */
+void rememberFilter (Engine::Voice& voice, const VoiceCall& call) noexcept
+{
+    auto& heard = voice.filterHeard;
+    const auto& f = call.filter;
+    heard.valid = true;
+    heard.fourPole = f.fourPole;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        heard.g[ch] = f.g[ch];
+        heard.feedback[ch] = f.ladderFeedback[ch];
+    }
+    heard.damping = f.svfDamping;
+    heard.drive = f.driveGain;
+    heard.outputScale = call.outputScale;
+}
+
+/** The output scale's glide, carried by ENV 2 (which the amplifier multiplies by the scale
+    the slice ends on): a gliding voice's ENV 2, a sample every `stride` floats, times where
+    the scale stands over where it ends. */
+void glideOutput (float* env2, int stride, const Engine::Voice& voice, const VoiceCall& c, int n) noexcept
+{
+    const float start = voice.filterHeard.outputScale / c.outputScale;
+    if (c.glide == nullptr || start == 1.0f || ! std::isfinite (start))
+        return;
+
+    for (int i = 0; i < n; ++i)
+        env2[i * stride] *= start + (1.0f - start) * c.glide[i];
 }
 } // namespace
 
@@ -260,6 +320,7 @@ void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, 
     setUpFilter (call.filter, shared.filter, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff, rate,
                  combLength, &voice.filterMemo);
     call.outputScale = call.filter.outputGain * velocityScale * voiceGain;
+    glideFilter (call, voice, engine.filterGlide);
 }
 
 int VoiceQuad::road (const VoiceCall& call) noexcept
@@ -451,8 +512,10 @@ void VoiceQuad::renderOne (int n) noexcept
 
     combRun (v, c.filter, left, right, n);
     QuadFilter filters;
-    filters.add (v, c.filter);
+    filters.add (v, c.filter, &v.filterHeard, c.glide);
     filters.runOne (left, right, n);
+    if (filters.glides())
+        glideOutput (env2, 1, v, c, n);
 
     // The amplifier and the pan, into the mix or the voice's output.
     const float scale = c.outputScale, leftFactor = c.leftFactor, rightFactor = c.rightFactor;
@@ -467,6 +530,8 @@ void VoiceQuad::renderOne (int n) noexcept
         put (toL + i, add ? get<T> (toL + i) + l : l);
         put (toR + i, add ? get<T> (toR + i) + r : r);
     });
+
+    rememberFilter (v, c);
 }
 
 void VoiceQuad::render (int n) noexcept
@@ -497,12 +562,18 @@ void VoiceQuad::render (int n) noexcept
     for (int l = 0; l < voices; ++l)
     {
         setups[l] = &call[l]->filter;
-        filters.add (*voice[l], call[l]->filter);
+        filters.add (*voice[l], call[l]->filter, &voice[l]->filterHeard, call[l]->glide);
     }
     combLanes (voice, setups, voices, left, right, n);
     filters.run (left, right, n);
+    if (filters.glides())
+        for (int l = 0; l < voices; ++l)
+            glideOutput (env2.lane (l), LaneRun::stride, *voice[l], *call[l], n);
 
     output (left, right, env2, n);
+
+    for (int l = 0; l < voices; ++l)
+        rememberFilter (*voice[l], *call[l]);
 }
 
 void Engine::renderVoice (Voice& voice, const ParamSet& values, const float* pitchOffsets, float gain, float pan,

@@ -561,48 +561,67 @@ void Engine::driveStep (double dt)
 }
 
 //==============================================================================
+TemplateFileContent Engine::readUserTemplates() const
+{
+    return readTemplateFile (setup.userTemplatesFile);
+}
+
 std::vector<Template> Engine::userTemplates() const
 {
-    return readTemplateFile (setup.userTemplatesFile).templates;
+    return readUserTemplates().templates;
 }
 
-Engine::FileResult Engine::writeUserTemplates (const std::vector<Template>& list)
+namespace
 {
-    if (! readTemplateFile (setup.userTemplatesFile).safeToReplace())
-        return FileResult::unreadable;
-    return writeTemplateFile (setup.userTemplatesFile, list) ? FileResult::written : FileResult::writeFailed;
+Engine::FileResult resultOf (const xml::WriteResult& written)
+{
+    switch (written.outcome)
+    {
+        case xml::Outcome::written: return Engine::FileResult::written;
+        case xml::Outcome::refused: return Engine::FileResult::tooLarge;
+        case xml::Outcome::failed: break;
+    }
+    return Engine::FileResult::writeFailed;
 }
+} // namespace
 
-Engine::FileResult Engine::deleteUserTemplate (const juce::String& name)
+Engine::FileChange Engine::writeUserTemplates (const std::vector<Template>& list)
 {
-    auto content = readTemplateFile (setup.userTemplatesFile);
+    const auto content = readUserTemplates();
     if (! content.safeToReplace())
-        return FileResult::unreadable;
+        return { FileResult::unreadable, {} };
+    return { resultOf (writeTemplateFile (setup.userTemplatesFile, list)), content.setAside };
+}
+
+Engine::FileChange Engine::deleteUserTemplate (const juce::String& name)
+{
+    auto content = readUserTemplates();
+    if (! content.safeToReplace())
+        return { FileResult::unreadable, {} };
 
     auto& list = content.templates;
     list.erase (std::remove_if (list.begin(), list.end(), [&] (const Template& t) { return t.name == name; }), list.end());
-    return writeTemplateFile (setup.userTemplatesFile, list) ? FileResult::written : FileResult::writeFailed;
+    return { resultOf (writeTemplateFile (setup.userTemplatesFile, list)), content.setAside };
 }
 
-Engine::FileResult Engine::saveUserTemplate (const juce::String& typedName)
+Engine::FileChange Engine::saveUserTemplate (const juce::String& typedName)
 {
     const auto name = templateNameFrom (typedName);
     if (name.isEmpty())
-        return FileResult::skipped;
+        return {};
 
-    auto content = readTemplateFile (setup.userTemplatesFile);
+    auto content = readUserTemplates();
     if (! content.safeToReplace())
-        return FileResult::unreadable;
+        return { FileResult::unreadable, {} };
 
     auto& list = content.templates;
     list.erase (std::remove_if (list.begin(), list.end(), [&] (const Template& t) { return t.name == name; }), list.end());
     list.push_back (currentTemplate (name));
 
-    if (! writeTemplateFile (setup.userTemplatesFile, list))
-        return FileResult::writeFailed;
-
-    set ("template", name);
-    return FileResult::written;
+    const FileChange change { resultOf (writeTemplateFile (setup.userTemplatesFile, list)), content.setAside };
+    if (change.result == FileResult::written)
+        set ("template", name);
+    return change;
 }
 
 Template Engine::currentTemplate (const juce::String& name) const

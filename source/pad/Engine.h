@@ -59,8 +59,19 @@ public:
     {
         written,     // the file now holds the new list
         skipped,     // nothing to do (an empty name)
-        unreadable,  // the file exists but could not be read: left exactly as it was
+        unreadable,  // the file was refused and could not be set aside: left exactly as it was
+        tooLarge,    // the new list would make a file the reader refuses: the old file stands
         writeFailed  // the folder or the file could not be written: the old file stands
+    };
+
+    /** A change to the template file: its result, and where a refused file found on reading
+        was set aside (a default File when none was). */
+    struct FileChange
+    {
+        FileResult result = FileResult::skipped;
+        juce::File setAside;
+
+        bool operator== (FileResult r) const noexcept { return result == r; }
     };
 
     Engine (juce::AudioProcessorValueTreeState& state, Setup setup);
@@ -138,21 +149,25 @@ public:
     //==============================================================================
     // The user's template file.
 
-    /** The templates in the file, in file order; empty when it is missing or unreadable. */
+    /** Reads the file (readTemplateFile): a refused file is set aside on the way. */
+    TemplateFileContent readUserTemplates() const;
+
+    /** The templates in the file, in file order; empty when it is missing or was refused. */
     std::vector<Template> userTemplates() const;
 
-    /** Replaces the file's list. Refuses (and leaves the file alone) when the file exists but
-        could not be read, since it holds the only copy of the user's templates. */
-    FileResult writeUserTemplates (const std::vector<Template>& list);
+    /** Replaces the file's list. Refuses (and leaves the file alone) when a refused file could
+        not be set aside, since it holds the only copy of the user's templates, and when the
+        new file would be one the reader refuses. */
+    FileChange writeUserTemplates (const std::vector<Template>& list);
 
     /** Removes every user template named exactly `name`, reading the file again first so that
         changes made by another instance are kept. */
-    FileResult deleteUserTemplate (const juce::String& name);
+    FileChange deleteUserTemplate (const juce::String& name);
 
     /** Saves the pad as a user template under `typedName` trimmed and in capitals, replacing
         any of that name (the new one goes last); when written, the pad names it. An empty name
         saves nothing. */
-    FileResult saveUserTemplate (const juce::String& typedName);
+    FileChange saveUserTemplate (const juce::String& typedName);
 
     /** The pad's current mode and both target sets as a template named `name`. */
     Template currentTemplate (const juce::String& name) const;

@@ -1,15 +1,32 @@
 #include "pad/TemplateFile.h"
 
+#include "platform/RefusedFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
 
+#include <array>
+
 namespace vuro::pad
 {
+namespace
+{
+// Made once: each attribute name becomes a juce::Identifier, which looks its text up in JUCE's
+// global pool of names.
+const juce::Identifier kName ("name");
+const juce::Identifier kCorners ("corners");
+const std::array<std::array<juce::Identifier, 3>, 4> kSlots { {
+    { juce::Identifier ("t0"), juce::Identifier ("c0"), juce::Identifier ("d0") },
+    { juce::Identifier ("t1"), juce::Identifier ("c1"), juce::Identifier ("d1") },
+    { juce::Identifier ("t2"), juce::Identifier ("c2"), juce::Identifier ("d2") },
+    { juce::Identifier ("t3"), juce::Identifier ("c3"), juce::Identifier ("d3") },
+} };
+} // namespace
+
 TemplateFileContent readTemplateFile (const juce::File& file)
 {
     TemplateFileContent content;
 
-    if (auto root = xml::readFile (file, kMaxTemplateFileBytes))
+    if (auto root = xml::readFile (file, kMaxTemplateFileBytes); root != nullptr && root->getNumChildElements() <= kMaxTemplates)
     {
         content.state = TemplateFileContent::State::read;
         content.templates = templatesFromXml (*root);
@@ -24,7 +41,9 @@ TemplateFileContent readTemplateFile (const juce::File& file)
     }
     else
     {
-        content.state = TemplateFileContent::State::unreadable;
+        content.setAside = xml::setAside (file);
+        content.state = content.setAside == juce::File() ? TemplateFileContent::State::unreadable
+                                                         : TemplateFileContent::State::missing;
     }
     return content;
 }
@@ -38,14 +57,13 @@ std::vector<Template> templatesFromXml (const juce::XmlElement& root)
             continue;
 
         Template t;
-        t.name = e->getStringAttribute ("name");
-        t.corners = e->getBoolAttribute ("corners", false);
+        t.name = e->getStringAttribute (kName);
+        t.corners = e->getBoolAttribute (kCorners, false);
         for (size_t i = 0; i < 4; ++i)
         {
-            const juce::String n (i);
-            t.t[i] = e->getStringAttribute ("t" + n);
-            t.c[i] = e->getStringAttribute ("c" + n);
-            t.d[i] = e->getBoolAttribute ("d" + n, false);
+            t.t[i] = e->getStringAttribute (kSlots[i][0]);
+            t.c[i] = e->getStringAttribute (kSlots[i][1]);
+            t.d[i] = e->getBoolAttribute (kSlots[i][2], false);
         }
         list.push_back (std::move (t));
     }
@@ -54,25 +72,28 @@ std::vector<Template> templatesFromXml (const juce::XmlElement& root)
 
 std::unique_ptr<juce::XmlElement> templatesToXml (const std::vector<Template>& templates)
 {
+    // Children are put in front, from the last: adding one at the end walks the whole list.
     auto root = std::make_unique<juce::XmlElement> ("PADTEMPLATES");
-    for (const auto& t : templates)
+    for (auto t = templates.rbegin(); t != templates.rend(); ++t)
     {
-        auto* e = root->createNewChildElement ("TEMPLATE");
-        e->setAttribute ("name", t.name);
-        e->setAttribute ("corners", t.corners ? "1" : "0");
+        auto* e = new juce::XmlElement ("TEMPLATE");
+        e->setAttribute (kName, t->name);
+        e->setAttribute (kCorners, t->corners ? "1" : "0");
         for (size_t i = 0; i < 4; ++i)
         {
-            const juce::String n (i);
-            e->setAttribute ("t" + n, t.t[i]);
-            e->setAttribute ("c" + n, t.c[i]);
-            e->setAttribute ("d" + n, t.d[i] ? "1" : "0");
+            e->setAttribute (kSlots[i][0], t->t[i]);
+            e->setAttribute (kSlots[i][1], t->c[i]);
+            e->setAttribute (kSlots[i][2], t->d[i] ? "1" : "0");
         }
+        root->prependChildElement (e);
     }
     return root;
 }
 
-bool writeTemplateFile (const juce::File& file, const std::vector<Template>& templates)
+xml::WriteResult writeTemplateFile (const juce::File& file, const std::vector<Template>& templates)
 {
-    return xml::writeFile (file, *templatesToXml (templates));
+    if (templates.size() > (size_t) kMaxTemplates)
+        return { xml::Outcome::refused };
+    return xml::writeFile (file, *templatesToXml (templates), kMaxTemplateFileBytes);
 }
 } // namespace vuro::pad

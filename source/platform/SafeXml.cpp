@@ -1,6 +1,7 @@
 #include "platform/SafeXml.h"
 
 #include "platform/RegularFile.h"
+#include "platform/XmlValues.h"
 
 #include <expat.h>
 
@@ -14,9 +15,6 @@ namespace vuro::xml
 {
 namespace
 {
-// Same magic number as juce::AudioProcessor's binary XML, so hosts' stored blocks stay valid.
-constexpr juce::uint32 kBinaryMagic = 0x21324356;
-
 /** Builds JUCE's element tree from expat's events, under the limits of the reader.
 
     Elements are made as they open, in document order, and kept with the index of their
@@ -140,7 +138,7 @@ private:
             const auto* id = identifierOf (attribute);
             if (id == nullptr)
                 return;
-            element->setAttribute (*id, juce::String::fromUTF8 (attributes[2 * i + 1]));
+            element->setAttribute (*id, valueFromXml (attributes[2 * i + 1]));
         }
 
         parents.push_back (open.empty() ? -1 : open.back());
@@ -348,42 +346,4 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
     return parseWith ("UTF-8", static_cast<const char*> (data) + 8, length, maxBytes);
 }
 
-void toBinary (const juce::XmlElement& xml, juce::MemoryBlock& out)
-{
-    // The same layout as juce::AudioProcessor::copyXmlToBinary: magic, text length, the text
-    // on one line, a terminating zero.
-    out.reset();
-    {
-        juce::MemoryOutputStream stream (out, false);
-        stream.writeInt ((int) kBinaryMagic);
-        stream.writeInt (0);
-        xml.writeTo (stream, juce::XmlElement::TextFormat().singleLine());
-        stream.writeByte (0);
-    }
-    static_cast<juce::uint32*> (out.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) out.getSize() - 9);
-}
-
-bool writeTextAtomically (const juce::File& file, const juce::String& text)
-{
-    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
-        return false;
-
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream stream (temp.getFile());
-        if (stream.failedToOpen())
-            return false;
-        if (! stream.writeText (text, false, false, nullptr))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
-}
-
-bool writeFile (const juce::File& file, const juce::XmlElement& xml)
-{
-    return writeTextAtomically (file, xml.toString());
-}
 } // namespace vuro::xml

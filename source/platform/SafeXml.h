@@ -5,7 +5,7 @@
 #include <memory>
 
 /** The one way the program reads XML that comes from outside (saved state, preset files, the
-    MIDI map, pad templates) and writes the XML files the user owns.
+    MIDI map, pad templates, settings files).
 
     Reading: the text is parsed by expat, a streaming parser that follows no nesting by
     recursion, into JUCE's element tree, and is refused as a whole when it
@@ -25,12 +25,15 @@
     them into a block whose size their own text chooses. JUCE's own XML parser never sees
     outside text.
 
-    Only regular files are opened, so a path to a FIFO or a device cannot hang the program.
+    Attribute values come back as the bytes the program's writer (XmlWriter) was given, in the
+    reversible form of XmlValues.
 
-    Writing: the text goes to a temporary file beside the target, which replaces the target
-    only when it was written completely; the result says whether that happened. */
+    Only regular files are opened, so a path to a FIFO or a device cannot hang the program. */
 namespace vuro::xml
 {
+/** Same magic number as juce::AudioProcessor's binary XML, so hosts' stored blocks stay valid. */
+inline constexpr juce::uint32 kBinaryMagic = 0x21324356;
+
 /** Largest XML text the program accepts from outside. */
 inline constexpr size_t kMaxBytes = 16 * 1024 * 1024;
 
@@ -66,14 +69,4 @@ bool readBytes (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out)
 /** Parses JUCE's binary wrapper of an XML text (a magic number, a length, the UTF-8 text),
     checking the length against the block, as `parse` does. */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, size_t maxBytes = kMaxBytes);
-
-/** Wraps XML in JUCE's binary form (what hosts store as a processor's state). */
-void toBinary (const juce::XmlElement& xml, juce::MemoryBlock& out);
-
-/** Writes text to `file` through a temporary file that replaces it only when complete;
-    creates the parent folder when missing. False when anything failed. */
-bool writeTextAtomically (const juce::File& file, const juce::String& text);
-
-/** Writes XML (with the XML header) through writeTextAtomically. */
-bool writeFile (const juce::File& file, const juce::XmlElement& xml);
 } // namespace vuro::xml

@@ -1,22 +1,22 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/RefusedFile.h"
 #include "platform/SafeXml.h"
+#include "platform/TextCase.h"
+#include "platform/XmlWriter.h"
 
 namespace vuro
 {
 namespace
 {
-constexpr const char* fileTag = "PROPERTIES";
-constexpr const char* valueTag = "VALUE";
-constexpr const char* nameAttribute = "name";
-constexpr const char* valueAttribute = "val";
-
-/** Settings files are a few hundred bytes; anything near this size is not one of ours. */
-constexpr size_t maxSettingsBytes = 1024 * 1024;
+const juce::Identifier fileTag ("PROPERTIES");
+const juce::Identifier valueTag ("VALUE");
+const juce::Identifier nameAttribute ("name");
+const juce::Identifier valueAttribute ("val");
 } // namespace
 
-SettingsFile::SettingsFile (const juce::File& fileToUse, int delayMs)
-    : juce::PropertySet (false), file (fileToUse), saveDelayMs (delayMs)
+SettingsFile::SettingsFile (const juce::File& fileToUse, int delayMs, size_t maxBytesToUse)
+    : juce::PropertySet (false), file (fileToUse), saveDelayMs (delayMs), maxBytes (maxBytesToUse)
 {
     load();
 }
@@ -29,18 +29,45 @@ SettingsFile::~SettingsFile()
 
 void SettingsFile::load()
 {
-    const auto xml = xml::readFile (file, maxSettingsBytes);
-    if (xml == nullptr || ! xml->hasTagName (fileTag))
+    // Missing (a link to nowhere included): a new file is written at the first save.
+    if (! file.exists())
         return;
 
+    const auto xml = xml::readFile (file, maxBytes);
+    if (xml == nullptr || ! xml->hasTagName (fileTag) || xml->getNumChildElements() > kMaxKeys)
+    {
+        setAside();
+        return;
+    }
+
+    // At most kMaxKeys keys: each `set` looks through those already there.
     const juce::ScopedLock sl (getLock());
-    for (auto* value : xml->getChildWithTagNameIterator (valueTag))
+    for (auto* value : xml->getChildWithTagNameIterator (valueTag.toString()))
     {
         const auto name = value->getStringAttribute (nameAttribute);
         if (name.isNotEmpty())
             getAllProperties().set (name, value->getStringAttribute (valueAttribute));
     }
     read = true;
+}
+
+bool SettingsFile::setAside()
+{
+    stopTimer();
+    {
+        const juce::ScopedLock sl (getLock());
+        getAllProperties().clear();
+    }
+    read = false;
+    unsaved = false;
+
+    if (! file.exists())
+        return true;
+
+    refused = true;
+    aside = xml::setAside (file);
+    mayWrite = aside != juce::File();
+    return mayWrite;
 }
 
 bool SettingsFile::saveIfNeeded()
@@ -51,20 +78,29 @@ bool SettingsFile::saveIfNeeded()
 bool SettingsFile::save()
 {
     stopTimer();
+    if (! mayWrite)
+        return false;
 
     juce::XmlElement root (fileTag);
     {
         const juce::ScopedLock sl (getLock());
-        const auto& all = getAllProperties();
-        for (int i = 0; i < all.size(); ++i)
+        const auto& keys = getAllProperties().getAllKeys();
+        const auto& values = getAllProperties().getAllValues();
+        if (keys.size() > kMaxKeys)
+            return false;
+
+        // Linked last to first: putting an element first takes constant time, where appending
+        // walks the whole list.
+        for (int i = keys.size(); --i >= 0;)
         {
-            auto* value = root.createNewChildElement (valueTag);
-            value->setAttribute (nameAttribute, all.getAllKeys()[i]);
-            value->setAttribute (valueAttribute, all.getAllValues()[i]);
+            auto* value = new juce::XmlElement (valueTag);
+            value->setAttribute (nameAttribute, keys[i]);
+            value->setAttribute (valueAttribute, values[i]);
+            root.prependChildElement (value);
         }
     }
 
-    if (! xml::writeFile (file, root))
+    if (! xml::writeFile (file, root, maxBytes))
         return false;
 
     unsaved = false;
@@ -85,11 +121,10 @@ void SettingsFile::timerCallback()
     saveIfNeeded();
 }
 
-juce::File userConfigFolder()
+juce::String SettingsFile::refusedLine() const
 {
-    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    if (juce::File::isAbsolutePath (configured))
-        return juce::File (configured);
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+    const juce::String where = aside == juce::File() ? juce::String ("IT IS LEFT AS IT WAS")
+                                                      : "IT IS KEPT AS " + compat::shownName (aside.getFileName());
+    return "SETTINGS  |  " + compat::shownName (file.getFileName()) + " COULD NOT BE READ  |  " + where;
 }
 } // namespace vuro

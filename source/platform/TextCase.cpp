@@ -38,4 +38,12 @@ juce::String upperCase (const juce::String& text)
         result += (juce::juce_wchar) letters.toupper ((wchar_t) p.getAndAdvance());
     return result;
 }
+juce::String shownName (const juce::String& name)
+{
+    juce::String printable;
+    for (auto c : name)
+        if (c >= 0x20 && c != 0x7f)
+            printable += juce::String::charToString (c);
+    return upperCase (printable);
+}
 } // namespace vuro::compat

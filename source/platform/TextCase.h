@@ -9,4 +9,7 @@ namespace vuro::compat
     Linux's default "C" locale only knows the 26 ASCII letters; this one asks the C.UTF-8
     locale's tables, and falls back to JUCE's when that locale is missing. */
 juce::String upperCase (const juce::String& text);
+
+/** A name as a status line or a label shows it: control characters left out, in capitals. */
+juce::String shownName (const juce::String& name);
 } // namespace vuro::compat

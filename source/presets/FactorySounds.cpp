@@ -13,9 +13,16 @@
 // The bank's level pass trims OUT per sound; each sound is voiced so that, trimmed, it sits
 // with the rest of its category (a sound with a large positive trim is quiet before it). Levels
 // are read as a loudness meter reads them (integrated loudness, ITU-R BS.1770) on renders of
-// the category's phrase and of a held three-note chord: on both, every sound lies within 3 LU
-// of the middle of its category, and no chord reaches past the output's soft clip. A mono
-// sound plays the chord's top note, so a bass's cutoff follows the key enough to carry C4.
+// the category's phrase and of a three-note chord held a few seconds and held twenty: on all
+// three, every sound lies within 3 LU of the middle of its category, the middles of the
+// categories lie within 6 LU of each other, and no chord reaches past the output's soft clip.
+// A mono sound plays the chord's top note, so a bass's cutoff follows the key enough to carry
+// C4. A sound that swells or builds up over a long hold is levelled where it settles, not only
+// in its first seconds; unison voices are spread wide enough that they never fall back into
+// step and out again. Short sounds read quiet on such a meter for their peaks, and a chord of
+// them peaks higher still: the plucks lean on squares, whose loudness is high for their peak,
+// and the drums answer velocity little, so that their notes reach the rest of the bank while
+// their chords stay under the knee.
 namespace vuro::torvella
 {
 namespace
@@ -162,22 +169,24 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Undertow", "BASS", [] (B& b)
       {
-        // A slow, heavy pull under the floor: eight voices on one key, dark and driven.
-        b.set ("voiceMode", unisonMode).set ("unison", 4).set ("detune", 0.12f);
+        // A slow, heavy pull under the floor: eight voices on one key, spread wide enough that they never
+        // fall in and out of step, leaning in rather than struck, dark and driven hot.
+        b.set ("voiceMode", unisonMode).set ("unison", 4).set ("detune", 0.3f);
         osc (b, 1, 0, 0, 1.0f);
         osc (b, 2, 0, -12, 1.0f);
         wave (b, 4, tUndertone, 0.2f, -12, 1.0f);
-        filter (b, 400, 0.25f, 0.3f, 0.6f);
+        filter (b, 700, 0.25f, 0.3f, 0.6f);
         b.set ("keyTrack", 0.9f);
         env (b, 1, 4, 600, 0.3f, 250);
-        env (b, 2, 3, 900, 0.9f, 220);
+        env (b, 2, 80, 900, 0.9f, 220);
         b.set ("glide", 45);
+        heat (b, 0.17f, 0, 0, 3000);
       } },
     { "Basalt", "BASS", [] (B& b)
       {
         // Hard and square-edged: saw plus pulse into the open, buzzy 2 POLE filter and some HEAT.
-        osc (b, 1, 3, 0, 0.37f, 0.4f);
-        osc (b, 2, 2, -12, 0.37f, 0.3f);
+        osc (b, 1, 3, 0, 0.35f, 0.4f);
+        osc (b, 2, 2, -12, 0.35f, 0.3f);
         b.set ("poles", twoPole);
         filter (b, 260, 0.3f, 0.45f, 0.6f);
         env (b, 1, 1, 260, 0.3f, 150);
@@ -188,8 +197,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // The detuned, hollow hoover: saw plus narrow pulse in UNISON, a falling PW and a slow glide.
         b.set ("voiceMode", unisonMode).set ("unison", 3).set ("detune", 0.55f);
-        osc (b, 1, 3, 0, 0.46f, 0.25f);
-        osc (b, 2, 0, -12, 0.53f);
+        osc (b, 1, 3, 0, 0.44f, 0.25f);
+        osc (b, 2, 0, -12, 0.51f);
         filter (b, 1100, 0.1f, 0.25f, 0.4f);
         env (b, 1, 30, 800, 0.6f, 400);
         env (b, 2, 8, 900, 1.0f, 350);
@@ -200,8 +209,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Triangles on the key and an octave below under a closed filter, nearly sines: pressure more than
         // pitch.
-        osc (b, 1, 1, 0, 0.87f);
-        osc (b, 2, 1, -12, 0.87f);
+        osc (b, 1, 1, 0, 0.83f);
+        osc (b, 2, 1, -12, 0.83f);
         b.set ("osc2Fine", 0);
         filter (b, 300, 0.0f, 0.12f, 0.2f);
         env (b, 1, 2, 300, 0.6f, 150);
@@ -211,8 +220,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Black Rubber", "BASS", [] (B& b)
       {
         // A bouncy, resonant pulse: the filter snaps shut after every key.
-        osc (b, 1, 2, 0, 1.0f, 0.35f);
-        osc (b, 2, 1, -12, 0.81f);
+        osc (b, 1, 2, 0, 0.95f, 0.35f);
+        osc (b, 2, 1, -12, 0.77f);
         filter (b, 260, 0.58f, 0.55f, 0.45f);
         b.set ("keyTrack", 1);
         env (b, 1, 1, 220, 0.0f, 120);
@@ -222,8 +231,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Tar Pit", "BASS", [] (B& b)
       {
         // Thick and slow to move: wide saws through a hot, dark filter, keys sliding into each other.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 0, -12, 1.0f);
+        osc (b, 1, 0, 0, 0.95f);
+        osc (b, 2, 0, -12, 0.95f);
         b.set ("osc2Fine", 0.15f);
         filter (b, 230, 0.3f, 0.3f, 0.85f);
         env (b, 1, 25, 700, 0.5f, 300);
@@ -234,8 +243,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Concrete Floor", "BASS", [] (B& b)
       {
         // A short, hard punch: square an octave down, the filter envelope closing fast.
-        osc (b, 1, 2, -12, 0.8f);
-        osc (b, 2, 0, 0, 0.42f);
+        osc (b, 1, 2, -12, 0.76f);
+        osc (b, 2, 0, 0, 0.4f);
         filter (b, 260, 0.15f, 0.6f, 0.7f);
         b.set ("keyTrack", 0.6f);
         env (b, 1, 1, 120, 0.08f, 90);
@@ -244,7 +253,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Pressure Line", "BASS", [] (B& b)
       {
         // An acid line: one saw, a resonant ladder and a short filter envelope, with a quick glide.
-        osc (b, 1, 0, 0, 1.0f);
+        osc (b, 1, 0, 0, 0.95f);
         b.set ("osc2Level", 0);
         filter (b, 400, 0.72f, 0.5f, 0.85f);
         b.set ("keyTrack", 0.8f);
@@ -440,9 +449,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "PITCH", 1.0f, 12, n1_8, randomSteps);
         notes (b, 1, 1.0f, { 0, 19, 12, 7, 24, 0, 12, 19, 7, 0, 24, 12 });
         acts (b, 1, { on, rest, on, on, rest, on, rest, on, on, on, rest, on });
-        osc (b, 1, 1, 12, 0.85f);
-        osc (b, 2, 2, 0, 0.85f, 0.15f);
-        b.set ("noise", 0.85f);
+        osc (b, 1, 1, 12, 0.71f);
+        osc (b, 2, 2, 0, 0.71f, 0.15f);
+        b.set ("noise", 0.71f);
         filter (b, 2200, 0.4f, 0.2f, 0.6f);
         feedback (b, 7, 0.4f, 0.4f);
         env (b, 1, 1, 200, 0.0f, 300);
@@ -458,8 +467,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.3f, 4, nBar);
         steps (b, 1, { 0.0f, 0.6f, 0.3f, 1.0f });
         acts (b, 1, { slide, slide, slide, slide });
-        osc (b, 1, 0, 0, 0.19f);
-        osc (b, 2, 3, -12, 0.16f, 0.3f);
+        osc (b, 1, 0, 0, 0.17f);
+        osc (b, 2, 3, -12, 0.14f, 0.3f);
         b.set ("osc2Fine", 0.12f);
         filter (b, 500, 0.35f, 0.15f, 0.5f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
@@ -473,8 +482,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A vein of ore in two tables: SCAN 3 and SCAN 4 move through ASH and RESO over many bars.
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tAsh, 0.2f, 0, 0.81f);
-        wave (b, 4, tReso, 0.3f, -12, 0.81f);
+        wave (b, 3, tAsh, 0.2f, 0, 0.71f);
+        wave (b, 4, tReso, 0.3f, -12, 0.71f);
         filter (b, 2600, 0.2f, 0.1f, 0.3f);
         env (b, 1, 2000, 3000, 0.7f, 3000);
         env (b, 2, 700, 2500, 1.0f, 3000);
@@ -487,8 +496,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Slowly heating: the ladder's resonance rises and falls over sixteen bars, the comb's damping over
         // eight.
-        osc (b, 1, 0, 0, 0.84f);
-        osc (b, 2, 0, 12, 0.42f);
+        osc (b, 1, 0, 0, 0.73f);
+        osc (b, 2, 0, 12, 0.37f);
         b.set ("osc2Fine", 0.1f);
         filter (b, 700, 0.45f, 0.2f, 0.45f);
         feedback (b, 7, 0.35f, 0.5f);
@@ -500,9 +509,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Escoria", "EVOLVE", [] (B& b)
       {
         // Slag: the sound's rate falls and recovers as an LFO works the ESCORIA.
-        osc (b, 1, 0, 0, 0.34f);
-        osc (b, 2, 3, -12, 0.31f, 0.3f);
-        wave (b, 3, tHarmonic, 0.8f, 12, 0.21f);
+        osc (b, 1, 0, 0, 0.3f);
+        osc (b, 2, 3, -12, 0.27f, 0.3f);
+        wave (b, 3, tHarmonic, 0.8f, 12, 0.18f);
         b.set ("wave4Level", 0);
         filter (b, 1800, 0.3f, 0.2f, 0.6f);
         env (b, 1, 800, 2500, 0.6f, 2000);
@@ -514,8 +523,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Tidal Iron", "EVOLVE", [] (B& b)
       {
         // Metal in a slow tide: the filter and its SPLIT swell and ebb on long sines, the comb rings.
-        osc (b, 1, 3, 0, 0.74f, 0.4f);
-        osc (b, 2, 0, -12, 0.74f);
+        osc (b, 1, 3, 0, 0.64f, 0.4f);
+        osc (b, 2, 0, -12, 0.64f);
         filter (b, 1300, 0.35f, 0.15f, 0.7f);
         feedback (b, 12, 0.45f, 0.35f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
@@ -523,7 +532,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         space (b, plate, 0.6f, 4.0f, 0.25f);
         b.lfo (0, sine, l4Bars, "CUTOFF", 0.3f);
         b.lfo (1, sine, l8Bars, "SPLIT", 0.6f);
-        wave (b, 3, tHollow, 0.6f, 0, 0.62f);
+        wave (b, 3, tHollow, 0.6f, 0, 0.54f);
         b.set ("wave4Level", 0);
       } },
     { "Monolith Shift", "EVOLVE", [] (B& b)
@@ -544,9 +553,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ore Drift", "EVOLVE", [] (B& b)
       {
         // Two saws drifting apart and back, the pulse widening, ENV 3 opening the table over seconds.
-        osc (b, 1, 0, 0, 0.67f);
-        osc (b, 2, 2.3f, 0, 0.61f, 0.3f);
-        wave (b, 3, tHarmonic, 0.0f, -12, 0.43f);
+        osc (b, 1, 0, 0, 0.58f);
+        osc (b, 2, 2.3f, 0, 0.53f, 0.3f);
+        wave (b, 3, tHarmonic, 0.0f, -12, 0.37f);
         b.set ("wave4Level", 0);
         b.set ("env3On", 1).dest ("env3Dest", "SCAN 3").set ("env3Amount", 0.8f);
         env (b, 3, 4000, 5000, 0.6f, 3000);
@@ -560,10 +569,12 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     // DRONE (29..34)
     { "Cave Hum", "DRONE", [] (B& b)
       {
-        // A dark hum in a big, wet cave: triangles under a low filter that drifts, a long hall behind.
+        // A dark hum in a big, wet cave: triangles under a low filter that drifts and follows the key, so
+        // that a high note hums as a low one does, a long hall behind.
         osc (b, 1, 1, 0, 1.0f);
         osc (b, 2, 0.6f, -12, 1.0f);
         filter (b, 220, 0.3f, 0.1f, 0.4f);
+        b.set ("keyTrack", 1);
         env (b, 1, 2000, 3000, 0.6f, 3000);
         env (b, 2, 1000, 3000, 1.0f, 3500);
         space (b, hall, 0.9f, 9.0f, 0.35f);
@@ -572,10 +583,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Mercury Floor", "DRONE", [] (B& b)
       {
         // A floor of liquid metal: the RESO table and a triangle under a comb whose damping runs like mercury.
-        b.set ("osc1Level", 0.71f);
-        osc (b, 2, 1, 12, 0.55f);
-        wave (b, 3, tReso, 0.5f, 0, 0.71f);
-        wave (b, 4, tReso, 0.2f, -12, 0.71f);
+        b.set ("osc1Level", 0.51f);
+        osc (b, 2, 1, 12, 0.39f);
+        wave (b, 3, tReso, 0.5f, 0, 0.51f);
+        wave (b, 4, tReso, 0.2f, -12, 0.51f);
         filter (b, 2500, 0.25f, 0.1f, 0.6f);
         feedback (b, 19, 0.65f, 0.3f);
         env (b, 1, 2000, 3000, 0.6f, 3000);
@@ -588,8 +599,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A wall of sound between cliffs: four detuned voices on every key, saws under a long hall.
         b.set ("unison", 4).set ("detune", 0.5f);
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 0, -12, 1.0f);
+        osc (b, 1, 0, 0, 0.8f);
+        osc (b, 2, 0, -12, 0.8f);
         filter (b, 900, 0.2f, 0.1f, 0.35f);
         env (b, 1, 2500, 3000, 0.6f, 3000);
         env (b, 2, 1200, 3000, 1.0f, 4000);
@@ -600,9 +611,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Deep Sea Green", "DRONE", [] (B& b)
       {
         // Far down and muffled: soft triangles and the HOLLOW table under a low, slowly breathing filter.
-        osc (b, 1, 1, 0, 0.33f);
+        osc (b, 1, 1, 0, 0.28f);
         b.set ("osc2Level", 0);
-        wave (b, 4, tHollow, 0.2f, -12, 0.33f);
+        wave (b, 4, tHollow, 0.2f, -12, 0.28f);
         b.set ("wave3Level", 0);
         filter (b, 320, 0.35f, 0.05f, 0.2f);
         env (b, 1, 3000, 3000, 0.6f, 3000);
@@ -615,9 +626,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Wind howling down a mine shaft, one voice: noise and saws into a whistling 2 POLE filter and a
         // comb a fifth up.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 0, -12, 1.0f);
-        b.set ("noise", 1.0f);
+        osc (b, 1, 0, 0, 0.8f);
+        osc (b, 2, 0, -12, 0.8f);
+        b.set ("noise", 0.8f);
         b.set ("poles", twoPole);
         filter (b, 1500, 0.6f, 0.1f, 0.9f);
         feedback (b, 7, 0.8f, 0.4f);
@@ -629,8 +640,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Low Generator", "DRONE", [] (B& b)
       {
         // A generator in the basement: a hot, narrow pulse and its harmonics, the width slowly wandering.
-        osc (b, 1, 2, 0, 0.25f, 0.15f);
-        osc (b, 2, 3, -12, 0.25f, 0.3f);
+        osc (b, 1, 2, 0, 0.21f, 0.15f);
+        osc (b, 2, 3, -12, 0.21f, 0.3f);
         filter (b, 700, 0.3f, 0.1f, 0.8f);
         heat (b, 0.6f, 0, 0, 2500);
         env (b, 1, 800, 3000, 0.6f, 2500);
@@ -747,7 +758,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // A tearing sync lead: OSC 2 hard-synced to OSC 1, ENV 3 sweeping its pitch down on every key.
         b.set ("sync", 1);
         osc (b, 1, 0, 0, 0);
-        osc (b, 2, 0, 12, 0.62f);
+        osc (b, 2, 0, 12, 0.47f);
         b.set ("env3On", 1).dest ("env3Dest", "OSC 2 PITCH").set ("env3Amount", 0.5f);
         env (b, 3, 1, 400, 0.25f, 300);
         filter (b, 2500, 0.25f, 0.3f, 0.7f);
@@ -759,8 +770,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Mono Steel", "LEAD", [] (B& b)
       {
         // Cold and hard: saw plus pulse, a bright resonant ladder and a short push of the filter envelope.
-        osc (b, 1, 3, 0, 1.0f, 0.3f);
-        osc (b, 2, 0, 12, 1.0f);
+        osc (b, 1, 3, 0, 0.76f, 0.3f);
+        osc (b, 2, 0, 12, 0.76f);
         b.set ("osc2Fine", 0.05f);
         filter (b, 2200, 0.3f, 0.3f, 0.8f);
         env (b, 1, 1, 300, 0.4f, 200);
@@ -770,7 +781,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Needle", "LEAD", [] (B& b)
       {
         // A very narrow pulse an octave up, thin and piercing, with a slow glide between notes.
-        osc (b, 1, 2, 12, 0.64f, 0.07f);
+        osc (b, 1, 2, 12, 0.49f, 0.07f);
         b.set ("osc2Level", 0);
         filter (b, 5000, 0.3f, 0.1f, 0.2f);
         env (b, 1, 1, 400, 0.6f, 250);
@@ -781,8 +792,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A soft, legato lead that slides between keys, echoing into the distance.
         b.set ("voiceMode", legato).set ("glide", 160);
-        osc (b, 1, 1, 0, 0.96f);
-        osc (b, 2, 0.5f, 12, 0.52f);
+        osc (b, 1, 1, 0, 0.74f);
+        osc (b, 2, 0.5f, 12, 0.4f);
         filter (b, 1800, 0.25f, 0.2f, 0.3f);
         env (b, 1, 30, 600, 0.5f, 400);
         env (b, 2, 25, 600, 0.9f, 500);
@@ -794,7 +805,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Iron Kick", "PERC", [] (B& b)
       {
         // A hard kick: a triangle dropping two octaves in forty milliseconds into a low G, driven hot.
-        osc (b, 1, 1, -17, 0.5f);
+        osc (b, 1, 1, -17, 0.63f);
         b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
         filter (b, 260, 0.2f, 0.3f, 0.85f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
@@ -806,49 +817,52 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Cave Snare", "PERC", [] (B& b)
       {
         // A snare in a cave: noise and a short tonal body, a small room ringing after it.
-        osc (b, 1, 1, 7, 0.5f);
-        b.set ("osc2Level", 0).set ("noise", 0.5f).set ("keyTrack", 0);
+        osc (b, 1, 1, 7, 0.45f);
+        b.set ("osc2Level", 0).set ("noise", 0.7f).set ("keyTrack", 0);
         filter (b, 8000, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
         env (b, 2, 0.5f, 400, 0.0f, 250);
         b.set ("env3On", 1).dest ("env3Dest", "OSC 1 PITCH").set ("env3Amount", 0.3f);
         env (b, 3, 0.5f, 30, 0.0f, 30);
         space (b, room, 0.5f, 1.2f, 0.45f);
-        b.set ("velocity", 0.2f);
+        b.set ("velocity", 0.1f);
       } },
     { "Hat Machine", "PERC", [] (B& b)
       {
         // A drum machine's metal hat: two detuned squares far up and noise, above a steep HIGH PASS, gone
-        // within a tenth of a second.
-        osc (b, 1, 2, 24, 0.55f);
-        osc (b, 2, 2, 24, 0.55f);
-        b.set ("osc2Fine", 0.43f).set ("noise", 0.55f).set ("highPass", 2000).set ("keyTrack", 0);
+        // within a tenth of a second, every hit as hard as the last.
+        osc (b, 1, 2, 24, 0.51f);
+        osc (b, 2, 2, 24, 0.51f);
+        b.set ("osc2Fine", 0.43f).set ("noise", 0.51f).set ("highPass", 2000).set ("keyTrack", 0);
         filter (b, 12000, 0.25f, 0.0f, 0.2f);
         env (b, 2, 2, 200, 0.0f, 100);
+        b.set ("velocity", 0);
       } },
     { "Mine Rim", "PERC", [] (B& b)
       {
         // A rim knocked in a tunnel: a high, hollow click with a ring from the comb and a short room.
-        osc (b, 1, 1, 19, 0.45f);
-        osc (b, 2, 2, 24, 0.03f, 0.3f);
-        b.set ("noise", 0.45f).set ("poles", twoPole).set ("highPass", 300).set ("keyTrack", 0);
+        osc (b, 1, 1, 19, 0.38f);
+        osc (b, 2, 2, 24, 0.026f, 0.3f);
+        b.set ("noise", 0.38f).set ("poles", twoPole).set ("highPass", 300).set ("keyTrack", 0);
         filter (b, 1800, 0.55f, 0.2f, 0.3f);
         feedback (b, 17, 0.94f, 0.25f);
         env (b, 1, 0.5f, 40, 0.0f, 40);
         env (b, 2, 1.5f, 220, 0.0f, 120);
         space (b, room, 0.3f, 0.8f, 0.25f);
+        b.set ("velocity", 0.1f);
       } },
     { "Tom Shaft", "PERC", [] (B& b)
       {
         // A low tom falling in pitch, its boom carried down a long shaft.
-        osc (b, 1, 1, -5, 0.6f);
-        b.set ("osc2Level", 0).set ("noise", 0.15f).set ("keyTrack", 0);
+        osc (b, 1, 1, -5, 0.73f);
+        b.set ("osc2Level", 0).set ("noise", 0.18f).set ("keyTrack", 0);
         filter (b, 900, 0.2f, 0.2f, 0.7f);
         env (b, 1, 0.5f, 100, 0.0f, 100);
         env (b, 2, 0.5f, 750, 0.0f, 200);
         b.set ("env3On", 1).dest ("env3Dest", "PITCH").set ("env3Amount", 0.25f);
         env (b, 3, 0.5f, 140, 0.0f, 100);
         space (b, hall, 0.8f, 3.0f, 0.4f);
+        b.set ("velocity", 0.1f);
       } },
 
     // TEXTURE (52..56)
@@ -856,7 +870,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A field of static: noise and a buried tone broken up by ESCORIA and BITS, the crackle jumping at
         // random.
-        b.set ("osc1Level", 0.185f).set ("osc2Level", 0).set ("noise", 0.57f);
+        b.set ("osc1Level", 0.14f).set ("osc2Level", 0).set ("noise", 0.41f);
         filter (b, 5000, 0.2f, 0.1f, 0.3f);
         env (b, 2, 200, 1000, 0.9f, 800);
         heat (b, 0.3f, 0.35f, 0.4f, 8000);
@@ -869,9 +883,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.25f, 7, n1_8, randomSteps);
         steps (b, 1, { 0.0f, 0.7f, 0.3f, 1.0f, 0.5f, 0.2f, 0.8f });
         acts (b, 1, { slide, slide, slide, slide, slide, slide, slide });
-        osc (b, 1, 2, 0, 0.21f, 0.3f);
-        osc (b, 2, 0, 7, 0.18f);
-        b.set ("noise", 0.16f).set ("highPass", 700).set ("poles", twoPole);
+        osc (b, 1, 2, 0, 0.16f, 0.3f);
+        osc (b, 2, 0, 7, 0.13f);
+        b.set ("noise", 0.12f).set ("highPass", 700).set ("poles", twoPole);
         filter (b, 1800, 0.6f, 0.1f, 0.6f);
         env (b, 2, 100, 1000, 0.9f, 600);
         heat (b, 0.5f, 0.2f, 0.15f, 4000);
@@ -880,7 +894,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wind in the Shaft", "TEXTURE", [] (B& b)
       {
         // Wind through a shaft: only noise, through a resonant filter that drifts like gusts, in a long hall.
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.55f).set ("keyTrack", 0.2f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.4f).set ("keyTrack", 0.2f);
         filter (b, 900, 0.7f, 0.0f, 0.3f);
         env (b, 2, 400, 1000, 0.9f, 1500);
         space (b, hall, 0.8f, 5.0f, 0.35f);
@@ -897,8 +911,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         b.set ("lane1Chance", 0.5f);
         lane (b, 2, "PITCH", 1.0f, 9, n1_32, randomSteps);
         steps (b, 2, { 0.5f, 0.8f, 0.1f, 0.95f, 0.3f, 0.65f, 0.2f, 0.75f, 0.4f });
-        osc (b, 1, 2, 12, 0.5f, 0.35f);
-        b.set ("osc2Level", 0).set ("noise", 0.7f);
+        osc (b, 1, 2, 12, 0.36f, 0.35f);
+        b.set ("osc2Level", 0).set ("noise", 0.51f);
         filter (b, 3000, 0.3f, 0.1f, 0.3f);
         feedback (b, 7, 0.45f, 0.4f);
         env (b, 2, 50, 1000, 0.9f, 800);
@@ -912,9 +926,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 0.0f, 0.6f, 0.2f, 1.0f, 0.4f, 0.8f, 0.1f, 0.5f });
         lane (b, 2, "SCAN 4", 1.0f, 5, n1_8D);
         steps (b, 2, { 1.0f, 0.3f, 0.7f, 0.0f, 0.5f });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.08f);
-        wave (b, 3, tSteps, 0.0f, 0, 0.46f);
-        wave (b, 4, tAsh, 0.5f, -12, 0.46f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.058f);
+        wave (b, 3, tSteps, 0.0f, 0, 0.34f);
+        wave (b, 4, tAsh, 0.5f, -12, 0.34f);
         filter (b, 3500, 0.2f, 0.1f, 0.3f);
         env (b, 2, 100, 1000, 0.9f, 800);
         heat (b, 0.3f, 0.05f, 0.4f, 7000);
@@ -924,8 +938,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Two Cables", "BASS", [] (B& b)
       {
         // Two saws pulled apart in tune, side by side on the two filters.
-        osc (b, 1, 0, 0, 0.84f);
-        osc (b, 2, 0, -12, 0.84f);
+        osc (b, 1, 0, 0, 0.8f);
+        osc (b, 2, 0, -12, 0.8f);
         b.set ("osc2Fine", 0.22f);
         b.set ("poles", twoPole);
         filter (b, 380, 0.25f, 0.3f, 0.4f);
@@ -935,8 +949,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Iron Drop", "BASS", [] (B& b)
       {
         // Every key falls an octave into place, a comb on the note ringing metallic in the body.
-        osc (b, 1, 3, 0, 1.0f, 0.3f);
-        osc (b, 2, 0, -12, 1.0f);
+        osc (b, 1, 3, 0, 0.95f, 0.3f);
+        osc (b, 2, 0, -12, 0.95f);
         filter (b, 1000, 0.3f, 0.35f, 0.8f);
         env (b, 1, 1, 300, 0.2f, 150);
         env (b, 2, 1, 600, 0.9f, 150);
@@ -947,8 +961,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Plucked Wire", "BASS", [] (B& b)
       {
         // A plucked string of a bass: the comb rings at the note and the level falls away to half.
-        osc (b, 1, 2, 0, 0.56f, 0.2f);
-        osc (b, 2, 0, -12, 0.48f);
+        osc (b, 1, 2, 0, 0.53f, 0.2f);
+        osc (b, 2, 0, -12, 0.46f);
         filter (b, 1300, 0.2f, 0.45f, 0.35f);
         b.set ("keyTrack", 1);
         env (b, 1, 1, 220, 0.1f, 160);
@@ -958,9 +972,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Gravel", "BASS", [] (B& b)
       {
         // Grit: hot drive, a little ESCORIA and noise in a 2 POLE filter.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 3, -12, 1.0f, 0.3f);
-        b.set ("noise", 1.0f).set ("poles", twoPole);
+        osc (b, 1, 0, 0, 0.95f);
+        osc (b, 2, 3, -12, 0.95f, 0.3f);
+        b.set ("noise", 0.95f).set ("poles", twoPole);
         filter (b, 450, 0.35f, 0.35f, 0.9f);
         env (b, 1, 1, 350, 0.3f, 150);
         env (b, 2, 1, 600, 0.85f, 150);
@@ -969,8 +983,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Fifth Below", "BASS", [] (B& b)
       {
         // The key and a fifth below it, both saws: a wide, open root.
-        osc (b, 1, 0, 0, 1.0f);
-        osc (b, 2, 0, -7, 1.0f);
+        osc (b, 1, 0, 0, 0.95f);
+        osc (b, 2, 0, -7, 0.95f);
         b.set ("osc2Fine", 0.03f);
         filter (b, 500, 0.25f, 0.35f, 0.8f);
         env (b, 1, 1, 400, 0.3f, 200);
@@ -980,8 +994,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Odd harmonics only: the HOLLOW table an octave apart, round and woody.
         b.set ("osc1Level", 0).set ("osc2Level", 0);
-        wave (b, 3, tHollow, 0.15f, 0, 0.62f);
-        wave (b, 4, tHollow, 0.0f, -12, 0.65f);
+        wave (b, 3, tHollow, 0.15f, 0, 0.59f);
+        wave (b, 4, tHollow, 0.0f, -12, 0.62f);
         b.set ("poles", twoPole);
         filter (b, 650, 0.15f, 0.25f, 0.3f);
         env (b, 1, 2, 400, 0.4f, 200);
@@ -990,8 +1004,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wet Clay", "BASS", [] (B& b)
       {
         // A soft, slurping bass: the resonant filter opens a little late, and the keys slide.
-        osc (b, 1, 1.5f, 0, 0.73f, 0.4f);
-        osc (b, 2, 1, -12, 0.57f);
+        osc (b, 1, 1.5f, 0, 0.7f, 0.4f);
+        osc (b, 2, 1, -12, 0.54f);
         filter (b, 170, 0.55f, 0.4f, 0.35f);
         env (b, 1, 35, 320, 0.15f, 200);
         env (b, 2, 4, 600, 0.8f, 180);
@@ -1000,8 +1014,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Mud", "BASS", [] (B& b)
       {
         // A dark bass crushed to a few BITS.
-        osc (b, 1, 0, -12, 1.0f);
-        osc (b, 2, 2, 0, 0.6f);
+        osc (b, 1, 0, -12, 0.95f);
+        osc (b, 2, 2, 0, 0.57f);
         filter (b, 280, 0.25f, 0.4f, 0.5f);
         env (b, 1, 1, 350, 0.3f, 150);
         env (b, 2, 1, 600, 0.85f, 150);
@@ -1012,9 +1026,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Throat Lead", "LEAD", [] (B& b)
       {
         // A talking lead: ENV 3 opens the THROAT table's mouth on every note.
-        b.set ("osc1Level", 0.28f).set ("osc2Level", 0);
-        wave (b, 3, tThroat, 0.0f, 0, 0.75f);
-        wave (b, 4, tThroat, 0.3f, -12, 0.37f);
+        b.set ("osc1Level", 0.22f).set ("osc2Level", 0);
+        wave (b, 3, tThroat, 0.0f, 0, 0.58f);
+        wave (b, 4, tThroat, 0.3f, -12, 0.28f);
         b.set ("wave4Pitch", -12);
         b.set ("env3On", 1).dest ("env3Dest", "SCAN 3").set ("env3Amount", 0.9f);
         env (b, 3, 120, 500, 0.4f, 300);
@@ -1026,9 +1040,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ring Lead", "LEAD", [] (B& b)
       {
         // A bell-toned lead from two tables RING-modulated a fifth apart.
-        b.set ("osc1Level", 0.98f).set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.5f, 0, 1.0f);
-        wave (b, 4, tHarmonic, 0.1f, 7, 1.0f);
+        b.set ("osc1Level", 0.76f).set ("osc2Level", 0);
+        wave (b, 3, tHarmonic, 0.5f, 0, 0.76f);
+        wave (b, 4, tHarmonic, 0.1f, 7, 0.76f);
         b.set ("ring", 0.7f);
         filter (b, 3000, 0.2f, 0.15f, 0.3f);
         env (b, 1, 1, 500, 0.5f, 300);
@@ -1039,8 +1053,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Three voices on every key gliding slowly between notes: a choir that slides.
         b.set ("voiceMode", unisonMode).set ("unison", 3).set ("detune", 0.3f).set ("glide", 250);
-        b.set ("osc1Level", 0.44f).set ("osc2Level", 0);
-        wave (b, 3, tThroat, 0.55f, 0, 0.8f);
+        b.set ("osc1Level", 0.34f).set ("osc2Level", 0);
+        wave (b, 3, tThroat, 0.55f, 0, 0.61f);
         b.set ("wave4Level", 0);
         filter (b, 2500, 0.2f, 0.1f, 0.25f);
         env (b, 1, 60, 600, 0.6f, 400);
@@ -1050,7 +1064,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Whistle", "LEAD", [] (B& b)
       {
         // A whistle an octave up crushed into a few BITS: a pure tone turned to steps.
-        osc (b, 1, 1, 12, 0.51f);
+        osc (b, 1, 1, 12, 0.39f);
         b.set ("osc2Level", 0);
         filter (b, 4000, 0.1f, 0.0f, 0.2f);
         env (b, 2, 8, 500, 0.9f, 250);
@@ -1060,20 +1074,20 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Feedback Scream", "LEAD", [] (B& b)
       {
         // The FEEDBACK comb pushed to screaming an octave above the key, through a hot ladder.
-        osc (b, 1, 0, 0, 0.44f);
-        osc (b, 2, 3, 0, 0.36f, 0.3f);
+        osc (b, 1, 0, 0, 0.36f);
+        osc (b, 2, 3, 0, 0.29f, 0.3f);
         filter (b, 2200, 0.45f, 0.2f, 0.9f);
         feedback (b, 12, 0.92f, 0.15f);
         env (b, 1, 1, 600, 0.6f, 250);
         env (b, 2, 3, 600, 0.95f, 250);
-        heat (b, 0.5f, 0, 0, 6000);
+        heat (b, 0.7f, 0, 0, 6000);
         b.set ("glide", 35);
       } },
     { "Square Mono", "LEAD", [] (B& b)
       {
         // The plain square lead: a square and a square an octave down, a touch of glide.
-        osc (b, 1, 2, 0, 0.76f);
-        osc (b, 2, 2, -12, 0.42f);
+        osc (b, 1, 2, 0, 0.59f);
+        osc (b, 2, 2, -12, 0.32f);
         b.set ("osc2Fine", 0.04f);
         filter (b, 2000, 0.2f, 0.3f, 0.3f);
         env (b, 1, 1, 400, 0.5f, 200);
@@ -1084,9 +1098,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     // PLUCK (71..78)
     { "Felt Pluck", "PLUCK", [] (B& b)
       {
-        // A felt hammer on a soft string: triangles under a low filter, a short fall and no sustain.
-        osc (b, 1, 1, 0, 0.7f);
-        osc (b, 2, 0.7f, 12, 0.35f);
+        // A felt hammer on a soft string: a square and a triangle under a low filter, a short fall and no
+        // sustain.
+        osc (b, 1, 2, 0, 0.69f);
+        osc (b, 2, 0.7f, 12, 0.37f);
         filter (b, 500, 0.15f, 0.35f, 0.2f);
         env (b, 1, 1, 250, 0.0f, 250);
         env (b, 2, 2, 550, 0.0f, 400);
@@ -1094,7 +1109,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Wire Pluck", "PLUCK", [] (B& b)
       {
         // A bright, ringing wire: the comb tuned to the note carries the pluck after the pulse has gone.
-        osc (b, 1, 2, 0, 0.17f, 0.2f);
+        osc (b, 1, 2, 0, 0.15f);
         b.set ("osc2Level", 0).set ("noise", 0.09f);
         filter (b, 3500, 0.15f, 0.3f, 0.2f);
         feedback (b, 0, 0.88f, 0.25f);
@@ -1103,20 +1118,20 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       } },
     { "Wood Pluck", "PLUCK", [] (B& b)
       {
-        // A marimba-like knock: the RESO table's low peak and a triangle, a quick hollow decay.
+        // A marimba-like knock: the RESO table's low peak and a square, a quick hollow decay.
         b.set ("osc2Level", 0);
-        osc (b, 1, 1, 0, 0.74f);
-        wave (b, 3, tReso, 0.1f, 0, 0.75f);
-        wave (b, 4, tHollow, 0.0f, 12, 0.3f);
+        osc (b, 1, 2, 0, 0.46f);
+        wave (b, 3, tReso, 0.1f, 0, 0.47f);
+        wave (b, 4, tHollow, 0.0f, 12, 0.18f);
         filter (b, 1500, 0.2f, 0.3f, 0.2f);
         env (b, 1, 1, 150, 0.0f, 150);
         env (b, 2, 1, 320, 0.0f, 300);
       } },
     { "Muted Keys", "PLUCK", [] (B& b)
       {
-        // Keys damped by a palm: a dark saw that barely opens, very short.
-        osc (b, 1, 0, 0, 0.8f);
-        osc (b, 2, 0, 0, 0.69f);
+        // Keys damped by a palm: a square and a saw, dark, the filter barely opening, very short.
+        osc (b, 1, 2, 0, 1.0f);
+        osc (b, 2, 0, 0, 0.91f);
         b.set ("osc2Fine", 0.08f);
         filter (b, 400, 0.2f, 0.3f, 0.3f);
         env (b, 1, 1, 120, 0.0f, 100);
@@ -1125,8 +1140,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Pluck Echo", "PLUCK", [] (B& b)
       {
         // A short, bright pluck thrown into a dotted-eighth tape echo.
-        osc (b, 1, 0, 0, 0.64f);
-        osc (b, 2, 2, 12, 0.6f, 0.3f);
+        osc (b, 1, 0, 0, 0.76f);
+        osc (b, 2, 2, 12, 0.71f, 0.3f);
         filter (b, 900, 0.3f, 0.45f, 0.3f);
         env (b, 1, 1, 180, 0.0f, 150);
         env (b, 2, 1, 300, 0.0f, 250);
@@ -1135,27 +1150,29 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Reso Pluck", "PLUCK", [] (B& b)
       {
         // A resonant ladder snapped shut by a fast filter envelope: the classic squelch.
-        osc (b, 1, 0, 0, 0.47f);
+        osc (b, 1, 2, 0, 0.56f);
         b.set ("osc2Level", 0);
         filter (b, 250, 0.78f, 0.55f, 0.3f);
         env (b, 1, 1, 200, 0.0f, 150);
         env (b, 2, 1, 350, 0.0f, 250);
+        b.set ("velocity", 1);
       } },
     { "Poly Stab", "PLUCK", [] (B& b)
       {
-        // A short, detuned stab: two voices on every key, saws, gone in a quarter of a second.
+        // A short, detuned stab: two voices on every key, squares, gone in a quarter of a second.
         b.set ("unison", 2).set ("detune", 0.35f);
-        osc (b, 1, 0, 0, 0.6f);
-        osc (b, 2, 0, 0, 0.6f);
+        osc (b, 1, 2, 0, 0.53f);
+        osc (b, 2, 2, 0, 0.53f);
         b.set ("osc2Fine", 0.15f);
         filter (b, 2500, 0.25f, 0.45f, 0.8f);
         env (b, 1, 1, 180, 0.0f, 150);
         env (b, 2, 1, 420, 0.0f, 220);
+        b.set ("velocity", 1);
       } },
     { "Rubber Pluck", "PLUCK", [] (B& b)
       {
         // A pluck that bounces: a pulse through a resonant 2 POLE filter, the keys bending up into place.
-        osc (b, 1, 2, 0, 0.45f, 0.3f);
+        osc (b, 1, 2, 0, 0.64f);
         b.set ("osc2Level", 0).set ("poles", twoPole);
         filter (b, 350, 0.6f, 0.45f, 0.3f);
         env (b, 1, 1, 160, 0.0f, 120);
@@ -1280,8 +1297,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         acts (b, 1, { on, x2, x3, on, x2, x4, on, x3 });
         lane (b, 2, "PAN", 0.7f, 6, n1_16);
         steps (b, 2, { 0.0f, 1.0f, 0.2f, 0.8f, 0.5f, 0.95f });
-        osc (b, 1, 2, 0, 0.84f, 0.3f);
-        osc (b, 2, 0, 12, 0.67f);
+        osc (b, 1, 2, 0, 0.74f, 0.3f);
+        osc (b, 2, 0, 12, 0.58f);
         filter (b, 900, 0.35f, 0.4f, 0.4f);
         env (b, 1, 1, 80, 0.0f, 50);
         env (b, 2, 1, 180, 0.0f, 80);
@@ -1386,9 +1403,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 4, "SCAN 3", 0.2f, 7, n1_2);
         steps (b, 4, { 0.0f, 0.4f, 0.9f, 0.2f, 1.0f, 0.6f, 0.3f });
         acts (b, 4, { slide, slide, slide, slide, slide, slide, slide });
-        osc (b, 1, 0, 0, 0.79f);
-        b.set ("osc2Level", 0.48f);
-        wave (b, 3, tThroat, 0.3f, 0, 0.64f);
+        osc (b, 1, 0, 0, 0.69f);
+        b.set ("osc2Level", 0.42f);
+        wave (b, 3, tThroat, 0.3f, 0, 0.56f);
         b.set ("wave4Level", 0);
         filter (b, 800, 0.3f, 0.15f, 0.35f);
         env (b, 1, 1000, 3000, 0.6f, 2500);
@@ -1405,10 +1422,10 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 2, { 0.1f, 0.9f, 0.4f, 0.6f, 0.2f });
         acts (b, 2, { slide, slide, slide, slide, slide });
         b.set ("lane2Mutate", 0.7f);
-        osc (b, 1, 1, 0, 0.6f);
+        osc (b, 1, 1, 0, 0.52f);
         b.set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.4f, 0, 0.4f);
-        wave (b, 4, tAsh, 0.5f, 12, 0.3f);
+        wave (b, 3, tHarmonic, 0.4f, 0, 0.35f);
+        wave (b, 4, tAsh, 0.5f, 12, 0.26f);
         filter (b, 900, 0.25f, 0.1f, 0.25f);
         env (b, 1, 2000, 3000, 0.7f, 3000);
         env (b, 2, 1000, 2500, 1.0f, 3000);
@@ -1418,8 +1435,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Each chord blooms: ENV 3 opens the filter over four seconds while the comb's FEEDBACK swells and
         // falls.
-        osc (b, 1, 3, 0, 0.69f, 0.3f);
-        osc (b, 2, 0, 0, 0.56f);
+        osc (b, 1, 3, 0, 0.6f, 0.3f);
+        osc (b, 2, 0, 0, 0.49f);
         b.set ("osc2Fine", 0.15f);
         filter (b, 300, 0.4f, 0.0f, 0.4f);
         b.set ("env3On", 1).dest ("env3Dest", "CUTOFF").set ("env3Amount", 0.45f);
@@ -1436,9 +1453,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "AMP", 0.5f, 2, nBar);
         steps (b, 1, { 1.0f, 0.0f });
         acts (b, 1, { slide, slide });
-        osc (b, 1, 0, 0, 0.85f);
-        osc (b, 2, 0, 0, 0.8f);
-        b.set ("noise", 0.24f);
+        osc (b, 1, 0, 0, 0.74f);
+        osc (b, 2, 0, 0, 0.7f);
+        b.set ("noise", 0.21f);
         filter (b, 1200, 0.2f, 0.1f, 0.3f);
         env (b, 1, 1500, 3000, 0.6f, 2500);
         env (b, 2, 1000, 2500, 1.0f, 3000);
@@ -1449,9 +1466,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // The sides pulled apart and back on an eight-bar sine, the detune washing with it, an echo lapping
         // behind.
         b.set ("voiceMode", poly16).set ("unison", 2).set ("detune", 0.25f);
-        osc (b, 1, 1.4f, 0, 0.62f, 0.3f);
-        osc (b, 2, 0, 12, 0.32f);
-        wave (b, 3, tHollow, 0.4f, 0, 0.44f);
+        osc (b, 1, 1.4f, 0, 0.54f, 0.3f);
+        osc (b, 2, 0, 12, 0.28f);
+        wave (b, 3, tHollow, 0.4f, 0, 0.38f);
         b.set ("wave4Level", 0);
         filter (b, 1100, 0.3f, 0.15f, 0.3f);
         env (b, 1, 1200, 3000, 0.6f, 2500);
@@ -1468,8 +1485,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         lane (b, 1, "CUTOFF", 0.2f, 4, nBar);
         steps (b, 1, { 0.0f, 0.7f, 0.3f, 1.0f });
         acts (b, 1, { slide, slide, slide, slide });
-        osc (b, 1, 1, -12, 0.93f);
-        osc (b, 2, 0, 0, 0.33f);
+        osc (b, 1, 1, -12, 0.84f);
+        osc (b, 2, 0, 0, 0.29f);
         b.set ("osc2Fine", 0.04f);
         filter (b, 260, 0.3f, 0.1f, 0.3f);
         env (b, 1, 1200, 3000, 0.6f, 2500);
@@ -1478,9 +1495,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Ring Drone", "DRONE", [] (B& b)
       {
         // Two tables RING-modulated a fifth apart: a bell-like, inharmonic drone whose ring comes and goes.
-        b.set ("osc1Level", 0.16f).set ("osc2Level", 0);
-        wave (b, 3, tHarmonic, 0.4f, 0, 0.49f);
-        wave (b, 4, tHarmonic, 0.2f, 7, 0.16f);
+        b.set ("osc1Level", 0.13f).set ("osc2Level", 0);
+        wave (b, 3, tHarmonic, 0.4f, 0, 0.39f);
+        wave (b, 4, tHarmonic, 0.2f, 7, 0.13f);
         b.set ("wave4Fine", 0.1f).set ("ring", 0.75f);
         filter (b, 2500, 0.2f, 0.1f, 0.3f);
         env (b, 1, 1500, 3000, 0.7f, 3000);
@@ -1491,8 +1508,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Drone", "DRONE", [] (B& b)
       {
         // A drone ground down to a few BITS, the depth of the grinding moving slowly.
-        osc (b, 1, 0, 0, 0.27f);
-        osc (b, 2, 2, -12, 0.27f, 0.4f);
+        osc (b, 1, 0, 0, 0.21f);
+        osc (b, 2, 2, -12, 0.21f, 0.4f);
         filter (b, 1200, 0.3f, 0.1f, 0.6f);
         heat (b, 0.4f, 0.12f, 0.6f, 7000);
         env (b, 1, 800, 3000, 0.6f, 2500);
@@ -1503,9 +1520,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // An organ built from the FEEDBACK comb an octave up on the UNDERTONE table; the damping opens and
         // shuts the stops.
-        b.set ("osc1Level", 0.17f).set ("osc2Level", 0);
-        wave (b, 3, tUndertone, 0.7f, 0, 0.3f);
-        wave (b, 4, tUndertone, 0.3f, -12, 0.25f);
+        b.set ("osc1Level", 0.14f).set ("osc2Level", 0);
+        wave (b, 3, tUndertone, 0.7f, 0, 0.24f);
+        wave (b, 4, tUndertone, 0.3f, -12, 0.21f);
         filter (b, 3000, 0.15f, 0.1f, 0.3f);
         feedback (b, 12, 0.7f, 0.35f);
         env (b, 1, 600, 3000, 0.7f, 2500);
@@ -1524,7 +1541,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 1.0f, 0.3f, 0.8f, 0.2f, 0.9f, 0.4f, 0.6f, 0.1f });
         lane (b, 2, "CUTOFF", 0.2f, 3, n1_32);
         steps (b, 2, { 1.0f, 0.4f, 0.0f });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.98f).set ("highPass", 1200);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 1.0f).set ("highPass", 1200);
         filter (b, 6000, 0.2f, 0.0f, 0.2f);
         env (b, 2, 4, 300, 0.0f, 220);
       } },
@@ -1532,7 +1549,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // A deep, round kick: a triangle falling an octave into the sub, long and clean.
         osc (b, 1, 1, -19, 1.0f);
-        b.set ("osc2Level", 0).set ("keyTrack", 0).set ("slop", 0);
+        osc (b, 2, 1, -19, 0.15f);
+        b.set ("osc2Fine", 0).set ("keyTrack", 0).set ("slop", 0);
         filter (b, 300, 0.1f, 0.2f, 0.5f);
         env (b, 1, 0.5f, 80, 0.0f, 80);
         env (b, 2, 0.5f, 550, 0.0f, 200);
@@ -1542,12 +1560,13 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
     { "Bit Snare", "PERC", [] (B& b)
       {
         // A snare crushed into BITS and a falling sample rate: eight-bit noise and a short body.
-        osc (b, 1, 1, 5, 0.45f);
-        b.set ("osc2Level", 0).set ("noise", 0.6f).set ("keyTrack", 0);
+        osc (b, 1, 1, 5, 0.5f);
+        b.set ("osc2Level", 0).set ("noise", 0.68f).set ("keyTrack", 0);
         filter (b, 6000, 0.2f, 0.2f, 0.4f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
         env (b, 2, 0.5f, 150, 0.0f, 120);
         heat (b, 0.3f, 0.25f, 0.6f, 9000);
+        b.set ("velocity", 0.1f);
       } },
     { "Clap Shaft", "PERC", [] (B& b)
       {
@@ -1559,16 +1578,17 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 1.0f });
         acts (b, 1, { x4, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest, rest,
                       rest, rest, rest, rest, rest });
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.32f).set ("highPass", 500).set ("keyTrack", 0);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.4f).set ("highPass", 500).set ("keyTrack", 0);
         filter (b, 6000, 0.2f, 0.1f, 0.8f);
         env (b, 2, 2, 140, 0.0f, 150);
         space (b, hall, 0.6f, 2.5f, 0.9f);
       } },
     { "Low Conga", "PERC", [] (B& b)
       {
-        // A low hand drum: a sine-like skin with a little bend down and a resonant slap.
+        // A low hand drum: a sine-like skin of two triangles with a little bend down and a resonant slap.
         osc (b, 1, 1, 0, 1.0f);
-        b.set ("osc2Level", 0).set ("keyTrack", 0.3f);
+        osc (b, 2, 1, 0, 0.3f);
+        b.set ("osc2Fine", 0).set ("keyTrack", 0.3f);
         filter (b, 500, 0.5f, 0.3f, 0.3f);
         env (b, 1, 0.5f, 60, 0.0f, 60);
         env (b, 2, 0.5f, 260, 0.0f, 150);
@@ -1584,7 +1604,7 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 1, { 1, 0.3f, 0.7f, 1, 0.2f, 0.8f, 0.4f, 1, 0.1f, 0.9f, 0.5f, 0.6f, 1, 0.3f, 0.7f, 0.2f });
         acts (b, 1, { on, maybe, maybe, on, maybe, on, maybe, on, maybe, on, maybe, on, on, maybe, maybe, on });
         b.set ("lane1Chance", 0.5f);
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.6f).set ("highPass", 250);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.44f).set ("highPass", 250);
         filter (b, 6000, 0.2f, 0.0f, 0.7f);
         feedback (b, 24, 0.85f, 0.15f);
         env (b, 2, 20, 1000, 1.0f, 800);
@@ -1596,9 +1616,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         // The ship's engine room: a rumble of low pulses and noise, its filter pumping with the machines.
         lane (b, 1, "CUTOFF", 0.25f, 4, n1_8);
         steps (b, 1, { 1.0f, 0.2f, 0.6f, 0.1f });
-        osc (b, 1, 2, -24, 0.3f, 0.3f);
-        osc (b, 2, 0, -12, 0.27f);
-        b.set ("osc2Fine", 0.2f).set ("noise", 0.21f);
+        osc (b, 1, 2, -24, 0.22f, 0.3f);
+        osc (b, 2, 0, -12, 0.19f);
+        b.set ("osc2Fine", 0.2f).set ("noise", 0.16f);
         filter (b, 220, 0.35f, 0.0f, 0.8f);
         env (b, 2, 200, 1000, 0.9f, 800);
         heat (b, 0.6f, 0, 0, 2000);
@@ -1614,8 +1634,8 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
         steps (b, 2, { 0.0f, 1.0f, 0.0f, 0.5f, 1.0f });
         lane (b, 3, "BITS", 0.6f, 7, n1_32);
         steps (b, 3, { 1.0f, 0.0f, 0.3f, 0.0f, 0.8f, 0.0f, 0.5f });
-        osc (b, 1, 3, 0, 0.8f, 0.3f);
-        osc (b, 2, 2, 12, 0.4f, 0.2f);
+        osc (b, 1, 3, 0, 0.58f, 0.3f);
+        osc (b, 2, 2, 12, 0.29f, 0.2f);
         filter (b, 4000, 0.2f, 0.1f, 0.4f);
         env (b, 1, 1, 100, 0.3f, 80);
         env (b, 2, 1, 120, 0.4f, 100);
@@ -1625,9 +1645,9 @@ constexpr std::array<FactorySound, kNumMainSounds - 1> kSounds { {
       {
         // Voices heard through static: the THROAT table singing under noise and a little BITS, far off in a
         // hall.
-        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.12f);
-        wave (b, 3, tThroat, 0.5f, 0, 0.21f);
-        wave (b, 4, tThroat, 0.25f, 12, 0.1f);
+        b.set ("osc1Level", 0).set ("osc2Level", 0).set ("noise", 0.091f);
+        wave (b, 3, tThroat, 0.5f, 0, 0.16f);
+        wave (b, 4, tThroat, 0.25f, 12, 0.072f);
         filter (b, 3000, 0.25f, 0.1f, 0.3f);
         env (b, 2, 600, 1000, 0.9f, 1500);
         heat (b, 0.2f, 0.1f, 0.35f, 7000);

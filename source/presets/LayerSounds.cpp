@@ -20,11 +20,15 @@
 //   settings and 19 morph targets; the FM oscillator mode only in the two FM sounds.
 //
 // Levels were set by integrated loudness (ITU-R BS.1770) from renders of each sound playing
-// its category's phrase and a held three-note chord (the bank's render test): on both, the
-// sounds of a category lie within 3 LU of its middle and their chords stay below the output's
-// soft clip. "Doblez" alone keeps the table's levels, every value of it being fixed: it plays
-// louder than the other PATCH sounds, and its folded chord bends in the soft clip. The bank's
-// tests count the rack steps above.
+// its category's phrase and a three-note chord held a few seconds and held twenty (the bank's
+// render tests): on all three, the sounds of a category lie within 3 LU of its middle, the
+// middles of the categories lie within 6 LU of each other, and the chords stay below the
+// output's soft clip. The drones swell in over a second or so, so that what a short chord
+// hears is what a long one settles on; the two drums play one hit at a time, as a drum does,
+// so that a chord struck on them does not pile three hits into one peak. "Doblez" alone keeps
+// the table's levels, every value of it being fixed: it plays louder than the other PATCH
+// sounds, and its folded chord bends in the soft clip. The bank's tests count the rack steps
+// above.
 namespace vuro::tolvane
 {
 namespace
@@ -68,7 +72,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Nieve Sobre Volcan", "PAD", [] (B& b)
       {
         // The volcano: a dark, driven saw with its sub octave, the filter drifting like heat.
-        b.set ("l1Level", 0.37f).set ("l1Unison", 2).set ("l1UniDetune", 0.3f);
+        b.set ("l1Level", 0.32f).set ("l1Unison", 2).set ("l1UniDetune", 0.3f);
         b.set ("l1OscWave", 5).set ("l1OscShape", 0.6f);
         b.set ("l1Cutoff", 520).set ("l1Res", 0.25f).set ("l1FltDrive", 0.3f).set ("l1FltEnv", 0.25f).set ("l1FltKey", 0.3f);
         b.set ("l1FA", 1500).set ("l1FD", 3000).set ("l1FS", 0.6f).set ("l1FR", 2500);
@@ -76,7 +80,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
         b.set ("l1LfoWave", 6).set ("l1LfoRate", 0.15f).set ("l1LfoDest", 2).set ("l1LfoAmount", 0.15f);
 
         // The snow: a bright table an octave up, scanned slowly, with a little white hiss.
-        b.set ("l2On", 1).set ("l2Level", 0.26f).set ("l2Octave", 1);
+        b.set ("l2On", 1).set ("l2Level", 0.23f).set ("l2Octave", 1);
         b.set ("l2OscMode", 1).set ("l2OscWave", 0).set ("l2OscShape", 0.7f).set ("l2OscDetune", 0.3f);
         b.set ("l2NoiseLevel", 0.12f).set ("l2NoiseColour", 0.1f);
         b.set ("l2FltType", 0).set ("l2Cutoff", 5000).set ("l2Res", 0.1f).set ("l2FltEnv", 0).set ("l2FltKey", 0.3f);
@@ -93,7 +97,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Cuarto Frio", "PAD", [] (B& b)
       {
         // A thin, hollow table scanned back and forth in a small bare room.
-        b.set ("l1Level", 0.46f);
+        b.set ("l1Level", 0.4f);
         b.set ("l1OscMode", 1).set ("l1OscWave", 1).set ("l1OscShape", 0.3f).set ("l1OscDetune", 0.4f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 1800).set ("l1Res", 0.3f).set ("l1FltEnv", 0.1f).set ("l1FltKey", 0.6f);
         b.set ("l1AA", 400).set ("l1AD", 1500).set ("l1AS", 0.75f).set ("l1AR", 1200).set ("l1AVel", 0.2f);
@@ -103,13 +107,13 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Ventisca Lenta", "PAD", [] (B& b)
       {
         // NORTE: the blizzard's howl, noise in a resonant band that follows the key and gusts.
-        b.set ("l1Level", 0.85f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.2f);
+        b.set ("l1Level", 0.74f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.2f);
         b.set ("l1FltType", 3).set ("l1Cutoff", 900).set ("l1Res", 0.7f).set ("l1FltEnv", 0).set ("l1FltKey", 0.8f);
         b.set ("l1AA", 1500).set ("l1AD", 3000).set ("l1AS", 0.9f).set ("l1AR", 3000);
         b.set ("l1LfoWave", 6).set ("l1LfoRate", 0.25f).set ("l1LfoDest", 2).set ("l1LfoAmount", 0.35f);
 
         // SUR: a soft supersaw bed under it, opening slowly.
-        b.set ("l2On", 1).set ("l2Level", 0.5f).set ("l2OscWave", 7).set ("l2OscShape", 0.5f);
+        b.set ("l2On", 1).set ("l2Level", 0.44f).set ("l2OscWave", 7).set ("l2OscShape", 0.5f);
         b.set ("l2Cutoff", 900).set ("l2Res", 0.1f).set ("l2FltEnv", 0.2f);
         b.set ("l2FA", 2000).set ("l2FD", 4000).set ("l2FS", 0.5f);
         b.set ("l2AA", 1800).set ("l2AD", 3000).set ("l2AS", 0.85f).set ("l2AR", 3000);
@@ -118,7 +122,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Hielo Negro", "PAD", [] (B& b)
       {
         // A folded sine under a dark resonant filter: glassy, black, slowly turning.
-        b.set ("l1Level", 0.34f).set ("l1Unison", 3).set ("l1UniDetune", 0.25f);
+        b.set ("l1Level", 0.3f).set ("l1Unison", 3).set ("l1UniDetune", 0.25f);
         b.set ("l1OscWave", 3).set ("l1OscShape", 0.7f);
         b.set ("l1Cutoff", 600).set ("l1Res", 0.55f).set ("l1FltEnv", 0.35f).set ("l1FltKey", 0.5f);
         b.set ("l1FA", 900).set ("l1FD", 2500).set ("l1FS", 0.2f).set ("l1FR", 2000);
@@ -129,7 +133,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Alba Gris", "PAD", [] (B& b)
       {
         // Soft detuned saws whose filter rises slowly, like the light, with a little grey mist.
-        b.set ("l1Level", 0.6f).set ("l1Unison", 2).set ("l1UniDetune", 0.35f);
+        b.set ("l1Level", 0.53f).set ("l1Unison", 2).set ("l1UniDetune", 0.35f);
         b.set ("l1OscWave", 0).set ("l1OscShape", 0.35f).set ("l1NoiseLevel", 0.05f).set ("l1NoiseColour", 0.6f);
         b.set ("l1Cutoff", 250).set ("l1Res", 0.15f).set ("l1FltEnv", 0.5f);
         b.set ("l1FA", 3000).set ("l1FD", 6000).set ("l1FS", 0.8f).set ("l1FR", 3000);
@@ -203,7 +207,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Linterna", "LEAD", [] (B& b)
       {
         // A warm triangle with a singer's vibrato, gliding; the wheel turns the flame up.
-        b.set ("l1Level", 0.89f).set ("l1VoiceMode", 2).set ("l1Voices", 1).set ("l1Glide", 60);
+        b.set ("l1Level", 0.84f).set ("l1VoiceMode", 2).set ("l1Voices", 1).set ("l1Glide", 60);
         b.set ("l1OscWave", 2).set ("l1OscShape", 0.5f).set ("l1OscDetune", 0.2f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3000).set ("l1Res", 0.15f).set ("l1FltEnv", 0.15f);
         b.set ("l1AA", 20).set ("l1AD", 800).set ("l1AS", 0.85f).set ("l1AR", 300);
@@ -217,7 +221,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Grito Lejano", "LEAD", [] (B& b)
       {
         // A saw screaming through a driven, resonant ladder, far off in echoes and a hall.
-        b.set ("l1Level", 0.71f).set ("l1VoiceMode", 2).set ("l1Voices", 1).set ("l1Glide", 90);
+        b.set ("l1Level", 0.67f).set ("l1VoiceMode", 2).set ("l1Voices", 1).set ("l1Glide", 90);
         b.set ("l1OscWave", 0);
         b.set ("l1FltType", 2).set ("l1Cutoff", 1200).set ("l1Res", 0.7f).set ("l1FltDrive", 0.7f).set ("l1FltEnv", 0.3f);
         b.set ("l1FA", 30).set ("l1FD", 600).set ("l1FS", 0.5f);
@@ -233,7 +237,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Hilo De Cobre", "LEAD", [] (B& b)
       {
         // A thin pulse, hard-synced: a bright metallic wire.
-        b.set ("l1Level", 0.69f).set ("l1VoiceMode", 1).set ("l1Voices", 1).set ("l1Glide", 30);
+        b.set ("l1Level", 0.65f).set ("l1VoiceMode", 1).set ("l1Voices", 1).set ("l1Glide", 30);
         b.set ("l1OscWave", 1).set ("l1OscShape", 0.12f).set ("l1OscMod", 0.35f);
         b.set ("l1Cutoff", 4000).set ("l1Res", 0.25f).set ("l1FltEnv", 0.2f).set ("l1FltKey", 0.7f);
         b.set ("l1AA", 8).set ("l1AD", 600).set ("l1AS", 0.8f).set ("l1AR", 250);
@@ -245,7 +249,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Piano De Escarcha", "KEYS", [] (B& b)
       {
         // Struck, folded sines that die away like a piano, bright and glassy as frost.
-        b.set ("l1Level", 0.7f).set ("l1OscWave", 3).set ("l1OscShape", 0.7f).set ("l1OscDetune", 0.15f);
+        b.set ("l1Level", 0.8f).set ("l1OscWave", 3).set ("l1OscShape", 0.7f).set ("l1OscDetune", 0.15f);
         b.set ("l1Cutoff", 1500).set ("l1Res", 0.1f).set ("l1FltEnv", 0.5f).set ("l1FltVel", 0.5f);
         b.set ("l1FA", 1).set ("l1FD", 900).set ("l1FS", 0.1f).set ("l1FR", 500);
         b.set ("l1AA", 1).set ("l1AD", 2200).set ("l1AS", 0).set ("l1AR", 600).set ("l1AVel", 0.6f);
@@ -266,7 +270,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Organo Hueco", "KEYS", [] (B& b)
       {
         // Square and its sub octave, on and off like an organ, with a rotor's tremolo.
-        b.set ("l1Level", 0.22f).set ("l1OscWave", 6).set ("l1OscShape", 0.5f).set ("l1OscDetune", 0.1f);
+        b.set ("l1Level", 0.26f).set ("l1OscWave", 6).set ("l1OscShape", 0.5f).set ("l1OscDetune", 0.1f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3500).set ("l1Res", 0).set ("l1FltEnv", 0);
         b.set ("l1AA", 4).set ("l1AD", 100).set ("l1AS", 1).set ("l1AR", 80).set ("l1AVel", 0);
         b.set ("l1LfoWave", 0).set ("l1LfoRate", 6.5f).set ("l1LfoDest", 4).set ("l1LfoAmount", 0.12f);
@@ -315,7 +319,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Respiracion", "TEXTURE", [] (B& b)
       {
         // Breath: noise in a soft band, swelling in and out about every four seconds.
-        b.set ("l1Level", 0.45f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.4f);
+        b.set ("l1Level", 0.34f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 0.9f).set ("l1NoiseColour", 0.4f);
         b.set ("l1FltType", 3).set ("l1Cutoff", 1200).set ("l1Res", 0.45f).set ("l1FltEnv", 0).set ("l1FltKey", 0.3f);
         b.set ("l1AA", 800).set ("l1AD", 1000).set ("l1AS", 1).set ("l1AR", 1500);
         b.set ("l1LfoWave", 0).set ("l1LfoRate", 0.22f).set ("l1LfoDest", 4).set ("l1LfoAmount", 0.85f);
@@ -324,7 +328,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Estatica Blanca", "TEXTURE", [] (B& b)
       {
         // White static: high-passed white noise crackling at random.
-        b.set ("l1Level", 0.27f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
+        b.set ("l1Level", 0.2f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
         b.set ("l1FltType", 4).set ("l1Cutoff", 2500).set ("l1Res", 0.2f).set ("l1FltEnv", 0);
         b.set ("l1AA", 5).set ("l1AD", 100).set ("l1AS", 1).set ("l1AR", 300);
         b.set ("l1LfoWave", 5).set ("l1LfoRate", 18).set ("l1LfoDest", 4).set ("l1LfoAmount", 0.7f);
@@ -336,7 +340,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
         // opening the band high for a few milliseconds; the roof rings, each stone at its own
         // pitch.
         b.set ("hold", 0);
-        b.set ("l1Level", 1).set ("l1OscLevel", 0).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0.1f);
+        b.set ("l1Level", 0.75f).set ("l1OscLevel", 0).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0.1f);
         b.set ("l1FltType", 3).set ("l1Cutoff", 1000).set ("l1Res", 0.3f).set ("l1FltEnv", 0.5f).set ("l1FltKey", 0.4f);
         b.set ("l1FA", 0.5f).set ("l1FD", 50).set ("l1FS", 0).set ("l1FR", 50);
         b.set ("l1AA", 20).set ("l1AD", 500).set ("l1AS", 1).set ("l1AR", 800);
@@ -361,25 +365,25 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Volcan Dormido", "DRONE", [] (B& b)
       {
         // NORTE: a low driven saw and its sub, the ladder nearly shut and drifting.
-        b.set ("l1Level", 0.85f).set ("l1Octave", -1).set ("l1OscWave", 5).set ("l1OscShape", 1);
+        b.set ("l1Level", 0.5f).set ("l1Octave", -1).set ("l1OscWave", 5).set ("l1OscShape", 1);
         b.set ("l1FltType", 2).set ("l1Cutoff", 180).set ("l1Res", 0.5f).set ("l1FltDrive", 0.7f).set ("l1FltEnv", 0);
         b.set ("l1FltKey", 0.2f);
-        b.set ("l1AA", 2500).set ("l1AD", 1000).set ("l1AS", 1).set ("l1AR", 4000);
+        b.set ("l1AA", 1000).set ("l1AD", 1000).set ("l1AS", 1).set ("l1AR", 4000);
         b.set ("l1LfoWave", 6).set ("l1LfoRate", 0.08f).set ("l1LfoDest", 2).set ("l1LfoAmount", 0.3f);
 
         // SUR: the rumble underground, dark noise surging.
-        b.set ("l2On", 1).set ("l2Level", 0.85f).set ("l2OscLevel", 0).set ("l2NoiseLevel", 1).set ("l2NoiseColour", 1);
+        b.set ("l2On", 1).set ("l2Level", 0.5f).set ("l2OscLevel", 0).set ("l2NoiseLevel", 1).set ("l2NoiseColour", 1);
         b.set ("l2Cutoff", 150).set ("l2Res", 0.3f).set ("l2FltEnv", 0).set ("l2FltKey", 0);
-        b.set ("l2AA", 3000).set ("l2AD", 1000).set ("l2AS", 1).set ("l2AR", 4000);
+        b.set ("l2AA", 1200).set ("l2AD", 1000).set ("l2AS", 1).set ("l2AR", 4000);
         b.set ("l2LfoWave", 6).set ("l2LfoRate", 0.3f).set ("l2LfoDest", 4).set ("l2LfoAmount", 0.6f);
         space (b, 0, 1.0f, 10.0f, 0.25f);
       } },
     { "Zumbido Ddi Razur", "DRONE", [] (B& b)
       {
         // A buzzing narrow pulse with two sines beating against it, through a warm tube.
-        b.set ("l1Level", 0.45f).set ("l1OscWave", 1).set ("l1OscShape", 0.2f).set ("l1OscLevel", 0.6f);
+        b.set ("l1Level", 0.28f).set ("l1OscWave", 1).set ("l1OscShape", 0.2f).set ("l1OscLevel", 0.6f);
         b.set ("l1Cutoff", 900).set ("l1Res", 0.35f).set ("l1FltEnv", 0).set ("l1FltKey", 0.3f);
-        b.set ("l1AA", 1500).set ("l1AD", 1000).set ("l1AS", 1).set ("l1AR", 3000);
+        b.set ("l1AA", 800).set ("l1AD", 1000).set ("l1AS", 1).set ("l1AR", 3000);
         b.set ("l1LfoWave", 0).set ("l1LfoRate", 0.2f).set ("l1LfoDest", 3).set ("l1LfoAmount", 0.5f);
         space (b, 1, 0.5f, 1.5f, 0.15f);
 
@@ -400,11 +404,11 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // A blow on ice: a bright click of noise and folded harmonics that closes at once onto
         // a short, high, glassy ring.
-        b.set ("l1Level", 0.7f).set ("l1OscLevel", 1).set ("l1Octave", 2).set ("l1OscWave", 3).set ("l1OscShape", 0.8f);
+        b.set ("l1Level", 0.9f).set ("l1VoiceMode", 1).set ("l1OscLevel", 1).set ("l1Octave", 2).set ("l1OscWave", 3).set ("l1OscShape", 0.8f);
         b.set ("l1NoiseLevel", 0.25f).set ("l1NoiseColour", 0);
         b.set ("l1FltType", 0).set ("l1Cutoff", 1200).set ("l1Res", 0.1f).set ("l1FltEnv", 0.6f).set ("l1FltKey", 0.5f);
         b.set ("l1FA", 0.5f).set ("l1FD", 60).set ("l1FS", 0).set ("l1FR", 60);
-        b.set ("l1AA", 0.5f).set ("l1AD", 250).set ("l1AS", 0).set ("l1AR", 120).set ("l1AVel", 0.7f);
+        b.set ("l1AA", 0.5f).set ("l1AD", 400).set ("l1AS", 0).set ("l1AR", 120).set ("l1AVel", 0.3f);
         b.set ("l1LfoDest", 0);
         space (b, 2, 0.3f, 1.0f, 0.2f);
       } },
@@ -412,10 +416,10 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // Ice cracking: a burst of white noise rings in a comb, hollow and glassy an octave above
         // the key, its pitch falling from an octave higher: the "pew" of a sheet of ice.
-        b.set ("l1Level", 0.85f).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
+        b.set ("l1Level", 1.0f).set ("l1VoiceMode", 1).set ("l1NoiseLevel", 1).set ("l1NoiseColour", 0);
         b.set ("l1FltType", 3).set ("l1Cutoff", 20).set ("l1Res", 0.2f).set ("l1FltEnv", 1).set ("l1FltKey", 0);
         b.set ("l1FltVel", 0.5f).set ("l1FA", 0.5f).set ("l1FD", 100).set ("l1FS", 0).set ("l1FR", 20);
-        b.set ("l1AA", 0.5f).set ("l1AD", 350).set ("l1AS", 0).set ("l1AR", 300).set ("l1AVel", 0.6f);
+        b.set ("l1AA", 0.5f).set ("l1AD", 500).set ("l1AS", 0).set ("l1AR", 300).set ("l1AVel", 0.3f);
         b.set ("l1LfoDest", 0);
         space (b, 2, 0.3f, 0.8f, 0.15f);
 
@@ -435,7 +439,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Seis Pasos", "PATCH", [] (B& b)
       {
         // Six steps of a minor figure in sixteenths, each step plucking the filter.
-        b.set ("l1Level", 0.6f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
+        b.set ("l1Level", 0.46f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
         b.set ("l1Cutoff", 900).set ("l1Res", 0.35f).set ("l1FltEnv", 0.5f);
         b.set ("l1FA", 1).set ("l1FD", 150).set ("l1FS", 0.1f).set ("l1FR", 100);
         b.set ("l1AA", 2).set ("l1AD", 500).set ("l1AS", 0.8f).set ("l1AR", 300);
@@ -471,7 +475,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // The wind given a voice: a sung saw and a breath of noise through three formants that
         // drift from vowel to vowel. The wheel moves the mouth; playing harder blows harder.
-        b.set ("l1Level", 0.55f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
+        b.set ("l1Level", 0.42f).set ("l1OscWave", 0).set ("l1OscLevel", 1);
         b.set ("l1NoiseLevel", 0.6f).set ("l1NoiseColour", 0.2f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 3000).set ("l1Res", 0.1f).set ("l1FltEnv", 0).set ("l1FltKey", 0.5f);
         b.set ("l1AA", 250).set ("l1AD", 1000).set ("l1AS", 0.9f).set ("l1AR", 900);
@@ -495,7 +499,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // An old machine's pulse, crushed to five bits at a quarter of the rate; the wheel
         // takes bits away.
-        b.set ("l1Level", 0.5f).set ("l1OscWave", 1).set ("l1OscShape", 0.25f);
+        b.set ("l1Level", 0.38f).set ("l1OscWave", 1).set ("l1OscShape", 0.25f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 5000).set ("l1Res", 0.1f).set ("l1FltEnv", 0);
         b.set ("l1AA", 2).set ("l1AD", 400).set ("l1AS", 0.7f).set ("l1AR", 150);
         b.set ("l1LfoDest", 0);
@@ -513,7 +517,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
         // A rotating speaker: the horn's doppler (a short delay swept by one rotor) and the
         // drum's sweep round the room (the pan, by another). The wheel speeds both up, from
         // chorale to tremolo.
-        b.set ("l1Level", 0.65f).set ("l1OscWave", 5).set ("l1OscShape", 1);
+        b.set ("l1Level", 0.5f).set ("l1OscWave", 5).set ("l1OscShape", 1);
         b.set ("l1FltType", 0).set ("l1Cutoff", 4000).set ("l1Res", 0.1f).set ("l1FltEnv", 0.1f);
         b.set ("l1AA", 10).set ("l1AD", 500).set ("l1AS", 0.9f).set ("l1AR", 400);
         b.set ("l1LfoDest", 0);
@@ -536,7 +540,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Eco Corto", "PATCH", [] (B& b)
       {
         // A plucked pulse with two short echoes, one on each side.
-        b.set ("l1Level", 0.7f).set ("l1OscLevel", 1).set ("l1OscWave", 1).set ("l1OscShape", 0.5f);
+        b.set ("l1Level", 0.54f).set ("l1OscLevel", 1).set ("l1OscWave", 1).set ("l1OscShape", 0.5f);
         b.set ("l1Cutoff", 1800).set ("l1Res", 0.3f).set ("l1FltEnv", 0.45f);
         b.set ("l1FA", 1).set ("l1FD", 250).set ("l1FS", 0.1f);
         b.set ("l1AA", 1).set ("l1AD", 600).set ("l1AS", 0.5f).set ("l1AR", 250);
@@ -556,7 +560,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // Two clocks, eighths and eighth triplets, joined by XOR: the filter is plucked
         // wherever exactly one of them is high.
-        b.set ("l1Level", 0.6f).set ("l1OscLevel", 0.9f).set ("l1OscWave", 0);
+        b.set ("l1Level", 0.46f).set ("l1OscLevel", 0.9f).set ("l1OscWave", 0);
         b.set ("l1Cutoff", 400).set ("l1Res", 0.5f).set ("l1FltEnv", 0.6f);
         b.set ("l1FA", 1).set ("l1FD", 120).set ("l1FS", 0).set ("l1FR", 80);
         b.set ("l1AA", 5).set ("l1AD", 500).set ("l1AS", 0.9f).set ("l1AR", 300);
@@ -575,7 +579,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // Every note draws its own wind: its own brightness and place in the stereo field, and
         // its own slow gusts on the filter.
-        b.set ("l1Level", 0.6f).set ("l1OscLevel", 1).set ("l1OscWave", 5).set ("l1OscShape", 0.7f);
+        b.set ("l1Level", 0.46f).set ("l1OscLevel", 1).set ("l1OscWave", 5).set ("l1OscShape", 0.7f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 2500).set ("l1Res", 0.3f).set ("l1FltEnv", 0.3f);
         b.set ("l1AA", 30).set ("l1AD", 800).set ("l1AS", 0.9f).set ("l1AR", 450);
         b.set ("l1LfoDest", 0);
@@ -593,12 +597,12 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Dos Vientos", "WINDS", [] (B& b)
       {
         // Two winds side by side: detuned saws on the left, a narrow table an octave up on the right.
-        b.set ("l1Level", 0.29f).set ("l1Pan", -0.45f).set ("l1Unison", 2).set ("l1UniDetune", 0.3f);
+        b.set ("l1Level", 0.25f).set ("l1Pan", -0.45f).set ("l1Unison", 2).set ("l1UniDetune", 0.3f);
         b.set ("l1Cutoff", 1500).set ("l1Res", 0.2f).set ("l1FltEnv", 0.2f);
         b.set ("l1AA", 200).set ("l1AD", 1000).set ("l1AS", 0.85f).set ("l1AR", 800);
         b.set ("l1LfoDest", 0);
 
-        b.set ("l2On", 1).set ("l2Level", 0.25f).set ("l2Pan", 0.45f).set ("l2Octave", 1);
+        b.set ("l2On", 1).set ("l2Level", 0.22f).set ("l2Pan", 0.45f).set ("l2Octave", 1);
         b.set ("l2OscMode", 1).set ("l2OscWave", 3).set ("l2OscShape", 0.4f);
         b.set ("l2FltType", 0).set ("l2Cutoff", 4000).set ("l2FltEnv", 0);
         b.set ("l2AA", 400).set ("l2AD", 1000).set ("l2AS", 0.85f).set ("l2AR", 1000);
@@ -609,22 +613,22 @@ constexpr std::array<LayerSound, 42> kSounds { {
       {
         // North high and bright, south low and dark; east and west wait silent at the sides
         // until the wheel lets them in.
-        b.set ("l1Level", 0.29f).set ("l1Octave", 1).set ("l1OscMode", 1).set ("l1OscWave", 0).set ("l1OscShape", 0.6f);
+        b.set ("l1Level", 0.25f).set ("l1Octave", 1).set ("l1OscMode", 1).set ("l1OscWave", 0).set ("l1OscShape", 0.6f);
         b.set ("l1FltType", 0).set ("l1Cutoff", 5000).set ("l1FltEnv", 0);
         b.set ("l1AA", 300).set ("l1AD", 1000).set ("l1AS", 0.85f).set ("l1AR", 900);
         b.set ("l1LfoDest", 0);
 
-        b.set ("l2On", 1).set ("l2Level", 0.33f).set ("l2Octave", -1).set ("l2OscWave", 5).set ("l2OscShape", 0.8f);
+        b.set ("l2On", 1).set ("l2Level", 0.29f).set ("l2Octave", -1).set ("l2OscWave", 5).set ("l2OscShape", 0.8f);
         b.set ("l2Cutoff", 500).set ("l2Res", 0.3f).set ("l2FltEnv", 0.2f);
         b.set ("l2AA", 300).set ("l2AD", 1000).set ("l2AS", 0.9f).set ("l2AR", 900);
         b.set ("l2LfoDest", 0);
 
-        b.set ("l3On", 1).set ("l3Level", 0.4f).set ("l3Pan", 0.7f).set ("l3OscWave", 2);
+        b.set ("l3On", 1).set ("l3Level", 0.34f).set ("l3Pan", 0.7f).set ("l3OscWave", 2);
         b.set ("l3Cutoff", 3000).set ("l3FltEnv", 0);
         b.set ("l3AA", 300).set ("l3AS", 0.85f).set ("l3AR", 900);
         b.set ("l3LfoWave", 0).set ("l3LfoRate", 5).set ("l3LfoDest", 1).set ("l3LfoAmount", 0.1f);
 
-        b.set ("l4On", 1).set ("l4Level", 0.5f).set ("l4Pan", -0.7f).set ("l4OscLevel", 0).set ("l4NoiseLevel", 0.9f);
+        b.set ("l4On", 1).set ("l4Level", 0.44f).set ("l4Pan", -0.7f).set ("l4OscLevel", 0).set ("l4NoiseLevel", 0.9f);
         b.set ("l4NoiseColour", 0.3f).set ("l4FltType", 3).set ("l4Cutoff", 1000).set ("l4Res", 0.7f).set ("l4FltEnv", 0);
         b.set ("l4FltKey", 0.9f).set ("l4AA", 300).set ("l4AS", 0.9f).set ("l4AR", 900);
         b.set ("l4LfoDest", 0);
@@ -640,13 +644,13 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Norte Y Sur", "WINDS", [] (B& b)
       {
         // The keyboard split in two: north a bright pulse above middle C, south a round bass below it.
-        b.set ("l1Level", 0.31f).set ("l1KeyLow", 60).set ("l1OscWave", 1).set ("l1OscShape", 0.35f);
+        b.set ("l1Level", 0.27f).set ("l1KeyLow", 60).set ("l1OscWave", 1).set ("l1OscShape", 0.35f);
         b.set ("l1Cutoff", 3000).set ("l1Res", 0.25f).set ("l1FltEnv", 0.3f);
         b.set ("l1FA", 1).set ("l1FD", 400).set ("l1FS", 0.4f);
         b.set ("l1AA", 5).set ("l1AD", 700).set ("l1AS", 0.7f).set ("l1AR", 500);
         b.set ("l1LfoDest", 0);
 
-        b.set ("l2On", 1).set ("l2Level", 0.41f).set ("l2KeyHigh", 59).set ("l2OscWave", 0);
+        b.set ("l2On", 1).set ("l2Level", 0.35f).set ("l2KeyHigh", 59).set ("l2OscWave", 0);
         b.set ("l2Cutoff", 350).set ("l2Res", 0.3f).set ("l2FltEnv", 0.35f).set ("l2FltDrive", 0.3f);
         b.set ("l2FA", 2).set ("l2FD", 300).set ("l2FS", 0.3f);
         b.set ("l2AA", 3).set ("l2AD", 600).set ("l2AS", 0.8f).set ("l2AR", 250);
@@ -658,7 +662,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Mano Que Abre", "MORPH", [] (B& b)
       {
         // A closed, muffled saw chord; the wheel is a hand that opens it and makes it sing.
-        b.set ("l1Level", 0.54f).set ("l1Unison", 2).set ("l1UniDetune", 0.25f).set ("l1OscWave", 5).set ("l1OscShape", 0.6f);
+        b.set ("l1Level", 0.5f).set ("l1Unison", 2).set ("l1UniDetune", 0.25f).set ("l1OscWave", 5).set ("l1OscShape", 0.6f);
         b.set ("l1Cutoff", 250).set ("l1Res", 0.3f).set ("l1FltEnv", 0.1f);
         b.set ("l1AA", 60).set ("l1AD", 1000).set ("l1AS", 0.9f).set ("l1AR", 600);
         b.set ("l1LfoDest", 0);
@@ -671,7 +675,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "Presion", "MORPH", [] (B& b)
       {
         // A brassy throat table: pressing into the keys opens it and brings the vibrato in.
-        b.set ("l1Level", 0.88f).set ("l1OscMode", 1).set ("l1OscWave", 2).set ("l1OscShape", 0.4f);
+        b.set ("l1Level", 0.82f).set ("l1OscMode", 1).set ("l1OscWave", 2).set ("l1OscShape", 0.4f);
         b.set ("l1Cutoff", 700).set ("l1Res", 0.25f).set ("l1FltEnv", 0.2f);
         b.set ("l1AA", 80).set ("l1AD", 1000).set ("l1AS", 0.9f).set ("l1AR", 400);
         b.set ("l1LfoWave", 0).set ("l1LfoRate", 5.5f).set ("l1LfoDest", 1).set ("l1LfoAmount", 0);
@@ -686,7 +690,7 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "FM Bajo Seco", "FM", [] (B& b)
       {
         // Two operators at one to one, a touch of feedback, the filter plucking it; no room.
-        b.set ("l1Level", 0.75f).set ("l1Octave", -1).set ("l1VoiceMode", 1).set ("l1Voices", 1);
+        b.set ("l1Level", 0.85f).set ("l1Octave", -1).set ("l1VoiceMode", 1).set ("l1Voices", 1);
         b.set ("l1OscMode", 3).set ("l1OscWave", 1).set ("l1OscMod", 0.45f).set ("l1OscShape", 0.6f);
         b.set ("l1Cutoff", 600).set ("l1Res", 0.1f).set ("l1FltEnv", 0.5f);
         b.set ("l1FA", 1).set ("l1FD", 180).set ("l1FS", 0.2f).set ("l1FR", 100);
@@ -697,12 +701,13 @@ constexpr std::array<LayerSound, 42> kSounds { {
     { "FM Hierro", "FM", [] (B& b)
       {
         // Iron struck: a modulator seven times the carrier and a little sharp of it, so that
-        // the partials clash, ringing down like a bell and darkening as it goes.
-        b.set ("l1Level", 0.65f).set ("l1OscMode", 3).set ("l1OscWave", 6).set ("l1OscMod", 0.5f);
+        // the partials clash, ringing down like a bell and darkening as it goes, onto a ring
+        // that lasts while the key is held.
+        b.set ("l1Level", 0.6f).set ("l1OscMode", 3).set ("l1OscWave", 6).set ("l1OscMod", 0.5f);
         b.set ("l1OscShape", 0.5f).set ("l1OscDetune", 1);
         b.set ("l1Cutoff", 5000).set ("l1Res", 0.1f).set ("l1FltEnv", 0.35f).set ("l1FltKey", 0.6f);
         b.set ("l1FA", 0.5f).set ("l1FD", 1500).set ("l1FS", 0).set ("l1FR", 1200);
-        b.set ("l1AA", 1).set ("l1AD", 2200).set ("l1AS", 0.12f).set ("l1AR", 1500).set ("l1AVel", 0.5f);
+        b.set ("l1AA", 1).set ("l1AD", 2200).set ("l1AS", 0.4f).set ("l1AR", 1500).set ("l1AVel", 0.5f);
         b.set ("l1LfoDest", 0);
         space (b, 2, 0.5f, 2.5f, 0.25f);
       } },

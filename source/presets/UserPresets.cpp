@@ -2,7 +2,6 @@
 
 #include "params/MainParams.h"
 #include "platform/RegularFile.h"
-#include "platform/SafeXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +78,12 @@ SaveTarget saveTargetFor (const juce::File& chosen)
     return target;
 }
 
-bool writePresetFile (const juce::File& file, const juce::ValueTree& state)
+vuro::xml::WriteResult writePresetFile (const juce::File& file, const juce::ValueTree& state)
 {
     const auto xml = state.createXml();
-    return xml != nullptr && vuro::xml::writeFile (file, *xml);
+    if (xml == nullptr)
+        return { vuro::xml::Outcome::failed };
+    return vuro::xml::writeFile (file, *xml, kMaxPresetBytes);
 }
 
 void clampToRows (ParamSet& values) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/ParamSpec.h"
+#include "platform/XmlWriter.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -54,9 +55,15 @@ struct SaveTarget
 /** Works out what saving to `chosen` (as the dialog returned it) does. */
 SaveTarget saveTargetFor (const juce::File& chosen);
 
+/** Largest preset file read, and so written: a state tree with eight full variations takes
+    well under a megabyte. */
+inline constexpr size_t kMaxPresetBytes = vuro::xml::kMaxBytes;
+
 /** Writes a state tree as a preset file (XML header, lines wrapped at 60, CR LF) through a
-    temporary file that replaces `file` only when complete; false when nothing was written. */
-bool writePresetFile (const juce::File& file, const juce::ValueTree& state);
+    temporary file that replaces `file` only when complete. Refused, writing nothing, when the
+    preset reader would refuse the text (larger than kMaxPresetBytes, or past another of its
+    limits); failed when nothing could be written. */
+vuro::xml::WriteResult writePresetFile (const juce::File& file, const juce::ValueTree& state);
 
 /** Every value brought inside its row's range; a value that is no number becomes the row's
     default. What a file holds is clamped so before it reaches a parameter or a shore. */

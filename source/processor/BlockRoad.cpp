@@ -137,6 +137,7 @@ bool runFerryStage (Processor& p, const vuro::balunda::BlockClock& clock, int nu
 {
     const auto step = vuro::balunda::crossBlock (p.ferry, p.params, clock, p.blockValues, p.fadeValues, p.knobsNorm,
                                                  p.ferryMain, p.ferryAlt, p.crossfadeGoingOn (numChannels, clock.samples));
+    vuro::balunda::startGlide (p.ferryGlide, p.ferry.modes, p.ferryMain, step.on);
     ferryOn = step.on;
     return p.beginCrossfade (step, numChannels, clock.samples);
 }
@@ -265,6 +266,7 @@ void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerB
 
     fadeSynced = false;
     fadeMix = 0.0f;
+    ferryGlide.blended = false;
 
     setLatencySamples (0);
 }
@@ -346,8 +348,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (crossfading)
             fadeValuesCopy = fadeValues;
     }
-    const auto& baseValues = anyLfo ? valuesCopy : blockValues;
-    const auto& baseFadeValues = anyLfo && crossfading ? fadeValuesCopy : fadeValues;
+    auto& baseValues = anyLfo ? valuesCopy : blockValues;
+    auto& baseFadeValues = anyLfo && crossfading ? fadeValuesCopy : fadeValues;
 
     // The values are those of the last block when no row was read, and neither the last
     // block's LFOs or ferry nor this block's ferry moved them: then so are the layer values
@@ -390,7 +392,16 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         const int n = std::min (kSubBlock, numSamples - offset);
 
-        // Only the LFOs move the values within the block: without them they stay as set up.
+        // The ferry's interpolated rows move on with every sub-block, toward where the block
+        // ends, the winds' rows with them.
+        if (ferryGlide.count > 0)
+        {
+            vuro::balunda::glideAt (ferryGlide, params, ferryMain, (float) (offset + n) / (float) numSamples, baseValues,
+                                    baseFadeValues);
+            makeBaseLayer (*this, baseValues);
+        }
+
+        // Only the LFOs move the values further within the block: without them they stay as set up.
         if (anyLfo)
         {
             blockValues = baseValues;

@@ -409,6 +409,38 @@ void writeBlend (std::span<const int> modes, const HostParams& params, const tor
     }
 }
 
+void startGlide (BlockGlide& glide, std::span<const int> modes, const torvella::ParamSet& main, bool on) noexcept
+{
+    glide.count = 0;
+    if (on && glide.blended)
+    {
+        for (size_t r = 0; r < std::min (modes.size(), main.size()); ++r)
+        {
+            if (modes[r] == interpolated && glide.last[r] != main[r])
+            {
+                glide.rows[(size_t) glide.count] = (int) r;
+                glide.start[(size_t) glide.count] = glide.last[r];
+                ++glide.count;
+            }
+        }
+    }
+
+    if (on)
+        glide.last = main;
+    glide.blended = on;
+}
+
+void glideAt (const BlockGlide& glide, const HostParams& params, const torvella::ParamSet& main, float t,
+              torvella::ParamSet& values, torvella::ParamSet& fade) noexcept
+{
+    for (int k = 0; k < glide.count; ++k)
+    {
+        const auto r = (size_t) glide.rows[(size_t) k];
+        if (const auto* param = params[r])
+            values[r] = fade[r] = param->convertFrom0to1 (unitOf (blend (glide.start[(size_t) k], main[r], t)));
+    }
+}
+
 Step crossBlock (Ferry& ferry, const HostParams& params, const BlockClock& clock, torvella::ParamSet& values,
                  torvella::ParamSet& fade, torvella::ParamSet& knobs, torvella::ParamSet& main, torvella::ParamSet& alt,
                  const Fade& crossfade) noexcept

@@ -237,6 +237,28 @@ struct Step
     float share = 0.0f;    // the second engine's share of the main voice, 0..1
 };
 
+/** The interpolated rows' way through a block: from the blend the last block ended on to
+    this block's, sub-block by sub-block, so that a large block neither holds the blend still
+    nor jumps to the next at its start. Audio thread; sized once, never allocates. */
+struct BlockGlide
+{
+    torvella::ParamSet last {};                     // normalised: the blend the last block ended on
+    bool blended = false;                           // the last block was blended by the ferry
+    std::array<int, torvella::kNumParams> rows {};  // the interpolated rows that move in this block
+    std::array<float, torvella::kNumParams> start {};   // where each of them starts, normalised
+    int count = 0;
+};
+
+/** After the ferry's step of a block (`on`: the ferry blended it into `main`, normalised):
+    the interpolated rows whose blend moved since the last block, with where they start. None
+    in the first block the ferry blends: it starts where its step put it. */
+void startGlide (BlockGlide& glide, std::span<const int> modes, const torvella::ParamSet& main, bool on) noexcept;
+
+/** Writes the moving rows of the block's glide at `t` (0..1) of the way to `main` as plain
+    values into `values` and `fade`: at 1 exactly what the ferry's step wrote. */
+void glideAt (const BlockGlide& glide, const HostParams& params, const torvella::ParamSet& main, float t,
+              torvella::ParamSet& values, torvella::ParamSet& fade) noexcept;
+
 /** The ferry's work in one block, on the audio thread, before anything reads `values`.
     Off: the position and puck follow their controls, `values` stays as it is. On: takes the
     newest shores, moves the position (route) or puck (pad) by hand or by the tide, blends the

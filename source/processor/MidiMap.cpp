@@ -1,7 +1,10 @@
 #include "processor/MidiMap.h"
 
+#include "platform/RefusedFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
 #include "platform/TreeProperties.h"
+#include "platform/XmlWriter.h"
 
 #include <limits>
 
@@ -133,15 +136,32 @@ juce::File MidiMap::defaultFile() const
 
 bool MidiMap::saveDefault() const
 {
+    if (keepRefusedFile)
+        return false;
+
     // JUCE's default text format: the XML declaration, lines wrapped at 60 columns, CR LF.
     const auto xml = toTree().createXml();
-    return xml != nullptr && xml::writeFile (defaultFile(), *xml);
+    return xml != nullptr && xml::writeFile (defaultFile(), *xml, maxFileBytes);
 }
 
-void MidiMap::loadDefault()
+MidiMap::Loaded MidiMap::loadDefault()
 {
-    if (const auto xml = xml::readFile (defaultFile(), maxFileBytes))
+    const auto file = defaultFile();
+    keepRefusedFile = false;
+
+    if (const auto xml = xml::readFile (file, maxFileBytes); xml != nullptr && xml->getTagName() == kMapType.toString())
+    {
         fromTree (juce::ValueTree::fromXml (*xml), false);
+        return {};
+    }
+
+    // Nothing there, or an empty file, holds nothing to keep.
+    if (! file.exists() || (files::isRegularFile (file) && file.getSize() == 0))
+        return {};
+
+    Loaded loaded { true, xml::setAside (file) };
+    keepRefusedFile = loaded.setAside == juce::File();
+    return loaded;
 }
 
 //==============================================================================

@@ -78,12 +78,24 @@ public:
 
     /** Writes the links to `defaultFile()` (folders made as needed) through a temporary file that
         replaces the old one only when complete. False when nothing could be written: the old
-        file, if any, stands and the caller reports it. */
+        file, if any, stands and the caller reports it; also while a refused file could not be
+        set aside (see `loadDefault`). */
     bool saveDefault() const;
 
-    /** Reads `defaultFile()` and takes its links without writing it. A missing, oversized or
-        malformed file, or one whose root is not "MIDI_MAP", leaves the map as it is. */
-    void loadDefault();
+    /** What `loadDefault` found. */
+    struct Loaded
+    {
+        bool refused = false;   // a file is there that is not a map the program can read
+        juce::File setAside;    // where that file went; a default File when it could not move
+    };
+
+    /** Reads `defaultFile()` and takes its links without writing it. A missing or empty file
+        leaves the map as it is. A file that is there but refused (not a regular file, over
+        `maxFileBytes`, not XML the safe reader takes, or a root other than "MIDI_MAP") leaves
+        the map as it is and is set aside whole ("MIDI Map.xml.refused", never over an earlier
+        one), so that the next save cannot overwrite the user's links; when it cannot be moved,
+        no save writes over it until it is read again. */
+    Loaded loadDefault();
 
     /** Arms learning: the next control change on any slot links it to `target`. A negative
         target cancels. */
@@ -136,6 +148,7 @@ private:
     int targetOfParamId (const juce::String& id) const;
 
     std::map<juce::String, int> idToTarget;   // first target of each parameter id
+    bool keepRefusedFile = false;             // a refused file stayed in place: never written over
 
     JUCE_DECLARE_NON_COPYABLE (MidiMap)
 };

@@ -33,6 +33,17 @@ VuroTorvellaProcessor::Values VuroTorvellaProcessor::currentValues() const
     return values;
 }
 
+VuroTorvellaProcessor::Values VuroTorvellaProcessor::recordedValues() const
+{
+    Values values;
+    for (int i = 0; i < numParams; ++i)
+    {
+        const float recorded = parameterHistory.recorded (i);
+        values[(size_t) i] = std::isnan (recorded) ? plainValue (i) : recorded;
+    }
+    return values;
+}
+
 void VuroTorvellaProcessor::flushParameterChanges()
 {
     // The parameter state would write these from its own timer, into whatever transaction is

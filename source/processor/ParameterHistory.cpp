@@ -36,7 +36,11 @@ public:
         return true;
     }
 
-    int getSizeInUnits() override { return (int) sizeof (*this); }
+    int getSizeInUnits() override
+    {
+        static_assert (sizeof (Change) <= unitsPerRecord);
+        return unitsPerRecord;
+    }
 
     ParameterHistory& history;
     const int index;
@@ -66,6 +70,11 @@ ParameterHistory::ParameterHistory (juce::AudioProcessorValueTreeState& stateToW
 ParameterHistory::~ParameterHistory()
 {
     state.state.removeListener (this);
+}
+
+float ParameterHistory::recorded (int index) const noexcept
+{
+    return index >= 0 && index < (int) known.size() ? known[(size_t) index] : kNothing;
 }
 
 //==============================================================================

@@ -24,7 +24,16 @@ class ParameterHistory : private juce::ValueTree::Listener
 {
 public:
     ParameterHistory (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undo);
+
+    /** What one record weighs in the undo manager's units: its size in bytes, as JUCE weighs
+        the records a value tree makes. */
+    static constexpr int unitsPerRecord = 32;
     ~ParameterHistory() override;
+
+    /** The plain value of parameter `index` as the history knows it: what the parameter state
+        last wrote into its tree. A change the state has not written yet is not in it. Not a
+        number for an index out of range or while the tree holds no value. */
+    float recorded (int index) const noexcept;
 
 private:
     class Change;

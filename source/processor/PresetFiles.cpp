@@ -4,6 +4,7 @@
 #include "params/MainRows.h"
 #include "platform/NumberText.h"
 #include "platform/SafeXml.h"
+#include "presets/UserPresets.h"
 #include "processor/ValuesString.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@
 
 std::optional<vuro::torvella::ParamSet> VuroTorvellaProcessor::filePresetValues (const juce::File& file) const
 {
-    const auto xml = vuro::xml::readFile (file);
+    const auto xml = vuro::xml::readFile (file, vuro::torvella::presets::kMaxPresetBytes);
     if (xml == nullptr)
         return std::nullopt;
 

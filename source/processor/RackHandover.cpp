@@ -32,14 +32,18 @@ void dropUnplayed (CompiledList& compiled, const vuro::tolvane::CompiledRack* ne
 
 void VuroTorvellaProcessor::publish()
 {
-    // Each wind's sample, through the cache: a file that cannot be read is cached as empty, and
-    // the built-in sample plays.
+    // Each wind's sample, through the cache: a file that cannot be read, or does not fit the
+    // samples' memory, is cached as empty, and the built-in sample plays. What no rack names
+    // any more is let go of first, so that it makes room for what this one reads.
+    samples.keepOnly (namedSamples());
+
     std::array<std::shared_ptr<const vuro::tolvane::SampleData>, vuro::tolvane::kNumLayers> layerSamples;
     for (size_t l = 0; l < layerSamples.size(); ++l)
         if (const auto& path = rack.patches[l].sample; path.isNotEmpty())
             layerSamples[l] = samples.get (path);
 
-    samples.keepOnly (namedSamples());
+    for (const auto& path : samples.takeRefusals())
+        tell (vuro::tooLargeLine (juce::File (path)));
 
     auto fresh = vuro::tolvane::compileRack (rack, layerSamples);
     const auto* offered = fresh.get();

@@ -1,7 +1,9 @@
 #include "processor/SampleCache.h"
 
+#include "platform/TextCase.h"
+
 #include <algorithm>
-#include <vector>
+#include <utility>
 
 namespace vuro
 {
@@ -9,12 +11,12 @@ namespace
 {
 size_t bytesOf (const std::shared_ptr<const tolvane::SampleData>& sample) noexcept
 {
-    return sample != nullptr ? sample->data.size() * sizeof (float) : 0;
+    return sample != nullptr ? tolvane::heldBytes (*sample) : 0;
 }
 } // namespace
 
 SampleCache::SampleCache (Loader loader)
-    : load (loader ? std::move (loader) : [] (const juce::String& path) { return tolvane::loadSample (juce::File (path)); })
+    : load (loader ? std::move (loader) : [] (const juce::String& path, size_t room) { return tolvane::readSample (juce::File (path), room); })
 {
 }
 
@@ -22,25 +24,78 @@ std::shared_ptr<const tolvane::SampleData> SampleCache::get (const juce::String&
 {
     auto found = entries.find (path);
     if (found == entries.end())
-        found = entries.emplace (path, Entry { load (path), 0 }).first;
+    {
+        auto result = readWithinBudget (path);
+        if (result.wantedRoom())
+            refusals.push_back (path);
+        found = entries.emplace (path, Entry { std::move (result.sample), 0, result.wantedRoom() }).first;
+    }
 
     found->second.lastUse = ++uses;
     return found->second.sample;
 }
 
-void SampleCache::put (const juce::String& path, std::shared_ptr<const tolvane::SampleData> sample)
+tolvane::SampleRead SampleCache::read (const juce::String& path)
 {
-    if (sample == nullptr)
-        return;
-    entries[path] = Entry { std::move (sample), ++uses };
+    auto result = readWithinBudget (path);
+    if (result.sample != nullptr)
+        entries[path] = Entry { result.sample, ++uses, false };
+    return result;
 }
 
-void SampleCache::keepOnly (const std::set<juce::String>& named)
+tolvane::SampleRead SampleCache::readWithinBudget (const juce::String& path)
+{
+    // The entry a reading replaces is let go of only once the new one is read: both are held
+    // meanwhile, and both are counted.
+    auto room = [this] { return kBudgetBytes - std::min (kBudgetBytes, bytes()); };
+
+    auto result = load (path, room());
+    if (result.wantedRoom() && makeRoom (result.neededBytes, path))
+        result = load (path, room());
+    return result;
+}
+
+bool SampleCache::makeRoom (size_t room, const juce::String& keep)
 {
     std::vector<std::map<juce::String, Entry>::iterator> spare;
     for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (named.count (it->first) == 0)
+        if (it->first != keep && isSpare (it->first) && it->second.sample != nullptr)
             spare.push_back (it);
+
+    auto fits = [room] (size_t held) { return kBudgetBytes - std::min (kBudgetBytes, held) >= room; };
+
+    // No spare goes for a reading that would not fit without all of them and more.
+    size_t held = bytes(), spareBytes = 0;
+    for (const auto& it : spare)
+        spareBytes += bytesOf (it->second.sample);
+    if (! fits (held - spareBytes))
+        return false;
+
+    std::sort (spare.begin(), spare.end(), [] (const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+    for (const auto& it : spare)
+    {
+        if (fits (held))
+            break;
+        held -= bytesOf (it->second.sample);
+        entries.erase (it);
+    }
+    return fits (held);
+}
+
+void SampleCache::keepOnly (const std::set<juce::String>& namedNow)
+{
+    named = namedNow;
+
+    std::vector<std::map<juce::String, Entry>::iterator> spare;
+    for (auto it = entries.begin(); it != entries.end();)
+    {
+        if (! isSpare (it->first))
+            ++it;
+        else if (it->second.refusedForRoom)
+            it = entries.erase (it);   // tried anew when named again: there may be room by then
+        else
+            spare.push_back (it++);
+    }
 
     // The most recently used spares stay, as many as the allowance holds.
     std::sort (spare.begin(), spare.end(), [] (const auto& a, const auto& b) { return a->second.lastUse > b->second.lastUse; });
@@ -61,9 +116,19 @@ void SampleCache::keepOnly (const std::set<juce::String>& named)
     }
 }
 
+bool SampleCache::isSpare (const juce::String& path) const
+{
+    return named.count (path) == 0;
+}
+
 bool SampleCache::holds (const juce::String& path) const
 {
     return entries.count (path) != 0;
+}
+
+std::vector<juce::String> SampleCache::takeRefusals()
+{
+    return std::exchange (refusals, {});
 }
 
 size_t SampleCache::bytes() const noexcept
@@ -72,5 +137,11 @@ size_t SampleCache::bytes() const noexcept
     for (const auto& [path, entry] : entries)
         total += bytesOf (entry.sample);
     return total;
+}
+
+juce::String tooLargeLine (const juce::File& file)
+{
+    return "SAMPLE  |  " + compat::shownName (file.getFileNameWithoutExtension()) + "  |  TOO LARGE FOR THE "
+         + juce::String ((int) (SampleCache::kBudgetBytes >> 20)) + " MB ALL SAMPLES SHARE";
 }
 } // namespace vuro

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace vuro
 {
@@ -20,31 +21,51 @@ namespace vuro
     entries no such rack names any more, least recently used first out, while their samples
     take at most kSpareBytes and they number at most kSpareEntries. An undo that brings back an
     older rack therefore usually finds its samples still read, and when it does not, reads the
-    file again. Message thread only. */
+    file again.
+
+    Memory: what its samples really hold (tolvane::heldBytes), with the decode of the next
+    one, stays within kBudgetBytes. A file is read with the room the budget leaves; when that
+    is too little, the spares are let go, least recently used first, until it is enough or
+    none is left. A file that still does not fit is refused before any of its decode is
+    allocated, and remembered as refused (like a file that cannot be read) while a rack names
+    it, so that it is neither read nor reported again at every edit; such a refusal is never
+    kept as a spare, so the path is tried anew once named again. Message thread only. */
 class SampleCache
 {
 public:
+    /** All the samples held, with the decode of the next one: room for four winds of a minute
+        at 192 kHz with spares besides, or one at 768 kHz. */
+    static constexpr size_t kBudgetBytes = (size_t) 256 << 20;
     static constexpr size_t kSpareBytes = (size_t) 64 << 20;
     static constexpr size_t kSpareEntries = 64;
 
-    using Loader = std::function<std::shared_ptr<const tolvane::SampleData> (const juce::String& path)>;
+    static_assert (tolvane::SampleLimits::maxSampleBytes <= kBudgetBytes, "any one sample fits an empty cache");
 
-    /** `loader` reads one path; by default tolvane::loadSample. */
+    /** Reads one path within the room given (in bytes). */
+    using Loader = std::function<tolvane::SampleRead (const juce::String& path, size_t roomBytes)>;
+
+    /** `loader` reads one path; by default tolvane::readSample. */
     explicit SampleCache (Loader loader = {});
 
     /** The sample of `path`: from the cache, or read now and kept. Null for a path that cannot
-        be read. */
+        be read or does not fit the budget. */
     std::shared_ptr<const tolvane::SampleData> get (const juce::String& path);
 
-    /** Makes `sample` the entry of `path`, in place of any entry it had (a sample read anew
-        from the same file replaces the older reading). A null sample changes nothing. */
-    void put (const juce::String& path, std::shared_ptr<const tolvane::SampleData> sample);
+    /** Reads `path` anew, within the budget, and makes what it read the entry of `path` in
+        place of any it had (a sample read anew from the same file replaces the older
+        reading). A path that cannot be read, or does not fit, leaves the cache as it was. */
+    tolvane::SampleRead read (const juce::String& path);
 
-    /** Lets go of entries that no path of `named` names, beyond the spare allowance above. */
+    /** Lets go of entries that no path of `named` names, beyond the spare allowance above;
+        `named` is what is held from now on, the rest is spare. */
     void keepOnly (const std::set<juce::String>& named);
 
     /** Whether `path` has an entry. */
     bool holds (const juce::String& path) const;
+
+    /** The paths `get` refused for want of room since the last call, each once, in the order
+        refused. */
+    std::vector<juce::String> takeRefusals();
 
     /** The number of entries, and the bytes of sample data held by the cache's entries. */
     size_t size() const noexcept { return entries.size(); }
@@ -55,10 +76,27 @@ private:
     {
         std::shared_ptr<const tolvane::SampleData> sample;
         std::uint64_t lastUse = 0;
+        bool refusedForRoom = false;
     };
+
+    /** Reads `path` with the room the budget leaves, letting spares go when that is too little
+        (never the entry of `path` itself, which the reading replaces). */
+    tolvane::SampleRead readWithinBudget (const juce::String& path);
+
+    /** Lets go of spares, least recently used first, until `room` bytes are free or none is
+        left; never the entry of `keep`. True when the room is there. */
+    bool makeRoom (size_t room, const juce::String& keep);
+
+    bool isSpare (const juce::String& path) const;
 
     Loader load;
     std::map<juce::String, Entry> entries;
+    std::set<juce::String> named;
+    std::vector<juce::String> refusals;
     std::uint64_t uses = 0;
 };
+
+/** The status line of a sample file refused for want of room:
+    "SAMPLE  |  NAME  |  TOO LARGE FOR THE 256 MB ALL SAMPLES SHARE". */
+juce::String tooLargeLine (const juce::File& file);
 } // namespace vuro

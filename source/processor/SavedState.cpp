@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "platform/SafeXml.h"
 #include "platform/TreeProperties.h"
+#include "platform/XmlWriter.h"
 #include "processor/MidiMap.h"
 #include "processor/ValuesString.h"
 #include "rack/RackTree.h"
@@ -209,24 +210,50 @@ void VuroTorvellaProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
     tree.appendChild (balunda, nullptr);
 
-    if (const auto xml = tree.createXml())
-        vuro::xml::toBinary (*xml, destData);
+    const auto xml = tree.createXml();
+    if (xml != nullptr && vuro::xml::toBinary (*xml, destData, maxStateBytes))
+    {
+        lastFittingState = destData;
+        return;
+    }
+
+    // The next start would refuse this state and begin with INIT: the last one that fitted is
+    // kept in its place.
+    destData = lastFittingState;
+    tell ("STATE  |  THE SOUND IS TOO LARGE TO SAVE  |  "
+          + juce::String (lastFittingState.isEmpty() ? "NOTHING IS SAVED" : "THE LAST ONE SAVED IS KEPT"));
 }
 
 //==============================================================================
+namespace
+{
+/** The state block's XML, when it is one the processor takes: only the program's own state, or
+    a state of the layer product (which can carry MIDI settings, a MIDI map and shores); null
+    for any other, which changes nothing at all. */
+std::unique_ptr<juce::XmlElement> readState (const void* data, size_t sizeInBytes)
+{
+    auto xml = vuro::xml::parseBinary (data, sizeInBytes, VuroTorvellaProcessor::maxStateBytes);
+    // The tag compared with its letter case, as the tree's type is (XmlElement::hasTagName
+    // ignores it).
+    if (xml == nullptr || ! (xml->getTagName() == kRoot.toString() || xml->getTagName() == kLayerRoot.toString()))
+        return nullptr;
+    return xml;
+}
+} // namespace
+
+bool VuroTorvellaProcessor::takesState (const void* data, size_t sizeInBytes)
+{
+    return readState (data, sizeInBytes) != nullptr;
+}
+
 void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = vuro::xml::parseBinary (data, (size_t) juce::jmax (0, sizeInBytes));
+    const auto xml = readState (data, (size_t) juce::jmax (0, sizeInBytes));
     if (xml == nullptr)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
-
-    // Only the program's own state, or a state of the layer product (which can carry MIDI
-    // settings, a MIDI map and shores), is taken; any other tree changes nothing at all.
     const bool ownState = tree.hasType (kRoot);
-    if (! ownState && ! tree.hasType (kLayerRoot))
-        return;
 
     const auto midiMapTree = takeOut (tree, kMidiMap);
     const auto settings = takeOut (tree, kMidiSettings);
@@ -244,6 +271,8 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (ownState)
     {
+        lastFittingState.replaceAll (data, (size_t) sizeInBytes);
+
         // The tree is this load's own, made from the text just read: it is changed in place.
         auto copy = tree;
         const auto rackTree = takeOut (copy, kRack);

@@ -15,7 +15,7 @@ bool VuroTorvellaProcessor::loadPresetFile (const juce::File& file)
         return false;
 
     // The rack comes from a second reading of the same file, which may have changed since.
-    const auto xml = vuro::xml::readFile (file);
+    const auto xml = vuro::xml::readFile (file, vuro::torvella::presets::kMaxPresetBytes);
     if (xml == nullptr)
         return false;
     const auto state = juce::ValueTree::fromXml (*xml);

@@ -4,14 +4,26 @@
 #include "params/Destinations.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "platform/TextCase.h"
 #include "presets/UserPresets.h"
 #include "processor/MidiMap.h"
 #include "processor/ParameterLayout.h"
+
+#include <utility>
 
 namespace
 {
 constexpr int kFirstWindRow = vuro::torvella::row::firstWind;
 constexpr int kLastWindRow = vuro::torvella::row::lastRow;   // the winds with their macros and morph sources
+
+/** What the status line says of a refused "MIDI Map.xml". */
+juce::String refusedMapNotice (const vuro::MidiMap& map, const vuro::MidiMap::Loaded& loaded)
+{
+    const auto name = vuro::compat::upperCase (map.defaultFile().getFileName());
+    if (loaded.setAside == juce::File())
+        return "MIDI  |  " + name + " COULD NOT BE READ  |  IT IS LEFT AS IT IS AND NEW LINKS ARE NOT SAVED";
+    return "MIDI  |  " + name + " COULD NOT BE READ  |  IT IS KEPT AS " + vuro::compat::upperCase (loaded.setAside.getFileName());
+}
 } // namespace
 
 //==============================================================================
@@ -52,7 +64,8 @@ VuroTorvellaProcessor::VuroTorvellaProcessor()
         std::vector<juce::RangedAudioParameter*> midiTargets (params.begin(), params.end());
         midiTargets.insert (midiTargets.end(), pad->axes.begin(), pad->axes.end());
         midiMap = std::make_unique<vuro::MidiMap> (std::move (midiTargets), "VURO TORVELLA");
-        midiMap->loadDefault();
+        if (const auto loaded = midiMap->loadDefault(); loaded.refused)
+            tell (refusedMapNotice (*midiMap, loaded));
     }
 
     // The wind rows that the main voice's modulation destinations move, in destination order.
@@ -139,6 +152,33 @@ void VuroTorvellaProcessor::timerCallback()
     recordTick();
     pruneCompiled();
     pad->poll();   // a MIDI controller may have moved an axis while the pad's timer slept
+}
+
+void VuroTorvellaProcessor::tell (const juce::String& text)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+        return;
+
+    if (onNotice)
+    {
+        onNotice (text);
+        return;
+    }
+
+    waitingNotices.push_back (text);
+    while (waitingNotices.size() > kWaitingNotices)
+        waitingNotices.pop_front();
+}
+
+juce::String VuroTorvellaProcessor::takeWaitingNotice()
+{
+    if (waitingNotices.empty())
+        return {};
+
+    auto text = std::move (waitingNotices.front());
+    waitingNotices.pop_front();
+    return text;
 }
 
 //==============================================================================

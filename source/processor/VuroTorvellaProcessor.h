@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "pad/Engine.h"
 #include "params/ParamSpec.h"
+#include "platform/SafeXml.h"
 #include "processor/Ferry.h"
 #include "processor/ParameterChanges.h"
 #include "processor/ParameterHistory.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +50,11 @@ public:
     static constexpr int numVariations = 8;
     static constexpr int numShores = vuro::balunda::Ferry::numShores;
     static constexpr int timerIntervalMs = 33;
+
+    /** Largest XML text of a saved state, written or read: a state whose text would be larger is
+        never written (the last one within it is handed out instead, and the status line says
+        so), and a block holding a larger one is never read. */
+    static constexpr size_t maxStateBytes = vuro::xml::kMaxBytes;
 
     using Values = std::array<float, numParams>;
 
@@ -93,8 +100,16 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
+    /** The saved state (see SavedState.cpp). When its text would be over `maxStateBytes` or
+        break another limit of the reader, the last state that fitted is handed out again (an
+        empty block when there was none) and the status line says so: a state the next start
+        refuses would lose the sound. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Whether `setStateInformation` takes this block (the safe reader accepts it and its root
+        is a state's); one it refuses changes nothing, and the caller may keep it aside. */
+    static bool takesState (const void* data, size_t sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Every 33 ms on the message thread: the MIDI map's messages, lane recording, the
@@ -113,10 +128,11 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     /** Compiles the current rack and offers it to the audio thread; frees, under the rack lock,
-        every compiled rack that is neither played nor the new one. Sample files named by the
-        rack are read through the sample cache, which then lets go of what no rack the
-        processor holds names any more, beyond its spare allowance. Message thread. Does not
-        call `onRackChanged`. */
+        every compiled rack that is neither played nor the new one. The sample cache first lets
+        go of what no rack the processor holds names any more, beyond its spare allowance; then
+        sample files named by the rack are read through it, and each it refused for want of
+        memory is told (`tell`, "SAMPLE  |  NAME  |  TOO LARGE ..."). Message thread. Does
+        not call `onRackChanged`. */
     void publish();
 
     /** Frees the compiled racks that are neither played nor the newest. Takes no lock while at
@@ -194,6 +210,11 @@ public:
 
     /** The plain value of every main row now, read from the parameters. */
     Values currentValues() const;
+
+    /** The plain value of every main row as the undo history knows it: a change the parameter
+        state has not yet written into its tree (so into a step) is not in it. A row the tree
+        holds no value for reads its parameter. */
+    Values recordedValues() const;
 
     /** Sets main row `index` (0..614, not checked) to the plain `value` inside one change
         gesture, even when it already has that value; a non-finite value changes nothing.
@@ -344,7 +365,30 @@ public:
     std::function<void()> onRackChanged;
     std::function<void (const juce::String&)> onNotice;
 
-    juce::UndoManager undoManager { 30000, 50 };
+    /** Says `text` on the editor's status line through `onNotice`; while no editor listens (at
+        start-up, before the window opens) the texts wait, oldest first, for the next editor to
+        take them one at a time (at most kWaitingNotices, the latest kept). Message thread;
+        said from any other thread, the text is dropped. */
+    void tell (const juce::String& text);
+
+    /** The oldest text told while no editor listened, taken once (empty when there is none). */
+    juce::String takeWaitingNotice();
+
+    static constexpr size_t kWaitingNotices = 4;
+
+    /** The undo history's limit. JUCE drops the oldest whole steps while the history holds more
+        than `undoUnits` units and more than `undoMinimumSteps` steps, so after every step it
+        holds at most `undoUnits` units, or else only its newest `undoMinimumSteps` steps. Those
+        are bounded too: a step holds at most one record per parameter (the parameter history
+        keeps each parameter's first and latest value in the open step, 32 units), beside the
+        few records of the step's own (rack, variations, held sound, shores: 10 units each; the
+        pad's settings when a template is applied). At most, then, 50 steps of 619 parameters:
+        about a million units, under 2 MB. The figure a long session shows follows what its
+        newest 50 steps moved: it grows as more rows move between two steps, not with time. */
+    static constexpr int undoUnits = 30000;
+    static constexpr int undoMinimumSteps = 50;
+
+    juce::UndoManager undoManager { undoUnits, undoMinimumSteps };
     juce::AudioProcessorValueTreeState apvts;                // keeps no undo records itself:
     vuro::ParameterHistory parameterHistory { apvts, undoManager };   // they are kept here
 
@@ -421,6 +465,7 @@ public:
     std::array<std::optional<Shore>, numShores> shores;
     Values knobsNorm {};                                     // audio
     Values ferryMain {};                                     // audio
+    vuro::balunda::BlockGlide ferryGlide;                    // audio
 
     Held held;
     std::optional<Values> preRollValues;
@@ -442,6 +487,12 @@ public:
     bool rollRequested = false;
 
 private:
+    std::deque<juce::String> waitingNotices;
+
+    /** The last state block that was within `maxStateBytes`, written or taken: handed out again
+        when the state of the moment is too large to be read back. */
+    juce::MemoryBlock lastFittingState;
+
     /** The plain value main row `index` stands at, from its parameter's 0..1 value. */
     float plainValue (int index) const;
 

@@ -150,8 +150,9 @@ float safe (float x) noexcept
     return std::isfinite (x) ? x : 0.0f;
 }
 
-/** Decodes at most 60 seconds from `source` into a mono sample named `name`. */
-std::shared_ptr<const SampleData> decode (Source& source, const juce::String& name)
+/** Decodes at most 60 seconds from `source` into a mono sample named `name`, within
+    `roomBytes`. */
+SampleRead decode (Source& source, const juce::String& name, size_t roomBytes)
 {
     if (! isReadableContainer (source))
         return {};
@@ -172,15 +173,22 @@ std::shared_ptr<const SampleData> decode (Source& source, const juce::String& na
     if (frames < SampleLimits::minFrames)
         return {};
 
+    // The whole of what the decode will allocate, before any of it is: the record, the kept
+    // frames and the scratch buffer of every channel. The figures are bounded above (60 s at
+    // 768 kHz, 64 channels), so no product overflows.
+    const auto chunk = std::min ((sf_count_t) SampleLimits::framesPerRead, frames);
+    const size_t needed = sizeof (SampleData) + ((size_t) frames + (size_t) (chunk * channels)) * sizeof (float);
+    if (needed > roomBytes)
+        return { nullptr, needed };
+
     auto sample = std::make_shared<SampleData>();
     sample->sampleRate = rate;
     sample->root = 60.0f;
     sample->name = name;
     sample->data.reserve ((size_t) frames);
 
-    // Read in chunks through a small scratch buffer and mix down as we go, so that memory is
+    // Read in chunks through the scratch buffer and mix down as we go, so that memory is
     // bounded by the result. A damaged file may stop decoding early: what was read stays.
-    constexpr sf_count_t chunk = 4096;
     std::vector<float> scratch ((size_t) (chunk * channels));
     const float share = 1.0f / (float) channels;
 
@@ -190,18 +198,25 @@ std::shared_ptr<const SampleData> decode (Source& source, const juce::String& na
         if (got <= 0)
             break;
 
+        // Each frame is mixed into the scratch's front, where no frame still to be read lies,
+        // and the chunk goes into the reserved room at once.
         for (sf_count_t i = 0; i < got; ++i)
         {
             float frame = 0.0f;
             for (int c = 0; c < channels; ++c)
                 frame += safe (scratch[(size_t) (i * channels + c)]) * share;
-            sample->data.push_back (frame);
+            scratch[(size_t) i] = frame;
         }
+        sample->data.insert (sample->data.end(), scratch.begin(), scratch.begin() + got);
         done += got;
     }
 
     if ((sf_count_t) sample->data.size() < SampleLimits::minFrames)
         return {};
+
+    // A header that claimed more than the file holds leaves room unused: it is given back.
+    if (sample->data.size() < sample->data.capacity())
+        sample->data.shrink_to_fit();
 
     float peak = 0.000001f;
     for (const float x : sample->data)
@@ -212,11 +227,16 @@ std::shared_ptr<const SampleData> decode (Source& source, const juce::String& na
         for (auto& x : sample->data)
             x /= peak;
 
-    return sample;
+    return { std::move (sample), 0 };
 }
 } // namespace
 
-std::shared_ptr<const SampleData> loadSample (const juce::File& file)
+size_t heldBytes (const SampleData& sample) noexcept
+{
+    return sizeof (SampleData) + sample.data.capacity() * sizeof (float);
+}
+
+SampleRead readSample (const juce::File& file, size_t roomBytes)
 {
     const files::RegularFile in (file);
     if (! in.isOpen())
@@ -225,7 +245,12 @@ std::shared_ptr<const SampleData> loadSample (const juce::File& file)
     Source source;
     source.file = &in;
     source.length = (sf_count_t) in.size();
-    return decode (source, file.getFileNameWithoutExtension());
+    return decode (source, file.getFileNameWithoutExtension(), roomBytes);
+}
+
+std::shared_ptr<const SampleData> loadSample (const juce::File& file)
+{
+    return readSample (file, SampleLimits::maxSampleBytes).sample;
 }
 
 std::shared_ptr<const SampleData> decodeSample (const void* data, size_t sizeInBytes, const juce::String& name)
@@ -236,7 +261,7 @@ std::shared_ptr<const SampleData> decodeSample (const void* data, size_t sizeInB
     Source source;
     source.memory = static_cast<const char*> (data);
     source.length = (sf_count_t) sizeInBytes;
-    return decode (source, name);
+    return decode (source, name, SampleLimits::maxSampleBytes).sample;
 }
 
 std::shared_ptr<const SampleData> getBuiltInSnow()

@@ -560,7 +560,7 @@ TEST (Engine, ProcessPlaysTheBlockEventsAndStops)
     engine->process (values, buffer, midi, Transport {});
 
     // HOLD's own note first (nothing was held), then the three events inside the block.
-    EXPECT_EQ (engine->noteOnCount.load(), 3u);
+    EXPECT_EQ (engine->noteOnCount.load(), 4u);
     EXPECT_EQ (engine->voices[0].note, 36);
     EXPECT_EQ (engine->voices[1].note, 60);
     EXPECT_EQ (engine->voices[2].note, 62);

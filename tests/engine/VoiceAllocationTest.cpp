@@ -24,7 +24,7 @@ struct Rig
 {
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     ParamSet values {};
-    int presses = 0;
+    int notesStarted = 0;   // keys struck and HOLD's own notes
 
     Rig (int mode, int unison)
     {
@@ -35,6 +35,13 @@ struct Rig
     }
 
     Engine& e() { return *engine; }
+
+    bool holdOn() const { return values[row::hold] > 0.5f; }
+
+    bool anyGated() const
+    {
+        return std::any_of (std::begin (engine->voices), std::end (engine->voices), [] (const auto& v) { return v.active && v.gate; });
+    }
 
     void block()
     {
@@ -66,7 +73,7 @@ struct Rig
             {
                 const bool silent = t.find ("@0") != std::string::npos;
                 engine->noteOn (std::stoi (t.substr (1)), silent ? 0.0f : 0.8f);
-                presses += silent ? 0 : 1;
+                notesStarted += silent ? 0 : 1;
             }
             else if (t[0] == '-')
                 engine->noteOff (std::stoi (t.substr (1)));
@@ -76,19 +83,20 @@ struct Rig
                 engine->sustainPedal (0);
             else if (t == "H+" || t == "H-")
             {
+                // HOLD turned on over silence plays its own note.
+                notesStarted += t == "H+" && ! holdOn() && ! anyGated() ? 1 : 0;
                 values[row::hold] = t == "H+" ? 1.0f : 0.0f;
                 block();
             }
             else if (t == "X")
                 engine->allNotesOff();
-            else if (t[0] == 'V')
+            else if (t[0] == 'V' || t[0] == 'U')
             {
-                values[row::voiceMode] = (float) std::stoi (t.substr (1));
-                block();
-            }
-            else if (t[0] == 'U')
-            {
-                values[row::unison] = (float) std::stoi (t.substr (1));
+                // A new layout lets every voice go; HOLD, when on, starts its note again.
+                auto& setting = values[t[0] == 'V' ? row::voiceMode : row::unison];
+                const auto before = setting;
+                setting = (float) std::stoi (t.substr (1));
+                notesStarted += setting != before && holdOn() ? 1 : 0;
                 block();
             }
             else if (t == "~")
@@ -235,6 +243,14 @@ TEST (VoiceAllocation, CasesOverEveryMode)
         { "mono to poly", 0, 1, "+60 +64 V3 -64", "0:64r", "" },
         { "unison change", 7, 2, "+60 U3", "0-7:60r", "" },
         { "same setting again", 3, 1, "+60 V3 U1", "0:60g", "" },
+
+        // HOLD's note goes with the rest, and starts again on the new layout.
+        { "voices change under hold", 3, 1, "H+ V0", "0:36g", "36" },
+        { "unison change under hold", 7, 2, "H+ U3", "0-7:36g", "36" },
+        { "poly to unison under hold", 3, 1, "H+ V7", "0-7:36g", "36" },
+        { "a lifted key under hold gives way", 3, 1, "+60 H+ -60 V4", "0:60r 1:36g", "" },
+        { "hold off after the change lets go", 3, 1, "H+ V0 H-", "0:36r", "" },
+        { "same setting under hold", 3, 1, "H+ V3", "0:36g", "" },
     };
 
     for (const auto& c : cases)
@@ -248,7 +264,7 @@ TEST (VoiceAllocation, CasesOverEveryMode)
         View view;
         rig.e().copyView (view);
         EXPECT_EQ (view.gatedVoices, rig.gatedVoices());
-        EXPECT_EQ (view.noteOnCount, (std::uint64_t) rig.presses);
+        EXPECT_EQ (view.noteOnCount, (std::uint64_t) rig.notesStarted);
     }
 }
 
@@ -739,8 +755,8 @@ TEST (VoiceAllocation, RecordingQueueCrossesThreads)
         ASSERT_FLOAT_EQ (received[(size_t) i + 1].value, (float) (i % 25) / 24.0f) << i;
 }
 
-// HOLD's own note is no key: the note counter and an armed lane do not see it.
-TEST (VoiceAllocation, HoldNoteIsNeitherCountedNorRecorded)
+// HOLD's own note counts as a note played, but it is no key: an armed lane does not see it.
+TEST (VoiceAllocation, HoldNoteIsCountedButNotRecorded)
 {
     Rig rig (3, 1);
     rig.values[row::laneDest (0)] = 1.0f;   // PITCH
@@ -749,14 +765,14 @@ TEST (VoiceAllocation, HoldNoteIsNeitherCountedNorRecorded)
 
     rig.play ("H+");
     EXPECT_EQ (rig.voices(), "0:36g");
-    EXPECT_EQ (rig.e().noteOnCount.load(), 0u);
+    EXPECT_EQ (rig.e().noteOnCount.load(), 1u);
     EXPECT_TRUE (drain (rig.e()).empty());
     EXPECT_EQ (rig.e().recFirstNote.load(), -1);
     EXPECT_FALSE (rig.e().keyDown[36]);
 
     View view;
     rig.e().copyView (view);
-    EXPECT_EQ (view.noteOnCount, 0u);
+    EXPECT_EQ (view.noteOnCount, 1u);
     EXPECT_EQ (view.gatedVoices, 1);
 
     // A real key afterwards is the first recorded one.
@@ -764,7 +780,7 @@ TEST (VoiceAllocation, HoldNoteIsNeitherCountedNorRecorded)
     const auto events = drain (rig.e());
     ASSERT_EQ (events.size(), 1u);
     EXPECT_EQ (rig.e().recFirstNote.load(), 48);
-    EXPECT_EQ (rig.e().noteOnCount.load(), 1u);
+    EXPECT_EQ (rig.e().noteOnCount.load(), 2u);
 }
 
 TEST (VoiceAllocation, MidiMessagesReachTheKeyboard)

@@ -11,9 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& map = *processor.midiMap;
 
     const auto file = map.defaultFile();
+    file.getParentDirectory().deleteRecursively();   // with whatever an earlier input set aside
     file.getParentDirectory().createDirectory();
     file.replaceWithData (data, size);
-    map.loadDefault();
+    const auto loaded = map.loadDefault();
+    vt::fuzz::require (loaded.refused != file.existsAsFile() || size == 0, "a refused file is set aside, an accepted one stays");
 
     for (const auto& link : map.getLinks())
         vt::fuzz::require (link.channel >= 1 && link.channel <= 16 && link.cc >= 0 && link.cc <= 127 && link.target >= 0,
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // What was read writes back and reads the same.
     const auto links = map.getLinks();
-    map.fromTree (map.toTree(), false);
-    vt::fuzz::require (map.getLinks() == links, "the map's own tree reads back the same");
+    vt::fuzz::require (map.saveDefault(), "the map's file is written");
+    vuro::MidiMap again (map.targets, map.folder);
+    vt::fuzz::require (! again.loadDefault().refused && again.getLinks() == links, "the map's own file reads back the same");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "pad/TemplateFile.h"
+#include "support/SameXml.h"
 
 // "Pad Templates.xml", read each time the templates menu opens.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -9,13 +10,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto file = vt::fuzz::fileOf (data, size, "Pad Templates.xml");
     const auto content = vuro::pad::readTemplateFile (file);
+    if (content.setAside != juce::File())
+        content.setAside.deleteFile();
 
     // What was read writes back and reads the same.
     if (content.state == vuro::pad::TemplateFileContent::State::read)
     {
-        const auto xml = vuro::pad::templatesToXml (content.templates);
-        const auto back = vuro::pad::templatesFromXml (*xml);
-        vt::fuzz::require (back.size() == content.templates.size(), "templates read back");
+        const auto written = file.getSiblingFile ("written.xml");
+        if (vuro::pad::writeTemplateFile (written, content.templates))
+        {
+            const auto back = vuro::pad::readTemplateFile (written);
+            vt::fuzz::require (back.state == vuro::pad::TemplateFileContent::State::read
+                                   && vt::test::firstXmlDifference (*vuro::pad::templatesToXml (content.templates),
+                                                                    *vuro::pad::templatesToXml (back.templates))
+                                          .empty(),
+                               "written templates read back the same");
+        }
     }
     return 0;
 }

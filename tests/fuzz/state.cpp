@@ -23,9 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (auto* parameter : processor.getParameters())
         vt::fuzz::require (std::isfinite (parameter->getValue()), "every parameter finite after a load");
 
-    // What was loaded saves again, and what is saved is a state the reader takes.
+    // What was loaded saves again, what is saved is a state the reader takes, and that state
+    // loaded saves the very same bytes.
     juce::MemoryBlock again;
     processor.getStateInformation (again);
     vt::fuzz::require (vuro::xml::parseBinary (again.getData(), again.getSize()) != nullptr, "a saved state reads back");
+
+    processor.setStateInformation (again.getData(), (int) again.getSize());
+    juce::MemoryBlock twice;
+    processor.getStateInformation (twice);
+    vt::fuzz::require (twice == again, "a saved state read back saves the same");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "pad/TemplateFile.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
+#include "support/Watchdog.h"
 
 #include <sys/stat.h>
 
@@ -27,6 +28,24 @@ protected:
         t.c = { "", "bits", "fbDamp", "cutoff" };
         t.d = { true, false, false, true };
         return t;
+    }
+
+    /** `count` templates as a user saves them: a name, real targets in every slot. */
+    static std::vector<Template> realistic (int count)
+    {
+        std::vector<Template> list;
+        list.reserve ((size_t) count);
+        for (int i = 0; i < count; ++i)
+        {
+            Template t;
+            t.name = "MY PAD " + juce::String (i);
+            t.corners = i % 2 == 0;
+            t.t = { "cutoff", "resonance", "heat", "l1Level" };
+            t.c = { "fbDamp", "bits", "l2Cutoff", "l1Pan" };
+            t.d = { true, false, false, true };
+            list.push_back (t);
+        }
+        return list;
     }
 
     std::vector<juce::String> names()
@@ -193,8 +212,10 @@ TEST_F (TemplateFile, AFailedWriteIsReportedAndThePadNamesNothing)
     EXPECT_EQ (file().getParentDirectory().loadFileAsString(), "not a folder");
 }
 
-TEST_F (TemplateFile, AFileThatCannotBeReadIsNeverWrittenOver)
+TEST_F (TemplateFile, ARefusedFileIsSetAsideWholeBeforeANewOneIsWritten)
 {
+    auto bytesOf = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+
     juce::MemoryBlock junk (4096);
     juce::Random random (7);
     for (size_t i = 0; i < junk.getSize(); ++i)
@@ -206,57 +227,112 @@ TEST_F (TemplateFile, AFileThatCannotBeReadIsNeverWrittenOver)
     while (big.getDataSize() <= vuro::pad::kMaxTemplateFileBytes)
         big << one;
     big << "</PADTEMPLATES>";
-    const auto huge = big.toString();
 
     const struct
     {
         const char* what;
-        juce::String text;
-    } texts[] = {
-        { "doctype", "<?xml version=\"1.0\"?><!DOCTYPE PADTEMPLATES SYSTEM \"/dev/zero\"><PADTEMPLATES><TEMPLATE name=\"A\"/></PADTEMPLATES>" },
-        { "entity bomb",
-          "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
-          "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]><PADTEMPLATES><TEMPLATE name=\"&lol3;\"/></PADTEMPLATES>" },
-        { "huge", huge },
-        { "cut short", "<PADTEMPLATES><TEMPLATE name=\"A\"/><TEMPL" },
-        { "blanks only", "  \n" },
-    };
-
-    auto checkLeftAlone = [this] (const char* what, const juce::MemoryBlock& before) {
-        SCOPED_TRACE (what);
-        const auto name = engine->templateName();
-        EXPECT_EQ (vuro::pad::readTemplateFile (file()).state, vuro::pad::TemplateFileContent::State::unreadable);
-        EXPECT_TRUE (engine->userTemplates().empty());
-        EXPECT_EQ (engine->saveUserTemplate ("MINE"), Engine::FileResult::unreadable);
-        EXPECT_EQ (engine->deleteUserTemplate ("A"), Engine::FileResult::unreadable);
-        EXPECT_EQ (engine->writeUserTemplates ({ sample ("X", false) }), Engine::FileResult::unreadable);
-        EXPECT_EQ (engine->templateName(), name);
-        juce::MemoryBlock after;
-        file().loadFileAsData (after);
-        EXPECT_TRUE (after == before);
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "doctype", bytesOf ("<?xml version=\"1.0\"?><!DOCTYPE PADTEMPLATES SYSTEM \"/dev/zero\"><PADTEMPLATES><TEMPLATE name=\"A\"/></PADTEMPLATES>") },
+        { "entity bomb", bytesOf ("<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+                                  "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]><PADTEMPLATES><TEMPLATE name=\"&lol3;\"/></PADTEMPLATES>") },
+        { "huge", bytesOf (big.toString()) },
+        { "more templates than a file may hold",
+          bytesOf ("<PADTEMPLATES>" + juce::String::repeatedString ("<T/>", vuro::pad::kMaxTemplates + 1) + "</PADTEMPLATES>") },
+        { "cut short", bytesOf ("<PADTEMPLATES><TEMPLATE name=\"A\"/><TEMPL") },
+        { "a stylesheet line", bytesOf ("<?xml-stylesheet href=\"a.xsl\"?><PADTEMPLATES><TEMPLATE name=\"A\"/></PADTEMPLATES>") },
+        { "blanks only", bytesOf ("  \n") },
+        { "binary junk", junk },
     };
 
     ASSERT_TRUE (file().getParentDirectory().createDirectory());
-    for (const auto& c : texts)
+    juce::Array<juce::File> asides;
+    for (const auto& c : cases)
     {
-        ASSERT_TRUE (file().replaceWithText (c.text, false, false, nullptr));
-        juce::MemoryBlock before;
-        file().loadFileAsData (before);
-        checkLeftAlone (c.what, before);
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        // The menu's reading moves the file aside whole, never over an earlier one.
+        const auto content = engine->readUserTemplates();
+        EXPECT_TRUE (content.templates.empty());
+        EXPECT_TRUE (content.safeToReplace());
+        EXPECT_FALSE (file().exists());
+        ASSERT_TRUE (content.setAside.existsAsFile());
+        EXPECT_TRUE (content.setAside.getFileName().startsWith ("Pad Templates.xml.refused")) << content.setAside.getFileName();
+        EXPECT_FALSE (asides.contains (content.setAside));
+        asides.add (content.setAside);
+
+        // A save then starts a new file.
+        EXPECT_EQ (engine->saveUserTemplate ("MINE"), Engine::FileResult::written);
+        EXPECT_EQ (names(), (std::vector<juce::String> { "MINE" }));
+    }
+    for (int i = 0; i < asides.size(); ++i)
+    {
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (asides[i].loadFileAsData (kept));
+        EXPECT_TRUE (kept == cases[i].bytes) << cases[i].what;
     }
 
-    ASSERT_TRUE (file().replaceWithData (junk.getData(), junk.getSize()));
-    checkLeftAlone ("binary junk", junk);
+    // Refused on the save's own reading: the save goes ahead and says where the file went.
+    ASSERT_TRUE (file().replaceWithText ("<PADTEMPLATES><TEMPL"));
+    const auto change = engine->saveUserTemplate ("AFTER");
+    EXPECT_EQ (change, Engine::FileResult::written);
+    EXPECT_EQ (change.setAside.loadFileAsString(), "<PADTEMPLATES><TEMPL");
+    EXPECT_EQ (names(), (std::vector<juce::String> { "AFTER" }));
 
-    // Not a regular file at all: a FIFO (opening it would block) and a folder.
+    // Not a regular file at all: a FIFO (opening it would block) goes aside too.
     ASSERT_TRUE (file().deleteFile());
     ASSERT_EQ (mkfifo (file().getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_EQ (engine->saveUserTemplate ("MINE"), Engine::FileResult::unreadable);
-    EXPECT_FALSE (vuro::files::isRegularFile (file()));
-    ASSERT_TRUE (file().deleteFile());
+    const auto fifo = engine->saveUserTemplate ("MINE");
+    EXPECT_EQ (fifo, Engine::FileResult::written);
+    EXPECT_FALSE (vuro::files::isRegularFile (fifo.setAside));
+    EXPECT_TRUE (vuro::files::isRegularFile (file()));
+}
+
+TEST_F (TemplateFile, AFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    // A folder where the file should be cannot go aside: nothing writes over it.
     ASSERT_TRUE (file().createDirectory());
+    const auto name = engine->templateName();
+    EXPECT_EQ (engine->readUserTemplates().state, vuro::pad::TemplateFileContent::State::unreadable);
+    EXPECT_TRUE (engine->userTemplates().empty());
     EXPECT_EQ (engine->saveUserTemplate ("MINE"), Engine::FileResult::unreadable);
+    EXPECT_EQ (engine->deleteUserTemplate ("A"), Engine::FileResult::unreadable);
+    EXPECT_EQ (engine->writeUserTemplates ({ sample ("X", false) }), Engine::FileResult::unreadable);
+    EXPECT_EQ (engine->templateName(), name);
     EXPECT_TRUE (file().isDirectory());
+}
+
+TEST_F (TemplateFile, ASaveThatWouldPassTheReadCapIsRefusedAndTheFileKept)
+{
+    const vt::test::Watchdog watchdog ("template saves", std::chrono::seconds (60));
+    const auto before = realistic (100);
+    ASSERT_EQ (engine->writeUserTemplates (before), Engine::FileResult::written);
+    const auto bytes = file().loadFileAsString();
+
+    // 6,277 realistic templates pass 1 MiB; 50,000 take far more, and as many entries as no
+    // file may hold. Each is refused, quickly, and the templates saved before stay readable.
+    for (const int count : { 6277, 50000 })
+    {
+        SCOPED_TRACE (count);
+        EXPECT_EQ (engine->writeUserTemplates (realistic (count)), Engine::FileResult::tooLarge);
+        EXPECT_EQ (file().loadFileAsString(), bytes);
+        EXPECT_EQ (engine->userTemplates(), before);
+    }
+}
+
+TEST_F (TemplateFile, AsManyTemplatesAsAFileMayHoldAreReadAndWrittenBack)
+{
+    const vt::test::Watchdog watchdog ("the most templates", std::chrono::seconds (60));
+    std::vector<Template> most ((size_t) vuro::pad::kMaxTemplates);
+    ASSERT_EQ (vuro::pad::writeTemplateFile (file(), most), vuro::xml::Outcome::written);
+    EXPECT_LE ((juce::int64) file().getSize(), (juce::int64) vuro::pad::kMaxTemplateFileBytes);
+    EXPECT_EQ (engine->userTemplates().size(), most.size());
+
+    // A file of as many of the shortest templates, written by hand, can lose one.
+    ASSERT_TRUE (file().replaceWithText ("<PADTEMPLATES>" + juce::String::repeatedString ("<T/>", vuro::pad::kMaxTemplates) + "</PADTEMPLATES>"));
+    EXPECT_EQ (engine->deleteUserTemplate ("NONE SUCH"), Engine::FileResult::written);
+    EXPECT_EQ (engine->userTemplates().size(), most.size());
 }
 
 TEST_F (TemplateFile, AFileWithOtherTagsIsReadAndKeptWhenSaving)

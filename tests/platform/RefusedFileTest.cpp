@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The application's window keeps its settings (the sound among them) in a file that JUCE's own
 // class reads with JUCE's own parser. A file the safe reader refuses goes aside, whole, before
@@ -80,6 +81,27 @@ TEST (RefusedFile, AFileTooLargeGoesAsideAndAMissingOneIsLeftMissing)
     EXPECT_EQ (vuro::xml::setAsideIfRefused (temp.child ("none.settings")), juce::File());
     EXPECT_EQ (vuro::xml::setAsideIfRefused (temp.folder()), juce::File());
     EXPECT_TRUE (temp.folder().isDirectory());
+}
+
+TEST (RefusedFile, ANameTakenByAnythingIsPassedOverAndLeftAlone)
+{
+    TempFolder temp { "vt-refused" };
+    const auto file = temp.child ("MIDI Map.xml");
+    ASSERT_TRUE (file.replaceWithText ("refused"));
+
+    // A link to nothing (which a look at whether the file "exists" would miss) and a folder.
+    const auto link = temp.child ("MIDI Map.xml.refused");
+    ASSERT_EQ (symlink ("nowhere", link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (temp.child ("MIDI Map.xml.refused-2").createDirectory());
+
+    const auto aside = vuro::xml::setAside (file);
+    EXPECT_EQ (aside, temp.child ("MIDI Map.xml.refused-3"));
+    EXPECT_EQ (aside.loadFileAsString(), "refused");
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_TRUE (temp.child ("MIDI Map.xml.refused-2").isDirectory());
+
+    // A folder itself is never moved.
+    EXPECT_EQ (vuro::xml::setAside (temp.child ("MIDI Map.xml.refused-2")), juce::File());
 }
 
 TEST (RefusedFile, AFifoInTheFilesPlaceGoesAsideWithoutBlocking)

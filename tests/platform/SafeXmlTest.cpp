@@ -1,5 +1,6 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
+#include "platform/XmlWriter.h"
 
 #include "support/TempFolder.h"
 #include "support/Watchdog.h"

@@ -232,6 +232,14 @@ TEST (Audition, ClosestPairAndLoudnessSpans)
     EXPECT_NEAR (bass.median, 0.5 * (bass.quietest + bass.loudest), 1.0e-12);
 
     EXPECT_LT (au::closestPair ({ heard[0] }).a, 0) << "one render makes no pair";
+
+    // How far apart the categories lie: from the quieter middle to the louder one.
+    const auto spread = au::medianSpread (spans);
+    EXPECT_EQ (spread.quietest, "BASS");
+    EXPECT_EQ (spread.loudest, "PAD");
+    EXPECT_NEAR (spread.lu, pad.median - bass.median, 1.0e-12);
+    EXPECT_EQ (au::medianSpread ({}).lu, 0.0);
+    EXPECT_EQ (au::medianSpread ({ { "PAD", pad } }).lu, 0.0) << "one category lies nowhere apart";
 }
 
 TEST (Audition, PhrasesFitTheirCategories)
@@ -270,6 +278,17 @@ TEST (Audition, PhrasesFitTheirCategories)
         EXPECT_LE (chord.keys[i].off, 2.0 * 0.9) << "room for the release";
         EXPECT_EQ (std::lround (chord.keys[i].velocity * 127.0f), 100);
     }
+
+    // Other keys held the same way, the top one last whatever order they come in; one key
+    // alone is a single held note.
+    const auto wide = au::heldChord (2.0, { 72, 36, 43 });
+    ASSERT_EQ (wide.keys.size(), 3u);
+    EXPECT_EQ (wide.keys[0].note, 36);
+    EXPECT_EQ (wide.keys[2].note, 72);
+    EXPECT_EQ (wide.keys[2].off, chord.keys[0].off);
+    const auto one = au::heldChord (2.0, { 60 });
+    ASSERT_EQ (one.keys.size(), 1u);
+    EXPECT_EQ (one.keys[0].note, 60);
 }
 
 TEST (Audition, PlayHeadIsASongPlayingFromItsStart)

@@ -31,6 +31,16 @@ au::Measures measureWinds (const au::Sound& sound, const au::Phrase& phrase)
     return au::measure (au::render (sound, phrase, kRate), kRate);
 }
 
+/** "Doblez" is fixed value by value (LayerBank.DoblezRowByRow), its level with the rest, so it
+    cannot be levelled: it stays louder than the other PATCH sounds, and its folded chord bends
+    in the soft clip. */
+const vt::test::SparedList& spared()
+{
+    static const vt::test::SparedList list { { "Doblez", "fixed value by value: louder than PATCH, its folded chord "
+                                                          "bends in the soft clip" } };
+    return list;
+}
+
 const au::Sound& soundNamed (const char* name)
 {
     for (const auto& s : windSounds())
@@ -43,11 +53,8 @@ const au::Sound& soundNamed (const char* name)
 
 // Each sound played with its category's phrase and with a held chord, measured as a listener
 // would judge it: it plays, it stays clear of the output's soft clip, its category sits at one
-// loudness on both, it has its category's shape, and no two sounds are the same sound.
-//
-// "Doblez" is pinned value by value (LayerBank.DoblezRowByRow), its level with the rest: it
-// stays louder than the other PATCH sounds, and its folded chord bends in the soft clip, so it
-// is spared the knee and PATCH's band.
+// loudness on both and near the other categories, it has its category's shape, and no two
+// sounds are the same sound. "Doblez" is spared the knee and PATCH's band (see `spared`).
 TEST (FactoryBankWindsRender, EverySoundPlaysItsPartAndStandsApart)
 {
     const vt::test::TempHome home;
@@ -55,7 +62,17 @@ TEST (FactoryBankWindsRender, EverySoundPlaysItsPartAndStandsApart)
     const auto& sounds = windSounds();
     ASSERT_EQ (sounds.size(), 41u);
 
-    vt::test::expectBankSoundsRight (sounds, vt::test::hearBank (sounds, kRate), 0.9, { "Doblez" });
+    vt::test::expectBankSoundsRight (sounds, vt::test::hearBank (sounds, kRate), 0.9, spared());
+}
+
+// Every sound holding the chord for twenty seconds, checked as the short chord is: what swells
+// or builds up over a long hold stays clear of the soft clip and with its category.
+TEST (FactoryBankWindsRender, ChordsHeldLongStayLevel)
+{
+    const vt::test::TempHome home;
+    au::keepFreedMemory();
+    const auto& sounds = windSounds();
+    vt::test::expectLongHoldsRight (sounds, vt::test::hearLongHolds (sounds, kRate), spared());
 }
 
 // A converted preset is the winds alone: with its winds switched off nothing sounds, though

@@ -158,8 +158,8 @@ TEST (UserPresets, AFolderThatCannotBeWrittenReportsFailureAndKeepsTheOldFile)
 
     ASSERT_TRUE (folder.folder().setReadOnly (true));
     const bool refuses = ! folder.folder().hasWriteAccess();
-    const bool written = presets::writePresetFile (file, state);
-    const bool madeNew = presets::writePresetFile (folder.child ("New.torvella"), state);
+    const bool written = (bool) presets::writePresetFile (file, state);
+    const bool madeNew = (bool) presets::writePresetFile (folder.child ("New.torvella"), state);
     folder.folder().setReadOnly (false);
     if (refuses)
     {

@@ -485,6 +485,55 @@ TEST_F (Crossing, BadValuesStayFinite)
     }
 }
 
+TEST_F (Crossing, ABlocksInterpolatedRowsMoveOnFromWhereTheLastBlockEnded)
+{
+    const auto b = otherSound();
+    store (1, b);
+    balunda::BlockGlide glide;
+    const auto step = [&] {
+        const bool on = run().on;
+        balunda::startGlide (glide, ferry.modes, main, on);
+    };
+
+    // The first block the ferry blends starts where its step puts it.
+    step();
+    EXPECT_EQ (glide.count, 0);
+
+    // A jump of the position: the interpolated rows in which A and B differ move, from where
+    // the last block ended (A) to where this one ends (B); stepped and untouched rows do not.
+    knobs[balunda::rowPosition] = 1.0f;
+    step();
+    const auto end = values;
+    const std::vector<int> moving (glide.rows.begin(), glide.rows.begin() + glide.count);
+    EXPECT_EQ (moving, (std::vector<int> { row::cutoff, row::resonance, row::torvellaLevel, row::wind (0, vuro::tolvane::rowCutoff) }));
+
+    for (const float t : { 0.0f, 0.5f, 1.0f })
+    {
+        auto at = end, fadeAt = end;
+        balunda::glideAt (glide, params, main, t, at, fadeAt);
+        for (const int r : moving)
+        {
+            const float expected = plainOf (r, (1.0f - t) * normalisedOf (r, knobs[(size_t) r]) + t * normalisedOf (r, b[(size_t) r]));
+            EXPECT_NEAR (at[(size_t) r], expected, 1e-4f * std::abs (expected) + 1e-6f) << r << " at " << t;
+            EXPECT_EQ (fadeAt[(size_t) r], at[(size_t) r]) << r;
+        }
+        if (t == 1.0f)
+        {
+            EXPECT_EQ (at, end) << "the last sub-block plays exactly the block's blend";
+        }
+    }
+
+    // Standing still, nothing moves; off and on again, the ferry starts afresh.
+    step();
+    EXPECT_EQ (glide.count, 0);
+    knobs[balunda::rowPosition] = 0.0f;
+    knobs[balunda::rowOn] = 0.0f;
+    step();
+    knobs[balunda::rowOn] = 1.0f;
+    step();
+    EXPECT_EQ (glide.count, 0);
+}
+
 TEST_F (Crossing, BlocksAllocateNothing)
 {
     store (1, otherSound());
@@ -493,6 +542,7 @@ TEST_F (Crossing, BlocksAllocateNothing)
     knobs[balunda::rowTide] = 1.0f;
     clock = { 256, 44100.0, 133.0, 7.5, true, true, false };
 
+    balunda::BlockGlide glide;
     const vt::test::AllocationCounter counter;
     for (int i = 0; i < 8; ++i)
     {
@@ -500,7 +550,8 @@ TEST_F (Crossing, BlocksAllocateNothing)
         knobs[balunda::rowTideShape] = (float) (i % 4);
         knobs[balunda::rowTide] = (float) ((i / 4) % 2);
         knobs[balunda::rowCrossing] = (float) (i % 3);
-        run (256);
+        balunda::startGlide (glide, ferry.modes, main, run (256).on);
+        balunda::glideAt (glide, params, main, 0.5f, values, fade);
     }
     EXPECT_EQ (ferry.audioVersion, ferry.version);
     EXPECT_EQ (counter.count(), 0u);

@@ -259,25 +259,48 @@ TEST_F (MidiMapFile, HostileFilesAreReadSafelyAndLeaveTheMapAsItWas)
     map().links[(size_t) MidiMap::slotOf (9, 9)] = kPadZ + 1;
     const auto before = usedSlots (map());
 
+    juce::Array<juce::File> asides;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (writeBytes (c.bytes));
 
-        map().loadDefault();
+        const auto loaded = map().loadDefault();
         EXPECT_EQ (usedSlots (map()), before);
-        EXPECT_TRUE (reread()->getLinks().empty());
 
-        juce::MemoryBlock after;
-        ASSERT_TRUE (file().loadFileAsData (after));
-        EXPECT_EQ (after, c.bytes) << "reading never rewrites the file";
+        // An empty file holds nothing to keep; any other refused file goes aside whole, never
+        // over one set aside earlier, so the next save cannot overwrite it.
+        const bool empty = c.bytes.isEmpty();
+        EXPECT_EQ (loaded.refused, ! empty);
+        EXPECT_EQ (file().exists(), empty);
+        if (! empty)
+        {
+            ASSERT_TRUE (loaded.setAside.existsAsFile());
+            EXPECT_EQ (loaded.setAside.getParentDirectory(), file().getParentDirectory());
+            EXPECT_TRUE (loaded.setAside.getFileName().startsWith ("MIDI Map.xml.refused")) << loaded.setAside.getFileName();
+            EXPECT_FALSE (asides.contains (loaded.setAside));
+            asides.add (loaded.setAside);
+        }
+        EXPECT_TRUE (reread()->getLinks().empty());
+        EXPECT_TRUE (map().saveDefault()) << "a new file takes the refused one's place";
     }
 
-    // A folder where the file should be.
+    for (int i = 0; i < asides.size(); ++i)
+    {
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (asides[i].loadFileAsData (kept));
+        EXPECT_EQ (kept, cases[i + 1].bytes) << cases[i + 1].what << ": set aside as it was";
+    }
+
+    // A folder where the file should be stays, and no save writes over it.
     ASSERT_TRUE (file().deleteFile());
     ASSERT_TRUE (file().createDirectory());
-    map().loadDefault();
+    const auto loaded = map().loadDefault();
+    EXPECT_TRUE (loaded.refused);
+    EXPECT_EQ (loaded.setAside, juce::File());
     EXPECT_EQ (usedSlots (map()), before);
+    EXPECT_FALSE (map().saveDefault());
+    EXPECT_TRUE (file().isDirectory());
 }
 
 TEST_F (MidiMapFile, GoodLinksSurviveBadNeighboursInAFile)

@@ -70,7 +70,13 @@ TEST_F (OutsideFiles, TheMinimalMidiMapThatHungEveryStartIsJustIgnored)
     const vt::test::Watchdog watchdog ("a start with a hostile MIDI map", Seconds (60));
     const auto started = std::make_unique<VuroTorvellaProcessor>();
     EXPECT_TRUE (started->midiMap->getLinks().empty());
-    EXPECT_EQ (file.loadFileAsString().toStdString(), text);   // read, never written over
+
+    // Never written over: set aside whole, and the status line says so when the window opens.
+    const auto aside = file.getSiblingFile ("MIDI Map.xml.refused");
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (aside.loadFileAsString().toStdString(), text);
+    EXPECT_EQ (started->takeWaitingNotice(), "MIDI  |  MIDI MAP.XML COULD NOT BE READ  |  IT IS KEPT AS MIDI MAP.XML.REFUSED");
+    EXPECT_EQ (started->takeWaitingNotice(), "");
 }
 
 TEST_F (OutsideFiles, EveryXmlReaderRefusesWhatHungCrashedOrFrozeItQuickly)
@@ -91,13 +97,16 @@ TEST_F (OutsideFiles, EveryXmlReaderRefusesWhatHungCrashedOrFrozeItQuickly)
 
         const auto map = c.text ("MIDI_MAP");
         ASSERT_TRUE (mapFile.replaceWithData (map.data(), map.size()));
-        processor->midiMap->loadDefault();
+        const auto loaded = processor->midiMap->loadDefault();
         EXPECT_EQ (processor->midiMap->getLinks(), before.links) << "MIDI map: " << c.fault;
+        EXPECT_TRUE (loaded.refused) << "MIDI map: " << c.fault;
+        EXPECT_EQ (loaded.setAside.getSize(), (juce::int64) map.size()) << "MIDI map: " << c.fault;
 
         const auto templates = write ("Pad Templates.xml", c.text ("PADTEMPLATES"));
         const auto content = vuro::pad::readTemplateFile (templates);
-        EXPECT_EQ (content.state, vuro::pad::TemplateFileContent::State::unreadable) << "templates: " << c.fault;
-        EXPECT_FALSE (content.safeToReplace());
+        EXPECT_TRUE (content.templates.empty()) << "templates: " << c.fault;
+        EXPECT_FALSE (templates.exists()) << "templates: " << c.fault;
+        EXPECT_EQ (content.setAside.getSize(), (juce::int64) c.text ("PADTEMPLATES").size()) << "templates: " << c.fault;
     }
     EXPECT_TRUE (playsFinite());
 }

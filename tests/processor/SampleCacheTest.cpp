@@ -1,6 +1,7 @@
 #include "ProcessorFixture.h"
 
 #include "processor/SampleCache.h"
+#include "support/CraftedFlac.h"
 #include "support/Wav.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,9 @@ namespace
 using vuro::SampleCache;
 using vuro::tolvane::SampleData;
 
-/** A loader that counts its reads and makes samples of `frames` frames; paths starting with
-    "bad" cannot be read. */
+/** A loader that counts its reads and makes samples of `frames` frames, or of the frames a
+    path "big<N>" names; paths starting with "bad" cannot be read. Like the real loader, it
+    refuses a sample that needs more than the room it is given, before making it. */
 struct CountingLoader
 {
     std::map<juce::String, int> reads;
@@ -21,18 +23,33 @@ struct CountingLoader
 
     SampleCache::Loader loader()
     {
-        return [this] (const juce::String& path) -> std::shared_ptr<const SampleData>
+        return [this] (const juce::String& path, size_t room) -> vuro::tolvane::SampleRead
         {
             ++reads[path];
             if (path.startsWith ("bad"))
-                return nullptr;
+                return {};
+            const size_t n = path.startsWith ("big") ? (size_t) path.substring (3).getLargeIntValue() : frames;
+            const size_t needed = sizeof (SampleData) + n * sizeof (float);
+            if (needed > room)
+                return { nullptr, needed };
             auto s = std::make_shared<SampleData>();
-            s->data.assign (frames, 0.25f);
+            s->data.assign (n, 0.25f);
             s->name = path;
-            return s;
+            return { s, 0 };
         };
     }
 };
+
+/** The frames of a sample that takes `bytes` of the budget with its record. */
+size_t framesTaking (size_t bytes)
+{
+    return (bytes - sizeof (SampleData)) / sizeof (float);
+}
+
+juce::String big (size_t bytes)
+{
+    return "big" + juce::String ((juce::int64) framesTaking (bytes));
+}
 
 TEST (SampleCache, ReadsEachPathOnceFailuresIncluded)
 {
@@ -47,13 +64,13 @@ TEST (SampleCache, ReadsEachPathOnceFailuresIncluded)
     EXPECT_EQ (counting.reads["a"], 1);
     EXPECT_EQ (counting.reads["bad"], 1);
     EXPECT_EQ (cache.size(), 2u);
-    EXPECT_EQ (cache.bytes(), 1024 * sizeof (float));
+    EXPECT_EQ (cache.bytes(), sizeof (SampleData) + 1024 * sizeof (float));
 }
 
 TEST (SampleCache, KeepsWhatIsNamedAndSparesWithinTheAllowanceLeastRecentFirstOut)
 {
     CountingLoader counting;
-    counting.frames = SampleCache::kSpareBytes / sizeof (float) / 4;   // four spares fill the allowance
+    counting.frames = framesTaking (SampleCache::kSpareBytes / 4);   // four spares fill the allowance
     SampleCache cache (counting.loader());
 
     // Named samples stay whatever they weigh.
@@ -92,6 +109,94 @@ TEST (SampleCache, KeepsWhatIsNamedAndSparesWithinTheAllowanceLeastRecentFirstOu
     EXPECT_LE (cache.bytes(), SampleCache::kSpareBytes);
     EXPECT_TRUE (cache.holds ("bad199"));
     EXPECT_FALSE (cache.holds ("bad0"));
+}
+
+TEST (SampleCache, KeepsItsSamplesWithinTheBudgetAndTellsEachRefusalOnce)
+{
+    CountingLoader counting;
+    SampleCache cache (counting.loader());
+    const auto third = SampleCache::kBudgetBytes / 3 - 16;
+
+    // Three samples of a third of the budget each, all named: the third fits, the fourth not.
+    std::set<juce::String> named { big (third), big (third + 4), big (third + 8), big (third + 12) };
+    cache.keepOnly (named);
+    for (const auto& path : named)
+        cache.get (path);
+
+    EXPECT_LE (cache.bytes(), SampleCache::kBudgetBytes);
+    EXPECT_EQ (cache.get (big (third + 12)), nullptr);
+    EXPECT_EQ (cache.takeRefusals(), std::vector<juce::String> { big (third + 12) });
+
+    // Remembered while named: neither read nor told again at the next edit.
+    cache.keepOnly (named);
+    EXPECT_EQ (cache.get (big (third + 12)), nullptr);
+    EXPECT_EQ (counting.reads[big (third + 12)], 1);
+    EXPECT_TRUE (cache.takeRefusals().empty());
+
+    // Once no rack names it, the refusal is not kept: named again, it is tried anew, and it
+    // fits now that the others are spares that make room for it.
+    cache.keepOnly ({});
+    EXPECT_FALSE (cache.holds (big (third + 12)));
+    cache.keepOnly ({ big (third + 12) });
+    EXPECT_NE (cache.get (big (third + 12)), nullptr);
+    EXPECT_EQ (counting.reads[big (third + 12)], 2);
+    EXPECT_TRUE (cache.takeRefusals().empty());
+    EXPECT_LE (cache.bytes(), SampleCache::kBudgetBytes);
+}
+
+TEST (SampleCache, LetsSparesGoLeastRecentFirstToMakeRoomButNeverWhatIsNamed)
+{
+    CountingLoader counting;
+    SampleCache cache (counting.loader());
+    const auto quarter = SampleCache::kBudgetBytes / 4, eighth = quarter / 2;
+
+    // Two named quarters of the budget, and two spares of an eighth each, the older first.
+    const juce::String named[] = { big (quarter), big (quarter - 4) }, spares[] = { big (eighth), big (eighth - 4) };
+    cache.keepOnly ({ named[0], named[1], spares[0], spares[1] });
+    for (const auto& path : { named[0], named[1], spares[0], spares[1] })
+        cache.get (path);
+    cache.keepOnly ({ named[0], named[1] });
+    ASSERT_EQ (cache.size(), 4u);
+
+    // A quarter and a bit more: the older spare goes to make room, the other stays.
+    cache.keepOnly ({ named[0], named[1], big (quarter + 1024) });
+    EXPECT_NE (cache.get (big (quarter + 1024)), nullptr);
+    EXPECT_FALSE (cache.holds (spares[0]));
+    EXPECT_TRUE (cache.holds (spares[1]));
+
+    // More than letting every spare go would free: refused, and nothing goes for it.
+    cache.keepOnly ({ named[0], named[1], big (quarter + 1024), big (quarter + 2048) });
+    EXPECT_EQ (cache.get (big (quarter + 2048)), nullptr);
+    EXPECT_TRUE (cache.holds (spares[1]));
+    for (const auto& path : { named[0], named[1], big (quarter + 1024) })
+        EXPECT_NE (cache.get (path), nullptr) << path;
+    EXPECT_LE (cache.bytes(), SampleCache::kBudgetBytes);
+}
+
+TEST (SampleCache, ReadsAFileAnewWithinTheBudgetAndKeepsTheOldReadingWhenItCannot)
+{
+    CountingLoader counting;
+    SampleCache cache (counting.loader());
+    const auto half = SampleCache::kBudgetBytes / 2 + 64;
+
+    cache.keepOnly ({ "a", big (half) });
+    const auto first = cache.get ("a");
+    ASSERT_NE (cache.get (big (half)), nullptr);
+
+    // A reading anew replaces the entry.
+    const auto again = cache.read ("a");
+    ASSERT_NE (again.sample, nullptr);
+    EXPECT_NE (again.sample, first);
+    EXPECT_EQ (cache.get ("a"), again.sample);
+
+    // A file that does not fit beside what is named says so and changes nothing.
+    const auto tooBig = cache.read (big (half + 4));
+    EXPECT_EQ (tooBig.sample, nullptr);
+    EXPECT_TRUE (tooBig.wantedRoom());
+    EXPECT_FALSE (cache.holds (big (half + 4)));
+    EXPECT_FALSE (cache.read ("bad").wantedRoom());
+    EXPECT_FALSE (cache.holds ("bad"));
+    EXPECT_TRUE (cache.takeRefusals().empty()) << "the editor tells its own";
 }
 
 //==============================================================================
@@ -145,5 +250,41 @@ TEST_F (ProcessorFixture, TheSampleCacheLetsGoOfSamplesNoRackNamesAnyMore)
         EXPECT_EQ (sample->name, "take" + juce::String (i - 1));
     }
     EXPECT_LE (p.samples.size(), SampleCache::kSpareEntries + 2);
+}
+
+TEST_F (ProcessorFixture, AStateNamingFourHugeFilesReadsWhatFitsTheBudgetAndTellsTheRest)
+{
+    // Four 18 KB files of constant FLAC frames whose headers claim 768 kHz: each decodes to a
+    // minute at that rate, 184 MB. Such a state once froze loading for seconds and took 740 MB.
+    VuroTorvellaProcessor writer;
+    for (size_t wind = 0; wind < 4; ++wind)
+    {
+        const auto file = home.folder().getChildFile ("huge" + juce::String ((int) wind) + ".flac");
+        const auto bytes = vt::test::constantFlac (18000, 768000, 1000000000);
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        writer.rack.patches[wind].sample = file.getFullPathName();
+    }
+    juce::MemoryBlock state;
+    writer.getStateInformation (state);
+
+    auto& p = *processor;
+    p.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_LE (p.samples.bytes(), SampleCache::kBudgetBytes);
+    const auto& layers = p.compiled.back()->layers;
+    EXPECT_EQ (layers[0].sample->data.size(), (size_t) 60 * 768000);
+    for (size_t wind = 1; wind < 4; ++wind)
+        EXPECT_EQ (layers[wind].sample, vuro::tolvane::getBuiltInSnow()) << wind;
+
+    // No editor listened yet: each refusal waits for the one the window makes.
+    for (int wind = 1; wind < 4; ++wind)
+        EXPECT_EQ (p.takeWaitingNotice(), "SAMPLE  |  HUGE" + juce::String (wind) + "  |  TOO LARGE FOR THE 256 MB ALL SAMPLES SHARE");
+    EXPECT_TRUE (p.takeWaitingNotice().isEmpty());
+
+    // The next edit of the rack neither reads them again nor tells them again.
+    auto rack = p.rack;
+    rack.patches[0].sample = {};
+    p.changeRack (rack, "SNOW");
+    EXPECT_TRUE (p.takeWaitingNotice().isEmpty());
 }
 } // namespace

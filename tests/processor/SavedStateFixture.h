@@ -4,6 +4,7 @@
 
 #include "params/MainRows.h"
 #include "platform/SafeXml.h"
+#include "platform/XmlWriter.h"
 #include "processor/MidiMap.h"
 #include "rack/RackTree.h"
 #include "support/Signal.h"

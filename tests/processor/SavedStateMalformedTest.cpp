@@ -113,9 +113,14 @@ TEST_F (SavedStateMalformed, BlocksThatAreNoStateOfOursChangeNothingAtAll)
 
     for (const auto& c : cases)
     {
+        // What the window's settings ask before they keep a sound aside.
+        EXPECT_FALSE (VuroTorvellaProcessor::takesState (c.block.getData(), c.block.getSize())) << c.what;
         load (c.block);
         EXPECT_TRUE (sameEverything (before, everything())) << c.what;
     }
+    EXPECT_TRUE (VuroTorvellaProcessor::takesState (good.getData(), good.getSize()));
+    const auto layerState = blockOfText ("<VURO_TOLVANE/>");
+    EXPECT_TRUE (VuroTorvellaProcessor::takesState (layerState.getData(), layerState.getSize()));
 
     // A null pointer and a negative size too.
     processor->setStateInformation (nullptr, 100);

@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/BoundedChild.h"
+#include "support/CraftedFlac.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +14,12 @@
 #include <functional>
 #include <string>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using vuro::tolvane::getBuiltInSnow;
+using vuro::tolvane::heldBytes;
 using vuro::tolvane::loadSample;
+using vuro::tolvane::readSample;
 using vuro::tolvane::SampleData;
 
 namespace
@@ -390,45 +390,6 @@ Bytes flacWithoutFrames()
     return b;
 }
 
-/** Runs `check` in a child process with a bounded address space and an alarm. Returns a text
-    for the failure, empty when the child ran `check` and it held. */
-std::string inBoundedChild (const std::function<bool()>& check)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
-        // Sanitizers reserve terabytes of shadow memory, so the cap applies only without them.
-        long pages = 0;
-        if (auto* f = std::fopen ("/proc/self/statm", "r"))
-        {
-            if (std::fscanf (f, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose (f);
-        }
-        if (pages > 0)
-        {
-            const rlim_t cap = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 256 << 20);
-            rlimit limit { cap, cap };
-            setrlimit (RLIMIT_AS, &limit);
-        }
-#endif
-        alarm (20);
-        _exit (check() ? 0 : 1);
-    }
-
-    if (pid < 0)
-        return "fork failed";
-
-    int status = 0;
-    waitpid (pid, &status, 0);
-    if (WIFSIGNALED (status))
-        return WTERMSIG (status) == SIGALRM ? "hung" : "crashed with signal " + std::to_string (WTERMSIG (status));
-    if (WEXITSTATUS (status) != 0)
-        return "unexpected result";
-    return {};
-}
-
 /** Accepts a refusal, or a sample of at most `frames` frames each equal to `value`. */
 std::function<bool (const SampleData*)> nothingOrAtMost (size_t frames, float value)
 {
@@ -583,9 +544,109 @@ TEST (LoadSample, RefusesMalformedAndHostileFilesQuicklyAndWithinBoundedMemory)
     {
         const auto file = dir / c.name;
         c.make (file);
-        const auto failure = inBoundedChild ([&] { return c.expect (loadSample (file).get()); });
+        const auto failure = vt::test::inBoundedChild ([&] { return c.expect (loadSample (file).get()); });
         EXPECT_TRUE (failure.empty()) << c.what << ": " << failure;
     }
+}
+
+//==============================================================================
+// Memory: what a decode will take is worked out from the header, bounded by what the file's
+// length can hold, and checked against the room given before anything is allocated; what the
+// sample then holds is what it read.
+
+/** A FLAC file written by libFLAC through JUCE (`frames` frames of noise at 44.1 kHz), whose
+    STREAMINFO is then made to claim `rate` Hz and `claimed` frames. */
+Bytes flacClaiming (int frames, std::uint64_t rate, std::uint64_t claimed)
+{
+    juce::MemoryBlock block;
+    {
+        auto* stream = new juce::MemoryOutputStream (block, false);
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream, 44100.0, 1, 16, {}, 0));
+        if (writer == nullptr)
+        {
+            delete stream;
+            return {};
+        }
+        juce::AudioBuffer<float> noise (1, frames);
+        juce::Random random (5);
+        for (int i = 0; i < frames; ++i)
+            noise.setSample (0, i, random.nextFloat() - 0.5f);
+        writer->writeFromAudioSampleBuffer (noise, 0, frames);
+    }
+
+    Bytes b;
+    b.s.assign (static_cast<const char*> (block.getData()), block.getSize());
+    // STREAMINFO's 64 bits at byte 18: 20 of rate, 3 of channels - 1, 5 of bits - 1, 36 of frames.
+    std::uint64_t packed = 0;
+    for (int i = 0; i < 8; ++i)
+        packed = (packed << 8) | (unsigned char) b.s[(size_t) (18 + i)];
+    packed = (rate << 44) | (packed & ((std::uint64_t) 0xff << 36)) | (claimed & (((std::uint64_t) 1 << 36) - 1));
+    for (int i = 0; i < 8; ++i)
+        b.s[(size_t) (18 + i)] = (char) ((packed >> (8 * (7 - i))) & 0xff);
+    return b;
+}
+
+TEST (ReadSample, RefusesADecodeLargerThanTheRoomBeforeAllocatingIt)
+{
+    TempFolder dir;
+
+    // 18 KB of constant FLAC frames whose header claims 10^9 frames at 768 kHz: the frames
+    // really hold more than a minute, so the decode keeps 60 s at 768 kHz.
+    const auto file = dir / "huge.flac";
+    writeBytes (file, Bytes { vt::test::constantFlac (18000, 768000, 1000000000) });
+    constexpr size_t frames = 60 * 768000;
+    constexpr size_t needed = sizeof (SampleData) + (frames + 4096) * sizeof (float);
+
+    // Short of room: refused, with what it needs, in a child that could not even have
+    // reserved it.
+    const auto refused = vt::test::inBoundedChild ([&]
+    {
+        const auto read = readSample (file, needed - 1);
+        return read.sample == nullptr && read.wantedRoom() && read.neededBytes == needed;
+    }, (size_t) 64 << 20);
+    EXPECT_TRUE (refused.empty()) << refused;
+
+    // With exactly that room: the whole minute, holding no more than it says.
+    const auto read = readSample (file, needed);
+    ASSERT_NE (read.sample, nullptr);
+    EXPECT_FALSE (read.wantedRoom());
+    EXPECT_EQ (read.sample->data.size(), frames);
+    EXPECT_EQ (heldBytes (*read.sample), sizeof (SampleData) + frames * sizeof (float));
+    EXPECT_EQ (read.sample->data.front(), 1000.0f / 32768.0f);
+    EXPECT_EQ (read.sample->data.back(), 1000.0f / 32768.0f);
+
+    // A file that is not a sound is no question of room.
+    const auto words = dir / "words.flac";
+    ASSERT_TRUE (words.replaceWithText ("not a sound"));
+    EXPECT_FALSE (readSample (words, 0).wantedRoom());
+}
+
+TEST (ReadSample, AHeaderClaimingMoreThanTheFileHoldsLeavesNoUnusedRoom)
+{
+    TempFolder dir;
+
+    // Some 40 KB of real frames under a header claiming 768 kHz and 10^9 frames. Each such
+    // file once kept 184 MB reserved behind a sample counted at 176 KB; eighty of them, kept as
+    // spares of the cache, fill far more than the 1 GiB this child may take.
+    const auto file = dir / "claims.flac";
+    writeBytes (file, flacClaiming (44100, 768000, 1000000000));
+    ASSERT_LT (file.getSize(), 100000);
+
+    const auto failure = vt::test::inBoundedChild ([&]
+    {
+        std::vector<std::shared_ptr<const SampleData>> kept;
+        for (int i = 0; i < 80; ++i)
+        {
+            auto sample = loadSample (file);
+            if (sample == nullptr || sample->data.size() != 44100
+                || heldBytes (*sample) != sizeof (SampleData) + sample->data.size() * sizeof (float))
+                return false;
+            kept.push_back (std::move (sample));
+        }
+        return true;
+    }, (size_t) 1 << 30, 60);
+    EXPECT_TRUE (failure.empty()) << failure;
 }
 
 //==============================================================================

@@ -168,5 +168,28 @@ TEST_P (ButtonPaint, TextSitsRightOfTheLampAndFadesWhenDisabled)
     EXPECT_FALSE (sameImage (image, faded));
 }
 
+TEST_P (ButtonPaint, ThePresetArrowsAreDrawnLargeEnoughToSee)
+{
+    // The text "<" and ">" in a 24 x 26 "icon" key, on the preset field's well: the lit
+    // pixels reach across at least 5 x 10.
+    for (const char* text : { "<", ">" })
+    {
+        juce::TextButton key (text);
+        key.setSize (24, 26);
+        key.getProperties().set ("style", "icon");
+        const auto image = paintWith (24, 26, palette().well, [&] (juce::Graphics& g) { lookAndFeel.drawButtonText (g, key, false, false); });
+
+        juce::Rectangle<int> lit;
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (channelDistance (pixel (image, x, y), palette().well) > 48)
+                    lit = lit.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : lit.getUnion ({ x, y, 1, 1 });
+        EXPECT_GE (lit.getWidth(), 5) << text;
+        EXPECT_GE (lit.getHeight(), 10) << text;
+        EXPECT_NEAR (lit.getCentreX(), 12, 1) << text;
+        EXPECT_NEAR (lit.getCentreY(), 13, 1) << text;
+    }
+}
+
 INSTANTIATE_SKIN_TESTS (ButtonPaint);
 } // namespace

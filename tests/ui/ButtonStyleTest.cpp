@@ -110,4 +110,43 @@ TEST (ButtonStyles, DisabledAndSecondaryTextReadOnThePanelOfEverySkin)
         EXPECT_GE (vuro::legible::contrast (secondary, p.panel), 5.0) << s;
     }
 }
+TEST (ButtonStyles, TheStepArrowsAreChevronsAsLargeAsTheirKeyAllows)
+{
+    const struct
+    {
+        const char* text;
+        juce::Rectangle<float> area;
+        juce::Rectangle<float> bounds;   // empty: no arrow
+    } cases[] = {
+        { "<", { 0, 0, 24, 26 }, { 9.01f, 7.02f, 5.98f, 11.96f } },   // the preset keys: 0.46 of 26 high
+        { ">", { 0, 0, 24, 26 }, { 9.01f, 7.02f, 5.98f, 11.96f } },
+        { ">", { 0, 0, 30, 40 }, { 12, 14, 6, 12 } },                // at most 12 high
+        { "<", { 10, 20, 40, 10 }, { 28.85f, 22.7f, 2.3f, 4.6f } },   // a low key: 0.46 of its height
+        { ">", { 0, 0, 2, 40 }, { 0, 18, 2, 4 } },             // a narrow one: twice its width
+        { "<", { 0, 0, 0, 0 }, {} },
+        { "<<", { 0, 0, 24, 26 }, {} },
+        { "NEXT", { 0, 0, 24, 26 }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto arrow = iconArrow (c.text, c.area);
+        const auto b = arrow.getBounds();
+        SCOPED_TRACE (juce::String (c.text) + " in " + c.area.toString());
+        EXPECT_NEAR (b.getX(), c.bounds.getX(), 1e-3f);
+        EXPECT_NEAR (b.getY(), c.bounds.getY(), 1e-3f);
+        EXPECT_NEAR (b.getWidth(), c.bounds.getWidth(), 1e-3f);
+        EXPECT_NEAR (b.getHeight(), c.bounds.getHeight(), 1e-3f);
+    }
+
+    // Which way it points: the tip is the point at the middle height.
+    const auto tipX = [] (const char* text) {
+        const auto arrow = iconArrow (text, { 0, 0, 24, 26 });
+        juce::Path::Iterator i (arrow);
+        i.next();
+        i.next();
+        return i.x1;
+    };
+    EXPECT_NEAR (tipX ("<"), 9.01f, 1e-3f);
+    EXPECT_NEAR (tipX (">"), 14.99f, 1e-3f);
+}
 } // namespace

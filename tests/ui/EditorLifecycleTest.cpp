@@ -55,6 +55,22 @@ TEST_F (EditorLifecycle, TheProcessorMakesTheEditorWhichInstallsAndEmptiesTheThr
     p.toggleRecord (0);
 }
 
+TEST_F (EditorLifecycle, WhatTheProcessorToldBeforeTheWindowOpenedIsOnTheStatusLine)
+{
+    // A MIDI map refused at start is set aside before any window exists.
+    const auto mapFile = processor->midiMap->defaultFile();
+    ASSERT_TRUE (mapFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (mapFile.replaceWithText ("<MIDI_MAP><LINK channel=\"1\" cc=\"7"));
+    processor = std::make_unique<VuroTorvellaProcessor>();
+
+    auto editor = openEditor();
+    EXPECT_EQ (editor->statusText, "MIDI  |  MIDI MAP.XML COULD NOT BE READ  |  IT IS KEPT AS MIDI MAP.XML.REFUSED");
+
+    // Said once: the next window has nothing waiting.
+    editor.reset();
+    EXPECT_TRUE (openEditor()->statusText.isEmpty());
+}
+
 TEST_F (EditorLifecycle, AFirstStartOpensAtTheDefaultSizeInAceroOnTheStoredPageWithLaneOne)
 {
     auto editor = openEditor();

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "platform/SettingsFile.h"
+#include "support/SettingsTexts.h"
 #include "ui/editor/EditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST (EditorSettingsValues, FiniteNumbersOnly)
     }
 }
 
-TEST (EditorSettingsValues, SkinsStandOrFallBackToAcero)
+TEST (EditorSettingsValues, SkinsStandOtherNumbersAreAceroAndATextThatIsNoNumberReadsAsVuro)
 {
     const struct
     {
@@ -45,15 +46,16 @@ TEST (EditorSettingsValues, SkinsStandOrFallBackToAcero)
         Skin skin;
     } cases[] = {
         { "0", Skin::vuro },   { "1", Skin::noche },  { "2", Skin::acero },     { "3", Skin::rojo },  { "1.9", Skin::noche },
-        { "7", Skin::acero },  { "-1", Skin::acero }, { "4", Skin::acero },     { "", Skin::acero },  { "nan", Skin::acero },
-        { "inf", Skin::acero }, { "1e999", Skin::acero }, { "1e300", Skin::acero }, { "3000000000", Skin::acero },
-        { "ROJO", Skin::acero },
+        { "7", Skin::acero },  { "-1", Skin::acero }, { "4", Skin::acero },     { "", Skin::acero },  { "  ", Skin::acero },
+        { "1e300", Skin::acero }, { "3000000000", Skin::acero },
+        // A text that is no number reads as 0.
+        { "ROJO", Skin::vuro }, { "2x", Skin::vuro },   { "nan", Skin::vuro },   { "inf", Skin::vuro }, { "1e999", Skin::vuro },
     };
     for (const auto& c : cases)
         EXPECT_EQ (settings::skinFrom (c.stored), c.skin) << c.stored;
 }
 
-TEST (EditorSettingsValues, ScalesAreClampedAndWhatIsNoNumberIsTheDefault)
+TEST (EditorSettingsValues, ScalesAreClampedAndATextThatIsNoNumberReadsAsTheSmallest)
 {
     const struct
     {
@@ -63,8 +65,10 @@ TEST (EditorSettingsValues, ScalesAreClampedAndWhatIsNoNumberIsTheDefault)
     } cases[] = {
         { "", 0.85f, 1020, 955 },    { "1", 1.0f, 1200, 1124 },    { "0.85", 0.85f, 1020, 955 }, { "1.15", 1.15f, 1380, 1293 },
         { "2", 1.75f, 2100, 1967 },  { "0.5", 0.7f, 840, 787 },    { "0", 0.7f, 840, 787 },      { "-3", 0.7f, 840, 787 },
-        { "1e300", 1.75f, 2100, 1967 }, { "nan", 0.85f, 1020, 955 }, { "inf", 0.85f, 1020, 955 }, { "-inf", 0.85f, 1020, 955 },
-        { "1e999", 0.85f, 1020, 955 }, { "big", 0.85f, 1020, 955 },
+        { "1e300", 1.75f, 2100, 1967 }, { "  ", 0.85f, 1020, 955 },
+        // A text that is no number reads as 0, so as the smallest size.
+        { "big", 0.7f, 840, 787 },      { "1.0x", 0.7f, 840, 787 }, { "nan", 0.7f, 840, 787 }, { "inf", 0.7f, 840, 787 },
+        { "-inf", 0.7f, 840, 787 },     { "1e999", 0.7f, 840, 787 },
     };
     for (const auto& c : cases)
     {
@@ -138,7 +142,7 @@ TEST_F (SettingsFileTest, SavesAtOnceWithNoDelayAndAfterTheDelayOtherwise)
     EXPECT_TRUE (file().existsAsFile());
 }
 
-TEST_F (SettingsFileTest, AHostileOrBrokenFileStartsEmptyAndIsReplacedAtTheFirstSave)
+TEST_F (SettingsFileTest, AHostileOrBrokenFileIsSetAsideAndTheFirstSaveWritesANewOne)
 {
     const auto secret = home.folder().getChildFile ("secret.txt");
     ASSERT_TRUE (secret.replaceWithText ("2"));
@@ -155,20 +159,26 @@ TEST_F (SettingsFileTest, AHostileOrBrokenFileStartsEmptyAndIsReplacedAtTheFirst
         "<SOMETHING><VALUE name=\"skin\" val=\"1\"/></SOMETHING>",
     };
     ASSERT_TRUE (file().getParentDirectory().createDirectory());
+    int n = 0;
     for (const auto& text : texts)
     {
         ASSERT_TRUE (file().replaceWithText (text, false, false, nullptr));
+        const auto aside = file().getSiblingFile ("test.settings.refused" + (n++ == 0 ? juce::String() : "-" + juce::String (n)));
         {
             vuro::SettingsFile settingsFile (file(), -1);
             EXPECT_FALSE (settingsFile.wasRead()) << text;
+            EXPECT_TRUE (settingsFile.wasRefused()) << text;
             EXPECT_FALSE (settingsFile.containsKey ("skin")) << text;
-            EXPECT_EQ (file().loadFileAsString(), text);   // nothing changed, nothing written
+            EXPECT_EQ (settingsFile.setAsideAs(), aside);
+            EXPECT_EQ (aside.loadFileAsString(), text);   // kept whole before anything is written
+            EXPECT_FALSE (file().exists());
             settingsFile.setValue ("scale", 1.0);
             EXPECT_TRUE (settingsFile.save());
         }
         vuro::SettingsFile replaced (file(), -1);
         EXPECT_TRUE (replaced.wasRead());
         EXPECT_EQ (replaced.getValue ("scale"), "1.0");
+        EXPECT_EQ (aside.loadFileAsString(), text);
     }
 }
 
@@ -179,7 +189,8 @@ TEST_F (SettingsFileTest, AFifoInPlaceOfTheFileIsNotOpened)
     vuro::SettingsFile settingsFile (file(), -1);   // would wait for a writer if it opened the FIFO
     EXPECT_FALSE (settingsFile.wasRead());
     EXPECT_EQ (settingsFile.getAllProperties().size(), 0);
-    file().deleteFile();
+    EXPECT_FALSE (file().exists());   // set aside, not opened
+    settingsFile.setAsideAs().deleteFile();
 }
 
 TEST_F (SettingsFileTest, TheEditorsFileFollowsXdgConfigHome)
@@ -210,8 +221,8 @@ TEST_F (EditorSettings, TheStoredSkinAndScaleAreReadClampedAndLeftAsTheyWere)
     } cases[] = {
         { "1", "1", Skin::noche, 1200, 1124 },   { "3", "2", Skin::rojo, 2100, 1967 },
         { "0", "0.5", Skin::vuro, 840, 787 },    { "7", "1.15", Skin::acero, 1380, 1293 },
-        { "nan", "nan", Skin::acero, 1020, 955 }, { "1e999", "1e999", Skin::acero, 1020, 955 },
-        { "inf", "-inf", Skin::acero, 1020, 955 }, { "blue", "huge", Skin::acero, 1020, 955 },
+        { "nan", "nan", Skin::vuro, 840, 787 },  { "1e999", "1e999", Skin::vuro, 840, 787 },
+        { "inf", "-inf", Skin::vuro, 840, 787 },  { "blue", "huge", Skin::vuro, 840, 787 },
     };
     for (const auto& c : cases)
     {
@@ -230,22 +241,45 @@ TEST_F (EditorSettings, TheStoredSkinAndScaleAreReadClampedAndLeftAsTheyWere)
     }
 }
 
-TEST_F (EditorSettings, AHostileSettingsFileGivesTheDefaults)
+TEST_F (EditorSettings, AHostileSettingsFileGivesTheDefaultsAndIsSetAsideWithAStatusLine)
 {
     ASSERT_TRUE (settingsPath().getParentDirectory().createDirectory());
     const juce::String text = "<!DOCTYPE PROPERTIES [<!ENTITY big \"1.75\">]><PROPERTIES><VALUE name=\"scale\" val=\"&big;\"/>"
                               "<VALUE name=\"skin\" val=\"3\"/></PROPERTIES>";
     ASSERT_TRUE (settingsPath().replaceWithText (text));
+    const auto aside = settingsPath().getSiblingFile ("VURO TORVELLA.settings.refused");
     {
         auto editor = openEditor();
         EXPECT_EQ (vuro::torvella::currentSkin(), Skin::acero);
         EXPECT_EQ (editor->getWidth(), 1020);
         EXPECT_EQ (editor->getHeight(), 955);
+        EXPECT_EQ (editor->statusText, "SETTINGS  |  VURO TORVELLA.SETTINGS COULD NOT BE READ  |  IT IS KEPT AS VURO TORVELLA.SETTINGS.REFUSED");
+
+        // The first change writes a new file; the refused one stays as it was.
+        editor->applySkin (Skin::rojo);
     }
-    EXPECT_EQ (settingsPath().loadFileAsString(), text);
+    EXPECT_EQ (aside.loadFileAsString(), text);
+    EXPECT_EQ (storedSetting ("skin"), "3");
 }
 
-TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndWhenTheWindowClosesOverThem)
+TEST_F (EditorSettings, AFileOfFortyFiveThousandKeysIsSetAsideAndNeverSavedOverItsCap)
+{
+    // It took 5 s to open and 9 s to save, and was saved over its own read cap: the next open
+    // refused it and the next save wiped every key.
+    const auto text = vt::test::settingsWithKeys (45000);
+    ASSERT_TRUE (settingsPath().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsPath().replaceWithData (text.data(), text.size()));
+    {
+        auto editor = openEditor();
+        EXPECT_TRUE (editor->statusText.startsWith ("SETTINGS  |  VURO TORVELLA.SETTINGS COULD NOT BE READ"));
+        editor->applySkin (Skin::noche);
+    }
+    EXPECT_EQ (storedSetting ("skin"), "1");
+    EXPECT_LT (settingsPath().getSize(), (juce::int64) vuro::SettingsFile::kDefaultMaxBytes);
+    EXPECT_EQ (settingsPath().getSiblingFile ("VURO TORVELLA.settings.refused").getSize(), (juce::int64) text.size());
+}
+
+TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndNotWhenTheWindowClosesOverThem)
 {
     {
         auto editor = openEditor();
@@ -265,8 +299,12 @@ TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndWhenTheWindo
         EXPECT_EQ (storedSetting ("random"), "80|");
         ASSERT_NE (editor->resetPanel, nullptr);
         editor->resetPanel->setState ("60|");
+        editor->toggleResetPanel();   // stored
+        editor->toggleResetPanel();
+        editor->resetPanel->setState ("25|");
     }
-    // The window closed with RESET open: its state is kept all the same.
+    // The window closed with RESET open: what was stored before stays, the open panel's state
+    // goes with it.
     EXPECT_EQ (storedSetting ("reset"), "60|");
 
     {
@@ -276,7 +314,7 @@ TEST_F (EditorSettings, DockStatesAreStoredWhenTheirKeyClosesThemAndWhenTheWindo
         editor->toggleRandomDock();
         editor->randomDock->setState ("12|");
     }
-    EXPECT_EQ (storedSetting ("random"), "12|");
+    EXPECT_EQ (storedSetting ("random"), "80|");
     EXPECT_EQ (storedSetting ("reset"), "60|");
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -70,6 +71,18 @@ const std::vector<TickCase>& tickCases()
         { "HOLD on: that hint goes",
           [] (P& p, E&) { setRow (p, row::hold, 1.0f); },
           [] (P&, E& e) { EXPECT_FALSE (e.hintText.startsWith ("NO NOTES")); } },
+        { "HOLD played its note and went off again: the hint does not come back",
+          [] (P& p, E&) {
+              p.prepareToPlay (48000.0, 512);
+              juce::AudioBuffer<float> buffer (2, 512);
+              juce::MidiBuffer midi;
+              for (const float hold : { 1.0f, 0.0f })
+              {
+                  setRow (p, row::hold, hold);
+                  p.processBlock (buffer, midi);
+              }
+          },
+          [] (P&, E& e) { EXPECT_FALSE (e.hintText.startsWith ("NO NOTES")) << e.hintText; } },
         { "lane 3 recording: REC 3, lit",
           [] (P& p, E&) { p.recLane = 2; },
           [] (P&, E& e) {
@@ -98,6 +111,30 @@ const std::vector<TickCase>& tickCases()
               e.statusAtMs -= 4900;
           },
           [] (P&, E& e) { EXPECT_EQ (e.statusText, "NEW"); } },
+        { "a line told while no editor listened comes when the line before it has gone",
+          [] (P& p, E& e) {
+              e.say ("OLD");
+              e.statusAtMs -= 5001;
+              const auto hook = std::exchange (p.onNotice, nullptr);
+              p.tell ("SAMPLE  |  FIRST");
+              p.tell ("SAMPLE  |  SECOND");
+              p.onNotice = hook;
+          },
+          [] (P& p, E& e) {
+              EXPECT_EQ (e.statusText, "SAMPLE  |  FIRST");
+              EXPECT_EQ (p.takeWaitingNotice(), "SAMPLE  |  SECOND");
+          } },
+        { "a waiting line does not cut a fresh one short",
+          [] (P& p, E& e) {
+              e.say ("NOW");
+              const auto hook = std::exchange (p.onNotice, nullptr);
+              p.tell ("SAMPLE  |  LATER");
+              p.onNotice = hook;
+          },
+          [] (P& p, E& e) {
+              EXPECT_EQ (e.statusText, "NOW");
+              EXPECT_EQ (p.takeWaitingNotice(), "SAMPLE  |  LATER");
+          } },
         { "an old status line stays while a MIDI learn waits, and the MIDI key is lit",
           [] (P& p, E& e) {
               e.say ("LEARN");

@@ -152,6 +152,42 @@ TEST_F (HistoryPanelTest, ClickingOpenedUndoesEverythingAndTheTopRowRedoesIt)
     EXPECT_EQ (flushed, 3);   // before each move, never for the click that stayed
 }
 
+TEST_F (HistoryPanelTest, OpenedOverManyStepsTheCurrentRowIsInView)
+{
+    // Made first and sized afterwards, as the editor opens it.
+    for (int i = 0; i < 40; ++i)
+        step ("STEP " + juce::String (i), 1);
+
+    const struct
+    {
+        int undone;     // steps undone before the panel opens
+        int firstRow;   // the row at the top of the list then
+    } cases[] = {
+        { 0, 0 },     // NOW is the top row
+        { 5, 0 },     // NOW below five redo rows: all in view, no scroll needed
+        { 30, 17 },   // NOW below thirty: scrolled the least that shows it, at the bottom
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.undone);
+        while (undo.canRedo())
+            undo.redo();
+        for (int i = 0; i < c.undone; ++i)
+            undo.undo();
+
+        HistoryPanel panel (undo);
+        panel.setSize (320, 400);
+
+        auto& list = panel.getList();
+        const int current = panel.getSteps().currentRow();
+        ASSERT_EQ (current, c.undone);
+        EXPECT_EQ (list.getRowContainingPosition (20, 1), c.firstRow);
+        const auto shown = list.getRowPosition (current, true);
+        EXPECT_GE (shown.getY(), 0);
+        EXPECT_LE (shown.getBottom(), list.getHeight());
+    }
+}
+
 TEST_F (HistoryPanelTest, AChangeMadeElsewhereIsListedWithin200ms)
 {
     HistoryPanel panel (undo);

@@ -3,6 +3,7 @@
 #include "platform/JuceAdapter.h"
 #include "processor/HistoryNames.h"
 #include "rack/CompiledRack.h"
+#include "support/CraftedFlac.h"
 #include "support/TempFolder.h"
 #include "ui/editor/LayerTexts.h"
 #include "ui/look/ControlProperties.h"
@@ -136,7 +137,9 @@ TEST_F (LayerPanels, ChipsCardsMorphBlockAndVariationsCarryTheirWordsRowsAndStyl
     }
     EXPECT_EQ (e.layerChips[0].on.getTooltip(), "THE TORVELLA ON: the layer plays (off keeps every setting)");
     EXPECT_EQ (e.layerChips[1].on.getTooltip(), "NORTE ON: the layer plays (off keeps every setting and its patch)");
-    EXPECT_EQ (layers::chipTip (1), "NORTE: the north wind. Click: its page (FRONT, DI RAZUR). cmd-1");
+    EXPECT_EQ (layers::chipTip (1), "NORTE: the north wind. Click: its page (FRONT, DI RAZUR). ctrl-1");
+    EXPECT_EQ (layers::chipTip (0), "THE TORVELLA: TORVELLA's own voice (four oscillators, DID ADURO). Click: its page. ctrl-0");
+    EXPECT_EQ (layers::chipTip (4), "PONIENTE: the west wind. Click: its page. ctrl-4");
 
     // A chip's click shows its page and never flips the chip by itself.
     e.layerChips[3].chip.triggerClick();
@@ -387,6 +390,34 @@ TEST_F (LayerPanels, LoadPutsASoundFileOnTheWindOrSaysWhyNot)
     EXPECT_NE (processor->samples.get (kick.getFullPathName()), first);
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_EQ (e.statusText, "SAMPLE  |  ORIENTE  |  KICK");
+}
+
+TEST_F (LayerPanels, LoadSaysWhenAFileIsTooLargeForTheSamplesMemoryAndKeepsTheWindsSound)
+{
+    auto& e = *editor;
+    TempFolder folder;
+
+    // Two files of a minute at 768 kHz, 184 MB each: the first fits the samples' memory, the
+    // second not beside it.
+    juce::File files[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        files[i] = folder.folder().getChildFile (i == 0 ? "first.flac" : "Second Take.flac");
+        const auto bytes = constantFlac (18000, 768000, 1000000000);
+        ASSERT_TRUE (files[i].replaceWithData (bytes.data(), bytes.size()));
+    }
+
+    e.loadSample (0, files[0]);
+    ASSERT_EQ (processor->rack.patches[0].sample, files[0].getFullPathName());
+
+    const auto before = processor->rack;
+    processor->undoManager.clearUndoHistory();
+    e.loadSample (1, files[1]);
+    EXPECT_EQ (processor->rack, before);
+    EXPECT_FALSE (processor->undoManager.canUndo());
+    EXPECT_FALSE (processor->samples.holds (files[1].getFullPathName()));
+    EXPECT_EQ (e.statusText, "SAMPLE  |  SECOND TAKE  |  TOO LARGE FOR THE 256 MB ALL SAMPLES SHARE");
+    EXPECT_LE (processor->samples.bytes(), vuro::SampleCache::kBudgetBytes);
 }
 
 TEST_F (LayerPanels, SnowGivesTheWindTheBuiltInSampleBack)

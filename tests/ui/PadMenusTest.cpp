@@ -66,7 +66,7 @@ TEST_F (PadMenus, TargetMenuHeadersLearnItemAndTicksFollowTheMode)
         bool learn;
     } cases[] = {
         { false, 0, "X (left / right)", true },        { false, 1, "Y (down / up)", true },
-        { false, 2, "Z (scroll, Option-drag)", true }, { false, 3, "W (Shift+scroll, Shift-drag)", true },
+        { false, 2, "Z (scroll, Alt-drag)", true }, { false, 3, "W (Shift+scroll, Shift-drag)", true },
         { true, 0, "CORNER W", false },                { true, 2, "CORNER Y", false },
     };
     for (const auto& c : cases)
@@ -375,9 +375,10 @@ TEST_F (PadMenus, SavingTrimsAndCapitalisesReplacesByNameAndTicksTheSavedTemplat
     EXPECT_EQ (list[1].t[1], "heat");
     EXPECT_TRUE (findItem (panel->templatesMenu (list), "MY PAD")->ticked);
 
-    // A second save of the name replaces the first and goes last.
-    panel->saveTemplateAs ("OLD ONE");
-    panel->saveTemplateAs ("My Pad");
+    // A second save of a name, once the user said to replace (the question is a desktop
+    // matter), replaces the first and goes last.
+    panel->storeTemplate ("OLD ONE");
+    panel->storeTemplate ("My Pad");
     list = engine().userTemplates();
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[0].name, "OLD ONE");
@@ -409,26 +410,67 @@ TEST_F (PadMenus, DeletingRemovesEveryTemplateOfThatNameFromTheFileAsItIsNow)
     EXPECT_EQ (list[1].name, "NEW");
 }
 
-TEST_F (PadMenus, AFileThatCannotBeReadIsNeverWrittenOver)
+TEST_F (PadMenus, ARefusedFileIsSetAsideAndTheStatusLineSaysWhere)
 {
     const char* malformed[] = { "<PADTEMPLATES><TEMPLATE name=\"MINE\"", "not xml at all", "<a><b></a>" };
-    for (const auto* text : malformed)
+    const char* asides[] = { "Pad Templates.xml.refused", "Pad Templates.xml.refused-2", "Pad Templates.xml.refused-3" };
+    templateFile().getParentDirectory().createDirectory();
+    for (size_t i = 0; i < std::size (malformed); ++i)
     {
-        templateFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (templateFile().replaceWithText (text));
+        ASSERT_TRUE (templateFile().replaceWithText (malformed[i]));
         engine().set ("template", "THE MELT");
         said.clear();
 
-        EXPECT_FALSE (findItem (panel->templatesMenu (engine().userTemplates()), "YOURS").has_value());
-
         panel->saveTemplateAs ("MINE");
-        panel->templateChosen (Panel::firstDeleteItem, { userTemplate ("MINE") });
-        EXPECT_EQ (templateFile().loadFileAsString(), text);
-        EXPECT_EQ (stored ("template"), "THE MELT");
-        ASSERT_EQ (said.size(), 2);
-        EXPECT_EQ (said[0], "PAD  |  PAD TEMPLATES.XML CANNOT BE READ, SO IT IS LEFT AS IT IS  |  NOTHING SAVED");
-        EXPECT_EQ (said[1], "PAD  |  PAD TEMPLATES.XML CANNOT BE READ, SO IT IS LEFT AS IT IS  |  NOTHING DELETED");
+        EXPECT_EQ (said.joinIntoString ("\n"), "PAD  |  SAVED AS MINE  |  PAD TEMPLATES.XML COULD NOT BE READ  |  IT IS KEPT AS "
+                                                    + juce::String (asides[i]).toUpperCase());
+        EXPECT_EQ (templateFile().getSiblingFile (asides[i]).loadFileAsString(), malformed[i]);
+        EXPECT_EQ (stored ("template"), "MINE");
+        EXPECT_EQ (engine().userTemplates().size(), 1u);
     }
+
+    ASSERT_TRUE (templateFile().replaceWithText (malformed[0]));
+    said.clear();
+    panel->templateChosen (Panel::firstDeleteItem, { userTemplate ("MINE") });
+    EXPECT_EQ (said.joinIntoString ("\n"), "PAD  |  TEMPLATE DELETED  |  PAD TEMPLATES.XML COULD NOT BE READ  |  IT IS KEPT AS PAD TEMPLATES.XML.REFUSED-4");
+    EXPECT_TRUE (engine().userTemplates().empty());
+}
+
+TEST_F (PadMenus, AFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    // A folder in the file's place cannot go aside.
+    ASSERT_TRUE (templateFile().createDirectory());
+    engine().set ("template", "THE MELT");
+    said.clear();
+
+    panel->saveTemplateAs ("MINE");
+    panel->templateChosen (Panel::firstDeleteItem, { userTemplate ("MINE") });
+    EXPECT_TRUE (templateFile().isDirectory());
+    EXPECT_EQ (stored ("template"), "THE MELT");
+    ASSERT_EQ (said.size(), 2);
+    EXPECT_EQ (said[0], "PAD  |  PAD TEMPLATES.XML CANNOT BE READ, SO IT IS LEFT AS IT IS  |  NOTHING SAVED");
+    EXPECT_EQ (said[1], "PAD  |  PAD TEMPLATES.XML CANNOT BE READ, SO IT IS LEFT AS IT IS  |  NOTHING DELETED");
+}
+
+TEST_F (PadMenus, ASaveThatWouldMakeAFileTooLargeToReadBackIsRefusedAndTheFileKept)
+{
+    // Long names, as many as still fit: the next one would take the file over its cap.
+    std::vector<vuro::pad::Template> list;
+    const auto longName = juce::String::repeatedString ("N", 50000);
+    while (list.size() < 20)
+        list.push_back (userTemplate (longName + juce::String ((int) list.size())));
+    writeTemplates (list);
+    const auto before = templateFile().loadFileAsString();
+    ASSERT_LT (templateFile().getSize(), (juce::int64) vuro::pad::kMaxTemplateFileBytes);
+    ASSERT_GT (templateFile().getSize() + 50000, (juce::int64) vuro::pad::kMaxTemplateFileBytes);
+
+    engine().set ("template", "THE MELT");
+    said.clear();
+    panel->saveTemplateAs (longName);
+    EXPECT_EQ (said.joinIntoString ("\n"), "PAD  |  PAD TEMPLATES.XML WOULD BE TOO LARGE TO BE READ BACK  |  NOTHING SAVED");
+    EXPECT_EQ (stored ("template"), "THE MELT");
+    EXPECT_EQ (templateFile().loadFileAsString(), before);
+    EXPECT_EQ (engine().userTemplates().size(), list.size());
 }
 
 TEST_F (PadMenus, AFolderThatCannotBeWrittenIsReportedAndTheNameStays)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace vt::test
 {
 namespace
@@ -155,8 +158,8 @@ TEST_F (PadPaint, WithoutAFrameFunctionTheFallbackOutlineIsDrawn)
 //==============================================================================
 TEST_F (PadPaint, HintCornerLabelsAndReadoutTexts)
 {
-    EXPECT_EQ (Panel::hintLine (""), "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
-    EXPECT_EQ (Panel::hintLine ("THE MELT"), "THE MELT   DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    EXPECT_EQ (Panel::hintLine (""), "DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    EXPECT_EQ (Panel::hintLine ("THE MELT"), "THE MELT   DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
 
     setCorners();
     EXPECT_EQ (panel->cornerLabel (0), "W + CUTOFF");
@@ -177,17 +180,20 @@ TEST_F (PadPaint, HintCornerLabelsAndReadoutTexts)
 
 TEST (PadReadout, SitsBesideTheDotInsideTheSquare)
 {
-    const auto square = PadSquare::of ({ 218, 42, 332, 246 });   // left 226, top 50, 316 x 230
+    const auto square = PadSquare::of ({ 218, 42, 332, 246 });   // left 226, top 50, 316 x 230; labels 230 .. 538
     struct Case
     {
         juce::Point<float> dot;
         juce::Rectangle<int> box;
         bool right;
     } cases[] = {
-        { { 300.0f, 200.0f }, { 326, 166, 236, 12 }, false },   // left half: to the right of the dot
+        { { 300.0f, 200.0f }, { 326, 166, 212, 12 }, false },   // left half: to the right of the dot, up to the labels' edge
         { { 500.0f, 200.0f }, { 238, 166, 236, 12 }, true },    // right half: to its left
-        { { 300.0f, 60.0f }, { 326, 64, 236, 12 }, false },     // near the top: held 14 below it
-        { { 300.0f, 290.0f }, { 326, 250, 236, 12 }, false },   // below: at most the bottom - 30
+        { { 300.0f, 60.0f }, { 326, 64, 212, 12 }, false },     // near the top: held 14 below it
+        { { 300.0f, 290.0f }, { 326, 250, 212, 12 }, false },   // below: at most the bottom - 30
+        { { 240.0f, 200.0f }, { 266, 166, 236, 12 }, false },   // near the left edge: room for the whole box
+        { { 390.0f, 200.0f }, { 230, 166, 134, 12 }, true },    // just right of the middle: from the labels' edge
+        { { 530.0f, 200.0f }, { 268, 166, 236, 12 }, true },
     };
     for (const auto& c : cases)
     {
@@ -195,6 +201,36 @@ TEST (PadReadout, SitsBesideTheDotInsideTheSquare)
         EXPECT_EQ (r.box, c.box) << c.dot.toString();
         EXPECT_EQ (r.justification, c.right ? juce::Justification::centredRight : juce::Justification::centredLeft);
     }
+}
+
+TEST_F (PadPaint, TheReadoutIsShortenedInsideTheSquareNotWrittenOverThePanel)
+{
+    // The two candidates with the longest names on X and Y: a readout wider than half the square.
+    setAxes();
+    std::vector<std::pair<int, juce::String>> byLength;
+    for (const auto* candidate : engine().setup.params)
+        byLength.emplace_back (candidate->getName (40).length(), candidate->getParameterID());
+    std::sort (byLength.rbegin(), byLength.rend());
+    engine().set ("t0", byLength[0].second);
+    engine().set ("t1", byLength[1].second);
+
+    // Two places of the dot left of the middle: what lies right of the square along the
+    // readout's line is the same in both.
+    std::vector<juce::Image> images;
+    juce::Rectangle<int> line;
+    for (const float x : { 0.40f, 0.48f })
+    {
+        setAxis (0, x);
+        panel->timerCallback();
+        const auto square = PadSquare::of (panel->padArea);
+        const auto box = vuro::pad::readoutBox (square, pointOf (x, 0.6f)).box;
+        const float wide = VuroTorvellaEditor::padStyle().makeFont (10.5f).getStringWidthFloat (panel->readoutText());
+        ASSERT_GT ((float) box.getX() + wide, (float) square.labelArea().getRight() + 20.0f) << "the readout would not reach past the square";
+        line = juce::Rectangle<int> (square.labelArea().getRight() + 1, box.getY() - 2, panel->getWidth(), box.getHeight() + 4)
+                   .withRight (panel->getWidth());
+        images.push_back (paint());
+    }
+    EXPECT_TRUE (sameImage (images[0].getClippedImage (line), images[1].getClippedImage (line)));
 }
 } // namespace
 } // namespace vt::test

@@ -328,6 +328,26 @@ TEST_F (SavePreset, ASavedFileGivesBackTheSoundAndIsListedOnceWhenSavedAgain)
     EXPECT_EQ (names, juce::StringArray ("Twice"));
 }
 
+TEST_F (SavePreset, ASoundTooLargeToReadBackIsNotSavedAndSaysSo)
+{
+    auto editor = openEditor();
+    const auto folder = userFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Huge.torvella").replaceWithText ("old"));
+
+    // A shore name is no part of a preset; a sample path is, and a quote takes six bytes once
+    // written: three million of them pass the reader's cap.
+    auto rack = processor->rack;
+    rack.patches[0].sample = juce::String::repeatedString ("\"", 3000000);
+    processor->changeRack (rack, "HUGE");
+    processor->held.presetName = "Before";
+
+    editor->saveChosen (folder.getChildFile ("Huge.torvella"));
+    EXPECT_EQ (editor->statusText, "SAVE  |  HUGE IS TOO LARGE TO BE READ BACK  |  NOTHING SAVED");
+    EXPECT_EQ (processor->held.presetName, "Before");
+    EXPECT_EQ (folder.getChildFile ("Huge.torvella").loadFileAsString(), "old");
+}
+
 TEST_F (SavePreset, AFolderThatCannotBeWrittenKeepsTheNameAndSaysSo)
 {
     auto editor = openEditor();

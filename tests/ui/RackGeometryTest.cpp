@@ -1,4 +1,5 @@
 #include "rack/RackModel.h"
+#include "rack/ModuleCatalogue.h"
 #include "ui/winds/RackGeometry.h"
 
 #include <gtest/gtest.h>
@@ -262,4 +263,62 @@ TEST (RackGeometry, HalvesGoToTheEvenNeighbour)
     const std::pair<double, int> cases[] = { { 0.5, 0 }, { 1.5, 2 }, { 2.5, 2 }, { 3.5, 4 }, { -0.5, 0 }, { -1.5, -2 }, { 2.49, 2 }, { 2.51, 3 } };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ (nearestEven (value), expected) << value;
+}
+
+TEST (RackGeometry, KnobCaptionsShareTheirRowAndStayClearOfTheJackNames)
+{
+    // Every module type of the catalogue, its captions as wide as the monospaced face draws its
+    // knobs' names: 5.57 px a letter.
+    using namespace rackFloor;
+    for (int type = 0; type < kNumModuleTypes; ++type)
+    {
+        const auto& spec = getModuleSpec (type);
+        const auto box = moduleBox (at (type, 1, 1));
+        std::vector<float> natural;
+        for (int k = 0; k < spec.numParams; ++k)
+            natural.push_back (5.57f * (float) juce::String (spec.params[(size_t) k].name).length());
+        const auto areas = knobCaptionAreas (box, natural);
+        ASSERT_EQ (areas.size(), natural.size()) << spec.name;
+
+        const int perRow = knobColumns (box);
+        for (int k = 0; k < spec.numParams; ++k)
+        {
+            SCOPED_TRACE (juce::String (spec.name) + " caption " + juce::String (k));
+            const auto& a = areas[(size_t) k];
+            const auto c = knobCentre (box, k);
+            EXPECT_NEAR (a.getCentreX(), c.x, 1e-3f);
+            EXPECT_FLOAT_EQ (a.getY(), c.y + 14.0f);
+            EXPECT_FLOAT_EQ (a.getHeight(), 7.0f);
+            EXPECT_LE (a.getWidth(), natural[(size_t) k] + 1e-3f);
+            EXPECT_GE (a.getX(), box.getX() + 13.0f - 1e-3f);
+            EXPECT_LE (a.getRight(), box.getRight() - 13.0f + 1e-3f);
+            EXPECT_LE (a.getBottom(), box.getBottom());
+
+            // Between the boxes of the jack names beside it (each 10 high around its jack).
+            for (int j = 0; j < kMaxPorts; ++j)
+            {
+                const float jackY = inputJackCentre (box, j).y;
+                EXPECT_FALSE (a.getY() < jackY + 5.0f && jackY - 5.0f < a.getBottom()) << "jack " << j;
+            }
+
+            // At least 2 px from the next caption of its row.
+            if (k + 1 < spec.numParams && (k + 1) % perRow != 0)
+            {
+                EXPECT_GE (areas[(size_t) k + 1].getX() - a.getRight(), 2.0f - 1e-3f);
+            }
+        }
+    }
+}
+
+TEST (RackGeometry, TheEnvelopesCaptionsAreNarrowedAlikeWhereTheyMeet)
+{
+    // ENV's first row: ATTACK, DECAY, SUSTAIN 28 px apart, far wider than that together.
+    const auto box = moduleBox (at (typeEnv, 0, 0));
+    const auto areas = knobCaptionAreas (box, { 33.4f, 27.9f, 39.0f, 39.0f, 16.7f });
+    EXPECT_NEAR (areas[0].getWidth() / 33.4f, areas[1].getWidth() / 27.9f, 0.1f);
+    EXPECT_NEAR (areas[1].getWidth() / 27.9f, areas[2].getWidth() / 39.0f, 0.01f);
+    EXPECT_GT (areas[2].getWidth() / 39.0f, 0.6f);
+    // RELEASE and VEL below need only a little less than their own widths.
+    EXPECT_NEAR (areas[3].getWidth() / 39.0f, areas[4].getWidth() / 16.7f, 0.01f);
+    EXPECT_GT (areas[3].getWidth() / 39.0f, 0.85f);
 }

@@ -320,6 +320,18 @@ TEST_P (TorvellaPaint, AZeroStepIsOnePixelAndTheDrawingIsBackgroundAboveIt)
     EXPECT_GT (channelDistance (pixel (image, barX (4), base - 12), background), 20);
 }
 
+TEST_P (TorvellaPaint, ALanesCaptionPlateLiesOverItsStepBars)
+{
+    // Full bars under the caption: the plate's left margin, left of the text, shows the plate.
+    plainLane (1, 1.0f);
+    const auto image = paint();
+    const auto& p = palette();
+    const auto plate = p.isAcero ? juce::Colours::black : p.well;
+    const int y = (int) std::ceil (rowTop (1)) + 1;
+    EXPECT_TRUE (colourNear (pixel (image, 34, y), plate, 24));
+    EXPECT_GT (channelDistance (pixel (image, barX (0), baselineY (1) - 4), plate), 40) << "the bar itself, below the plate";
+}
+
 TEST_P (TorvellaPaint, TheLengthBracketStandsAfterTheLastStep)
 {
     plainLane (1, 0.5f);

@@ -102,7 +102,7 @@ TEST (TorvellaViewTexts, HintsAndReadouts)
                juce::String::fromUTF8 ("SIDEWAYS: CUTOFF  \xc2\xb7  UP: RESONANCE  \xc2\xb7  DOUBLE-CLICK: HOLD"));
     EXPECT_EQ (TorvellaView::hint (TorvellaView::label, 2), "CLICK: LANE 3 UNDER THE DRAWING");
     EXPECT_EQ (TorvellaView::hint (TorvellaView::drawing, 0),
-               juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  OPTION-CLICK: 0"));
+               juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  ALT-CLICK: 0"));
     EXPECT_EQ (TorvellaView::hint (TorvellaView::acts, 0), "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE");
     EXPECT_EQ (TorvellaView::hint (TorvellaView::length, 1), "DRAG: THE LANE'S LENGTH");
     EXPECT_EQ (TorvellaView::hint (TorvellaView::none, 1), "");
@@ -441,7 +441,7 @@ TEST_F (TorvellaViewMouse, HoverNamesTheZoneAndLeavingForgetsIt)
     EXPECT_EQ (view.touch.hover, nullptr);
 }
 
-TEST_F (TorvellaViewMouse, EachTickWritesTheOldestTrailAndAHiddenViewsClockStandsStill)
+TEST_F (TorvellaViewMouse, EachTickWritesTheOldestTrailAndAHiddenViewsClockStandsStillWhileItsFaultsAreFed)
 {
     vuro::torvella::View snapshot;
     for (int tick = 0; tick < 11; ++tick)
@@ -458,7 +458,33 @@ TEST_F (TorvellaViewMouse, EachTickWritesTheOldestTrailAndAHiddenViewsClockStand
     EXPECT_NEAR (view.phase, 0.44f, 1e-5f);
     EXPECT_FALSE (view.isShowing());
     EXPECT_EQ (view.runningTime, 0.0f);
-    EXPECT_EQ (view.faults.ticks, 0);
+    EXPECT_EQ (view.faults.ticks, 11);
+}
+
+TEST_F (TorvellaViewMouse, ComingBackToThePageAfterALoudPassageShowsNoFlashOrCrack)
+{
+    // A second of a loud passage while the page is away, then the page comes back to the
+    // same level: the level has been followed all along, so the return is no jump.
+    vuro::torvella::View loud;
+    loud.scopePeak = 0.9f;
+    double now = 1000.0;
+    for (int tick = 0; tick < 30; ++tick, now += 33.0)
+        view.advance (loud, now, false);
+    for (int tick = 0; tick < 3; ++tick, now += 33.0)
+    {
+        view.advance (loud, now, true);
+        EXPECT_EQ (view.faults.flash, 0.0f) << tick;
+        EXPECT_EQ (view.faults.crack, 0.0f) << tick;
+        EXPECT_FALSE (view.faults.tearsShow()) << tick;
+    }
+    EXPECT_NEAR (view.faults.level, 1.0f, 0.05f);
+
+    // A real jump on a shown page still flashes.
+    vuro::torvella::View quiet;
+    for (int tick = 0; tick < 60; ++tick, now += 33.0)
+        view.advance (quiet, now, true);
+    view.advance (loud, now, true);
+    EXPECT_GT (view.faults.flash, 0.4f);
 }
 
 TEST_F (TorvellaViewMouse, TheClockShowsMinutesSecondsAndThirtiethsHeldAt99Minutes)

@@ -43,6 +43,26 @@ TEST_F (ViewMenu, SkinsAndSizesWithTheCurrentOnesTicked)
     }
 }
 
+TEST_F (ViewMenu, ASkinChangeGivesEveryComboBoxsTextTheNewSkinsColourAtOnce)
+{
+    // Made on ACERO, the combo boxes lay their text out in ACERO's red; NOCHE's ink must
+    // replace it at the first paint after the change, without a resize.
+    auto editor = openEditor();
+    const auto& acero = vuro::torvella::getPalette (Skin::acero);
+    const auto& noche = vuro::torvella::getPalette (Skin::noche);
+    const auto textArea = [] (const juce::ComboBox& box) { return box.getLocalBounds().withTrimmedRight (16).reduced (4, 4); };
+    ASSERT_GT (countNear (paintOnto (editor->poles, acero.well), textArea (editor->poles), acero.accent, 40), 4);
+
+    editor->viewMenuChosen (1);
+    ASSERT_EQ (vuro::torvella::currentSkin(), Skin::noche);
+    for (auto* box : { &editor->poles, &editor->voiceMode, &editor->lfoWave[0] })
+    {
+        const auto image = paintOnto (*box, noche.well);
+        EXPECT_EQ (countNear (image, textArea (*box), acero.accent, 60), 0) << box->getText();
+        EXPECT_GT (countNear (image, textArea (*box), noche.ink, 40), 4) << box->getText();
+    }
+}
+
 TEST_F (ViewMenu, EachSkinIsAppliedEverywhereAndKeptForTheNextEditor)
 {
     const struct

@@ -224,11 +224,13 @@ Phrase phraseFor (const juce::String& category, double seconds)
     return p;
 }
 
-Phrase heldChord (double seconds)
+Phrase heldChord (double seconds, const std::vector<int>& notes)
 {
     Phrase p;
     p.seconds = seconds;
-    for (int note : { 48, 55, 60 })
+    auto rising = notes;
+    std::sort (rising.begin(), rising.end());
+    for (int note : rising)
         p.keys.push_back (key (0.0, seconds * 0.75, note, 100.0f / 127.0f));
     return p;
 }
@@ -505,6 +507,29 @@ std::map<juce::String, LoudnessSpan> loudnessSpans (const std::vector<Sound>& so
         spans[category] = { list.front(), median, list.back() };
     }
     return spans;
+}
+
+MedianSpread medianSpread (const std::map<juce::String, LoudnessSpan>& spans)
+{
+    MedianSpread spread;
+    const LoudnessSpan* quietest = nullptr;
+    const LoudnessSpan* loudest = nullptr;
+    for (const auto& [category, span] : spans)
+    {
+        if (quietest == nullptr || span.median < quietest->median)
+        {
+            quietest = &span;
+            spread.quietest = category;
+        }
+        if (loudest == nullptr || span.median > loudest->median)
+        {
+            loudest = &span;
+            spread.loudest = category;
+        }
+    }
+    if (quietest != nullptr)
+        spread.lu = loudest->median - quietest->median;
+    return spread;
 }
 
 ClosestPair closestPair (const std::vector<Heard>& heard)

@@ -43,6 +43,11 @@ inline constexpr double kPhraseTempo = 120.0;
     ring out, and for the loudness range to see more than one 3 s window. */
 inline constexpr double kListeningSeconds = 4.0;
 
+/** How long the held chord also plays when a bank is listened to as a whole: as long as a
+    player may hold a chord, so that slow swells, LFOs over several bars, echoes and feedback
+    that build up are heard where they settle, not only in their first seconds. */
+inline constexpr double kLongHoldSeconds = 20.0;
+
 /** What a category is played with, and for how long the render runs. */
 struct Phrase
 {
@@ -62,10 +67,14 @@ struct Phrase
     pressure rise together. Any other category gets a held middle C. */
 Phrase phraseFor (const juce::String& category, double seconds);
 
-/** The chord every sound is also played with, whatever its category: C3, G3 and C4 struck
-    together at velocity 100 and held, fitted into `seconds` as the phrases are. The top note
-    comes last, so that a mono sound plays it, as it would under a hand. */
-Phrase heldChord (double seconds);
+/** The notes of the chord every sound is also played with: C3, G3 and C4. */
+inline const std::vector<int> kHeldChordNotes { 48, 55, 60 };
+
+/** The chord every sound is also played with, whatever its category: `notes` (C3, G3 and C4
+    unless given) struck together at velocity 100 and held, fitted into `seconds` as the
+    phrases are. The top note comes last, so that a mono sound plays it, as it would under a
+    hand. */
+Phrase heldChord (double seconds, const std::vector<int>& notes = kHeldChordNotes);
 
 /** A host's play head for an offline render: a song in 4/4 at a fixed tempo, playing from its
     start; the renderer moves it to the first sample of each block. */
@@ -187,6 +196,18 @@ struct LoudnessSpan
 /** Each category's loudness span over renders of a list of sounds: `heard[i]` is what
     `sounds[i]` gave (the two lists run together as far as the shorter). */
 std::map<juce::String, LoudnessSpan> loudnessSpans (const std::vector<Sound>& sounds, const std::vector<Heard>& heard);
+
+/** How far apart the categories of a bank lie: the categories with the quietest and the
+    loudest middle, and the distance between those middles (LU); empty names and 0 without
+    any category. */
+struct MedianSpread
+{
+    juce::String quietest;
+    juce::String loudest;
+    double lu = 0.0;
+};
+
+MedianSpread medianSpread (const std::map<juce::String, LoudnessSpan>& spans);
 
 /** The two renders nearest each other by their fingerprints: their positions a < b in the
     list and their distance; a and b are -1 when there are fewer than two. */

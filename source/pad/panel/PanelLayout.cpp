@@ -114,7 +114,11 @@ ReadoutBox readoutBox (const PadSquare& square, juce::Point<float> dot)
 
     const bool rightHalf = dot.x > square.left + square.width / 2.0f;
     const float x = rightHalf ? dot.x - 262.0f : dot.x + 26.0f;
-    return { { (int) std::lround (x), (int) std::lround (y), (int) boxWidth, (int) boxHeight },
-             rightHalf ? juce::Justification::centredRight : juce::Justification::centredLeft };
+    // Held inside the square's labels, so a long readout is shortened there rather than
+    // written over the panel's other texts.
+    const juce::Rectangle<int> beside { (int) std::lround (x), (int) std::lround (y), (int) boxWidth, (int) boxHeight };
+    const auto labels = square.labelArea();
+    const auto box = beside.withLeft (std::max (beside.getX(), labels.getX())).withRight (std::min (beside.getRight(), labels.getRight()));
+    return { box, rightHalf ? juce::Justification::centredRight : juce::Justification::centredLeft };
 }
 } // namespace vuro::pad

@@ -38,7 +38,8 @@ struct PadSquare
 };
 
 /** Where the value readout goes beside the dot and how its text is justified: held below the
-    square's top and above its bottom, on the side of the dot that faces the middle. */
+    square's top and above its bottom, on the side of the dot that faces the middle, and no
+    wider than the square's label area leaves it (its width 0 when nothing is left). */
 struct ReadoutBox
 {
     juce::Rectangle<int> box;

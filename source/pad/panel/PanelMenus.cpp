@@ -2,7 +2,9 @@
 
 #include "pad/Engine.h"
 #include "pad/Letters.h"
+#include "platform/KeyNames.h"
 
+#include <algorithm>
 #include <map>
 
 // What the panel's menus offer and do: the target menu of each slot, RANDOM and RESET of the
@@ -27,10 +29,11 @@ void showFor (Panel& panel, juce::Component& anchor, juce::PopupMenu menu, Chose
 
 constexpr int fewestRandomSteps = 17;
 
-const char* axisGesture (int axis)
+juce::String axisGesture (int axis)
 {
-    static constexpr const char* gestures[] = { " (left / right)", " (down / up)", " (scroll, Option-drag)",
-                                                " (Shift+scroll, Shift-drag)" };
+    const auto option = vuro::keys::name (vuro::keys::Key::option, vuro::keys::Case::capital);
+    const juce::String gestures[] = { " (left / right)", " (down / up)", " (scroll, " + option + "-drag)",
+                                      " (Shift+scroll, Shift-drag)" };
     return gestures[juce::jlimit (0, 3, axis)];
 }
 
@@ -41,6 +44,8 @@ juce::String fileTrouble (Engine::FileResult result, const char* nothingDone)
     {
         case Engine::FileResult::unreadable:
             return juce::String ("PAD  |  PAD TEMPLATES.XML CANNOT BE READ, SO IT IS LEFT AS IT IS  |  ") + nothingDone;
+        case Engine::FileResult::tooLarge:
+            return juce::String ("PAD  |  PAD TEMPLATES.XML WOULD BE TOO LARGE TO BE READ BACK  |  ") + nothingDone;
         case Engine::FileResult::writeFailed:
             return juce::String ("PAD  |  PAD TEMPLATES.XML COULD NOT BE WRITTEN  |  ") + nothingDone;
         case Engine::FileResult::written:
@@ -48,6 +53,15 @@ juce::String fileTrouble (Engine::FileResult result, const char* nothingDone)
             break;
     }
     return {};
+}
+
+/** Says where a template file that could not be read went, after `line` when there is one. */
+juce::String withSetAside (const juce::String& line, const juce::File& setAside)
+{
+    if (setAside == juce::File())
+        return line;
+    const auto kept = "PAD TEMPLATES.XML COULD NOT BE READ  |  IT IS KEPT AS " + setAside.getFileName().toUpperCase();
+    return line.isEmpty() ? "PAD  |  " + kept : line + "  |  " + kept;
 }
 } // namespace
 
@@ -251,8 +265,10 @@ void Panel::templateChosen (int result, const std::vector<Template>& userList)
     {
         if (! inRange (result, firstDeleteItem, userList.size()))
             return;
-        const auto outcome = engine.deleteUserTemplate (userList[(size_t) (result - firstDeleteItem)].name);
-        say (outcome == Engine::FileResult::written ? juce::String ("PAD  |  TEMPLATE DELETED") : fileTrouble (outcome, "NOTHING DELETED"));
+        const auto change = engine.deleteUserTemplate (userList[(size_t) (result - firstDeleteItem)].name);
+        say (withSetAside (change == Engine::FileResult::written ? juce::String ("PAD  |  TEMPLATE DELETED")
+                                                                 : fileTrouble (change.result, "NOTHING DELETED"),
+                           change.setAside));
     }
     else if (result >= saveItem)
     {
@@ -267,7 +283,11 @@ void Panel::templateChosen (int result, const std::vector<Template>& userList)
 
 void Panel::showTemplates()
 {
-    auto userList = engine.userTemplates();
+    const auto content = engine.readUserTemplates();
+    if (content.setAside != juce::File())
+        say (withSetAside ({}, content.setAside));
+
+    auto userList = content.templates;
     showFor (*this, templatesButton, templatesMenu (userList),
              [userList] (Panel& p, int r) { p.templateChosen (r, userList); });
 }
@@ -276,6 +296,9 @@ void Panel::askTemplateName()
 {
     auto* dialog = new juce::AlertWindow ("SAVE THE PAD", "A name for this pad template", juce::MessageBoxIconType::NoIcon, this);
     dialog->addTextEditor ("name", "MY PAD");
+    // The name takes the keys as the dialog opens, so that what is typed at once lands in it:
+    // left to itself, the framework would hand them to the first button.
+    dialog->getTextEditor ("name")->setExplicitFocusOrder (1);
     dialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     templateDialog = dialog;
@@ -293,8 +316,37 @@ void Panel::saveTemplateAs (const juce::String& typedName)
     if (name.isEmpty())
         return;
 
-    const auto outcome = engine.saveUserTemplate (typedName);
-    say (outcome == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (outcome, "NOTHING SAVED"));
+    // One of the user's own templates has that name: it is replaced only when the user says so.
+    // (The look may find the file refused and set it aside; the save then says where.)
+    const auto mine = engine.readUserTemplates();
+    if (std::any_of (mine.templates.begin(), mine.templates.end(), [&name] (const Template& t) { return t.name == name; }))
+    {
+        askToReplace (name);
+        return;
+    }
+    storeTemplate (name, mine.setAside);
+}
+
+void Panel::askToReplace (const juce::String& name)
+{
+    auto* dialog = new juce::AlertWindow ("REPLACE " + name + "?",
+                                          "One of your pad templates is called " + name + " already. Replacing it overwrites it.",
+                                          juce::MessageBoxIconType::NoIcon, this);
+    dialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    templateDialog = dialog;
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<Panel> (this), name] (int result) {
+                                 if (safe != nullptr && result == 1)
+                                     safe->storeTemplate (name);
+                             }),
+                             true);
+}
+
+void Panel::storeTemplate (const juce::String& name, const juce::File& setAsideBefore)
+{
+    const auto change = engine.saveUserTemplate (name);
+    say (withSetAside (change == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (change.result, "NOTHING SAVED"),
+                       change.setAside != juce::File() ? change.setAside : setAsideBefore));
     refresh();
 }
 } // namespace vuro::pad

@@ -3,6 +3,8 @@
 #include "pad/Drive.h"
 #include "pad/Engine.h"
 #include "pad/Letters.h"
+#include "platform/KeyNames.h"
+#include "ui/look/TextFit.h"
 
 #include <cmath>
 
@@ -46,7 +48,8 @@ juce::Path arc (juce::Point<float> centre, float radius, float a0, float sweep)
 
 juce::String Panel::hintLine (const juce::String& templateName)
 {
-    const juce::String hint ("DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    const auto hint = "DRAG X / Y   " + vuro::keys::name (vuro::keys::Key::option, vuro::keys::Case::upper)
+                      + "-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
     return templateName.isEmpty() ? hint : templateName + "   " + hint;
 }
 
@@ -222,8 +225,13 @@ void Panel::paintAxes (juce::Graphics& g, const PadSquare& square, juce::Point<f
     ring (axisValue (2), 0.85f * pi, -0.7f * pi, "Z");
     ring (axisValue (3), 1.15f * pi, 0.7f * pi, "W");
 
+    // Narrowed a little, then shortened after a whole word, when the square leaves it too
+    // little room.
     const auto box = readoutBox (square, dot);
+    const auto font = style.makeFont (10.5f);
     g.setColour (style.ink);
-    g.drawText (readoutText(), box.box, box.justification, true);
+    namespace textfit = vuro::torvella::textfit;
+    const auto line = textfit::fitLine (readoutText(), (float) box.box.getWidth(), textfit::widthIn (font), 0.85f);
+    textfit::drawLine (g, line, font, box.box.toFloat(), box.justification);
 }
 } // namespace vuro::pad

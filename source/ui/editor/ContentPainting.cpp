@@ -1,10 +1,13 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
 #include "ui/editor/CanvasPanels.h"
+#include "ui/editor/CaptionPlace.h"
 #include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 // The canvas's own painting, beneath every control: the background and its texture, the title,
 // the status line, the preset field, the numbered panels, the captions and small labels, the
@@ -13,6 +16,7 @@
 
 using vuro::torvella::LookAndFeel;
 namespace canvas = vuro::torvella::ui::canvas;
+namespace captionPlace = vuro::torvella::ui::captions;
 
 namespace
 {
@@ -104,6 +108,18 @@ void paintCheek (juce::Graphics& g, float left, juce::int64 seed, float edgeX)
 
     g.setColour (juce::Colour (0x8c000000u));
     g.fillRect (edgeX, 0.0f, 2.0f, canvasHeight);
+}
+
+/** The panels of the page shown: a wind page's own and the three every page shares, or THE
+    TORVELLA page's fourteen. */
+std::vector<juce::Rectangle<int>> panelsShown (int page, const std::array<juce::Rectangle<int>, 14>& sections,
+                                               const std::array<juce::Rectangle<int>, 13>& windSections)
+{
+    if (page < 0)
+        return { sections.begin(), sections.end() };
+    std::vector<juce::Rectangle<int>> panels (windSections.begin(), windSections.end());
+    panels.insert (panels.end(), sections.begin() + 9, sections.begin() + 12);
+    return panels;
 }
 
 /** `text` centred in the 11 px box one pixel under `control`, as wide as it. */
@@ -220,16 +236,19 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
 void VuroTorvellaEditor::paintCaptions (juce::Graphics& g)
 {
     const auto& palette = vuro::torvella::currentPalette();
-    g.setFont (LookAndFeel::font (10.5f));
+    const auto font = LookAndFeel::font (10.5f);
+    g.setFont (font);
     g.setColour (vuro::legible::reach (palette.dimText, palette.panel, 5.0f));
     const auto clip = g.getClipBounds();
+    const auto panels = panelsShown (page, sections, windSections);
     for (const auto& [component, caption] : captions)
     {
         if (component == nullptr || ! component->isVisible())
             continue;
-        const juce::Rectangle<int> box (component->getX() - 18, component->getBottom() + 1, component->getWidth() + 36, 15);
-        if (shows (clip, box.toFloat()))
-            g.drawText (caption, box, juce::Justification::centredTop, true);
+        const int width = (int) std::ceil (font.getStringWidthFloat (caption));
+        const auto place = captionPlace::place (component->getBounds(), panels, font.getAscent(), width);
+        if (shows (clip, place.box.toFloat()))
+            g.drawText (caption, place.box, place.justification, true);
     }
 }
 
@@ -263,8 +282,16 @@ void VuroTorvellaEditor::paintTorvellaLabels (juce::Graphics& g)
                     juce::Justification::centredLeft, true);
 
     captionUnder (g, poles, "POLES");
-    g.drawText ("THE APP'S OWN CLOCK", juce::Rectangle<int> (tempo.getRight() + 6, tempo.getY() + 8, 110, 12), juce::Justification::centredLeft,
-                true);
+
+    // TEMPO's caption moves beside its knob where the panel's border would cut it: the note
+    // then follows it on the same line.
+    const auto captionFont = LookAndFeel::font (10.5f);
+    const auto tempoEntry = std::find_if (captions.begin(), captions.end(), [this] (const auto& c) { return c.first == &tempo; });
+    const auto tempoText = tempoEntry != captions.end() ? tempoEntry->second : juce::String();
+    const auto tempoCaption = captionPlace::place (tempo.getBounds(), panelsShown (page, sections, windSections), captionFont.getAscent(),
+                                                   (int) std::ceil (captionFont.getStringWidthFloat (tempoText)));
+    const int noteX = tempoCaption.beside ? tempoCaption.box.getRight() + 8 : tempo.getRight() + 6;
+    g.drawText ("THE APP'S OWN CLOCK", juce::Rectangle<int> (noteX, tempo.getY() + 8, 110, 12), juce::Justification::centredLeft, true);
 
     if (balundaPos.isVisible())
         g.drawText ("FROM A TO THE LAST SHORE", juce::Rectangle<int> (balundaPos.getRight() + 16, balundaTideShape.getY() + 6, 150, 12),

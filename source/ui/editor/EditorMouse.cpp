@@ -119,16 +119,18 @@ void VuroTorvellaEditor::mouseDown (const juce::MouseEvent& e)
             return;
     }
 
-    // A gesture begins: what it changes gathers in one unnamed step. Changes still held back
-    // by the parameter tree belong to the step before.
-    flushParameters();
-    gestureSnapshot = processor.currentValues();
+    // A gesture begins: what it changes gathers in one unnamed step. The clicked control has
+    // had the press already and may have changed something on it (a step drawn, a knob sent
+    // to its default); the parameter tree has not written that yet, so the history's values
+    // are still the ones from before the press, and what the tree writes next is this step's.
+    gestureSnapshot = processor.recordedValues();
     ++gestureCount;
 
     // These open and name their own steps.
     const auto* clicked = e.eventComponent;
     if (clicked != &rackView && clicked != &tolvaneView && clicked != &keysStrip && clicked != &balundaStrip)
         processor.undoManager.beginNewTransaction();
+    flushParameters();
 }
 
 void VuroTorvellaEditor::startMorphDrag (juce::Point<int> at)

@@ -167,10 +167,13 @@ bool VuroTorvellaEditor::writePreset (const juce::File& file)
     processor.held.presetName = name;
     const auto state = processor.makeStateTree();
 
-    if (! state.isValid() || ! presets::writePresetFile (file, state))
+    const auto written = state.isValid() ? presets::writePresetFile (file, state) : vuro::xml::WriteResult {};
+    if (! written)
     {
         processor.held.presetName = before;
-        say ("SAVE  |  COULD NOT WRITE " + vuro::compat::upperCase (name));
+        say (written == vuro::xml::Outcome::refused
+                 ? "SAVE  |  " + vuro::compat::upperCase (name) + " IS TOO LARGE TO BE READ BACK  |  NOTHING SAVED"
+                 : "SAVE  |  COULD NOT WRITE " + vuro::compat::upperCase (name));
         return false;
     }
 

@@ -1,14 +1,26 @@
 #include "ui/editor/EditorSettings.h"
 
+#include "platform/ConfigFolder.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace vuro::torvella::ui::settings
 {
+namespace
+{
+/** A stored text as a number: a finite number as it reads, anything else as 0, as a text
+    that is no number reads. */
+double numberOrZero (const juce::String& stored)
+{
+    return finiteNumber (stored).value_or (0.0);
+}
+} // namespace
+
 juce::File location()
 {
-    return vuro::userConfigFolder().getChildFile ("Vellmor").getChildFile ("VURO TORVELLA.settings");
+    return vuro::compat::userConfigFolder().getChildFile ("Vellmor").getChildFile ("VURO TORVELLA.settings");
 }
 
 std::unique_ptr<vuro::SettingsFile> open()
@@ -32,11 +44,14 @@ std::optional<double> finiteNumber (const juce::String& text)
 
 Skin skinFrom (const juce::String& stored)
 {
-    const auto number = finiteNumber (stored);
-    if (! number || std::abs (*number) >= (double) std::numeric_limits<int>::max())
+    if (stored.trim().isEmpty())
         return defaultSkin;
 
-    switch ((int) *number)
+    const double number = numberOrZero (stored);
+    if (std::abs (number) >= (double) std::numeric_limits<int>::max())
+        return defaultSkin;
+
+    switch ((int) number)
     {
         case 0: return Skin::vuro;
         case 1: return Skin::noche;
@@ -47,10 +62,9 @@ Skin skinFrom (const juce::String& stored)
 
 float scaleFrom (const juce::String& stored)
 {
-    const auto number = finiteNumber (stored);
-    if (! number)
+    if (stored.trim().isEmpty())
         return defaultScale;
-    return (float) juce::jlimit ((double) minScale, (double) maxScale, *number);
+    return (float) juce::jlimit ((double) minScale, (double) maxScale, numberOrZero (stored));
 }
 
 juce::Point<int> sizeAt (float scale)

@@ -33,19 +33,20 @@ inline constexpr int canvasHeight = 1124;
 /** Where the file lives (the folder need not exist yet). */
 juce::File location();
 
-/** Opens (reads) the file at `location()`. */
+/** Opens (reads) the file at `location()`; one that cannot be read is set aside. */
 std::unique_ptr<vuro::SettingsFile> open();
 
 /** A stored text as a finite number: the whole text (blanks around it aside) must read as one;
     "nan", "inf", a number too large for a double and any other text give none. */
 std::optional<double> finiteNumber (const juce::String& text);
 
-/** The skin a stored "skin" text names: a finite number taken to its whole part; 0, 1 and 3
-    stand, everything else (2, another number, no number) is ACERO. */
+/** The skin a stored "skin" text names: its number taken to its whole part;
+    0, 1 and 3 stand, every other number is ACERO, and so is no text at all (no key). A text
+    that is no finite number (a word, "nan", "inf") reads as 0: VURO. */
 Skin skinFrom (const juce::String& stored);
 
-/** The scale a stored "scale" text gives: a finite number clamped to 0.7 .. 1.75; anything
-    that is not a finite number (missing, text, nan, inf) is the default 0.85. */
+/** The scale a stored "scale" text gives: its number clamped to 0.7 .. 1.75,
+    so a text that is no number is 0.7; no text at all (no key) is the default 0.85. */
 float scaleFrom (const juce::String& stored);
 
 /** The editor's size at a scale: the canvas times the scale, each side to the nearest

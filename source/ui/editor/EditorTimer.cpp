@@ -9,6 +9,7 @@
 #include "ui/editor/WindPictures.h"
 
 #include <algorithm>
+#include <cstring>
 
 // Every 33 ms, paced by the display's refresh once the window has one: what the processor heard
 // and holds, and what the engines show, brought onto the window. Only what has changed is
@@ -88,6 +89,7 @@ void VuroTorvellaEditor::timerCallback()
     pushLfoScopes();
     lightSections();
     expireStatus();
+    keyboardReturn.watch (*this);
 }
 
 bool VuroTorvellaEditor::windowShowing()
@@ -233,10 +235,15 @@ void VuroTorvellaEditor::feedWindPage()
         refreshWaveNames (page);
         enableFrontGroups();
         showCard();
+        showFrontPictures();
     }
 
     for (size_t n = 0; n < variationButtons.size(); ++n)
-        variationButtons[n].setToggleState (processor.currentVariation == (int) n, juce::dontSendNotification);
+    {
+        const bool current = processor.currentVariation == (int) n;
+        variationButtons[n].setToggleState (current, juce::dontSendNotification);
+        variationButtons[n].setMarked (processor.variations[n].has_value() && ! current);
+    }
 
     showMorph();
 
@@ -262,6 +269,34 @@ void VuroTorvellaEditor::showCard()
         return;
     cardShown = shown;
     content.repaint (windSections[2]);
+}
+
+void VuroTorvellaEditor::showFrontPictures()
+{
+    // What paintFront strokes in the four picture wells: the page, whether the module is in
+    // the patch, and the shown values the curve is drawn from. A knob repaints only itself,
+    // so a picture that follows it is repainted here, well by well.
+    const int w = juce::jlimit (0, 3, page);
+    const auto& patch = processor.rack.patches[(size_t) w];
+    const auto has = [&patch] (int role) {
+        return std::any_of (patch.modules.begin(), patch.modules.end(), [role] (const auto& m) { return m.role == role; }) ? 1.0f : 0.0f;
+    };
+    const auto shown = [this, w] (int k) { return shownValue (row::wind (w, k)); };
+
+    const std::array<std::array<float, 6>, 4> now { {
+        { (float) page, has (vuro::tolvane::roleFilterEnv), shown (29), shown (30), shown (31), shown (32) },
+        { (float) page, has (vuro::tolvane::roleAmpEnv), shown (33), shown (34), shown (35), shown (36) },
+        { (float) page, has (vuro::tolvane::roleFilter), shown (22), shown (23), shown (24), 0.0f },
+        { (float) page, has (vuro::tolvane::roleLfo), shown (38), shown (41), shown (42), 0.0f },
+    } };
+    const std::array<juce::Rectangle<int>, 4> wells { windpictures::envelopeWell (windSections[6]), windpictures::envelopeWell (windSections[7]),
+                                                      windpictures::filterWell (windSections[4]), windpictures::lfoWell (windSections[8]) };
+    for (size_t i = 0; i < now.size(); ++i)
+        if (std::memcmp (now[i].data(), picturesShown[i].data(), sizeof (now[i])) != 0)
+        {
+            picturesShown[i] = now[i];
+            content.repaint (wells[i].expanded (2));
+        }
 }
 
 void VuroTorvellaEditor::showMorphPanel()
@@ -321,7 +356,13 @@ void VuroTorvellaEditor::expireStatus()
 {
     // A waiting MIDI learn keeps its line however old it is.
     const bool learning = processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0;
-    if (statusText.isEmpty() || learning || juce::Time::getMillisecondCounter() - statusAtMs <= statusLifetimeMs)
+    if (learning || (statusText.isNotEmpty() && juce::Time::getMillisecondCounter() - statusAtMs <= statusLifetimeMs))
+        return;
+
+    // What was told while no editor listened comes next, one line at a time.
+    if (const auto unheard = processor.takeWaitingNotice(); unheard.isNotEmpty())
+        return say (unheard);
+    if (statusText.isEmpty())
         return;
     statusText.clear();
     content.repaint (240, 48, 720, 16);

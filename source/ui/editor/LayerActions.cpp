@@ -81,16 +81,16 @@ void VuroTorvellaEditor::loadSample (int wind, const juce::File& file)
         return;
 
     const int w = juce::jlimit (0, 3, wind);
-    auto sample = vuro::tolvane::loadSample (file);
-    if (sample == nullptr)
+
+    // Into the cache before the rack changes, so the compile finds it and reads no file again.
+    const auto path = file.getFullPathName();
+    const auto read = processor.samples.read (path);
+    if (read.sample == nullptr)
     {
-        say (layers::unreadableSaid);
+        say (read.wantedRoom() ? vuro::tooLargeLine (file) : juce::String (layers::unreadableSaid));
         return;
     }
 
-    // In the cache before the rack changes, so the compile finds it and reads no file again.
-    const auto path = file.getFullPathName();
-    processor.samples.put (path, std::move (sample));
     auto copy = processor.rack;
     copy.patches[(size_t) w].sample = path;
     processor.changeRack (copy, layers::loadLabel (w, file));

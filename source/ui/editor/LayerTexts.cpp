@@ -3,6 +3,7 @@
 #include "params/LayerParams.h"
 #include "params/MainRows.h"
 #include "platform/JuceAdapter.h"
+#include "platform/KeyNames.h"
 #include "platform/TextCase.h"
 
 #include <cmath>
@@ -36,13 +37,14 @@ juce::String chipName (int chip)
 juce::String chipTip (int chip)
 {
     static const std::array<const char*, numChips> tips {
-        "THE TORVELLA: TORVELLA's own voice (four oscillators, DID ADURO). Click: its page. cmd-0",
-        "NORTE: the north wind. Click: its page (FRONT, DI RAZUR). cmd-1",
-        "SUR: the south wind. Click: its page. cmd-2",
-        "ORIENTE: the east wind. Click: its page. cmd-3",
-        "PONIENTE: the west wind. Click: its page. cmd-4",
+        "THE TORVELLA: TORVELLA's own voice (four oscillators, DID ADURO). Click: its page. ",
+        "NORTE: the north wind. Click: its page (FRONT, DI RAZUR). ",
+        "SUR: the south wind. Click: its page. ",
+        "ORIENTE: the east wind. Click: its page. ",
+        "PONIENTE: the west wind. Click: its page. ",
     };
-    return tips[(size_t) clampChip (chip)];
+    const int c = clampChip (chip);
+    return tips[(size_t) c] + vuro::keys::name (vuro::keys::Key::command) + "-" + juce::String (c);
 }
 
 juce::String chipOnTip (int chip)
@@ -117,11 +119,7 @@ juce::String snowSaid (int wind)
 
 juce::String sampleName (const juce::File& file)
 {
-    juce::String name;
-    for (auto c : file.getFileNameWithoutExtension())
-        if (c >= 0x20 && c != 0x7f)
-            name += juce::String::charToString (c);
-    return compat::upperCase (name);
+    return compat::shownName (file.getFileNameWithoutExtension());
 }
 
 juce::String loadLabel (int wind, const juce::File& file)

@@ -127,12 +127,13 @@ void VuroTorvellaEditor::showOriginalToggle()
         randomDock->setOriginal (processor.hasRollSeries(), processor.showingPreRoll);
 }
 
-void VuroTorvellaEditor::showOverlay (juce::Component& overlay, juce::Button& key)
+void VuroTorvellaEditor::showOverlay (juce::Component& overlay, juce::Button& key, bool takeFocus)
 {
     content.addAndMakeVisible (overlay);
     key.setToggleState (true, juce::dontSendNotification);
     layoutContent();
-    overlay.grabKeyboardFocus();
+    if (takeFocus)
+        overlay.grabKeyboardFocus();
 }
 
 void VuroTorvellaEditor::toggleHistory()
@@ -150,7 +151,7 @@ void VuroTorvellaEditor::toggleHistory()
         *this, [] (VuroTorvellaEditor& e) { return e.historyPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleHistory(); });
     historyPanel->onStatus = [this] (const juce::String& text) { say (text); };
     historyPanel->beforeMove = [this] { flushParameters(); };
-    showOverlay (*historyPanel, historyKey);
+    showOverlay (*historyPanel, historyKey, false);   // the keys stay where they were
 }
 
 void VuroTorvellaEditor::toggleVuroPad()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeyNames.h"
+
 /** The top bar's help texts. The icon keys are made with theirs (an icon key's text is its
     name and its tooltip); the other buttons get theirs when the editor wires them. */
 namespace vuro::torvella::ui::topbar
@@ -17,8 +19,16 @@ inline constexpr const char* viewTip =
     "SKIN (ACERO / ROJO / NOCHE / VURO) and SIZE (70 to 175 %). You can also drag the bottom-right corner.";
 inline constexpr const char* randomTip =
     "RANDOM: pick what changes (VETAS, OSC, WAVES, FILTER ...) and how much, then ROLL. ORIGINAL takes you back";
-inline constexpr const char* undoTip = "UNDO (cmd-Z)";
-inline constexpr const char* redoTip = "REDO (cmd-shift-Z)";
+/** "UNDO (ctrl-Z)", with the command key of the system it runs on. */
+inline juce::String undoTip()
+{
+    return "UNDO (" + vuro::keys::name (vuro::keys::Key::command) + "-Z)";
+}
+/** "REDO (ctrl-shift-Z)", likewise. */
+inline juce::String redoTip()
+{
+    return "REDO (" + vuro::keys::name (vuro::keys::Key::command) + "-shift-Z)";
+}
 inline constexpr const char* historyTip = "HISTORY: every change, newest at the top; click one to go back to it";
 inline constexpr const char* resetTip =
     "RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back";

@@ -33,6 +33,8 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     wireCallbacks();
 
     settingsFile = settings::open();
+    if (settingsFile->wasRefused())
+        say (settingsFile->refusedLine());
     readSkin();
 
     attachViews();
@@ -52,6 +54,12 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     setSize (settings::canvasWidth, settings::canvasHeight);
     sizeToStoredScale();
 
+    // What the processor had to tell before there was a window, such as a file it set aside;
+    // after the editor's own line, when it has one (the timer brings the rest, one at a time).
+    if (statusText.isEmpty())
+        if (const auto waiting = processor.takeWaitingNotice(); waiting.isNotEmpty())
+            say (waiting);
+
     startTimer (timerIntervalMs);
 }
 
@@ -65,7 +73,8 @@ VuroTorvellaEditor::~VuroTorvellaEditor()
     processor.onShowLane = nullptr;
     processor.onRackChanged = nullptr;
 
-    storeOpenDocks();
+    // A RANDOM dock or RESET panel open now goes with the window and keeps nothing: only its
+    // key (or Escape) closing it stores its ticks and amount.
 
     // The viewport shows the rack view but never owns it.
     rackViewport.setViewedComponent (nullptr, false);
@@ -97,17 +106,6 @@ void VuroTorvellaEditor::sizeToStoredScale()
 {
     const auto size = settings::sizeAt (settings::scaleFrom (settingsFile->getValue (settings::scaleKey)));
     setSize (size.x, size.y);
-}
-
-void VuroTorvellaEditor::storeOpenDocks()
-{
-    // A dock open when the window closes keeps its ticks and amount for the next time, as if
-    // it had been closed by its key.
-    if (randomDock != nullptr)
-        settingsFile->setValue (settings::randomKey, randomDock->getState());
-    if (resetPanel != nullptr)
-        settingsFile->setValue (settings::resetKey, resetPanel->getState());
-    settingsFile->saveIfNeeded();
 }
 
 void VuroTorvellaEditor::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "pad/panel/Panel.h"
+#include "platform/KeyboardReturn.h"
 #include "platform/SettingsFile.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "rack/LayerEngine.h"
@@ -13,6 +14,7 @@
 #include "ui/look/LfoScope.h"
 #include "ui/look/KeysStrip.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/look/MarkedButton.h"
 #include "ui/look/NameSpot.h"
 #include "ui/look/Skin.h"
 #include "ui/look/SkinButton.h"
@@ -317,7 +319,7 @@ public:
     void paintContent (juce::Graphics& g);
     /** ACERO's two wooden cheeks at the canvas's sides; nothing on the other skins. */
     void paintCheeks (juce::Graphics& g);
-    /** The captions of the visible bound knobs, under each. */
+    /** The captions of the visible bound knobs, under each, or beside one whose panel's border would cut it there. */
     void paintCaptions (juce::Graphics& g);
     /** THE TORVELLA page's small labels: lane settings, oscillator rows, envelopes, POLES,
         the clock and BALUNDA's face. */
@@ -391,8 +393,8 @@ public:
     IconKey midiButton { vuro::torvella::ui::topbar::midiText, IconKey::midi };
     vuro::torvella::ui::SkinButton skinButton;
     LearnableKey randomKey { vuro::torvella::ui::topbar::randomTip, IconKey::random };
-    LearnableKey undoKey { vuro::torvella::ui::topbar::undoTip, IconKey::undo };
-    LearnableKey redoKey { vuro::torvella::ui::topbar::redoTip, IconKey::redo };
+    LearnableKey undoKey { vuro::torvella::ui::topbar::undoTip(), IconKey::undo };
+    LearnableKey redoKey { vuro::torvella::ui::topbar::redoTip(), IconKey::redo };
     LearnableKey historyKey { vuro::torvella::ui::topbar::historyTip, IconKey::history };
     LearnableKey resetKey { vuro::torvella::ui::topbar::resetTip, IconKey::reset };
     IconKey padKey { vuro::torvella::ui::topbar::padTip, IconKey::pad };
@@ -501,7 +503,7 @@ public:
     int morphGroup = 0;
     bool morphEdit = false;
     std::array<Knob, 2> macroKnobs;
-    std::array<juce::TextButton, 8> variationButtons;
+    std::array<vuro::torvella::MarkedButton, 8> variationButtons;   // marked while a slot other than the current one is stored
 
     std::vector<std::pair<juce::Slider*, int>> morphKnobs;   // 23
 
@@ -558,6 +560,7 @@ public:
     std::array<float, 11> layerStripShown {};   // what the layer strip showed at the last tick: chips' ONs, meters, page
     std::array<float, 6> cardShown {};          // and a wind page's card: page, ON, voices, keys, ARP
     std::array<float, 11> morphShown {};        // and its MORPH panel: the eight meters, group, EDIT, knobs held
+    std::array<std::array<float, 6>, 4> picturesShown {};   // and its FRONT pictures: envelopes, filter, LFO
 
     /** The tick paced by the display's refresh, about every `timerIntervalMs`: from the
         window's first refresh on, the tick and the paint it asks for share one wake-up of the
@@ -588,6 +591,7 @@ public:
     juce::ComponentPeer* askedPeer = nullptr;   // the window windowShowing asked about last
     bool windowMinimised = false;               // and its answer,
     int ticksSinceAsked = 0;                    // that many calls ago
+    vuro::compat::KeyboardReturn keyboardReturn;   // the keys come back when a menu or dialog goes
     juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
 
 private:
@@ -616,8 +620,7 @@ private:
     void buildMorphBlock();
     void paintFront (juce::Graphics& g, int wind, bool on);
     void sizeToStoredScale();
-    void storeOpenDocks();
-    void showOverlay (juce::Component& overlay, juce::Button& key);
+    void showOverlay (juce::Component& overlay, juce::Button& key, bool takeFocus = true);
     std::unique_ptr<vuro::pad::Panel> makePadPanel();
 
     /** Writes the parameter changes the parameter tree still holds back into the tree, and so
@@ -636,6 +639,7 @@ private:
     void showHint();
     void feedWindPage();
     void showCard();
+    void showFrontPictures();
     void showMorphPanel();
     void enableFrontGroups();
     void pushLfoScopes();

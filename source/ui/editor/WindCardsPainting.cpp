@@ -138,13 +138,7 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
     g.drawText (pictures::groupLine (morphGroup, held), juce::Rectangle<int> (morphArea.getX() + 14, morphArea.getY() + 190, 200, 14),
                 juce::Justification::centredLeft, true);
 
-    g.setColour (palette.glow);
-    for (int v = 0; v < (int) variationButtons.size(); ++v)
-        if (processor.variations[(size_t) v].has_value() && v != processor.currentVariation)
-        {
-            const auto b = variationButtons[(size_t) v].getBounds().toFloat();
-            g.fillEllipse (b.getRight() - 10.0f, b.getY() + 5.0f, 5.0f, 5.0f);
-        }
+    // A stored variation's mark would lie beneath its opaque button: the button paints it.
 }
 
 void VuroTorvellaEditor::paintFront (juce::Graphics& g, int w, bool on)
@@ -193,7 +187,7 @@ void VuroTorvellaEditor::paintFront (juce::Graphics& g, int w, bool on)
 
     // The pictures: the two envelopes, the filter's response, the LFO.
     const auto envelope = [&] (juce::Rectangle<int> a, int k, bool exists) {
-        LookAndFeel::drawField (g, juce::Rectangle<int> (a.getX() + 14, a.getY() + 104, a.getWidth() - 28, 52).toFloat(), false);
+        LookAndFeel::drawField (g, pictures::envelopeWell (a).toFloat(), false);
         const auto corners = pictures::envelopeCorners (a, shown (k), shown (k + 1), shown (k + 2), shown (k + 3));
         strokeCurve (g, pictures::envelopePath (corners), exists, lit);
     };
@@ -201,12 +195,12 @@ void VuroTorvellaEditor::paintFront (juce::Graphics& g, int w, bool on)
     envelope (windSections[7], key::ampEnv, ampEnv);
 
     const auto filterArea = windSections[4];
-    LookAndFeel::drawField (g, juce::Rectangle<int> (filterArea.getX() + 178, filterArea.getY() + 98, filterArea.getWidth() - 192, 50).toFloat(), false);
+    LookAndFeel::drawField (g, pictures::filterWell (filterArea).toFloat(), false);
     strokeCurve (g, joined (pictures::filterPoints (filterArea, juce::roundToInt (shown (key::filterType)), shown (key::cutoff), shown (key::res))),
                  filter, lit);
 
     const auto lfoArea = windSections[8];
-    LookAndFeel::drawField (g, juce::Rectangle<int> (lfoArea.getX() + 14, lfoArea.getY() + 62, 120, 86).toFloat(), false);
+    LookAndFeel::drawField (g, pictures::lfoWell (lfoArea).toFloat(), false);
     const bool moving = lfo && shown (key::lfoAmount) > 0.0f && juce::roundToInt (shown (key::lfoDest)) != 0;
     strokeCurve (g, joined (pictures::lfoPoints (lfoArea, juce::roundToInt (shown (key::lfoWave)), shown (key::lfoAmount))), moving, lit);
 

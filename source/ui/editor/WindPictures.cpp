@@ -17,6 +17,21 @@ float finiteOr (float v, float fallback) noexcept
 }
 } // namespace
 
+juce::Rectangle<int> envelopeWell (juce::Rectangle<int> area) noexcept
+{
+    return { area.getX() + 14, area.getY() + 104, area.getWidth() - 28, 52 };
+}
+
+juce::Rectangle<int> filterWell (juce::Rectangle<int> area) noexcept
+{
+    return { area.getX() + 178, area.getY() + 98, area.getWidth() - 192, 50 };
+}
+
+juce::Rectangle<int> lfoWell (juce::Rectangle<int> area) noexcept
+{
+    return { area.getX() + 14, area.getY() + 62, 120, 86 };
+}
+
 float envelopeTime (float seconds) noexcept
 {
     if (! std::isfinite (seconds) || seconds <= 0.0f)

@@ -9,6 +9,13 @@
 // group line. The painting only strokes and writes what these return.
 namespace vuro::torvella::ui::windpictures
 {
+/** The wells the pictures are drawn in, for their FRONT panel's rectangle: an envelope's
+    (x + 14, y + 104, width - 28, 52), the filter's (x + 178, y + 98, width - 192, 50) and the
+    LFO's (x + 14, y + 62, 120, 86). The curves stay inside them. */
+juce::Rectangle<int> envelopeWell (juce::Rectangle<int> area) noexcept;
+juce::Rectangle<int> filterWell (juce::Rectangle<int> area) noexcept;
+juce::Rectangle<int> lfoWell (juce::Rectangle<int> area) noexcept;
+
 /** A time in seconds on the envelope picture's scale: log10(1 + t) / log10(20001), so 0 is 0
     and 20 000 s is 1; 0 for t at or below 0 (and for a non-finite t). */
 float envelopeTime (float seconds) noexcept;

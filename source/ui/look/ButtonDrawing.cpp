@@ -142,6 +142,18 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
     const int inset = (int) buttonTextInset (style, (float) button.getWidth(), p.isAcero);
 
     g.setColour (buttonTextColour (style, p, state));
+
+    // The step arrows' glyphs are a few pixels in the body font: drawn as arrows their size.
+    if (style == ButtonStyle::icon)
+    {
+        const auto arrow = iconArrow (button.getButtonText(), button.getLocalBounds().toFloat());
+        if (! arrow.isEmpty())
+        {
+            g.strokePath (arrow, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            return;
+        }
+    }
+
     g.setFont (buttonFont (style, p));
     g.drawFittedText (button.getButtonText(),
                       juce::Rectangle<int> (inset, 0, juce::jmax (0, button.getWidth() - inset), button.getHeight()),

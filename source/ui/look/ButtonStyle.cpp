@@ -42,6 +42,25 @@ float buttonTextInset (ButtonStyle style, float width, bool acero)
     }
 }
 
+juce::Path iconArrow (const juce::String& text, juce::Rectangle<float> area)
+{
+    juce::Path arrow;
+    if (text != "<" && text != ">")
+        return arrow;
+
+    const float h = juce::jmin (0.46f * area.getHeight(), 12.0f, 2.0f * area.getWidth());
+    if (h <= 0.0f)
+        return arrow;
+    const float w = h / 2.0f;
+    const auto c = area.getCentre();
+    const float tip = text == "<" ? c.x - w / 2.0f : c.x + w / 2.0f;
+    const float back = text == "<" ? c.x + w / 2.0f : c.x - w / 2.0f;
+    arrow.startNewSubPath (back, c.y - h / 2.0f);
+    arrow.lineTo (tip, c.y);
+    arrow.lineTo (back, c.y + h / 2.0f);
+    return arrow;
+}
+
 juce::Colour buttonTextColour (ButtonStyle style, const Palette& p, ButtonTextState state)
 {
     if (! state.enabled)

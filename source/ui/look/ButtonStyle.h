@@ -29,6 +29,12 @@ juce::Colour buttonAccent (ButtonStyle style, const Palette& palette);
     10 for "pill" on ACERO, else 0; never more than the button's width. */
 float buttonTextInset (ButtonStyle style, float width, bool acero);
 
+/** The arrow an "icon" button draws for its text "<" or ">" (the glyph itself is a few pixels
+    in the body font): a chevron pointing that way, centred in `area`, as tall as 0.46 of the
+    area's height but at most 12 px and at most twice the area's width, half as wide as it is
+    tall. Nothing (an empty path) for any other text. Stroke it 1.8 px wide. */
+juce::Path iconArrow (const juce::String& text, juce::Rectangle<float> area);
+
 /** What the text colour of a button depends on. */
 struct ButtonTextState
 {

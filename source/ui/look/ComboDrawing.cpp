@@ -3,6 +3,15 @@
 
 namespace vuro::torvella
 {
+namespace
+{
+/** The text of a combo box: the accent on ACERO, ink elsewhere. */
+juce::Colour comboTextColour (const Palette& p)
+{
+    return p.isAcero ? p.accent : p.ink;
+}
+} // namespace
+
 void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
     const auto& p = currentPalette();
@@ -33,7 +42,25 @@ void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
     const auto& p = currentPalette();
     label.setBounds (4, 0, juce::jmax (0, box.getWidth() - 16), box.getHeight());
     label.setFont (getComboBoxFont (box));
-    label.setColour (juce::Label::textColourId, p.isAcero ? p.accent : p.ink);
+    label.setColour (juce::Label::textColourId, comboTextColour (p));
     label.setJustificationType (juce::Justification::centredLeft);
+}
+
+void LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    // A combo box lays its text out only when it is resized, so the colour it gave its label
+    // then would outlive a skin change: its text takes the colour of the skin painting it.
+    if (dynamic_cast<juce::ComboBox*> (label.getParentComponent()) == nullptr || label.isBeingEdited())
+    {
+        juce::LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    const auto font = getLabelFont (label);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (comboTextColour (currentPalette()).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+    g.drawFittedText (label.getText(), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
 }
 } // namespace vuro::torvella

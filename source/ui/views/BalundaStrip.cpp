@@ -7,6 +7,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/look/Legible.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/look/TextFit.h"
 #include "ui/views/FerryGeometry.h"
 
 // The strip's pointer work and its two faces. It writes only the three position parameters,
@@ -30,6 +31,14 @@ int alphaOf (float share)
 
 /** The pad's letters for corners W, X, Y, Z. */
 const char* const kCornerLetters[] = { "W", "X", "Y", "Z" };
+
+/** A shore's name in its box: narrowed down to `minScale`, then cut after its last whole word
+    that fits, so that a long name keeps words a reader knows rather than its first letters. */
+void drawShoreName (juce::Graphics& g, const juce::String& name, juce::Rectangle<int> area, juce::Justification justification, float minScale)
+{
+    const auto font = LookAndFeel::data (8.5f);
+    textfit::drawLine (g, textfit::fitLine (name, (float) area.getWidth(), textfit::widthIn (font), minScale), font, area.toFloat(), justification);
+}
 } // namespace
 
 BalundaStrip::BalundaStrip (VuroTorvellaProcessor& processorToShow) : processor (processorToShow)
@@ -224,10 +233,8 @@ void BalundaStrip::paintFerry (juce::Graphics& g)
         const juce::String name = i == 0 ? juce::String ("KNOBS")
                                          : stored ? vuro::compat::upperCase (processor.shores[(size_t) i]->name) : juce::String ("+");
         g.setColour (stored && onRoute ? alpha (palette.ink, 0xCC) : dimText);
-        g.setFont (LookAndFeel::data (8.5f));
-        g.drawFittedText (name,
-                          { juce::roundToInt (left + 5.0f), 15, juce::roundToInt (std::max (c - 10.0f, 0.0f)), 15 },
-                          juce::Justification::centred, 1, 0.6f);
+        drawShoreName (g, name, { juce::roundToInt (left + 5.0f), 15, juce::roundToInt (std::max (c - 10.0f, 0.0f)), 15 },
+                       juce::Justification::centred, 0.6f);
     }
 
     // The line from A to the route's last shore, a dot on each shore it visits.
@@ -350,8 +357,7 @@ void BalundaStrip::paintPad (juce::Graphics& g)
                                   : i == 0     ? juce::String ("THE KNOBS")
                                                : vuro::compat::upperCase (processor.shores[(size_t) i]->name);
         g.setColour (stored (i) ? alpha (palette.ink, 0xCC) : dimText);
-        g.setFont (LookAndFeel::data (8.5f));
-        g.drawFittedText (name, { 184, (int) top, std::max ((int) w - 186, 0), 19 }, juce::Justification::centredLeft, 1, 0.7f);
+        drawShoreName (g, name, { 184, (int) top, std::max ((int) w - 186, 0), 19 }, juce::Justification::centredLeft, 0.7f);
     }
 }
 } // namespace vuro::torvella::ui

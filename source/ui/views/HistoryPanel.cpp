@@ -40,8 +40,16 @@ void HistoryPanel::reload()
 
     steps = std::move (now);
     list.updateContent();
-    list.scrollToEnsureRowIsOnscreen (steps.currentRow());
+    showCurrentRow();
     repaint();
+}
+
+void HistoryPanel::showCurrentRow()
+{
+    // A list with no height yet has no rows on screen to measure by: it would scroll as though
+    // none fitted, and keep that scroll once it is given its size.
+    if (list.getHeight() > 0)
+        list.scrollToEnsureRowIsOnscreen (steps.currentRow());
 }
 
 void HistoryPanel::timerCallback()
@@ -69,6 +77,7 @@ void HistoryPanel::resized()
     const int h = getHeight();
     list.setBounds (12, 40, juce::jmax (0, w - 24), juce::jmax (0, h - 84));
     closeButton.setBounds (w - 92, h - 36, 76, 24);
+    showCurrentRow();
 }
 
 int HistoryPanel::getNumRows()

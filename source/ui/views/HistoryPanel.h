@@ -53,6 +53,9 @@ public:
 private:
     void timerCallback() override;
 
+    /** Scrolls the list the least it takes to show the current row, once it has a height. */
+    void showCurrentRow();
+
     juce::UndoManager& undoManager;
     juce::ListBox list;
     juce::TextButton closeButton { "CLOSE" };

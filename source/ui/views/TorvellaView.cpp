@@ -4,6 +4,7 @@
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 #include "platform/JuceAdapter.h"
+#include "platform/KeyNames.h"
 #include "platform/PopupClick.h"
 #include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
@@ -38,7 +39,9 @@ juce::String hintFor (TorvellaView::Zone zone, int lane)
     {
         case TorvellaView::melt: return juce::String::fromUTF8 ("SIDEWAYS: CUTOFF  \xc2\xb7  UP: RESONANCE  \xc2\xb7  DOUBLE-CLICK: HOLD");
         case TorvellaView::label: return "CLICK: LANE " + juce::String (lane + 1) + " UNDER THE DRAWING";
-        case TorvellaView::drawing: return juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  OPTION-CLICK: 0");
+        case TorvellaView::drawing:
+            return juce::String::fromUTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  ")
+                   + keys::name (keys::Key::option, keys::Case::upper) + "-CLICK: 0";
         case TorvellaView::acts: return "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE";
         case TorvellaView::length: return "DRAG: THE LANE'S LENGTH";
         case TorvellaView::none: break;
@@ -528,11 +531,18 @@ void TorvellaView::advance (const View& snapshot, double nowMs, bool showing)
 
     const double since = lastTickMs < 0.0 ? 1000.0 / 30.0 : nowMs - lastTickMs;
     lastTickMs = nowMs;
+    const float level = std::clamp (snapshot.scopePeak * 1.4f, 0.0f, 1.0f);
     if (! showing)
-        return;   // a hidden view's clock and faults stand still
+    {
+        // The faults follow the level while the page is away (a step of 0 counts as one
+        // tick), so coming back after a loud passage is no jump: no flash, no crack. The
+        // clock stands still and nothing repaints.
+        faults.update (level, 0.0f);
+        return;
+    }
     const float step = std::isfinite (since) ? (float) std::clamp (since / 1000.0, 0.0, 0.2) : 0.0f;
     runningTime += step;
-    faults.update (std::clamp (snapshot.scopePeak * 1.4f, 0.0f, 1.0f), step);
+    faults.update (level, step);
 
     // The melt moves every tick (its trails sway, its clock runs), mostly in a part of it; the
     // lanes mostly stand still, and repainting them with the melt would cost several times the

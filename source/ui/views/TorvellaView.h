@@ -130,7 +130,8 @@ public:
         the view takes the engine's snapshot and a new trail frame, and its phase moves on;
         while it is `showing`, the faults and the running clock advance by the time since the
         last tick (1/30 s on the first, at most 0.2 s) and the melt repaints where it moved;
-        the lanes repaint only when their facts differ from the last tick's. */
+        the lanes repaint only when their facts differ from the last tick's. While hidden the
+        faults still take the level, with a step of 0, and nothing else moves. */
     void advance (const View& snapshot, double nowMs, bool showing);
 
     /** The lanes' facts now, from the processor and the current snapshot. */

@@ -237,7 +237,28 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
                       juce::Rectangle<float> (0.0f, top + 0.55f * rowHeight, 30.0f, 0.45f * rowHeight).toNearestInt(),
                       juce::Justification::centred, 2, 0.6f);
 
-    // The caption on its plate.
+    if (geo.drawW > 0.0f)
+    {
+        g.setColour (palette.dim);
+        g.fillRect (juce::Rectangle<float> (32.0f, std::round (baseline), geo.drawW, 1.0f));
+    }
+
+    for (int s = 0; s < row::numSteps; ++s)
+        paintStep (g, f, lane, s, len, active, facts.values[(size_t) s], (int) facts.acts[(size_t) s]);
+
+    // The length bracket after the last step.
+    {
+        const float endX = 32.0f + (float) len * geo.stepW;
+        juce::Path bracket;
+        bracket.startNewSubPath (endX + 3.0f, top);
+        bracket.lineTo (endX, top);
+        bracket.lineTo (endX, actTop + 9.0f);
+        bracket.lineTo (endX + 3.0f, actTop + 9.0f);
+        g.setColour (laneBase);
+        g.strokePath (bracket, juce::PathStrokeType (1.2f));
+    }
+
+    // The caption on its plate, over the steps: the plate keeps it legible over the bars.
     {
         juce::String text;
         juce::Font font = LookAndFeel::font (13.0f).boldened();
@@ -261,32 +282,11 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
                                  : vuro::legible::reach (palette.dimText.interpolatedWith (palette.panel, 0.35f), palette.panel, 3.0f);
         }
         g.setColour (palette.isAcero ? juce::Colours::black.withAlpha ((juce::uint8) 0xf0) : colours.well.withAlpha ((juce::uint8) 0xf0));
-        g.fillRect (juce::Rectangle<float> (33.0f, top + 1.0f, font.getStringWidthFloat (text) + 10.0f, 15.0f));
+        g.fillRect (juce::Rectangle<float> (33.0f, top + 1.0f, std::min (font.getStringWidthFloat (text), std::max (0.0f, geo.drawW)) + 10.0f, 15.0f));
         g.setColour (textColour);
         g.setFont (font);
         g.drawText (text, juce::Rectangle<float> (36.0f, top + 1.0f, std::max (0.0f, geo.drawW), 15.0f),
                     juce::Justification::centredLeft, true);
-    }
-
-    if (geo.drawW > 0.0f)
-    {
-        g.setColour (palette.dim);
-        g.fillRect (juce::Rectangle<float> (32.0f, std::round (baseline), geo.drawW, 1.0f));
-    }
-
-    for (int s = 0; s < row::numSteps; ++s)
-        paintStep (g, f, lane, s, len, active, facts.values[(size_t) s], (int) facts.acts[(size_t) s]);
-
-    // The length bracket after the last step.
-    {
-        const float endX = 32.0f + (float) len * geo.stepW;
-        juce::Path bracket;
-        bracket.startNewSubPath (endX + 3.0f, top);
-        bracket.lineTo (endX, top);
-        bracket.lineTo (endX, actTop + 9.0f);
-        bracket.lineTo (endX + 3.0f, actTop + 9.0f);
-        g.setColour (laneBase);
-        g.strokePath (bracket, juce::PathStrokeType (1.2f));
     }
 
     if (active)

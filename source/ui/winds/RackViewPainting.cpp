@@ -4,6 +4,7 @@
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/look/TextFit.h"
 #include "ui/winds/RackColours.h"
 
 #include <cmath>
@@ -28,6 +29,7 @@ constexpr float kSmallestReach = 0.001f;
 constexpr int kSnowSeed = 77;
 constexpr int kSnowSpecks = 160;
 constexpr float kHelpLineHeight = 18.0f;
+constexpr float kSmallestCaptionScale = 0.6f;   // a knob's caption narrows this far before it is cut
 
 float angleOf (float position)
 {
@@ -175,8 +177,28 @@ void RackView::paintModule (juce::Graphics& g, const Module& m, int morph) const
                       juce::Justification::centredRight);
     }
 
+    // The captions share each grid row's room: each is fitted to its own area.
+    const auto captionFont = LookAndFeel::data (7.5f);
+    const auto measure = vuro::torvella::textfit::widthIn (captionFont);
+    std::vector<juce::String> captions;
+    std::vector<float> natural;
     for (int k = 0; k < spec.numParams; ++k)
+    {
+        captions.push_back (knobLabel (m, k));
+        natural.push_back (measure (captions.back()));
+    }
+    const auto areas = knobCaptionAreas (box, natural);
+
+    for (int k = 0; k < spec.numParams; ++k)
+    {
         paintKnob (g, m, k, knobCentre (box, k), morph);
+
+        const bool hovered = m.id == hoverModule && k == hoverKnob;
+        const auto& area = areas[(size_t) k];
+        g.setColour (hovered ? palette.ink : palette.ink.withAlpha ((juce::uint8) 0x8C));
+        vuro::torvella::textfit::drawLine (g, vuro::torvella::textfit::fitLine (captions[(size_t) k], area.getWidth(), measure, kSmallestCaptionScale),
+                                           captionFont, area, juce::Justification::centred);
+    }
 }
 
 void RackView::paintKnob (juce::Graphics& g, const Module& m, int k, juce::Point<float> c, int morph) const
@@ -235,10 +257,6 @@ void RackView::paintKnob (juce::Graphics& g, const Module& m, int k, juce::Point
             }
         }
     }
-
-    g.setColour (hovered ? palette.ink : palette.ink.withAlpha ((juce::uint8) 0x8C));
-    g.setFont (LookAndFeel::data (7.5f));
-    g.drawFittedText (knobLabel (m, k), { (int) tl.x - 6, (int) (tl.y + 22.0f) + 1, 34, 9 }, juce::Justification::centred, 1, 0.6f);
 }
 
 void RackView::paintCables (juce::Graphics& g) const

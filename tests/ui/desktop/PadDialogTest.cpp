@@ -2,11 +2,13 @@
 
 #include "pad/Engine.h"
 #include "support/gui/DesktopWait.h"
+#include "support/gui/MouseDriver.h"
 
 #include <gtest/gtest.h>
 
-// The SAVE THE PAD dialog on the desktop: what SAVE and CANCEL do with the typed name, and a
-// panel closed while its dialog is open.
+// The SAVE THE PAD dialog on the desktop: what SAVE and CANCEL do with the typed name, the keys
+// typed into it, a name that one of the user's templates has already, the keyboard back in the
+// window once it is gone, and a panel closed while its dialog is open.
 
 namespace
 {
@@ -46,6 +48,26 @@ protected:
 
     std::vector<vuro::pad::Template> saved() { return editor->processor.pad->userTemplates(); }
 
+    /** Types `text` and then presses Return on the dialog's window, as its keyboard would, a
+        moment after the dialog showed (the framework sets its name field's text once more, from
+        a message of its own, when the loop first runs). */
+    static void typeInto (juce::AlertWindow& window, const juce::String& text)
+    {
+        pump (100);
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (auto c : text)
+            peer->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    /** Waits until a dialog other than `gone` is open (the next one of a chain); it or none. */
+    static juce::AlertWindow* nextDialog (const juce::AlertWindow* gone)
+    {
+        waitFor ([gone] { return dialog() != nullptr && dialog() != gone; });
+        return dialog() != gone ? dialog() : nullptr;
+    }
+
     std::unique_ptr<VuroTorvellaEditor> editor;
 };
 
@@ -79,6 +101,56 @@ TEST_F (PadDialog, SaveTakesTheTypedNameTrimmedInCapitalsCancelSavesNothing)
     EXPECT_EQ (saved().size(), 1u);
 }
 
+TEST_F (PadDialog, TheNameTakesTheKeysAtOnceAndAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
+{
+    ASSERT_TRUE (takeFocus (*editor));
+
+    // Typed as soon as it opens: the name field has the keys, its text is selected and replaced.
+    auto* window = openDialog();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (waitFor ([window] { return window->getTextEditor ("name")->hasKeyboardFocus (false); }));
+    typeInto (*window, "night");
+    ASSERT_TRUE (waitFor ([&] { return saved().size() == 1; }));
+    EXPECT_EQ (saved()[0].name, "NIGHT");
+
+    // Once the dialog is gone the window has the keyboard again, with or without a window
+    // manager to hand it back.
+    EXPECT_TRUE (waitFor ([&] { return editor->getPeer()->isFocused() && editor->hasKeyboardFocus (true); }));
+
+    // The same name again: asked first. CANCEL (Escape) keeps the one there is.
+    editor->processor.pad->set ("corners", true);
+    window = openDialog();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (waitFor ([window] { return window->getTextEditor ("name")->hasKeyboardFocus (false); }));
+    typeInto (*window, "Night");
+    auto* asked = nextDialog (window);
+    ASSERT_NE (asked, nullptr);
+    EXPECT_EQ (asked->getName(), "REPLACE NIGHT?");
+    asked->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (waitFor ([] { return dialog() == nullptr; }));
+    pump (100);
+    ASSERT_EQ (saved().size(), 1u);
+    EXPECT_FALSE (saved()[0].corners);
+
+    // REPLACE: the new one takes the name's place, once, last.
+    window = openDialog();
+    ASSERT_NE (window, nullptr);
+    window->getTextEditor ("name")->setText ("OTHER");
+    window->exitModalState (1);
+    ASSERT_TRUE (waitFor ([&] { return saved().size() == 2; }));
+    window = openDialog();
+    ASSERT_NE (window, nullptr);
+    window->getTextEditor ("name")->setText ("night");
+    window->exitModalState (1);
+    asked = nextDialog (window);
+    ASSERT_NE (asked, nullptr);
+    asked->exitModalState (1);
+    ASSERT_TRUE (waitFor ([&] { return saved().size() == 2 && saved()[1].name == "NIGHT"; }));
+    EXPECT_EQ (saved()[0].name, "OTHER");
+    EXPECT_TRUE (saved()[1].corners);
+    EXPECT_EQ (editor->statusText, "PAD  |  SAVED AS NIGHT");
+}
+
 TEST_F (PadDialog, APanelClosedWhileItsDialogIsOpenTakesTheDialogAlong)
 {
     ASSERT_NE (openDialog(), nullptr);
@@ -88,5 +160,23 @@ TEST_F (PadDialog, APanelClosedWhileItsDialogIsOpenTakesTheDialogAlong)
     pump (100);
     EXPECT_TRUE (saved().empty());
     EXPECT_EQ (editor->statusText, "");
+}
+TEST_F (PadDialog, OpeningTheTemplatesSetsARefusedFileAsideAndSaysSo)
+{
+    const auto file = editor->processor.pad->setup.userTemplatesFile;
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PADTEMPLATES><TEMPL"));
+
+    MouseDriver mouse (*editor);
+    auto& button = editor->padPanel->templatesButton;
+    mouse.click (button, button.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (waitFor ([] { return openMenuWindow() != nullptr; }));
+
+    EXPECT_EQ (editor->statusText, "PAD  |  PAD TEMPLATES.XML COULD NOT BE READ  |  IT IS KEPT AS PAD TEMPLATES.XML.REFUSED");
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (file.getSiblingFile ("Pad Templates.xml.refused").loadFileAsString(), "<PADTEMPLATES><TEMPL");
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (50);
 }
 } // namespace

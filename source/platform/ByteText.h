@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Texts as bytes. A juce::String holds whatever bytes it was made from: on Linux a file's name
+    is any bytes but '/' and 0, so a name from an old disk or a copied archive ("Se\xF1or",
+    Latin-1) is held as those bytes, not as UTF-8. JUCE walks such bytes three ways that do not
+    agree: its decoder reads a lead byte with the continuation bytes that follow it, its step
+    forward skips as many bytes as the lead byte announces whatever they are, and its step back
+    passes over every byte 0x80..0xBF; some of its copies are sized by one walk and filled by
+    another. The texts JUCE makes itself (a name it lists, cut where its own step forward
+    lands) keep those walks within their bytes; a text made of any other bytes might not. */
+namespace vuro::text
+{
+/** A text holding exactly the bytes from `begin` to `end` (no zero among them), UTF-8 or not. */
+juce::String fromBytes (const char* begin, const char* end);
+
+/** True when JUCE walks `bytes` (up to their zero) within them and copies them whole:
+    - each character its decoder reads takes as many bytes as JUCE writes for that character,
+      and reads as something other than 0 (no lone 0x80, no overlong form);
+    - no byte 0x80..0xBF stands without a lead byte before it (alone it reads as an ASCII
+      character, 0xAF as '/', and the step back passes over it and the byte before);
+    - no lead byte announces more bytes than are left (the step forward would pass the end).
+    Every valid UTF-8 text is such a text, and so is every file name JUCE lists and cuts. */
+bool juceHoldsSafely (const char* bytes) noexcept;
+} // namespace vuro::text

@@ -1,0 +1,151 @@
+#include "../EditorFixture.h"
+
+#include "support/gui/DesktopWait.h"
+#include "support/gui/MouseDriver.h"
+#include "ui/look/Skin.h"
+
+#include <gtest/gtest.h>
+
+// Where the keys go on a desktop without a window manager (this one): after a menu or a panel
+// comes and goes, the window still hears them.
+namespace
+{
+using namespace vt::test;
+using vuro::torvella::Skin;
+
+class KeyboardDesktop : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        editor = openEditor();
+        mouse = std::make_unique<MouseDriver> (*editor);   // in a window of its own, which has the keyboard
+        pump (30);
+        editor->grabKeyboardFocus();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (50);
+        mouse.reset();
+        editor.reset();
+    }
+
+    /** The window has the keyboard, and the editor or something inside it has the keys. */
+    bool keysReachTheEditor() const { return editor->getPeer()->isFocused() && editor->hasKeyboardFocus (true); }
+
+    /** A key pressed on the window's keyboard. */
+    void press (const juce::KeyPress& key) const { editor->getPeer()->handleKeyPress (key); }
+
+    /** Picks the item `text` of the open menu with the mouse, as a hand would: onto it, a
+        moment there, press and release. */
+    static void pickWithTheMouse (juce::Component& menu, const juce::String& text)
+    {
+        juce::Component* item = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                    item = child;
+                find (*child);
+            }
+        };
+        find (menu);
+        ASSERT_NE (item, nullptr) << text;
+
+        auto* peer = menu.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = peer->globalToLocal (item->getScreenBounds().getCentre().toFloat());
+        const auto send = [peer, at] (juce::ModifierKeys mods) {
+            juce::ModifierKeys::currentModifiers = mods;   // the menu reads the buttons from here, as from a real pointer
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        };
+        send ({});
+        pump (300);   // a menu takes no release in the first moments after it opened
+        send (juce::ModifierKeys::leftButtonModifier);
+        pump (30);
+        send ({});
+    }
+
+    /** Opens the view menu on the screen, picks the skin `text` with the mouse and waits until
+        the menu is gone and the skin is `skin`. */
+    void pickSkin (const juce::String& text, Skin skin)
+    {
+        editor->showViewMenu();
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (waitFor ([&] { return (menu = openMenuWindow()) != nullptr && menu->getWidth() > 0; }));
+        pickWithTheMouse (*menu, text);
+        ASSERT_TRUE (waitFor ([&] { return vuro::torvella::currentSkin() == skin && openMenuWindow() == nullptr; }));
+    }
+
+    std::unique_ptr<VuroTorvellaEditor> editor;
+    std::unique_ptr<MouseDriver> mouse;
+};
+
+TEST_F (KeyboardDesktop, HistoryOpensWithoutTakingTheKeysAndEscapeClosesIt)
+{
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    ASSERT_TRUE (editor->hasKeyboardFocus (false));
+
+    editor->toggleHistory();
+    ASSERT_NE (editor->historyPanel, nullptr);
+    EXPECT_FALSE (editor->historyPanel->hasKeyboardFocus (true));
+    EXPECT_TRUE (editor->hasKeyboardFocus (false));
+
+    press (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (waitFor ([&] { return editor->historyPanel == nullptr; }));
+}
+
+TEST_F (KeyboardDesktop, AfterAMenuItemIsPickedTheKeysComeBackToTheWindow)
+{
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+
+    pickSkin ("NOCHE", Skin::noche);
+    ASSERT_EQ (vuro::torvella::currentSkin(), Skin::noche);
+
+    EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    press (juce::KeyPress ('2', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (editor->page, 1);
+}
+
+TEST_F (KeyboardDesktop, AfterADialogClosesTheKeysComeBackToTheWindow)
+{
+    editor->toggleVuroPad();
+    ASSERT_NE (editor->padPanel, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+
+    editor->padPanel->askTemplateName();
+    juce::Component* dialog = nullptr;
+    ASSERT_TRUE (waitFor ([&] { return (dialog = juce::Component::getCurrentlyModalComponent()) != nullptr; }));
+    ASSERT_TRUE (waitFor ([&] { return dialog->getPeer() != nullptr && dialog->getPeer()->isFocused(); }));
+    pump (100);
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));   // CANCEL
+    ASSERT_TRUE (waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+    EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    press (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (waitFor ([&] { return editor->padPanel == nullptr; }));
+}
+
+TEST_F (KeyboardDesktop, AfterASkinPickedFromTheMenuWithThePadOpenEscapeAndTheControlKeysStillWork)
+{
+    editor->toggleVuroPad();
+    ASSERT_NE (editor->padPanel, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+
+    pickSkin ("ROJO", Skin::rojo);
+    ASSERT_EQ (vuro::torvella::currentSkin(), Skin::rojo);
+    ASSERT_NE (editor->padPanel, nullptr);   // made again in the new skin
+
+    EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    press (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (waitFor ([&] { return editor->padPanel == nullptr; }));
+
+    press (juce::KeyPress ('2', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (editor->page, 1);
+    press (juce::KeyPress ('0', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (editor->page, -1);
+}
+} // namespace
