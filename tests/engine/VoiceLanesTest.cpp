@@ -153,6 +153,57 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
         }
 }
 
+TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
+{
+    // A quad of one voice takes its samples one after another; while its filter glides from
+    // where another setting left it, it must still come out as lane 0 of a quad, bit for bit.
+    for (bool fourPole : { true, false })
+    {
+        SCOPED_TRACE (fourPole ? "4 POLE" : "2 POLE");
+        auto quad = makeVoice (fourPole, 900.0f, 0.95f, 0.8f, 21);
+        auto one = quad, still = quad;
+        const auto from = makeVoice (fourPole, 6000.0f, 0.1f, 0.2f, 22).setup;
+        Engine::Voice::FilterHeard heard;
+        heard.valid = true;
+        heard.fourPole = fourPole;
+        for (int ch = 0; ch < 2; ++ch)
+            heard.g[ch] = from.g[ch], heard.feedback[ch] = from.ladderFeedback[ch];
+        heard.damping = from.svfDamping;
+        heard.drive = from.driveGain;
+
+        using vuro::torvella::laneRunLength;
+        float along[laneRunLength];
+        int done = 0;
+        for (int n = 1; done + n <= (int) quad.left.size(); n = n % laneRunLength + 1)
+        {
+            for (int i = 0; i < n; ++i)
+                along[i] = (float) (i + 1) / (float) n;
+
+            vuro::torvella::LaneRun left {}, right {};
+            for (int i = 0; i < n; ++i)
+                left.at[i][0] = quad.left[(size_t) (done + i)], right.at[i][0] = quad.right[(size_t) (done + i)];
+            vuro::torvella::QuadFilter inQuad;
+            inQuad.add (quad.voice, quad.setup, &heard, along);
+            inQuad.run (left, right, n);
+            for (int i = 0; i < n; ++i)
+                quad.left[(size_t) (done + i)] = left.at[i][0], quad.right[(size_t) (done + i)] = right.at[i][0];
+
+            vuro::torvella::QuadFilter alone;
+            alone.add (one.voice, one.setup, &heard, along);
+            ASSERT_TRUE (alone.glides());
+            alone.runOne (one.left.data() + done, one.right.data() + done, n);
+
+            vuro::torvella::QuadFilter steady;
+            steady.add (still.voice, still.setup);
+            steady.runOne (still.left.data() + done, still.right.data() + done, n);
+            done += n;
+        }
+
+        expectSameVoices (one, quad);
+        EXPECT_NE (one.left, still.left) << "the glide changed the sound";
+    }
+}
+
 namespace
 {
 /** One channel of the filters, the plain scalar way: the ladder's four saturating stages with
