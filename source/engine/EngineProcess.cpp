@@ -119,6 +119,8 @@ struct Engine::Block
     double tempo = 120.0;
     double beatsPerSample = 0.0;
     int beatsPerBar = 4;
+    LaneSettings lanes;        // what the lanes read of the block's values, once they run
+    bool lanesRead = false;
 
     juce::MidiBufferIterator event, lastEvent;
 
@@ -326,22 +328,34 @@ void Engine::playMidi (Block& block, int end)
     }
 }
 
-void Engine::moveClock (const Block& block, int offset, int length) noexcept
+void Engine::moveClock (Block& block, int offset, int length) noexcept
 {
+    // The lanes' settings are read at the block's first slice that runs them: in silence the
+    // block does not pay for them.
+    const auto lanesOf = [&block]() -> const LaneSettings&
+    {
+        if (! block.lanesRead)
+        {
+            block.lanes = readLaneSettings (*block.given, block.beatsPerBar);
+            block.lanesRead = true;
+        }
+        return block.lanes;
+    };
+
     // Without a host the engine keeps its own clock while anything sounds; in silence the
     // lanes stand still. No key is down on a voice that does not sound, and none sounds with
     // none at the last look and none started since.
     if (block.running)
     {
         clockRunning = true;
-        runLanes (*block.given, block.ppq + (double) offset * block.beatsPerSample, block.beatsPerBar);
+        runLanes (*block.given, lanesOf(), block.ppq + (double) offset * block.beatsPerSample);
     }
     else if (activeVoices > 0 || (startCounter != scannedStarts && anyGated()))
     {
         clockRunning = true;
         const double beat = freeClock;
         freeClock += (double) length * block.beatsPerSample;
-        runLanes (*block.given, beat, block.beatsPerBar);
+        runLanes (*block.given, lanesOf(), beat);
     }
     else
     {
