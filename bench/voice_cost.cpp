@@ -77,7 +77,8 @@ void mainVoices (benchmark::State& state)
                                                                    | benchmark::Counter::kInvert);
 }
 
-void windVoices (benchmark::State& state)
+/** `winds` winds on at VOICES 8, `keys` keys played on every one of them. */
+void windVoicesOn (benchmark::State& state, int winds)
 {
     using namespace vuro::tolvane;
     const int keys = (int) state.range (0);
@@ -89,7 +90,7 @@ void windVoices (benchmark::State& state)
     auto values = makeDefaultParamSet();
     for (int w = 0; w < kNumWinds; ++w)
     {
-        values[(size_t) (kRowsPerWind * w + rowOn)] = 1.0f;
+        values[(size_t) (kRowsPerWind * w + rowOn)] = w < winds ? 1.0f : 0.0f;
         values[(size_t) (kRowsPerWind * w + rowVoices)] = 8.0f;
         values[(size_t) (kRowsPerWind * w + rowUnison)] = 1.0f;
     }
@@ -118,8 +119,19 @@ void windVoices (benchmark::State& state)
                                                                    | benchmark::Counter::kInvert);
 }
 
-BENCHMARK (mainVoices)->Arg (0)->Arg (8)->Arg (32)->Unit (benchmark::kMillisecond);
+void windVoices (benchmark::State& state)
+{
+    windVoicesOn (state, vuro::tolvane::kNumWinds);
+}
+
+void oneWindVoices (benchmark::State& state)
+{
+    windVoicesOn (state, 1);
+}
+
+BENCHMARK (mainVoices)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Arg (8)->Arg (32)->Unit (benchmark::kMillisecond);
 BENCHMARK (windVoices)->Arg (0)->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
+BENCHMARK (oneWindVoices)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Arg (8)->Unit (benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

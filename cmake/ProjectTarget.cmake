@@ -1,7 +1,20 @@
 # Warnings for the project's own code only: GCC at -O3 raises false positives inside JUCE's
 # headers, which are therefore included as system headers.
+# GCC 12 at -O3 also warns (-Wrestrict) about a memcpy inside libstdc++'s own string appends
+# that can never overlap (GCC bug 105329, mended in GCC 13): that one check is off there.
+#
+# VT_NO_AVX_FORMS builds the project's own code with only the forms for every processor
+# (VURO_NO_AVX_FORMS, source/dsp/InstructionSets.h), to check them on a machine that has AVX;
+# JUCE is built as usual, so such a build shares the cache with the usual one.
+option(VT_NO_AVX_FORMS "Build the voices' loops in the forms for every processor only" OFF)
 function(vt_project_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(VT_NO_AVX_FORMS)
+    target_compile_definitions(${target} PRIVATE VURO_NO_AVX_FORMS)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

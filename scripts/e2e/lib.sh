@@ -8,7 +8,8 @@
 
 e2e_here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 e2e_build="${VT_BUILD_DIR:-$e2e_here/build}"
-VT_APP="${VT_APP:-$e2e_build/source/app/VuroTorvellaApp_artefacts/RelWithDebInfo/Standalone/VURO TORVELLA}"
+e2e_config="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$e2e_build/CMakeCache.txt" 2>/dev/null)"
+VT_APP="${VT_APP:-$e2e_build/source/app/VuroTorvellaApp_artefacts/${e2e_config:-Release}/Standalone/VURO TORVELLA}"
 VT_HOLD_CHECK="${VT_HOLD_CHECK:-$e2e_build/tools/vt_hold_check}"
 VT_SLOW="${VT_SLOW:-1}"        # timeouts are multiplied by this on a loaded machine
 VT_RATE=44100

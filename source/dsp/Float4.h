@@ -35,6 +35,9 @@ struct alignas (16) Float4
     void store (float* p) const noexcept { _mm_store_ps (p, v); }
     static Float4 loadUnaligned (const float* p) noexcept { return Float4 (_mm_loadu_ps (p)); }
     void storeUnaligned (float* p) const noexcept { _mm_storeu_ps (p, v); }
+    /** Lane 0 from *p, the others +0; and lane 0 alone to *p. */
+    static Float4 loadFirst (const float* p) noexcept { return Float4 (_mm_load_ss (p)); }
+    void storeFirst (float* p) const noexcept { _mm_store_ss (p, v); }
 
     /** Rows to columns: afterwards a holds the first lanes of a, b, c, d, and so on. */
     friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
@@ -64,6 +67,10 @@ struct alignas (16) Float4
     /** The lanes of a mask that are set, a bit each (lane 0 the lowest). */
     friend int lanesOf (Float4 mask) noexcept { return _mm_movemask_ps (mask.v); }
 
+    /** The odd lanes of a and b: (a1, a3, b1, b3); and the even ones: (a0, a2, b0, b2). */
+    friend Float4 oddLanes (Float4 a, Float4 b) noexcept { return Float4 (_mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1))); }
+    friend Float4 evenLanes (Float4 a, Float4 b) noexcept { return Float4 (_mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (2, 0, 2, 0))); }
+
     /** Lanes 0 and 1 of a doubled: (a0, a0, a1, a1); and lanes 2 and 3: (a2, a2, a3, a3). */
     friend Float4 lowPairs (Float4 a) noexcept { return Float4 (_mm_unpacklo_ps (a.v, a.v)); }
     friend Float4 highPairs (Float4 a) noexcept { return Float4 (_mm_unpackhi_ps (a.v, a.v)); }
@@ -84,6 +91,8 @@ struct alignas (16) Float4
     }
     static Float4 loadUnaligned (const float* p) noexcept { return load (p); }
     void storeUnaligned (float* p) const noexcept { store (p); }
+    static Float4 loadFirst (const float* p) noexcept { return { p[0], 0.0f, 0.0f, 0.0f }; }
+    void storeFirst (float* p) const noexcept { p[0] = v[0]; }
 
     friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
     {
@@ -124,6 +133,8 @@ struct alignas (16) Float4
     {
         return (mask.v[0] != 0.0f ? 1 : 0) | (mask.v[1] != 0.0f ? 2 : 0) | (mask.v[2] != 0.0f ? 4 : 0) | (mask.v[3] != 0.0f ? 8 : 0);
     }
+    friend Float4 oddLanes (Float4 a, Float4 b) noexcept { return { a.v[1], a.v[3], b.v[1], b.v[3] }; }
+    friend Float4 evenLanes (Float4 a, Float4 b) noexcept { return { a.v[0], a.v[2], b.v[0], b.v[2] }; }
     friend Float4 lowPairs (Float4 a) noexcept { return { a.v[0], a.v[0], a.v[1], a.v[1] }; }
     friend Float4 highPairs (Float4 a) noexcept { return { a.v[2], a.v[2], a.v[3], a.v[3] }; }
 

@@ -27,6 +27,10 @@ struct Float8
     VURO_FLOAT8_OP explicit Float8 (__m256 x) noexcept : v (x) {}
     VURO_FLOAT8_OP explicit Float8 (float x) noexcept : v (_mm256_set1_ps (x)) {}
 
+    VURO_FLOAT8_OP static Float8 loadUnaligned (const float* p) noexcept { return Float8 (_mm256_loadu_ps (p)); }
+    /** To eight floats at a 32-byte aligned address. */
+    VURO_FLOAT8_OP void store (float* p) const noexcept { _mm256_store_ps (p, v); }
+
     VURO_FLOAT8_OP static Float8 join (Float4 lowHalf, Float4 highHalf) noexcept
     {
         return Float8 (_mm256_insertf128_ps (_mm256_castps128_ps256 (lowHalf.v), highHalf.v, 1));

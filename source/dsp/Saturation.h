@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Float4.h"
+
 #include <cmath>
 
 namespace vuro
@@ -25,5 +27,26 @@ inline float softClip (float y) noexcept
     if (size <= kSoftClipKnee)
         return y;
     return std::copysign (kSoftClipKnee + 0.1f * std::tanh ((size - kSoftClipKnee) * 10.0f), y);
+}
+
+/** `softClip` of the `n` samples at `y` into `to` (which may be `y`): four at a time where all
+    four lie within the knee, and so come out as they are. */
+inline void softClip (const float* y, float* to, int n) noexcept
+{
+    const Float4 knee (kSoftClipKnee);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const Float4 x = Float4::loadUnaligned (y + i);
+        if (lanesOf (lessThan (knee, abs (x))) == 0)
+        {
+            x.storeUnaligned (to + i);
+            continue;
+        }
+        for (int j = i; j < i + 4; ++j)
+            to[j] = softClip (y[j]);
+    }
+    for (; i < n; ++i)
+        to[i] = softClip (y[i]);
 }
 } // namespace vuro

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "dsp/Float4.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
 #include "params/IntegerSetting.h"
@@ -94,6 +95,54 @@ void highPass (float* x, int n, float g, float* ic) noexcept
     }
     ic[0] = flushTiny (ic[0]);
     ic[1] = flushTiny (ic[1]);
+}
+
+bool sameBits (float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
+}
+
+/** WIDTH and OUT at a gain that holds through the slice, then each channel's DC blocker (its
+    memories holding its last input and its last unclipped output) and the soft clip: the
+    same arithmetic, sample for sample, as the step by step road of `Engine::effects`, with
+    everything but the blockers' own recursion worked four samples at a time. The blockers'
+    recursion runs first; when a sample would come out NaN or infinite (which the step by step
+    road handles by clearing the chain) nothing is written and false returned. */
+bool widthAndOutHeld (float* left, float* right, int n, float gain, float width, float& inL, float& inR, float& outL,
+                      float& outR) noexcept
+{
+    constexpr int most = Engine::sliceLength;
+    if (n > most)
+        return false;
+
+    // The blockers' inputs, each after its last one; past n, zeros (never written out).
+    alignas (16) float xL[most + 4] {}, xR[most + 4] {};
+    xL[0] = inL, xR[0] = inR;
+    inFours (n, [&]<typename T> (int i)
+    {
+        const T l = get<T> (left + i), r = get<T> (right + i);
+        const T mid = (l + r) * T (0.5f);
+        const T side = (l - r) * T (0.5f) * T (width);
+        put (xL + 1 + i, (mid + side) * T (gain));
+        put (xR + 1 + i, (mid - side) * T (gain));
+    });
+
+    alignas (16) float yL[most], yR[most];
+    float yl = outL, yr = outR;
+    for (int i = 0; i < n; ++i)
+    {
+        yl = flushTiny (xL[i + 1] - xL[i] + 0.9995f * yl);
+        yr = flushTiny (xR[i + 1] - xR[i] + 0.9995f * yr);
+        yL[i] = yl, yR[i] = yr;
+    }
+    // A NaN or infinity stays in the recursion from where it came: the last outputs tell.
+    if (n > 0 && ! (std::isfinite (yl) && std::isfinite (yr)))
+        return false;
+
+    softClip (yL, left, n);
+    softClip (yR, right, n);
+    inL = xL[n], inR = xR[n], outL = yl, outR = yr;
+    return true;
 }
 
 /** After a sample came out as NaN or infinity: every memory that may hold one is cleared, so
@@ -361,12 +410,26 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         else
         {
             float gain = levelGain;   // in a register: the samples cannot overwrite it
-            for (int i = 0; i < n; ++i)
+            if (sameBits (glideStep (gain, target, 0.004f), gain))
             {
-                gain = glideStep (gain, target, 0.004f);
-                left[i] *= gain;
-                right[i] *= gain;
-                meter = fall (meter, left[i], right[i]);
+                // A gain that holds: the products four at a time, then the meter.
+                inFours (n, [&]<typename T> (int i)
+                {
+                    put (left + i, get<T> (left + i) * T (gain));
+                    put (right + i, get<T> (right + i) * T (gain));
+                });
+                for (int i = 0; i < n; ++i)
+                    meter = fall (meter, left[i], right[i]);
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    gain = glideStep (gain, target, 0.004f);
+                    left[i] *= gain;
+                    right[i] *= gain;
+                    meter = fall (meter, left[i], right[i]);
+                }
             }
             levelGain = gain;
             silence = Silence::unknown;
@@ -479,7 +542,9 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
 
             // The gain and the memories in registers: the samples cannot overwrite them.
             float gain = outGain, inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
-            for (int i = 0; i < n; ++i)
+            const bool gainHolds = sameBits (glideStep (gain, target, 0.002f), gain);
+            const bool done = gainHolds && widthAndOutHeld (left, right, n, gain, width, inL, inR, outL, outR);
+            for (int i = 0; i < (done ? 0 : n); ++i)
             {
                 gain = glideStep (gain, target, 0.002f);
                 const float mid = (left[i] + right[i]) * 0.5f;

@@ -297,9 +297,25 @@ public:
         RANDOM and DRUNK walks of the four lanes apart. Pure. */
     static int lanePosition (int direction, std::int64_t counter, int length, int lane) noexcept;
 
+    /** What the lanes read of a block's values at every slice: read once for all of them. */
+    struct LaneSettings
+    {
+        double cycle[numLanes] {};     // beats of a step (RATE)
+        int length[numLanes] {};       // LENGTH, 1..32
+        int direction[numLanes] {};    // DIRECTION
+        bool jumps[numLanes] {};       // DEST is a pitch: the output lands on each step exactly
+        float swing = 0.0f;            // SWING, 0..0.75
+        bool seq = false;              // SEQ
+        int trig = 0;                  // TRIG
+    };
+    static LaneSettings readLaneSettings (const ParamSet& values, int beatsPerBar) noexcept;
+
     /** Moves the four lanes to song position `beat` (in beats): new steps, strikes, outputs.
         A strike re-strikes the held voices when SEQ and TRIG allow it for that lane. */
     void runLanes (const ParamSet& values, double beat, int beatsPerBar) noexcept;
+
+    /** The same with the settings `values` give already read (by `readLaneSettings`). */
+    void runLanes (const ParamSet& values, const LaneSettings& settings, double beat) noexcept;
 
     /** The output chain on `n` host-rate samples of `left` and `right`, in place: HIGH PASS,
         HEAT with ESCORIA and BITS, TAPS, the main level, the winds' mix, ECHO, SPACE, WIDTH,
@@ -464,7 +480,7 @@ private:
     // scope; last what the editor shows of the block.
     void startBlock (Block& block, const ParamSet& values, const Transport& transport) noexcept;
     void playMidi (Block& block, int end);
-    void moveClock (const Block& block, int offset, int length) noexcept;
+    void moveClock (Block& block, int offset, int length) noexcept;
     void modulate (Block& block) noexcept;
     void glideFilter (int length) noexcept;
     void renderVoices (Block& block, int internalLength) noexcept;

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "dsp/Float4.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/SignalGuards.h"
 #include "engine/Scales.h"
@@ -118,6 +119,8 @@ struct Engine::Block
     double tempo = 120.0;
     double beatsPerSample = 0.0;
     int beatsPerBar = 4;
+    LaneSettings lanes;        // what the lanes read of the block's values, once they run
+    bool lanesRead = false;
 
     juce::MidiBufferIterator event, lastEvent;
 
@@ -325,22 +328,34 @@ void Engine::playMidi (Block& block, int end)
     }
 }
 
-void Engine::moveClock (const Block& block, int offset, int length) noexcept
+void Engine::moveClock (Block& block, int offset, int length) noexcept
 {
+    // The lanes' settings are read at the block's first slice that runs them: in silence the
+    // block does not pay for them.
+    const auto lanesOf = [&block]() -> const LaneSettings&
+    {
+        if (! block.lanesRead)
+        {
+            block.lanes = readLaneSettings (*block.given, block.beatsPerBar);
+            block.lanesRead = true;
+        }
+        return block.lanes;
+    };
+
     // Without a host the engine keeps its own clock while anything sounds; in silence the
     // lanes stand still. No key is down on a voice that does not sound, and none sounds with
     // none at the last look and none started since.
     if (block.running)
     {
         clockRunning = true;
-        runLanes (*block.given, block.ppq + (double) offset * block.beatsPerSample, block.beatsPerBar);
+        runLanes (*block.given, lanesOf(), block.ppq + (double) offset * block.beatsPerSample);
     }
     else if (activeVoices > 0 || (startCounter != scannedStarts && anyGated()))
     {
         clockRunning = true;
         const double beat = freeClock;
         freeClock += (double) length * block.beatsPerSample;
-        runLanes (*block.given, beat, block.beatsPerBar);
+        runLanes (*block.given, lanesOf(), beat);
     }
     else
     {
@@ -439,12 +454,17 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
 
     // A voice only starts to sound through a start, which moves `startCounter`: with none
     // sounding at the last look and none started since, the voices are not looked at.
+    // With none started since the last look, no more voices sound than sounded then: the look
+    // ends at the last of them.
     const bool look = activeVoices > 0 || startCounter != scannedStarts;
+    const int most = startCounter == scannedStarts ? activeVoices : numVoices;
     scannedStarts = startCounter;
 
     int sounding = 0;
     for (auto& voice : std::span (voices.data(), look ? voices.size() : 0))
     {
+        if (sounding == most)
+            break;
         if (! voice.active) [[likely]]
             continue;
 
@@ -553,19 +573,18 @@ bool Engine::decimate (float* left, float* right, int length) noexcept
         return true;
     }
 
-    for (int j = 0; j < length; ++j)
+    if (right != nullptr)
     {
-        const float l = halfBandL.push (mixL[(size_t) (2 * j)], mixL[(size_t) (2 * j + 1)]);
-        const float r = halfBandR.push (mixR[(size_t) (2 * j)], mixR[(size_t) (2 * j + 1)]);
-        if (right != nullptr)
-        {
-            left[j] = l;
-            right[j] = r;
-        }
-        else
-        {
-            left[j] = (l + r) * 0.5f;
-        }
+        halfBandL.run (mixL.data(), left, length);
+        halfBandR.run (mixR.data(), right, length);
+    }
+    else
+    {
+        float l[sliceLength], r[sliceLength];
+        halfBandL.run (mixL.data(), l, length);
+        halfBandR.run (mixR.data(), r, length);
+        for (int j = 0; j < length; ++j)
+            left[j] = (l[j] + r[j]) * 0.5f;
     }
 
     silentDecimatorInputs = activeVoices == 0 ? std::min (silentDecimatorInputs + 2 * length, HalfBand::numTaps) : 0;
@@ -606,14 +625,32 @@ void Engine::feedScope (const float* left, const float* right, int length, bool 
         return;
     }
 
+    // Four samples at a time into a run of their own, then into the ring. The largest size
+    // comes out the same in any order: no size is negative, and a NaN size is passed over by
+    // every comparison that meets it.
+    alignas (16) float mono[sliceLength];
+    Float4 larger4;
     float largest = 0.0f;
-    for (int j = 0; j < length; ++j)
+    const int whole = std::min (length, sliceLength) & ~3;
+    for (int j = 0; j < whole; j += 4)
+    {
+        const Float4 s = right != nullptr ? (Float4::loadUnaligned (left + j) + Float4::loadUnaligned (right + j)) * Float4 (0.5f)
+                                          : Float4::loadUnaligned (left + j);
+        s.store (mono + j);
+        larger4 = maxOf (abs (s), larger4);
+    }
+    for (int l = 0; l < 4; ++l)
+        largest = std::max (largest, larger4.lane (l));
+    for (int j = whole; j < length; ++j)
     {
         const float s = right != nullptr ? (left[j] + right[j]) * 0.5f : left[j];
-        scope[scopeWrite] = s;
-        scopeWrite = (scopeWrite + 1) & (scopeSize - 1);
+        mono[j] = s;
         largest = std::max (largest, std::abs (s));
     }
+    const int first = std::min (length, scopeSize - scopeWrite);
+    std::copy_n (mono, first, scope + scopeWrite);
+    std::copy_n (mono + first, length - first, scope);
+    scopeWrite = (scopeWrite + length) & (scopeSize - 1);
     scopePeak = flushTiny (std::max (scopePeak * 0.995f, largest));
 }
 

@@ -79,6 +79,17 @@ struct HalfBand
         return y;
     }
 
+    /** The host samples `run` makes in one go; a longer run is taken in pieces this long. */
+    static constexpr int maxRun = 16;
+
+    /** `n` host samples into `out` from the `2 n` internal-rate samples at `in`: bit for bit
+        what `push` gives them pair by pair, for any finite input, and the same history left
+        behind (written from position 0). Four or eight host samples are worked side by side,
+        each summing only the taps that are not zero, in `push`'s order: a zero tap adds a
+        signed zero to a sum that starts at +0, and such a sum is never −0, so it stays as it
+        is. */
+    void run (const float* in, float* out, int n) noexcept;
+
     /** Back to a zero history, as after construction. */
     void reset() noexcept { *this = HalfBand {}; }
 };

@@ -70,12 +70,12 @@ float stepValue (const ParamSet& values, const Engine::Lane& lane, int n, int po
 }
 
 /** Runs lane n for one slice at song position `beat`; returns how many times it struck. */
-int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat, int beatsPerBar, float swing) noexcept
+int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, const Engine::LaneSettings& settings, double beat) noexcept
 {
     // Song position to step: SWING lengthens the first step of every pair and shortens the
     // second; the counter counts steps since song position 0.
-    const double cycle = vuro::tolvane::getRateBeats (readInteger (setting (values, row::laneRate (n)), 0, 12), beatsPerBar);
-    const double first = (1.0 + (double) swing) * cycle;
+    const double cycle = settings.cycle[n];
+    const double first = (1.0 + (double) settings.swing) * cycle;
     const double pair = 2.0 * cycle;
     const double p = std::floor (beat / pair);
     const double rem = beat - p * pair;
@@ -94,8 +94,8 @@ int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat,
     }
     const float f = (float) std::clamp (frac, 0.0, 0.9999);
 
-    const int length = readInteger (setting (values, row::laneLength (n)), 1, Engine::numSteps);
-    const int direction = readInteger (setting (values, row::laneDirection (n)), forward, drunk);
+    const int length = settings.length[n];
+    const int direction = settings.direction[n];
 
     int struck = 0;
 
@@ -169,8 +169,7 @@ int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, double beat,
     lane.out = lane.slide ? lane.slideFrom + (lane.slideTo - lane.slideFrom) * f : lane.value;
 
     // Pitch steps land exactly; everything else glides there.
-    const int dest = readDest (setting (values, row::laneDest (n)));
-    if (isPitchKind (kDests[(size_t) dest].kind))
+    if (settings.jumps[n])
         lane.smooth = lane.out;
     else
         lane.smooth = flushTiny (lane.smooth + (lane.out - lane.smooth) * smoothing);
@@ -219,7 +218,30 @@ int Engine::lanePosition (int direction, std::int64_t counter, int length, int l
     }
 }
 
+Engine::LaneSettings Engine::readLaneSettings (const ParamSet& values, int beatsPerBar) noexcept
+{
+    LaneSettings settings;
+    beatsPerBar = std::max (beatsPerBar, 1);
+    for (int n = 0; n < numLanes; ++n)
+    {
+        settings.cycle[n] = vuro::tolvane::getRateBeats (readInteger (setting (values, row::laneRate (n)), 0, 12), beatsPerBar);
+        settings.length[n] = readInteger (setting (values, row::laneLength (n)), 1, numSteps);
+        settings.direction[n] = readInteger (setting (values, row::laneDirection (n)), forward, drunk);
+        settings.jumps[n] = isPitchKind (kDests[(size_t) readDest (setting (values, row::laneDest (n)))].kind);
+    }
+    const float swing = std::clamp (setting (values, row::swing), 0.0f, 0.75f);
+    settings.swing = std::isnan (swing) ? 0.0f : swing;
+    settings.seq = setting (values, row::seqOn) > 0.5f;
+    settings.trig = readInteger (setting (values, row::trig), trigOff, trigEveryLane);
+    return settings;
+}
+
 void Engine::runLanes (const ParamSet& values, double beat, int beatsPerBar) noexcept
+{
+    runLanes (values, readLaneSettings (values, beatsPerBar), beat);
+}
+
+void Engine::runLanes (const ParamSet& values, const LaneSettings& settings, double beat) noexcept
 {
     // Far beyond any song (or not a number): there would be no step counter to give.
     if (! (std::abs (beat) < 1.0e12))
@@ -236,15 +258,11 @@ void Engine::runLanes (const ParamSet& values, double beat, int beatsPerBar) noe
     }
     lastBeat = beat;
 
-    beatsPerBar = std::max (beatsPerBar, 1);
-    const float swing = std::clamp (setting (values, row::swing), 0.0f, 0.75f);   // NaN reads as 0 below
-    const bool seq = setting (values, row::seqOn) > 0.5f;
-    const int trig = readInteger (setting (values, row::trig), trigOff, trigEveryLane);
-
+    const int trig = settings.trig;
     for (int n = 0; n < numLanes; ++n)
     {
-        const int struck = advanceLane (lanes[(size_t) n], n, values, beat, beatsPerBar, std::isnan (swing) ? 0.0f : swing);
-        const bool strikesVoices = seq && (trig == trigEveryLane || (trig == trigLane1 && n == 0));
+        const int struck = advanceLane (lanes[(size_t) n], n, values, settings, beat);
+        const bool strikesVoices = settings.seq && (trig == trigEveryLane || (trig == trigLane1 && n == 0));
 
         if (struck > 0 && strikesVoices)
             strikeGatedVoices();

@@ -75,6 +75,62 @@ struct PairRun
         p2.storeUnaligned (pair.phase[1]);
     }
 
+    /** The same for a pair taken up by one voice (`takeUpOne`), with four of its samples side
+        by side instead of four voices: the phases step one sample after another, exactly as
+        in a lane above, and the samples at four phases are worked out at once. The samples go
+        one after another into `left` and `right`. */
+    template <typename D, analog::Morph morph1, analog::Morph morph2>
+    [[gnu::always_inline]] void runOne (float* left, float* right, int n) noexcept
+    {
+        const auto r1 = pair.osc[0].prepare<D, morph1>(), r2 = pair.osc[1].prepare<D, morph2>();
+        const Float4 w (pair.spreadWeight[0]);
+        const double inc1 = pair.osc[0].increment[0], inc2 = pair.osc[1].increment[0];
+        const double divisor = std::max (inc1, 1.0e-9);
+        double p1 = pair.phase[0][0], p2 = pair.phase[1][0];
+
+        for (int i = 0; i < n; i += 4)
+        {
+            alignas (32) double t1[numLanes] {}, t2[numLanes] {};   // past n: phase 0, never written out
+            for (int j = 0; j < numLanes && i + j < n; ++j)
+            {
+                p1 = p1 + inc1;
+                const bool wrapped = p1 >= 1.0;
+                p2 = p2 + inc2;
+                if (pair.sync && wrapped)
+                    p2 = (p1 - 1.0) / divisor * inc2;
+                p1 = p1 - (wrapped ? 1.0 : 0.0);
+
+                const bool far = i + j == 0 && p2 >= 2.0;
+                p2 = p2 - (p2 >= 1.0 ? 1.0 : 0.0);
+                if (far)
+                {
+                    const double before = p2 + 1.0;
+                    p2 = before - std::floor (before);
+                }
+                t1[j] = p1, t2[j] = p2;
+            }
+
+            const Float4 o1 = pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (D::loadUnaligned (t1), r1);
+            const Float4 o2 = pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (D::loadUnaligned (t2), r2);
+            if (i + numLanes <= n)
+            {
+                (o1 + w * o2).storeUnaligned (left + i);
+                (w * o1 + o2).storeUnaligned (right + i);
+            }
+            else
+            {
+                alignas (16) float l[numLanes], r[numLanes];
+                (o1 + w * o2).store (l);
+                (w * o1 + o2).store (r);
+                std::copy_n (l, n - i, left + i);
+                std::copy_n (r, n - i, right + i);
+            }
+        }
+
+        pair.phase[0][0] = p1;
+        pair.phase[1][0] = p2;
+    }
+
     /** Where OSC 1 wrapped within a sample is its overshoot over its increment; an increment
         that is zero or next to it divides as 10⁻⁹. */
     template <typename D>
@@ -104,19 +160,27 @@ struct PairRun
         p = D::loadUnaligned (t);
     }
 
-    /** Both oscillators through `n` samples, each with the morph it plays. */
-    template <typename D>
-    [[gnu::always_inline]] void runAny (LaneRun& left, LaneRun& right, int n) noexcept
+    /** Both oscillators through `n` samples, each with the morph it plays: `run` (or
+        `runOne`) with the morphs as template arguments. */
+    template <typename D, bool one, typename Out>
+    [[gnu::always_inline]] void runAny (Out& left, Out& right, int n) noexcept
     {
         using analog::Morph;
+        const auto withBoth = [&]<Morph morph1, Morph morph2> () __attribute__ ((always_inline))
+        {
+            if constexpr (one)
+                runOne<D, morph1, morph2> (left, right, n);
+            else
+                run<D, morph1, morph2> (left, right, n);
+        };
         const auto withSecond = [&]<Morph morph1> () __attribute__ ((always_inline))
         {
             switch (pair.morph[1])
             {
-                case analog::pureSaw:         run<D, morph1, analog::pureSaw> (left, right, n); break;
-                case analog::sawToTriangle:   run<D, morph1, analog::sawToTriangle> (left, right, n); break;
-                case analog::triangleToPulse: run<D, morph1, analog::triangleToPulse> (left, right, n); break;
-                default:                      run<D, morph1, analog::pulseToSawPulse> (left, right, n); break;
+                case analog::pureSaw:         withBoth.template operator()<morph1, analog::pureSaw>(); break;
+                case analog::sawToTriangle:   withBoth.template operator()<morph1, analog::sawToTriangle>(); break;
+                case analog::triangleToPulse: withBoth.template operator()<morph1, analog::triangleToPulse>(); break;
+                default:                      withBoth.template operator()<morph1, analog::pulseToSawPulse>(); break;
             }
         };
         switch (pair.morph[0])
@@ -132,14 +196,24 @@ struct PairRun
 /** The form for every processor: each oscillator's four phases two `Double2`. */
 VURO_DEFAULT_FORM void runOscillators (OscillatorPair& pair, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    PairRun { pair }.runAny<Double2Pair> (left, right, n);
+    PairRun { pair }.runAny<Double2Pair, false> (left, right, n);
+}
+
+VURO_DEFAULT_FORM void runOscillatorsOne (OscillatorPair& pair, float* left, float* right, int n) noexcept
+{
+    PairRun { pair }.runAny<Double2Pair, true> (left, right, n);
 }
 
 #if VURO_AVX_FORMS
 /** The same in the AVX form: each oscillator's four phases in one `Double4`. */
 VURO_AVX_FORM void runOscillators (OscillatorPair& pair, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    PairRun { pair }.runAny<Double4> (left, right, n);
+    PairRun { pair }.runAny<Double4, false> (left, right, n);
+}
+
+VURO_AVX_FORM void runOscillatorsOne (OscillatorPair& pair, float* left, float* right, int n) noexcept
+{
+    PairRun { pair }.runAny<Double4, true> (left, right, n);
 }
 #endif
 } // namespace
@@ -181,5 +255,17 @@ void OscillatorPair::handBack (Engine::Voice* const* voices, int count) const no
 void OscillatorPair::run (LaneRun& left, LaneRun& right, int n) noexcept
 {
     runOscillators (*this, left, right, n < laneRunLength ? n : laneRunLength);
+}
+
+void OscillatorPair::takeUpOne (Engine::Voice& voice, const VoiceCall& call) noexcept
+{
+    const VoiceCall* const calls[numLanes] { &call, &call, &call, &call };
+    Engine::Voice* const voices[numLanes] { &voice, &voice, &voice, &voice };
+    takeUp (voices, calls, numLanes);
+}
+
+void OscillatorPair::runOne (float* left, float* right, int n) noexcept
+{
+    runOscillatorsOne (*this, left, right, n < laneRunLength ? n : laneRunLength);
 }
 } // namespace vuro::torvella

@@ -26,6 +26,9 @@ struct OscillatorPair
         and SYNC are the first call's: the voices of a quad share them. */
     void takeUp (Engine::Voice* const* voices, const VoiceCall* const* calls, int count) noexcept;
 
+    /** The oscillators of one voice in every lane, for `runOne`. */
+    void takeUpOne (Engine::Voice& voice, const VoiceCall& call) noexcept;
+
     /** Hands the moved phases of OSC 1 and OSC 2 back to the first `count` voices. */
     void handBack (Engine::Voice* const* voices, int count) const noexcept;
 
@@ -33,5 +36,10 @@ struct OscillatorPair
         as SPREAD mixes them: OSC 1 + w · OSC 2 into `left` and w · OSC 1 + OSC 2 into `right`
         (w the lane's `spreadWeight`); the phases move on. */
     void run (LaneRun& left, LaneRun& right, int n) noexcept;
+
+    /** The same for one voice taken up by `takeUpOne`, its samples one after another into
+        `left` and `right`: four samples side by side instead of four voices, each lane's
+        sample bit for bit what `run` gives the voice. Lane 0's phases move on. */
+    void runOne (float* left, float* right, int n) noexcept;
 };
 } // namespace vuro::torvella

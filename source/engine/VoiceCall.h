@@ -105,6 +105,7 @@ private:
     void waves (LaneRun& left, LaneRun& right, int n) noexcept;
     void noise (LaneRun& left, LaneRun& right, int n) noexcept;
     void output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept;
+    void renderOne (int n) noexcept;
 
     Engine::Voice* voice[numLanes] {};
     const VoiceCall* call[numLanes] {};

@@ -28,7 +28,10 @@ float nextUp (float x) noexcept
     return std::bit_cast<float> (x > 0.0f ? bits + 1u : bits - 1u);
 }
 
-/** The three envelopes of four voices: a `Float4` per envelope, a voice per lane.
+/** The three envelopes of four voices, a `Float4` per envelope and a voice per lane; or the
+    three of one voice in one `Float4` (ENV 2, ENV 1, ENV 3 and a spare lane). Each envelope
+    has a slot, a row and a lane of the arrays below: in the quad row k holds ENV k + 1, in
+    the one voice's form row 0 holds all three.
 
     A lane's step is left for the slow road when its level falls below `below` or reaches
     `atLeast`. For the attack and the release these are the stage's own ends. For the decay
@@ -72,10 +75,21 @@ public:
         }
     }
 
-    /** True when no envelope moves in a step: each is idle, or in a sustain that has settled. */
-    bool allStill() const noexcept
+    /** The one voice's form: ENV 2, ENV 1 and ENV 3 in lanes 0, 1 and 2 of row 0. */
+    [[gnu::always_inline]] EnvelopeQuad (Engine::Voice& v, const EnvelopeRates (&rates)[3]) noexcept
     {
-        for (int k = 0; k < numEnvelopes; ++k)
+        slot (0, 0, &v.env2Stage, &v.env2Level, &rates[1]);
+        slot (0, 1, &v.env1Stage, &v.env1Level, &rates[0]);
+        slot (0, 2, &v.env3Stage, &v.env3Level, &rates[2]);
+        spareStage[0][3] = Engine::idle;
+        slot (0, 3, &spareStage[0][3], &spareLevel[0][3], &spareRates);
+    }
+
+    /** True when no envelope of the first `rows` rows (3 in the quad, 1 in the one voice's
+        form) moves in a step: each is idle, or in a sustain that has settled. */
+    [[gnu::always_inline]] bool allStill (int rows) const noexcept
+    {
+        for (int k = 0; k < rows; ++k)
         {
             for (int l = 0; l < numLanes; ++l)
             {
@@ -143,6 +157,34 @@ public:
         keep();
     }
 
+    /** `n` steps of the one voice's form, its ENV 2 levels one after another. */
+    [[gnu::always_inline]] void runOne (float* env2Levels, int n) noexcept
+    {
+        Float4 x = Float4::load (values[0]), g, f, lo, hi;
+        const auto reload = [&] __attribute__ ((always_inline))
+        {
+            x = Float4::load (values[0]), g = Float4::load (goal[0]), f = Float4::load (factor[0]);
+            lo = Float4::load (below[0]), hi = Float4::load (atLeastAt[0]);
+        };
+        reload();
+
+        for (int i = 0; i < n; ++i)
+        {
+            x = x + (g - x) * f;
+            if (const int leaving = lanesOf (lessThan (x, lo) | atLeast (x, hi)); leaving != 0) [[unlikely]]
+            {
+                x.store (values[0]);
+                for (int l = 0; l < numLanes; ++l)
+                    if ((leaving >> l & 1) != 0)
+                        leaveStage (0, l);
+                reload();
+            }
+            x.storeFirst (env2Levels + i);
+        }
+
+        x.store (values[0]);
+    }
+
     [[gnu::always_inline]] void hold (LaneRun& env2Levels, int n) const noexcept
     {
         const Float4 x = Float4::load (values[1]);
@@ -150,15 +192,30 @@ public:
             env2Levels.store (i, x);
     }
 
-    void giveBack() const noexcept
+    [[gnu::always_inline]] void holdOne (float* env2Levels, int n) const noexcept
     {
-        for (int k = 0; k < numEnvelopes; ++k)
+        std::fill_n (env2Levels, n, values[0][0]);
+    }
+
+    /** The levels of the first `rows` rows back to their voices. */
+    [[gnu::always_inline]] void giveBack (int rows) const noexcept
+    {
+        for (int k = 0; k < rows; ++k)
             for (int l = 0; l < numLanes; ++l)
                 *level[k][l] = values[k][l];
     }
 
 private:
     static constexpr int numEnvelopes = 3;   // ENV 1, ENV 2, ENV 3
+
+    [[gnu::always_inline]] void slot (int k, int l, int* stageOf, float* levelOf, const EnvelopeRates* rateOf) noexcept
+    {
+        stage[k][l] = stageOf;
+        level[k][l] = levelOf;
+        rate[k][l] = rateOf;
+        values[k][l] = isStill (*stageOf) ? 0.0f : *levelOf;
+        aim (k, l);
+    }
 
     static bool isStill (int s) noexcept
     {
@@ -231,18 +288,20 @@ private:
         aim (k, l);
     }
 
-    int* stage[numEnvelopes][numLanes] {};
-    float* level[numEnvelopes][numLanes] {};
-    const EnvelopeRates* rate[numEnvelopes][numLanes] {};
-    int spareStage[numEnvelopes][numLanes] {};
-    float spareLevel[numEnvelopes][numLanes] {};
+    // The slots in use are all set by a constructor before anything reads them (a spare one
+    // as it is taken), so none is cleared first: a quad of one voice leaves two rows unset.
+    int* stage[numEnvelopes][numLanes];
+    float* level[numEnvelopes][numLanes];
+    const EnvelopeRates* rate[numEnvelopes][numLanes];
+    int spareStage[numEnvelopes][numLanes];
+    float spareLevel[numEnvelopes][numLanes];
     EnvelopeRates spareRates;
 
-    alignas (16) float values[numEnvelopes][numLanes] {};
-    alignas (16) float goal[numEnvelopes][numLanes] {};
-    alignas (16) float factor[numEnvelopes][numLanes] {};
-    alignas (16) float below[numEnvelopes][numLanes] {};
-    alignas (16) float atLeastAt[numEnvelopes][numLanes] {};
+    alignas (16) float values[numEnvelopes][numLanes];
+    alignas (16) float goal[numEnvelopes][numLanes];
+    alignas (16) float factor[numEnvelopes][numLanes];
+    alignas (16) float below[numEnvelopes][numLanes];
+    alignas (16) float atLeastAt[numEnvelopes][numLanes];
 };
 
 /** The steps of the envelopes in the form for every processor. */
@@ -267,23 +326,23 @@ VURO_ALSO_AVX void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun&
         return;   // no step: not even an idle envelope is touched
 
     EnvelopeQuad quad (lanes);
-    if (quad.allStill())
+    if (quad.allStill (3))
         quad.hold (env2Levels, n);
     else
         stepEnvelopes (quad, env2Levels, n);
-    quad.giveBack();
+    quad.giveBack (3);
 }
 
-void runEnvelopes (Engine::Voice& voice, const EnvelopeRates (&rates)[3], float* env2Levels, int n) noexcept
+VURO_ALSO_AVX void runEnvelopes (Engine::Voice& voice, const EnvelopeRates (&rates)[3], float* env2Levels, int n) noexcept
 {
-    const EnvelopeLane lanes[numLanes] { { &voice, rates } };
-    LaneRun env2;
-    for (int done = 0; done < n; done += laneRunLength)
-    {
-        const int length = std::min (n - done, laneRunLength);
-        runEnvelopes (lanes, env2, length);
-        for (int i = 0; i < length; ++i)
-            env2Levels[done + i] = env2.at[i][0];
-    }
+    if (n <= 0)
+        return;   // no step: not even an idle envelope is touched
+
+    EnvelopeQuad one (voice, rates);
+    if (one.allStill (1))
+        one.holdOne (env2Levels, n);
+    else
+        one.runOne (env2Levels, n);
+    one.giveBack (1);
 }
 } // namespace vuro::torvella

@@ -158,6 +158,116 @@ void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float
     voice.combWrite = write;
 }
 
+namespace
+{
+/** The FEEDBACK combs of a quad's voices, all on, side by side in eight lanes `V`: the left
+    channels in the low half, the right ones in the high half. Each voice reads its own lines
+    where its own tap falls (one lane at a time), and the steps from the read on are worked
+    for all eight lanes at once, operation for operation those of `combStep`. Lanes without a
+    voice read zeros, hear +0, and give +0. */
+template <typename V>
+[[gnu::always_inline]] inline void runCombs (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes],
+                                             int voices, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    float* lineL[numLanes] {};
+    float* lineR[numLanes] {};
+    int length[numLanes] {}, write[numLanes] {};
+    float delay[numLanes] {};
+    alignas (16) float damp[2][numLanes] {}, amount[2][numLanes] {}, factor[2][numLanes] {};
+    for (int l = 0; l < voices; ++l)
+    {
+        auto& v = *voice[l];
+        lineL[l] = v.combL.data(), lineR[l] = v.combR.data();
+        length[l] = (int) v.combL.size();
+        write[l] = v.combWrite;
+        delay[l] = setup[l]->combDelay;
+        damp[0][l] = v.combDampL, damp[1][l] = v.combDampR;
+        amount[0][l] = amount[1][l] = setup[l]->feedbackAmount;
+        factor[0][l] = factor[1][l] = setup[l]->dampFactor;
+    }
+
+    // Forced inline, as everything the AVX form calls: built apart, an `V` of AVX lanes would
+    // not come back whole.
+    const auto both = [] (const float (&x)[2][numLanes]) __attribute__ ((always_inline))
+    { return V::join (Float4::load (x[0]), Float4::load (x[1])); };
+    V dampOf = both (damp);
+    const V amountOf = both (amount), factorOf = both (factor), gain (1.1f), keep (0.8f);
+
+    // The two neighbours each voice reads on each side, and how far between them.
+    alignas (16) float first[2][numLanes] {}, second[2][numLanes] {}, fraction[2][numLanes] {};
+    alignas (16) float x[2][numLanes];
+    for (int i = 0; i < n; ++i)
+    {
+        for (int l = 0; l < voices; ++l)
+        {
+            const auto tap = combTap (write[l], delay[l], length[l]);
+            first[0][l] = lineL[l][tap.i0], second[0][l] = lineL[l][tap.i1];
+            first[1][l] = lineR[l][tap.i0], second[1][l] = lineR[l][tap.i1];
+            fraction[0][l] = fraction[1][l] = tap.fraction;
+        }
+
+        const V a = both (first);
+        const V y = (a + (both (second) - a) * both (fraction)) * gain;
+        dampOf = dampOf + (sat (y) - dampOf) * factorOf;
+        const V out = V::join (left.load (i), right.load (i)) * keep + dampOf * amountOf;
+        out.lowHalf().store (x[0]);
+        out.highHalf().store (x[1]);
+        left.store (i, out.lowHalf());
+        right.store (i, out.highHalf());
+
+        for (int l = 0; l < voices; ++l)
+        {
+            lineL[l][write[l]] = x[0][l];
+            lineR[l][write[l]] = x[1][l];
+            write[l] = write[l] + 1 == length[l] ? 0 : write[l] + 1;
+        }
+    }
+
+    dampOf.lowHalf().store (damp[0]);
+    dampOf.highHalf().store (damp[1]);
+    for (int l = 0; l < voices; ++l)
+    {
+        auto& v = *voice[l];
+        v.combDampL = damp[0][l], v.combDampR = damp[1][l];
+        v.combWrite = write[l];
+    }
+}
+
+VURO_DEFAULT_FORM void runCombs (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes],
+                                 int voices, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    runCombs<Float4Pair> (voice, setup, voices, left, right, n);
+}
+
+#if VURO_AVX_FORMS
+VURO_AVX_FORM void runCombs (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes],
+                             int voices, LaneRun& left, LaneRun& right, int n) noexcept
+{
+    runCombs<Float8> (voice, setup, voices, left, right, n);
+}
+#endif
+} // namespace
+
+void combLanes (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes], int voices,
+                LaneRun& left, LaneRun& right, int n) noexcept
+{
+    voices = voices < numLanes ? voices : numLanes;
+    n = n < laneRunLength ? n : laneRunLength;
+    int on = 0;
+    for (int l = 0; l < voices; ++l)
+        on += setup[l]->feedbackOn ? 1 : 0;
+    if (on == 0)
+        return;
+
+    if (on == voices)
+    {
+        runCombs (voice, setup, voices, left, right, n);
+        return;
+    }
+    for (int l = 0; l < voices; ++l)
+        combRun (*voice[l], *setup[l], left.lane (l), right.lane (l), n, LaneRun::stride);
+}
+
 void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup, const Engine::Voice::FilterHeard* from,
                       const float* along) noexcept
 {
@@ -428,10 +538,45 @@ struct StateVariable
     }
 };
 
+/** The filters' inputs and outputs of a quad: each voice's samples in its own lane. */
+struct QuadRuns
+{
+    LaneRun& left;
+    LaneRun& right;
+
+    template <typename V>
+    [[gnu::always_inline]] V load (int i) const noexcept { return V::join (left.load (i), right.load (i)); }
+
+    template <typename V>
+    [[gnu::always_inline]] void store (int i, V out) const noexcept
+    {
+        left.store (i, out.lowHalf());
+        right.store (i, out.highHalf());
+    }
+};
+
+/** Those of a quad of one voice, whose samples lie one after another: the voice in lane 0 of
+    each half, the other lanes at zero as in a quad. */
+struct OneRuns
+{
+    float* left;
+    float* right;
+
+    template <typename V>
+    [[gnu::always_inline]] V load (int i) const noexcept { return V::join (Float4::loadFirst (left + i), Float4::loadFirst (right + i)); }
+
+    template <typename V>
+    [[gnu::always_inline]] void store (int i, V out) const noexcept
+    {
+        out.lowHalf().storeFirst (left + i);
+        out.highHalf().storeFirst (right + i);
+    }
+};
+
 /** `n` samples of a filter design on both channels of four voices, in eight lanes `V`. */
-template <template <typename> class Filter, typename V, bool glide = false>
+template <template <typename> class Filter, typename V, bool glide, typename Runs>
 [[gnu::always_inline]] inline void runFilter (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
-                                              LaneRun& left, LaneRun& right, int n) noexcept
+                                              const Runs& runs, int n) noexcept
 {
     Filter<V> filter (settings, voice);
     if constexpr (glide)
@@ -441,30 +586,28 @@ template <template <typename> class Filter, typename V, bool glide = false>
     {
         if constexpr (glide)
             filter.glide (V (settings.along[i]));
-        const V out = filter.step (V::join (left.load (i), right.load (i)));
-        left.store (i, out.lowHalf());
-        right.store (i, out.highHalf());
+        runs.store (i, filter.step (runs.template load<V> (i)));
     }
     filter.store();
 }
 
 /** The filters of a quad in eight lanes `V`: the design the first voice has, its coefficients
     gliding when a voice's do. */
-template <typename V>
+template <typename V, typename Runs>
 [[gnu::always_inline]] inline void runDesign (Engine::Voice* const (&voice)[numLanes], bool fourPole,
-                                              const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
+                                              const QuadFilter::Settings& settings, const Runs& runs, int n) noexcept
 {
     if (settings.gliding != 0)
     {
         if (fourPole)
-            runFilter<Ladder, V, true> (voice, settings, left, right, n);
+            runFilter<Ladder, V, true> (voice, settings, runs, n);
         else
-            runFilter<StateVariable, V, true> (voice, settings, left, right, n);
+            runFilter<StateVariable, V, true> (voice, settings, runs, n);
     }
     else if (fourPole)
-        runFilter<Ladder, V> (voice, settings, left, right, n);
+        runFilter<Ladder, V, false> (voice, settings, runs, n);
     else
-        runFilter<StateVariable, V> (voice, settings, left, right, n);
+        runFilter<StateVariable, V, false> (voice, settings, runs, n);
 }
 
 /** The filters of a quad in the form for every processor: each channel's four lanes a
@@ -472,7 +615,7 @@ template <typename V>
 VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                    const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    runDesign<Float4Pair> (voice, fourPole, settings, left, right, n);
+    runDesign<Float4Pair> (voice, fourPole, settings, QuadRuns { left, right }, n);
 }
 
 #if VURO_AVX_FORMS
@@ -481,16 +624,27 @@ VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool
 VURO_AVX_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    runDesign<Float8> (voice, fourPole, settings, left, right, n);
+    runDesign<Float8> (voice, fourPole, settings, QuadRuns { left, right }, n);
+}
+#endif
+
+VURO_DEFAULT_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                                      const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
+{
+    runDesign<Float4Pair> (voice, fourPole, settings, OneRuns { left, right }, n);
+}
+
+#if VURO_AVX_FORMS
+VURO_AVX_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+                                  const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
+{
+    runDesign<Float8> (voice, fourPole, settings, OneRuns { left, right }, n);
 }
 #endif
 } // namespace
 
-void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
+void QuadFilter::startGlides() noexcept
 {
-    if (voices == 0)
-        return;
-
     // Lanes that do not glide (a voice just started, or none) start where they end.
     if (settings.gliding != 0)
         for (int lane = 0; lane < numLanes; ++lane)
@@ -504,8 +658,24 @@ void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
                     settings.startDrive[ch][lane] = settings.drive[ch][lane];
                     settings.startDamping[ch][lane] = settings.damping[ch][lane];
                 }
+}
 
+void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
+{
+    if (voices == 0)
+        return;
+
+    startGlides();
     runFilters (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
+}
+
+void QuadFilter::runOne (float* left, float* right, int n) noexcept
+{
+    if (voices == 0)
+        return;
+
+    startGlides();
+    runFiltersOne (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
 }
 
 void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept

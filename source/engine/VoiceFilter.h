@@ -104,6 +104,12 @@ inline float combStep (float x, float* line, const CombTap& tap, int write, floa
     `stride` floats after the one before), in place. Does nothing when FEEDBACK is off. */
 void combRun (Engine::Voice& voice, const FilterSetup& setup, float* left, float* right, int n, int stride = 1) noexcept;
 
+/** `combRun` of up to four voices whose two filter inputs lie in `left` and `right`, a voice
+    per lane: where every voice's FEEDBACK is on, the voices side by side, each bit for bit as
+    alone. */
+void combLanes (Engine::Voice* const (&voice)[numLanes], const FilterSetup* const (&setup)[numLanes], int voices,
+                LaneRun& left, LaneRun& right, int n) noexcept;
+
 /** The filters of up to four voices, one voice per lane: the left channels of the four and
     their right channels are worked side by side, in one AVX register where the processor has
     it, else as two `Float4` chains of filter steps in the same loop, so that the processor
@@ -122,6 +128,10 @@ public:
     /** `n` samples (at most `laneRunLength`) of the filters on the voices' two filter inputs,
         in place; the voices' filter memories move on. */
     void run (LaneRun& left, LaneRun& right, int n) noexcept;
+
+    /** The same for a quad of one voice, whose two filter inputs lie one sample after
+        another. */
+    void runOne (float* left, float* right, int n) noexcept;
 
     int size() const noexcept { return voices; }
 
@@ -147,6 +157,9 @@ public:
     };
 
 private:
+    /** Lanes that do not glide start where they end. */
+    void startGlides() noexcept;
+
     Engine::Voice* voice[numLanes] {};
     int voices = 0;
     bool fourPole = true;

@@ -107,6 +107,51 @@ inline float readTable (const VoiceCall::WaveSource& source, double phase) noexc
     return rates;
 }
 
+/** A voice's WAVE 3 (crossfading into the ring product) and WAVE 4, each times its level, into
+    `w3` and `w4`, a sample every `stride` floats; the phases move on. */
+void wavesOf (Engine::Voice& v, const VoiceCall& c, float* w3, float* w4, int stride, int n) noexcept
+{
+    const double inc3 = c.increment[2], inc4 = c.increment[3];
+    const float level3 = c.level[2], level4 = c.level[3], ring = c.ring;
+    double p3 = v.phase[2], p4 = v.phase[3];
+    for (int i = 0; i < n; ++i)
+    {
+        p3 += inc3;
+        if (p3 >= 1.0)
+            p3 -= 1.0;
+        p4 += inc4;
+        if (p4 >= 1.0)
+            p4 -= 1.0;
+
+        float a3 = readTable (c.tables[0], p3);
+        const float a4 = readTable (c.tables[1], p4);
+        if (ring > 0.0f)
+            a3 = a3 + (1.4f * a3 * a4 - a3) * ring;   // WAVE 3 crossfades into the ring product
+        w3[i * stride] = a3 * level3;
+        w4[i * stride] = a4 * level4;
+    }
+    v.phase[2] = p3;
+    v.phase[3] = p4;
+}
+
+/** A voice's NOISE added into both filter inputs, a sample every `stride` floats. */
+void noiseOf (Engine::Voice& v, const VoiceCall& c, float* left, float* right, int stride, int n) noexcept
+{
+    if (! (c.noise > 0.0f))
+        return;
+
+    float state = v.noiseState;
+    for (int i = 0; i < n; ++i)
+    {
+        const float r = v.rng.nextFloat() * 2.0f - 1.0f;
+        state += (r - state) * 0.35f;
+        const float noiseSample = state * c.noise * 1.4f;
+        left[i * stride] += noiseSample;
+        right[i * stride] += noiseSample;
+    }
+    v.noiseState = state;
+}
+
 /** Where the voice's filter ends this call. In a slice of a glide it moves the slice's share
     of the way from where it stood (the voice's `filterHeard`) to the call's settings, which
     `call` then holds, and follows the glide's curve there sample by sample, so that new
@@ -154,20 +199,16 @@ void rememberFilter (Engine::Voice& voice, const VoiceCall& call) noexcept
 }
 
 /** The output scale's glide, carried by ENV 2 (which the amplifier multiplies by the scale
-    the slice ends on): each gliding lane's ENV 2 times where the scale stands over where it
-    ends. */
-void glideOutput (LaneRun& env2, Engine::Voice* const* voice, const VoiceCall* const* call, int voices, int n) noexcept
+    the slice ends on): a gliding voice's ENV 2, a sample every `stride` floats, times where
+    the scale stands over where it ends. */
+void glideOutput (float* env2, int stride, const Engine::Voice& voice, const VoiceCall& c, int n) noexcept
 {
-    for (int l = 0; l < voices; ++l)
-    {
-        const VoiceCall& c = *call[l];
-        const float start = voice[l]->filterHeard.outputScale / c.outputScale;
-        if (c.glide == nullptr || start == 1.0f || ! std::isfinite (start))
-            continue;
+    const float start = voice.filterHeard.outputScale / c.outputScale;
+    if (c.glide == nullptr || start == 1.0f || ! std::isfinite (start))
+        return;
 
-        for (int i = 0; i < n; ++i)
-            env2.at[i][l] *= start + (1.0f - start) * c.glide[i];
-    }
+    for (int i = 0; i < n; ++i)
+        env2[i * stride] *= start + (1.0f - start) * c.glide[i];
 }
 } // namespace
 
@@ -331,31 +372,8 @@ void VoiceQuad::waves (LaneRun& left, LaneRun& right, int n) noexcept
                 a3.at[i][l] = a4.at[i][l] = 0.0f;
             continue;
         }
-
-        auto& v = *voice[l];
-        const VoiceCall& c = *call[l];
-        weight[l] = c.spreadWeight;
-        const double inc3 = c.increment[2], inc4 = c.increment[3];
-        const float level3 = c.level[2], level4 = c.level[3], ring = c.ring;
-        double p3 = v.phase[2], p4 = v.phase[3];
-        for (int i = 0; i < n; ++i)
-        {
-            p3 += inc3;
-            if (p3 >= 1.0)
-                p3 -= 1.0;
-            p4 += inc4;
-            if (p4 >= 1.0)
-                p4 -= 1.0;
-
-            float w3 = readTable (c.tables[0], p3);
-            const float w4 = readTable (c.tables[1], p4);
-            if (ring > 0.0f)
-                w3 = w3 + (1.4f * w3 * w4 - w3) * ring;   // WAVE 3 crossfades into the ring product
-            a3.at[i][l] = w3 * level3;
-            a4.at[i][l] = w4 * level4;
-        }
-        v.phase[2] = p3;
-        v.phase[3] = p4;
+        weight[l] = call[l]->spreadWeight;
+        wavesOf (*voice[l], *call[l], a3.lane (l), a4.lane (l), LaneRun::stride, n);
     }
 
     const Float4 w = Float4::load (weight);
@@ -370,23 +388,7 @@ void VoiceQuad::waves (LaneRun& left, LaneRun& right, int n) noexcept
 void VoiceQuad::noise (LaneRun& left, LaneRun& right, int n) noexcept
 {
     for (int l = 0; l < voices; ++l)
-    {
-        const VoiceCall& c = *call[l];
-        if (! (c.noise > 0.0f))
-            continue;
-
-        auto& v = *voice[l];
-        float state = v.noiseState;
-        for (int i = 0; i < n; ++i)
-        {
-            const float r = v.rng.nextFloat() * 2.0f - 1.0f;
-            state += (r - state) * 0.35f;
-            const float noiseSample = state * c.noise * 1.4f;
-            left.at[i][l] += noiseSample;
-            right.at[i][l] += noiseSample;
-        }
-        v.noiseState = state;
-    }
+        noiseOf (*voice[l], *call[l], left.lane (l), right.lane (l), LaneRun::stride, n);
 }
 
 VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept
@@ -478,11 +480,70 @@ void addOutput (const VoiceOutput& output, float* mixL, float* mixR, int n) noex
     });
 }
 
+void VoiceQuad::renderOne (int n) noexcept
+{
+    // A quad of one voice takes its samples one after another, four side by side where the
+    // work goes sample by sample, instead of four voices side by side with three silent.
+    Engine::Voice& v = *voice[0];
+    const VoiceCall& c = *call[0];
+    alignas (16) float left[VoiceCall::maxRun], right[VoiceCall::maxRun];
+
+    OscillatorPair pair;
+    pair.takeUpOne (v, c);
+    pair.runOne (left, right, n);
+    pair.handBack (voice, 1);
+
+    if (c.wavesOn)
+    {
+        alignas (16) float w3[VoiceCall::maxRun], w4[VoiceCall::maxRun];
+        wavesOf (v, c, w3, w4, 1, n);
+        const float w = c.spreadWeight;
+        inFours (n, [&]<typename T> (int i)
+        {
+            const T a3 = get<T> (w3 + i), a4 = get<T> (w4 + i);
+            put (left + i, get<T> (left + i) + a3 + T (w) * a4);
+            put (right + i, get<T> (right + i) + T (w) * a3 + a4);
+        });
+    }
+    noiseOf (v, c, left, right, 1, n);
+
+    alignas (16) float env2[VoiceCall::maxRun];
+    runEnvelopes (v, c.envelopes, env2, n);
+
+    combRun (v, c.filter, left, right, n);
+    QuadFilter filters;
+    filters.add (v, c.filter, &v.filterHeard, c.glide);
+    filters.runOne (left, right, n);
+    if (filters.glides())
+        glideOutput (env2, 1, v, c, n);
+
+    // The amplifier and the pan, into the mix or the voice's output.
+    const float scale = c.outputScale, leftFactor = c.leftFactor, rightFactor = c.rightFactor;
+    float* const toL = mix[0] != nullptr ? mix[0] : out[0]->left;
+    float* const toR = mix[0] != nullptr ? mix[1] : out[0]->right;
+    const bool add = mix[0] != nullptr;
+    inFours (n, [&]<typename T> (int i)
+    {
+        const T amplitude = get<T> (env2 + i) * T (scale);
+        const T l = get<T> (left + i) * amplitude * T (leftFactor);
+        const T r = get<T> (right + i) * amplitude * T (rightFactor);
+        put (toL + i, add ? get<T> (toL + i) + l : l);
+        put (toR + i, add ? get<T> (toR + i) + r : r);
+    });
+
+    rememberFilter (v, c);
+}
+
 void VoiceQuad::render (int n) noexcept
 {
     n = std::min (n, VoiceCall::maxRun);
     if (voices == 0 || n <= 0)
         return;
+    if (voices == 1)
+    {
+        renderOne (n);
+        return;
+    }
 
     LaneRun left, right, env2;
     oscillators (left, right, n);
@@ -496,15 +557,18 @@ void VoiceQuad::render (int n) noexcept
         envelopes[l] = { voice[l], call[l]->envelopes };
     runEnvelopes (envelopes, env2, n);
 
+    const FilterSetup* setups[numLanes] {};
     QuadFilter filters;
     for (int l = 0; l < voices; ++l)
     {
-        combRun (*voice[l], call[l]->filter, left.lane (l), right.lane (l), n, LaneRun::stride);
+        setups[l] = &call[l]->filter;
         filters.add (*voice[l], call[l]->filter, &voice[l]->filterHeard, call[l]->glide);
     }
+    combLanes (voice, setups, voices, left, right, n);
     filters.run (left, right, n);
     if (filters.glides())
-        glideOutput (env2, voice, call, voices, n);
+        for (int l = 0; l < voices; ++l)
+            glideOutput (env2.lane (l), LaneRun::stride, *voice[l], *call[l], n);
 
     output (left, right, env2, n);
 

@@ -311,8 +311,8 @@ template <int Type>
     alignas (16) float res[kMaxLanes], driveGain[kMaxLanes], makeUp[kMaxLanes], driven[kMaxLanes];
     for (int l = 0; l < kMaxLanes; ++l)
     {
-        knobs[l] = l < count ? &made[(size_t) l].emplace (*run.state[l], run.p[l], run.voice (l).velocity, run.sampleRate())
-                             : knobs[0];
+        knobs[l] = l < count || l == 0 ? &made[(size_t) l].emplace (*run.state[l], run.p[l], run.voice (l).velocity, run.sampleRate())
+                                       : knobs[0];
         const auto& k = *knobs[l];
         for (int j = 0; j < used; ++j)
             memories[j][l] = run.state[l]->s[j];

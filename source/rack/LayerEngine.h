@@ -380,7 +380,10 @@ private:
     bool windsPrepared = false;         // whether those two hold anything yet
     std::uint64_t blockChanges = 0;     // counts the blocks whose settings were worked out anew
     bool anySounding = false;           // a voice was active at the end of the last look at them
+    int soundingAtLook = kNumVoices;    // how many were (all of them, until a look counts them)
     std::int64_t lookedAtStarts = 0;    // startCounter at that look
+    int renderedVoices[kNumVoices] {};  // the voices the last renderGroups took, by index
+    int renderedCount = 0;
     int scopeQuiet = 0;                 // the zeros last written to the scope in a row, up to kScopeLength
     DisplayInputs shownInputs;          // what the display was last made from
     bool shownAtRest = false;           // and it was made with no voice and a silent scope
@@ -388,7 +391,8 @@ private:
     /** Whether no voice can be sounding: none was at the last look and none started since. */
     bool noVoiceSounds() const noexcept { return ! anySounding && lookedAtStarts == startCounter; }
 
-    /** Looks at the voices: notes whether any is active, and the start counter then. */
+    /** Looks at the voices after renderGroups: notes how many are active (only those it
+        rendered can be), and the start counter then. */
     void lookAtVoices() noexcept;
 
     /** Whether runArp would find nothing to do for `state`: no list, no note, not running. */
@@ -428,6 +432,9 @@ private:
         voice), its glide and the coefficients that go with them. */
     void prepareVoices (Voice* const* group, int voiceCount, const CompiledLayer& layer) noexcept;
     void renderOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept;
+    /** renderOutput's work where every sample of the slice (at most kSliceLength) comes out of
+        the DC blockers finite, which is then done: false, with nothing changed, otherwise. */
+    bool outputOfFinite (float* left, float* right, int numSamples) noexcept;
     void renderGroups (const CompiledRack& rack, int numSamples) noexcept;
     void publishDisplay (bool hold, double bpm) noexcept;
     void readMorphSources() noexcept;

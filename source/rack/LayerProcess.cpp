@@ -466,6 +466,9 @@ void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int num
         return 0.0f;
     };
 
+    if (outputOfFinite (left, right, numSamples))
+        return;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float yL = blockAndClip (mixL[(size_t) i], dcInL, dcOutL);
@@ -487,6 +490,61 @@ void Engine::renderOutput (juce::AudioBuffer<float>& buffer, int offset, int num
     }
 
     scopeQuiet = 0;   // not known to be zeros
+}
+
+bool Engine::outputOfFinite (float* left, float* right, int numSamples) noexcept
+{
+    // The blockers' recursion first, each channel's outputs in a run of their own; while it
+    // gives only finite samples (a NaN or infinity, once in, stays in to the last output) the
+    // rest is worked four samples at a time, the same arithmetic sample for sample.
+    if (numSamples > kSliceLength)
+        return false;
+    alignas (16) float yL[kSliceLength], yR[kSliceLength];
+    float inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xL = mixL[(size_t) i], xR = mixR[(size_t) i];
+        outL = xL - inL + dcPole * outL;
+        outR = xR - inR + dcPole * outR;
+        inL = xL, inR = xR;
+        yL[i] = outL, yR[i] = outR;
+    }
+    if (numSamples > 0 && ! (std::isfinite (outL) && std::isfinite (outR)))
+        return false;
+    dcInL = inL, dcInR = inR, dcOutL = outL, dcOutR = outR;
+
+    softClip (yL, yL, numSamples);
+    softClip (yR, yR, numSamples);
+
+    alignas (16) float mono[kSliceLength];
+    inFours (numSamples, [&]<typename T> (int i)
+    {
+        const T l = get<T> (yL + i), r = get<T> (yR + i);
+        const T m = (l + r) * T (0.5f);
+        put (mono + i, m);
+        if (right != nullptr)
+        {
+            put (left + i, l);
+            put (right + i, r);
+        }
+        else if (left != nullptr)
+        {
+            put (left + i, m);
+        }
+    });
+
+    const int first = std::min (numSamples, kScopeLength - scopeWrite);
+    std::copy_n (mono, first, scope.begin() + scopeWrite);
+    std::copy_n (mono + first, numSamples - first, scope.begin());
+    scopeWrite = (scopeWrite + numSamples) & (kScopeLength - 1);
+
+    float peak = scopePeak;
+    for (int i = 0; i < numSamples; ++i)
+        peak = std::max (std::abs (yL[i]), peak * scopeFall);
+    scopePeak = peak;
+
+    scopeQuiet = 0;   // not known to be zeros
+    return true;
 }
 
 void Engine::restOutput (juce::AudioBuffer<float>& buffer, int offset, int numSamples) noexcept
@@ -616,7 +674,13 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
 
 void Engine::lookAtVoices() noexcept
 {
-    anySounding = std::any_of (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+    // A voice starts only before a render, which takes every active voice: after it, none but
+    // those it took can sound.
+    int sounding = 0;
+    for (int k = 0; k < renderedCount; ++k)
+        sounding += voices[(size_t) renderedVoices[k]].active ? 1 : 0;
+    soundingAtLook = sounding;
+    anySounding = sounding > 0;
     lookedAtStarts = startCounter;
 }
 
@@ -625,12 +689,17 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
     // The sounding voices by wind, in voice order. Each wind's voices share its plan and are
     // rendered up to four at a time, each into samples of its own; those are added into the
     // mix in voice order, as if the voices had been rendered one by one.
-    int rendered[kNumVoices];
-    int renderedCount = 0;
+    // With none started since the last look, no more voices sound than then: the scan ends at
+    // the last of them.
+    const int most = lookedAtStarts == startCounter ? soundingAtLook : kNumVoices;
+    int* const rendered = renderedVoices;
+    renderedCount = 0;
     int byWind[kNumLayers][kNumVoices];
     int windCount[kNumLayers] {};
     for (const auto& voice : voices)
     {
+        if (renderedCount == most)
+            break;
         if (! voice.active)
             continue;
         const int v = (int) (&voice - voices.data());

@@ -379,7 +379,7 @@ template <typename D>
     for (int l = 0; l < kMaxLanes; ++l)
     {
         auto& st = *run.state[l];
-        if (l < run.count)
+        if (l < run.count || l == 0)
         {
             OscPitch pitch (st, run.p[l], rate);
             pitch.at (run.in[0][0][l]);

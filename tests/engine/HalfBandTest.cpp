@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using vuro::torvella::HalfBand;
@@ -166,3 +169,93 @@ TEST (HalfBand, AHistoryOfSilenceSoundsTheSameFromAnyPosition)
         EXPECT_EQ (heard (pairs), reference) << pairs << " silent pairs";
 }
 } // namespace
+
+namespace
+{
+std::uint32_t bitsOf (float x)
+{
+    return std::bit_cast<std::uint32_t> (x);
+}
+
+/** Inputs that try the sums' corners: signed zeros, runs of them (a sum that comes back to
+    zero), numbers far apart in size, values next to the smallest normal, and a sine. */
+std::vector<float> awkwardInputs (int count, unsigned seed)
+{
+    std::vector<float> x;
+    unsigned state = seed;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < count; ++i)
+    {
+        switch (next() >> 29)
+        {
+            case 0: x.push_back (-0.0f); break;
+            case 1: x.push_back (0.0f); break;
+            case 2: x.push_back ((float) (int) (next() >> 28) - 8.0f); break;            // small whole numbers cancel exactly
+            case 3: x.push_back (std::ldexp ((float) (next() >> 8), -150)); break;       // about the smallest normal
+            case 4: x.push_back ((float) (next() >> 8) * 1.0e12f * (next() & 1 ? 1.0f : -1.0f)); break;
+            default: x.push_back ((float) std::sin (0.37 * i) * 0.8f); break;
+        }
+    }
+    return x;
+}
+} // namespace
+
+// The engine decimates a slice at a time: every host sample and the history left behind must
+// be what pushing the pairs one by one gives, bit for bit, whatever the run lengths, with
+// runs and pushes taking turns.
+TEST (HalfBand, ARunIsBitForBitThePushesOfItsPairs)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> runs;   // host samples per step; 0 pushes a single pair instead
+    };
+    const Case cases[] = {
+        { "slices", { 16, 16, 16, 16, 16, 16 } },
+        { "short runs", { 1, 2, 3, 5, 7, 1, 1, 9, 4, 6 } },
+        { "longer than a piece", { 40, 17, 33 } },
+        { "runs and pushes", { 0, 0, 0, 5, 0, 16, 0, 0, 3, 0, 11, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (unsigned seed : { 1u, 2u, 3u })
+        {
+            for (int start : { 0, 7, 30 })   // pairs pushed first, so runs begin from other positions
+            {
+                const auto in = awkwardInputs (2 * (start + 200), seed);
+                HalfBand pushed, ran;
+                for (int i = 0; i < start; ++i)
+                {
+                    pushed.push (in[(size_t) (2 * i)], in[(size_t) (2 * i + 1)]);
+                    ran.push (in[(size_t) (2 * i)], in[(size_t) (2 * i + 1)]);
+                }
+
+                int at = start;
+                for (int run : c.runs)
+                {
+                    const int n = std::max (run, 1);
+                    std::vector<float> out ((size_t) n);
+                    if (run == 0)
+                        out[0] = ran.push (in[(size_t) (2 * at)], in[(size_t) (2 * at + 1)]);
+                    else
+                        ran.run (in.data() + 2 * at, out.data(), n);
+
+                    for (int j = 0; j < n; ++j, ++at)
+                    {
+                        const float expected = pushed.push (in[(size_t) (2 * at)], in[(size_t) (2 * at + 1)]);
+                        ASSERT_EQ (bitsOf (out[(size_t) j]), bitsOf (expected))
+                            << c.name << ", seed " << seed << ", start " << start << ", host sample " << at;
+                    }
+                }
+
+                // The histories read the same: the latest 31 inputs, oldest first.
+                for (int i = 0; i < HalfBand::numTaps; ++i)
+                    ASSERT_EQ (bitsOf (ran.history[ran.position + i]), bitsOf (pushed.history[pushed.position + i]))
+                        << c.name << ", seed " << seed << ", start " << start << ", input " << i;
+                ASSERT_EQ (std::vector<float> (ran.history, ran.history + HalfBand::numTaps),
+                           std::vector<float> (ran.history + HalfBand::numTaps, ran.history + 2 * HalfBand::numTaps));
+            }
+        }
+    }
+}

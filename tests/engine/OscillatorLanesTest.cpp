@@ -90,7 +90,8 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
     // every voice, as a quad's voices share their silences), with one to four voices whose
     // increments, waves, pulse widths, levels and SPREAD weights all differ (high increments
     // put many samples next to a corner); OSC 2 of one voice starts at a phase of 2 or more.
-    // Runs of every length up to a slice's.
+    // One voice also with four of its samples side by side, as a quad of one takes it. Runs of
+    // every length up to a slice's.
     constexpr analog::Morph morphs[] { analog::pureSaw, analog::sawToTriangle, analog::triangleToPulse,
                                        analog::pulseToSawPulse };
     struct Silences
@@ -98,6 +99,12 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
         bool first, second;
     };
     constexpr Silences silences[] { { false, false }, { true, false }, { false, true }, { true, true } };
+    struct Form
+    {
+        int voices;
+        bool samplesSideBySide;   // one voice with four of its samples side by side (runOne)
+    };
+    constexpr Form forms[] { { 1, true }, { 1, false }, { 2, false }, { 3, false }, { 4, false } };
 
     std::mt19937 rng (44);
     std::uniform_real_distribution<float> u (0.0f, 1.0f);
@@ -105,11 +112,14 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
         for (auto morph2 : morphs)
             for (bool sync : { false, true })
                 for (auto silence : silences)
-                    for (int voices = 1; voices <= 4; ++voices)
+                    for (auto form : forms)
                     {
+                        const int voices = form.voices;
+                        const bool one = form.samplesSideBySide;
                         SCOPED_TRACE ("morphs " + std::to_string (morph1) + ", " + std::to_string (morph2)
                                       + (sync ? ", synced, " : ", free, ") + (silence.first ? "OSC 1 silent, " : "")
-                                      + (silence.second ? "OSC 2 silent, " : "") + std::to_string (voices) + " voices");
+                                      + (silence.second ? "OSC 2 silent, " : "") + std::to_string (voices) + " voices"
+                                      + (one ? " (samples side by side)" : ""));
                         PlainPair plain[4];
                         VoiceCall calls[4];
                         Engine::Voice lone[4];
@@ -131,7 +141,7 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
                                 p.level[1] = 0.0f;
                             p.spreadWeight = 0.25f + 0.75f * u (rng);
                             p.phase[0] = u (rng);
-                            p.phase[1] = l == 1 ? 2.0 + u (rng) : u (rng);
+                            p.phase[1] = l == (voices > 1 ? 1 : 0) ? 2.0 + u (rng) : u (rng);
 
                             auto& c = calls[l];
                             c.sync = sync;
@@ -153,9 +163,20 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
                         for (int n = 1, done = 0; done < 600; done += n, n = n % vuro::torvella::laneRunLength + 1)
                         {
                             OscillatorPair pair;
-                            pair.takeUp (voice, call, voices);
                             LaneRun left, right;
-                            pair.run (left, right, n);
+                            if (one)
+                            {
+                                float samplesLeft[vuro::torvella::laneRunLength], samplesRight[vuro::torvella::laneRunLength];
+                                pair.takeUpOne (lone[0], calls[0]);
+                                pair.runOne (samplesLeft, samplesRight, n);
+                                for (int i = 0; i < n; ++i)
+                                    left.at[i][0] = samplesLeft[i], right.at[i][0] = samplesRight[i];
+                            }
+                            else
+                            {
+                                pair.takeUp (voice, call, voices);
+                                pair.run (left, right, n);
+                            }
                             pair.handBack (voice, voices);
                             for (int i = 0; i < n; ++i)
                                 for (int l = 0; l < voices; ++l)

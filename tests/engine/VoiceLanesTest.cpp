@@ -106,7 +106,7 @@ void expectSameVoices (const FilteredVoice& a, const FilteredVoice& b)
 TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
 {
     // Two, three and four voices at once: one pair, a pair and a voice without a partner, two
-    // pairs in one loop.
+    // pairs in one loop. Each also alone in runs of its own, as a quad of one voice filters.
     for (bool fourPole : { true, false })
         for (int count : { 2, 3, 4 })
         {
@@ -116,6 +116,7 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
                 makeVoice (fourPole, 200.0f, 1.0f, 1.0f, 3), makeVoice (fourPole, 12000.0f, 0.6f, 0.5f, 4) };
             together.resize ((size_t) count);
             auto alone = together;
+            auto inPlace = together;   // each alone in its own runs, as a quad of one voice takes it
 
             // Runs of every length up to a slice's, so that the samples turned around four at
             // a time and those left over both count.
@@ -133,6 +134,12 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
                     one.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
                     one.run (n);
                 }
+                for (auto& v : inPlace)
+                {
+                    vuro::torvella::QuadFilter one;
+                    one.add (v.voice, v.setup);
+                    one.runOne (v.left.data() + done, v.right.data() + done, n);
+                }
                 done += n;
             }
 
@@ -140,9 +147,61 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
             {
                 SCOPED_TRACE ("voice " + std::to_string (k));
                 expectSameVoices (together[k], alone[k]);
+                expectSameVoices (inPlace[k], alone[k]);
             }
             EXPECT_GT (std::abs (together[0].voice.ladderL[3]) + std::abs (together[0].voice.svfL[1]), 0.0f) << "the filters ran";
         }
+}
+
+TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
+{
+    // A quad of one voice takes its samples one after another; while its filter glides from
+    // where another setting left it, it must still come out as lane 0 of a quad, bit for bit.
+    for (bool fourPole : { true, false })
+    {
+        SCOPED_TRACE (fourPole ? "4 POLE" : "2 POLE");
+        auto quad = makeVoice (fourPole, 900.0f, 0.95f, 0.8f, 21);
+        auto one = quad, still = quad;
+        const auto from = makeVoice (fourPole, 6000.0f, 0.1f, 0.2f, 22).setup;
+        Engine::Voice::FilterHeard heard;
+        heard.valid = true;
+        heard.fourPole = fourPole;
+        for (int ch = 0; ch < 2; ++ch)
+            heard.g[ch] = from.g[ch], heard.feedback[ch] = from.ladderFeedback[ch];
+        heard.damping = from.svfDamping;
+        heard.drive = from.driveGain;
+
+        using vuro::torvella::laneRunLength;
+        float along[laneRunLength];
+        int done = 0;
+        for (int n = 1; done + n <= (int) quad.left.size(); n = n % laneRunLength + 1)
+        {
+            for (int i = 0; i < n; ++i)
+                along[i] = (float) (i + 1) / (float) n;
+
+            vuro::torvella::LaneRun left {}, right {};
+            for (int i = 0; i < n; ++i)
+                left.at[i][0] = quad.left[(size_t) (done + i)], right.at[i][0] = quad.right[(size_t) (done + i)];
+            vuro::torvella::QuadFilter inQuad;
+            inQuad.add (quad.voice, quad.setup, &heard, along);
+            inQuad.run (left, right, n);
+            for (int i = 0; i < n; ++i)
+                quad.left[(size_t) (done + i)] = left.at[i][0], quad.right[(size_t) (done + i)] = right.at[i][0];
+
+            vuro::torvella::QuadFilter alone;
+            alone.add (one.voice, one.setup, &heard, along);
+            ASSERT_TRUE (alone.glides());
+            alone.runOne (one.left.data() + done, one.right.data() + done, n);
+
+            vuro::torvella::QuadFilter steady;
+            steady.add (still.voice, still.setup);
+            steady.runOne (still.left.data() + done, still.right.data() + done, n);
+            done += n;
+        }
+
+        expectSameVoices (one, quad);
+        EXPECT_NE (one.left, still.left) << "the glide changed the sound";
+    }
 }
 
 namespace
@@ -392,4 +451,69 @@ TEST (VoiceLanes, EnvelopesOfFourVoicesEachFollowTheStageLaw)
             }
     }
     EXPECT_GT (transitions, 300) << "the stages were all visited";
+}
+
+TEST (VoiceLanes, CombsSideBySideSoundAsEachAlone)
+{
+    // Up to four voices' FEEDBACK combs, each with its own lines, delay (whole, fractional, at
+    // its shortest, near the line's end), amount, damping and input, in runs of every length
+    // up to a slice's: side by side as each alone, samples, lines and memories bit for bit.
+    // With one voice's FEEDBACK off, each goes alone.
+    using vuro::torvella::LaneRun;
+    struct Case
+    {
+        int voices;
+        bool oneOff;
+    };
+    for (const Case c : { Case { 2, false }, Case { 3, false }, Case { 4, false }, Case { 4, true } })
+    {
+        SCOPED_TRACE (std::to_string (c.voices) + " voices" + (c.oneOff ? ", one off" : ""));
+        std::mt19937 rng ((unsigned) (c.voices + (c.oneOff ? 10 : 0)));
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+        const float delays[] { 2.0f, 37.25f, 100.0f, 6395.7f };
+        Engine::Voice together[4], alone[4];
+        vuro::torvella::FilterSetup setup[4];
+        for (int v = 0; v < c.voices; ++v)
+        {
+            auto& s = setup[v];
+            s.feedbackOn = ! (c.oneOff && v == 1);
+            s.combDelay = delays[v];
+            s.feedbackAmount = 0.97f * unit (rng);
+            s.dampFactor = 1.0f - 0.92f * unit (rng);
+            together[v].combL.assign (6400, 0.0f);
+            together[v].combR.assign (6400, 0.0f);
+            together[v].combWrite = (int) (unit (rng) * 6399.0f);
+            alone[v] = together[v];
+        }
+
+        for (int run = 0, n = 1; run < 400; ++run, n = n % vuro::torvella::laneRunLength + 1)
+        {
+            LaneRun left {}, right {}, leftAlone {}, rightAlone {};
+            for (int i = 0; i < n; ++i)
+                for (int v = 0; v < c.voices; ++v)
+                {
+                    left.at[i][v] = leftAlone.at[i][v] = 2.0f * unit (rng) - 1.0f;
+                    right.at[i][v] = rightAlone.at[i][v] = unit (rng) - 0.5f;
+                }
+
+            Engine::Voice* const voices[4] { &together[0], &together[1], &together[2], &together[3] };
+            const vuro::torvella::FilterSetup* const setups[4] { &setup[0], &setup[1], &setup[2], &setup[3] };
+            vuro::torvella::combLanes (voices, setups, c.voices, left, right, n);
+            for (int v = 0; v < c.voices; ++v)
+                vuro::torvella::combRun (alone[v], setup[v], leftAlone.lane (v), rightAlone.lane (v), n, LaneRun::stride);
+
+            for (int i = 0; i < n; ++i)
+                for (int v = 0; v < 4; ++v)
+                    ASSERT_TRUE (sameBits (left.at[i][v], leftAlone.at[i][v]) && sameBits (right.at[i][v], rightAlone.at[i][v]))
+                        << "run " << run << ", sample " << i << ", voice " << v;
+        }
+        for (int v = 0; v < c.voices; ++v)
+        {
+            EXPECT_EQ (together[v].combWrite, alone[v].combWrite);
+            EXPECT_TRUE (sameBits (together[v].combDampL, alone[v].combDampL) && sameBits (together[v].combDampR, alone[v].combDampR));
+            EXPECT_TRUE (together[v].combL == alone[v].combL && together[v].combR == alone[v].combR) << "voice " << v;
+        }
+        EXPECT_NE (together[0].combDampL, 0.0f) << "the combs rang";
+    }
 }
