@@ -119,14 +119,42 @@ juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone) noexce
     return pixel;
 }
 
-/** One row of the shown image from its sums (4 floats a pixel) and, when there is a halo,
-    its row of halo cells (one a 4 pixels, added `amount` times): a pixel with next to no
-    light of its own and under a dark cell stays transparent; every other is toned. The rule
-    is chosen once a row, and the pixels with no light of their own (most of them: the
-    traces are thin) share their cell's pixel, toned once. */
+/** The tones of one row of halo cells shown alone (`amount` times their light), one a cell:
+    transparent where the cell is dark. The four rows of pixels a cell row spans share them. */
 template <bool byAlpha, bool tint>
-void writeRow (const float* sums, const juce::uint8* lit, const float* cells, float amount, int width, Tone tone,
-               juce::PixelARGB* out) noexcept
+void toneCells (const float* cells, float amount, int count, Tone tone, juce::PixelARGB* out) noexcept
+{
+    juce::PixelARGB clear;
+    clear.setARGB (0, 0, 0, 0);
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    float last[4] = { unset, unset, unset, unset };   // a cell whose halo is the one before's takes its tone
+    juce::PixelARGB lastTone = clear;
+    for (int i = 0; i < count; ++i)
+    {
+        const float* c = cells + (size_t) i * 4;
+        if (! (c[3] > haloFloor))
+        {
+            out[i] = clear;
+            continue;
+        }
+        const float h[4] = { amount * c[0], amount * c[1], amount * c[2], amount * c[3] };
+        if (! (h[0] == last[0] && h[1] == last[1] && h[2] == last[2] && h[3] == last[3]))
+        {
+            lastTone = toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone);
+            std::copy (h, h + 4, last);
+        }
+        out[i] = lastTone;
+    }
+}
+
+/** One row of the shown image from its sums (4 floats a pixel) and, when there is a halo,
+    its row of halo cells (one a 4 pixels, added `amount` times) and their tones alone
+    (`toneCells`): a pixel with next to no light of its own and under a dark cell stays
+    transparent; every other is toned. The rule is chosen once a row, and the pixels with no
+    light of their own (most of them: the traces are thin) take their cell's tone. */
+template <bool byAlpha, bool tint>
+void writeRow (const float* sums, const juce::uint8* lit, const float* cells, const juce::PixelARGB* haloTones, float amount,
+               int width, Tone tone, juce::PixelARGB* out) noexcept
 {
     juce::PixelARGB clear;
     clear.setARGB (0, 0, 0, 0);
@@ -136,11 +164,16 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, fl
     const float unset = std::numeric_limits<float>::quiet_NaN();
     float last[4] = { unset, unset, unset, unset };
     juce::PixelARGB lastTone = clear;
-    float lastHalo[4] = { unset, unset, unset, unset };   // and a cell whose halo is the one before's
-    juce::PixelARGB lastHaloTone = clear;
 
     for (int x0 = 0; x0 < width; x0 += 4)
     {
+        const auto haloAlone = haloTones != nullptr ? haloTones[x0 / 4] : clear;
+        if (lit[x0 / 4] == 0)   // four pixels that took no light: all four as their cell
+        {
+            std::fill (out + x0, out + std::min (x0 + 4, width), haloAlone);
+            continue;
+        }
+
         float h[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
         bool haloLit = false;
         if (cells != nullptr)
@@ -150,19 +183,8 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, fl
             for (int k = 0; k < 4; ++k)
                 h[k] = amount * c[k];
         }
-        if (haloLit && ! (h[0] == lastHalo[0] && h[1] == lastHalo[1] && h[2] == lastHalo[2] && h[3] == lastHalo[3]))
-        {
-            lastHaloTone = toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone);
-            std::copy (h, h + 4, lastHalo);
-        }
-        const auto haloAlone = haloLit ? lastHaloTone : clear;
 
         const int end = std::min (x0 + 4, width);
-        if (lit[x0 / 4] == 0)   // four pixels that took no light: all four as their cell
-        {
-            std::fill (out + x0, out + end, haloAlone);
-            continue;
-        }
         for (int x = x0; x < end; ++x)
         {
             const float* s = sums + (size_t) x * 4;
@@ -520,7 +542,11 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
     const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
     const auto write = byAlpha ? (tint ? &writeRow<true, true> : &writeRow<true, false>)
                                : (tint ? &writeRow<false, true> : &writeRow<false, false>);
+    const auto toneHalo = byAlpha ? (tint ? &toneCells<true, true> : &toneCells<true, false>)
+                                  : (tint ? &toneCells<false, true> : &toneCells<false, false>);
     row.resize ((size_t) width);
+    haloTones.resize ((size_t) glowWidth);
+    int tonedCells = -1;   // the cell row whose tones haloTones holds
 
     // Each row is made aside and only the stretch that differs from the image's is copied:
     // what differs is what the window has to show anew.
@@ -528,8 +554,14 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
     {
         if (sameRule && rowStands (y, halo))
             continue;
-        write (sums.data() + (size_t) y * (size_t) width * 4, lit.data() + (size_t) y * (size_t) cellsPerRow,
-               halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr, glowAmount, width, tone, row.data());
+        const float* cells = halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr;
+        if (halo && tonedCells != y / 4)
+        {
+            toneHalo (cells, glowAmount, glowWidth, tone, haloTones.data());
+            tonedCells = y / 4;
+        }
+        write (sums.data() + (size_t) y * (size_t) width * 4, lit.data() + (size_t) y * (size_t) cellsPerRow, cells,
+               halo ? haloTones.data() : nullptr, glowAmount, width, tone, row.data());
 
         auto* pixels = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y - from));
         int x0 = 0, x1 = width - 1;

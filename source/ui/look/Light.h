@@ -100,6 +100,7 @@ private:
     int haloTop = 0, haloBottom = -1;   // the halo's rows of cells that may hold light
     juce::Image image;
     std::vector<juce::PixelARGB> row;   // a row being written, compared with the image's
+    std::vector<juce::PixelARGB> haloTones;   // a row of halo cells' tones, shared by its four rows
     juce::RectangleList<int> changed;   // what the last compose changed
     juce::Rectangle<int> run;           // the run of changed rows being gathered
     juce::Rectangle<float> area;
