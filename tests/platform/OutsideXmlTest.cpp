@@ -28,7 +28,9 @@ TEST (OutsideXml, NoSourceCallsJucesOwnXmlParser)
         // JUCE's standalone wrapper parses the devices stored in the window's settings with it:
         // it is given only the set WindowSettings keeps that value out of.
         if (text.contains ("juce_StandaloneFilterWindow.h"))
+        {
             EXPECT_TRUE (text.contains ("WindowSettings")) << entry.getFile().getFullPathName();
+        }
 
         // ValueTree::fromXml also parses text; it is given only elements the safe reader made.
         for (int at = text.indexOf ("fromXml"); at >= 0; at = text.indexOf (at + 1, "fromXml"))

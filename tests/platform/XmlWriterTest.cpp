@@ -200,7 +200,9 @@ TEST (XmlWriter, WhatTheReaderWouldRefuseIsNeverWritten)
         const auto made = vuro::xml::toText (*xml, Layout::singleLine, vuro::xml::kMaxBytes, text);
         EXPECT_EQ ((bool) made, c.taken);
         if (made)
+        {
             EXPECT_NE (readBack (text), nullptr);
+        }
 
         // The reader's own verdict on the same document as JUCE writes it.
         const auto juceText = xml->toString (juce::XmlElement::TextFormat().singleLine());

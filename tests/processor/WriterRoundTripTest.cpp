@@ -146,7 +146,9 @@ TEST_F (WriterRoundTrip, EveryAcceptedPresetIsWrittenAsAPresetThatReadsBackTheSa
         const auto valuesBack = processor->filePresetValues (written);
         ASSERT_EQ (values.has_value(), valuesBack.has_value());
         if (values.has_value())
+        {
             EXPECT_EQ (std::memcmp (values->data(), valuesBack->data(), sizeof (float) * values->size()), 0);
+        }
     }
     EXPECT_GE (accepted, 3);
 }
