@@ -1,6 +1,7 @@
 #include "JuceBenchmarkMain.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/VuroTorvellaEditor.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/winds/TolvaneView.h"
 
 #include <benchmark/benchmark.h>
@@ -71,6 +72,34 @@ static void windCards (benchmark::State& state)
     }
 }
 BENCHMARK (windCards)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The same layers as the window paints them: its ground holds the panels' fills (copied from
+// the ground's image with the rest of it, counted in the whole canvas's paint), so the panels
+// leave them out.
+static void windCardsOverGround (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    VuroTorvellaProcessor processor;
+    VuroTorvellaEditor editor (processor);
+    editor.showPage (0);
+    juce::Image target (juce::Image::ARGB, (int) (1200 * scale), (int) (1124 * scale), true);
+    juce::Graphics g (target);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    std::vector<juce::Rectangle<float>> fills;
+    for (const auto& areas : { std::vector<juce::Rectangle<int>> (editor.sections.begin(), editor.sections.end()),
+                               std::vector<juce::Rectangle<int>> (editor.windSections.begin(), editor.windSections.end()),
+                               std::vector<juce::Rectangle<int>> (editor.chipAreas.begin(), editor.chipAreas.end()) })
+        for (const auto& area : areas)
+            fills.push_back (area.toFloat());
+    const vuro::torvella::LookAndFeel::PanelFillsHeld held (fills);
+    for (auto _ : state)
+    {
+        paintCards (editor, g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (windCardsOverGround)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
