@@ -119,6 +119,25 @@ void copyPixels (const juce::Image& from, juce::Rectangle<int> area, juce::Image
         std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
 }
 
+/** Writes `count` pixels as JUCE's RGB pixels (blue, green, red in memory) from ARGB ones,
+    their alpha left out: four at a time, as three words, where the bytes lie so. */
+void dropAlpha (const juce::PixelARGB* source, juce::uint8* target, int count) noexcept
+{
+    int x = 0;
+#if JUCE_LITTLE_ENDIAN && ! JUCE_MAC
+    static_assert (sizeof (juce::PixelRGB) == 3);
+    for (; x + 4 <= count; x += 4)
+    {
+        const juce::uint32 p0 = source[x].getNativeARGB(), p1 = source[x + 1].getNativeARGB(), p2 = source[x + 2].getNativeARGB(),
+                           p3 = source[x + 3].getNativeARGB();
+        const juce::uint32 words[3] { (p0 & 0xffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16), ((p2 >> 16) & 0xffu) | (p3 << 8) };
+        std::memcpy (target + 3 * x, words, sizeof (words));
+    }
+#endif
+    for (; x < count; ++x)
+        reinterpret_cast<juce::PixelRGB*> (target + 3 * x)->set (source[x]);
+}
+
 bool isWhole (float v) noexcept
 {
     return v == std::floor (v);
@@ -247,12 +266,7 @@ void CanvasGround::make (const Key& key)
     const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < to.height; ++y)
-    {
-        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
-        auto* target = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
-        for (int x = 0; x < to.width; ++x)
-            target[x].set (source[x]);
-    }
+        dropAlpha (reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y)), to.getLinePointer (y), to.width);
     made = key;
 }
 
