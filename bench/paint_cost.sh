@@ -39,8 +39,8 @@ count "whole canvas at 2x, skin change" paintCanvas "$bench/bench_torvella_view"
 count "whole canvas at 2x, skin change, first ACERO" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasAfterSkinChange/scale:200/opened:0$'
 count "whole canvas at 2x, page change, new ground" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasAfterPageChange/scale:200$'
 count "wind page at 2x: the winds' picture" paintPicture "$bench/bench_wind_paint" '^frontPicture/2$'
-count "wind page at 2x: the layers beneath" paintCards "$bench/bench_wind_paint" '^windCards/2$'
-count "wind page at 2x: the layers, fills in ground" paintCards "$bench/bench_wind_paint" '^windCardsOverGround/2$'
+count "wind page at 2x: the layers beneath" paintCards "$bench/bench_wind_paint" '^windCards/scale:2/held:0$'
+count "wind page at 2x: the layers, fills in ground" paintCards "$bench/bench_wind_paint" '^windCards/scale:2/held:1$'
 count "tick with its paint, silent, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:0$' 2 "$display"
 count "tick with its paint, note held, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:1$' 3 "$display"
 count "tick with its paint, note held, 150 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:150/hold:1$' 3 "$display"
