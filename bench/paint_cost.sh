@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Counts with callgrind what the window's painting costs, in instructions, whatever the machine's
-# load: a whole paint of THE TORVELLA page's canvas at 2x (as after a page change, and just after
-# a skin change), a frame of a wind page at 2x (the winds' picture and the layer painting beneath
-# the controls), and one tick of the open window with its paint (THE TORVELLA's page, silent and
+# load: a whole paint of THE TORVELLA page's canvas at 2x (its ground kept; just after a skin change;
+# just after a page change, its ground made anew), a frame of a wind page at 2x (the winds' picture
+# and the layer painting beneath the controls, with the panels' fills and without, as the
+# window's ground holds them), and one tick of the open window with its paint (THE TORVELLA's page, silent and
 # with a note held, at 85 % and 150 %). The ticks need a desktop: they run on a private Xvfb
 # server (tests/support/gui/with-display.sh).
 #
@@ -33,10 +34,13 @@ count() {
 }
 
 display="$here/tests/support/gui/with-display.sh"
-count "whole canvas at 2x, page change" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasFrame/scale:200/vuro:0/tick:0$'
-count "whole canvas at 2x, skin change" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasAfterSkinChange/scale:200$'
+count "whole canvas at 2x, ground kept" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasFrame/scale:200/vuro:0/tick:0$'
+count "whole canvas at 2x, skin change" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasAfterSkinChange/scale:200/opened:1$'
+count "whole canvas at 2x, skin change, first ACERO" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasAfterSkinChange/scale:200/opened:0$'
+count "whole canvas at 2x, page change, new ground" paintCanvas "$bench/bench_torvella_view" '^wholeCanvasAfterPageChange/scale:200$'
 count "wind page at 2x: the winds' picture" paintPicture "$bench/bench_wind_paint" '^frontPicture/2$'
-count "wind page at 2x: the layers beneath" paintCards "$bench/bench_wind_paint" '^windCards/2$'
+count "wind page at 2x: the layers beneath" paintCards "$bench/bench_wind_paint" '^windCards/scale:2/held:0$'
+count "wind page at 2x: the layers, fills in ground" paintCards "$bench/bench_wind_paint" '^windCards/scale:2/held:1$'
 count "tick with its paint, silent, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:0$' 2 "$display"
 count "tick with its paint, note held, 85 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:85/hold:1$' 3 "$display"
 count "tick with its paint, note held, 150 %" tickWithItsPaint "$bench/bench_editor_tick" '^editorTick/percent:150/hold:1$' 3 "$display"

@@ -191,7 +191,9 @@ BENCHMARK (wholeCanvasFrame)
     ->Unit (benchmark::kMillisecond);
 
 // The whole canvas on ACERO just after a skin change: each timed paint follows a paint on VURO,
-// so that nothing a paint may keep from the last one is ACERO's.
+// so that nothing a paint may keep from the last one is ACERO's. Argument 2: 1 as in a window
+// that opened on ACERO (the skin at start), whose first paint came before any change; 0 as in a
+// window whose first ACERO paint is the timed one (callgrind counts one call: the first).
 static void wholeCanvasAfterSkinChange (benchmark::State& state)
 {
     VuroTorvellaProcessor processor;
@@ -202,6 +204,11 @@ static void wholeCanvasAfterSkinChange (benchmark::State& state)
 
         CanvasImage canvas ((float) state.range (0) / 100.0f);
         auto& g = canvas.g;
+        if (state.range (1) == 1)
+        {
+            setSkin (vuro::torvella::Skin::acero, editor.lookAndFeel);
+            editor.content.paintEntireComponent (g, false);
+        }
         for (auto _ : state)
         {
             state.PauseTiming();
@@ -214,7 +221,40 @@ static void wholeCanvasAfterSkinChange (benchmark::State& state)
         }
     }
 }
-BENCHMARK (wholeCanvasAfterSkinChange)->ArgNames ({ "scale" })->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (wholeCanvasAfterSkinChange)
+    ->ArgNames ({ "scale", "opened" })
+    ->Args ({ 100, 1 })
+    ->Args ({ 200, 1 })
+    ->Args ({ 200, 0 })
+    ->Unit (benchmark::kMillisecond);
+
+// The whole canvas on ACERO just after a page change, as a person turns from a wind page back
+// to THE TORVELLA's: the new page's panels make the ground anew.
+static void wholeCanvasAfterPageChange (benchmark::State& state)
+{
+    VuroTorvellaProcessor processor;
+    {
+        VuroTorvellaEditor editor (processor);
+        setSkin (vuro::torvella::Skin::acero, editor.lookAndFeel);
+        editor.showPage (-1);
+        busyState (processor, editor.torvellaView);
+
+        CanvasImage canvas ((float) state.range (0) / 100.0f);
+        auto& g = canvas.g;
+        editor.content.paintEntireComponent (g, false);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            editor.showPage (0);
+            editor.content.paintEntireComponent (g, false);
+            editor.showPage (-1);
+            state.ResumeTiming();
+            paintCanvas (editor, g);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK (wholeCanvasAfterPageChange)->ArgNames ({ "scale" })->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
 static void canvasOwnPainting (benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "JuceBenchmarkMain.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/VuroTorvellaEditor.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/winds/TolvaneView.h"
 
 #include <benchmark/benchmark.h>
@@ -54,6 +55,9 @@ static void frontPicture (benchmark::State& state)
 }
 BENCHMARK (frontPicture)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
+// Argument 2: 0 the panels' fills painted with the layers; 1 as the window paints them, its
+// ground holding the fills (copied from the ground's image with the rest of it, counted in the
+// whole canvas's paint), so the panels leave them out.
 static void windCards (benchmark::State& state)
 {
     const float scale = (float) state.range (0);
@@ -64,13 +68,21 @@ static void windCards (benchmark::State& state)
     juce::Graphics g (target);
     g.addTransform (juce::AffineTransform::scale (scale));
 
+    std::vector<juce::Rectangle<float>> fills;
+    if (state.range (1) == 1)
+        for (const auto& areas : { std::vector<juce::Rectangle<int>> (editor.sections.begin(), editor.sections.end()),
+                                   std::vector<juce::Rectangle<int>> (editor.windSections.begin(), editor.windSections.end()),
+                                   std::vector<juce::Rectangle<int>> (editor.chipAreas.begin(), editor.chipAreas.end()) })
+            for (const auto& area : areas)
+                fills.push_back (area.toFloat());
+    const vuro::torvella::LookAndFeel::PanelFillsHeld held (fills);
     for (auto _ : state)
     {
         paintCards (editor, g);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (windCards)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (windCards)->ArgNames ({ "scale", "held" })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -189,4 +189,40 @@ TEST_F (CanvasGroundCopy, TheGroundIsKeptForASkinAndScaleAndMadeAgainOnAChange)
     paint (*editor, true, size, {});
     EXPECT_NE (editor->ground.getImage().getPixelData(), kept.getPixelData());
 }
+
+// ACERO's cheeks are kept from the first ground made at a scale: a ground made again (another
+// page, a skin changed back, the scale changed back) is the very one made afresh.
+TEST_F (CanvasGroundCopy, AGroundMadeAgainWithTheKeptCheeksIsTheOneMadeAfresh)
+{
+    storeSettings ({ { "skin", juce::String ((int) Skin::acero) } });
+    auto editor = openEditor();
+    ASSERT_TRUE (palette().isAcero);
+    editor->showPage (-1);
+    const auto at = [&editor] (float scale) {
+        const auto size = vuro::torvella::ui::settings::sizeAt (scale);
+        editor->setSize (size.x, size.y);
+        return size;
+    };
+    for (const float scale : { 2.0f, 0.85f })
+    {
+        SCOPED_TRACE (scale);
+        const auto size = at (scale);
+        paint (*editor, true, size, {});
+        const auto afresh = editor->ground.getImage().createCopy();
+
+        editor->applySkin (Skin::vuro);
+        paint (*editor, true, size, {});
+        editor->applySkin (Skin::acero);
+        paint (*editor, true, size, {});
+        EXPECT_TRUE (sameBytes (editor->ground.getImage(), afresh)) << "after a skin changed back";
+
+        at (1.15f);
+        paint (*editor, true, at (1.15f), {});
+        editor->showPage (1);
+        paint (*editor, true, at (scale), {});
+        editor->showPage (-1);
+        paint (*editor, true, size, {});
+        EXPECT_TRUE (sameBytes (editor->ground.getImage(), afresh)) << "after another scale and another page";
+    }
+}
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The ground's painting: the gradient and the texture seeded afresh on every paint, so every
 // paint of one skin is the same; the image that holds it; the copy.
@@ -105,6 +106,36 @@ void paintCheek (juce::Graphics& g, float left, juce::int64 seed, float edgeX)
 
     g.setColour (juce::Colour (0x8c000000u));
     g.fillRect (edgeX, 0.0f, 2.0f, canvasHeight);
+}
+
+/** Copies `area` of ARGB `from` to `to` at `at`, row by row, pixels as they are. */
+void copyPixels (const juce::Image& from, juce::Rectangle<int> area, juce::Image& to, juce::Point<int> at)
+{
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const juce::Image::BitmapData target (to, at.x, at.y, area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
+}
+
+/** Writes `count` pixels as JUCE's RGB pixels (blue, green, red in memory) from ARGB ones,
+    their alpha left out: four at a time, as three words, where the bytes lie so. */
+void dropAlpha (const juce::PixelARGB* source, juce::uint8* target, int count) noexcept
+{
+    int x = 0;
+#if JUCE_LITTLE_ENDIAN && ! JUCE_MAC
+    static_assert (sizeof (juce::PixelRGB) == 3);
+    for (; x + 4 <= count; x += 4)
+    {
+        const juce::uint32 p0 = source[x].getNativeARGB(), p1 = source[x + 1].getNativeARGB(), p2 = source[x + 2].getNativeARGB(),
+                           p3 = source[x + 3].getNativeARGB();
+        const juce::uint32 words[3] { (p0 & 0xffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16), ((p2 >> 16) & 0xffu) | (p3 << 8) };
+        std::memcpy (target + 3 * x, words, sizeof (words));
+    }
+#endif
+    for (; x < count; ++x)
+        reinterpret_cast<juce::PixelRGB*> (target + 3 * x)->set (source[x]);
 }
 
 bool isWhole (float v) noexcept
@@ -228,23 +259,60 @@ void CanvasGround::make (const Key& key)
         else
             vuro::anima::exact::fillRect (ground, transform, area, fill.colour);
     }
-    {
-        juce::Graphics g (ground);
-        g.addTransform (transform);
-        paintCheeks (g);
-    }
+    putCheeks (ground, key);
 
     // Every pixel is opaque: kept without alpha, the copy sets pixels instead of blending them.
     image = juce::Image (juce::Image::RGB, ground.getWidth(), ground.getHeight(), false);
     const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < to.height; ++y)
-    {
-        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
-        auto* target = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
-        for (int x = 0; x < to.width; ++x)
-            target[x].set (source[x]);
-    }
+        dropAlpha (reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y)), to.getLinePointer (y), to.width);
     made = key;
+}
+
+void CanvasGround::putCheeks (juce::Image& ground, const Key& key)
+{
+    const auto paintThem = [&ground, &key] {
+        juce::Graphics g (ground);
+        g.addTransform (juce::AffineTransform::scale (key.scale));
+        paintCheeks (g);
+    };
+    if (! currentPalette().isAcero)
+        return;
+
+    // The columns the cheeks and their dark edges touch (the grain may stray a little past its
+    // wood), a pixel to spare. Kept only while no panel lies there: then what lies beneath them
+    // is the skin's gradient and texture alone, the same on every page.
+    const float s = key.scale;
+    const auto bounds = ground.getBounds();
+    const std::vector<juce::Rectangle<int>> areas {
+        juce::Rectangle<int> (0, 0, (int) std::ceil (18.0f * s) + 1, bounds.getHeight()).getIntersection (bounds),
+        juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (1182.0f * s) - 1, 0, bounds.getWidth(), bounds.getHeight())
+            .getIntersection (bounds)
+    };
+    const bool clear = std::none_of (key.panels.begin(), key.panels.end(), [&areas, s] (const auto& panel) {
+        const auto under = (panel * s).getSmallestIntegerContainer().expanded (1);
+        return std::any_of (areas.begin(), areas.end(), [&under] (const auto& a) { return a.intersects (under); });
+    });
+    if (! clear)
+    {
+        paintThem();
+        return;
+    }
+
+    if (cheeks.scale == s && cheeks.areas == areas)
+    {
+        for (size_t i = 0; i < areas.size(); ++i)
+            copyPixels (cheeks.pixels[i], areas[i].withZeroOrigin(), ground, areas[i].getPosition());
+        return;
+    }
+    paintThem();
+    cheeks = { s, areas, {} };
+    for (const auto& area : areas)
+    {
+        juce::Image kept (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), false);
+        copyPixels (ground, area, kept, {});
+        cheeks.pixels.push_back (kept);
+    }
 }
 } // namespace vuro::torvella::ui

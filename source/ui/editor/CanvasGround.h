@@ -53,9 +53,23 @@ private:
         bool operator== (const Key&) const = default;
     };
 
+    /** ACERO's cheeks as the ground holds them at one scale: the pixels of the columns they
+        touch, gradient and texture beneath included. Their grain's strokes are the dearest part
+        of a new ground, and nothing that differs between pages or skins lies under them, so a
+        ground made again at that scale (another page, a skin changed back) takes them from here. */
+    struct Cheeks
+    {
+        float scale = 0.0f;
+        std::vector<juce::Rectangle<int>> areas;
+        std::vector<juce::Image> pixels;
+    };
+
     void make (const Key& key);
+    /** Paints the cheeks into `ground`, made at `key`'s scale, or copies them from `cheeks`. */
+    void putCheeks (juce::Image& ground, const Key& key);
 
     juce::Image image;
     Key made;
+    Cheeks cheeks;
 };
 } // namespace vuro::torvella::ui
