@@ -504,3 +504,91 @@ TEST_F (LightTest, AtAScaleBetweenPixelsTheImageIsCopiedNotResampled)
         EXPECT_TRUE (vt::test::colourNear (vt::test::pixel (image, x, row), juce::Colour (255, 127, 0), 1)) << x;
 }
 } // namespace
+
+namespace
+{
+TEST_F (LightTest, OnAnOpaqueGroundTheOpaqueImageShowsWhatTheTransparentOneShows)
+{
+    // Composed onto the ground it is drawn over, the image is opaque and its draw a copy; the
+    // window then holds, bit for bit, what the transparent image drawn over that ground gives:
+    // into a window image with alpha or without, on pixels and between them, with and without
+    // a halo, every rule, frame after frame as the lines move and the changes are kept. Where
+    // the display is denser than the buffer may be (3x), the image is resampled: the two
+    // differ there only by the rounding of the blend, two levels at most.
+    struct Rule
+    {
+        bool tint, byAlpha;
+        float amount;
+    };
+    const Rule rules[] = { { false, false, 0.45f }, { true, false, 0.45f }, { false, true, 0.45f },
+                           { true, true, 0.45f },   { false, false, 0.0f },  { true, true, 0.0f } };
+    const juce::Colour ground (0xff1a2b3c);
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const float scale : { 1.0f, 0.85f, 3.0f })
+            for (const auto& rule : rules)
+            {
+                Light transparent, opaque;
+                opaque.ground = ground;
+                for (int frame = 0; frame < 4; ++frame)
+                {
+                    const auto paint = [&] (Light& light) {
+                        juce::Image window (format, 300, 240, true);
+                        juce::Graphics g (window);
+                        g.fillAll (ground);
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        light.glowAmount = rule.amount;
+                        const float s = light.begin (g, { 10.3f, 6.9f, 80.0f, 60.0f });
+                        const float y = 10.0f + 7.5f * (float) frame;
+                        light.line (2.0f * s, y * s, 70.0f * s, (y + 20.0f) * s, 0.9f, 0.6f, 0.3f, 0.8f);
+                        light.line (5.0f * s, 30.0f * s, 60.0f * s, 30.0f * s, 0.2f, 0.5f, 1.4f, 0.5f);
+                        light.line (30.0f * s, 4.0f * s, 30.5f * s, 50.0f * s, 0.01f, 0.001f, 0.0f, 0.001f);
+                        light.compose (juce::Colours::orange, rule.tint, rule.byAlpha);
+                        light.draw (g);
+                        return window;
+                    };
+                    const auto want = paint (transparent), got = paint (opaque);
+                    ASSERT_EQ (opaque.getImage().getFormat(), juce::Image::RGB);
+
+                    const int tolerance = scale > 2.0f ? 2 : 0;   // resampled: the blend rounded after the filter, not before
+                    int worst = 0, lit = 0;
+                    for (int y = 0; y < 240; ++y)
+                        for (int x = 0; x < 300; ++x)
+                        {
+                            worst = std::max (worst, vt::test::channelDistance (want.getPixelAt (x, y), got.getPixelAt (x, y)));
+                            lit += want.getPixelAt (x, y) != ground ? 1 : 0;
+                        }
+                    EXPECT_GT (lit, 100);
+                    EXPECT_LE (worst, tolerance) << "format " << (int) format << ", scale " << scale << ", tint " << rule.tint
+                                             << ", byAlpha " << rule.byAlpha << ", halo " << rule.amount << ", frame " << frame;
+                }
+            }
+}
+
+TEST_F (LightTest, ANewGroundMakesTheImageAnewOnIt)
+{
+    // The image is all ground where there is no light; a new ground, or none, leaves nothing
+    // of the old one behind.
+    Canvas canvas (64, 64);
+    Light light;
+    const auto frame = [&] (juce::Colour ground) {
+        light.ground = ground;
+        light.glowAmount = 0.45f;
+        light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 64.0f });
+        light.line (0.0f, 20.0f, 63.0f, 20.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        light.compose (juce::Colours::white, false, false);
+    };
+
+    frame (juce::Colours::darkblue);
+    EXPECT_EQ (light.getImage().getPixelAt (5, 60), juce::Colours::darkblue);
+    EXPECT_EQ (light.getImage().getPixelAt (5, 5), juce::Colours::darkblue);
+    frame (juce::Colours::darkred);
+    EXPECT_EQ (light.getImage().getPixelAt (5, 60), juce::Colours::darkred);
+    EXPECT_EQ (light.getImage().getPixelAt (5, 5), juce::Colours::darkred);
+    EXPECT_EQ (light.getImage().getPixelAt (5, 20), light.getImage().getPixelAt (40, 20));   // lit alike along the line
+
+    frame (juce::Colours::transparentBlack);   // no ground: transparent again, where there is no light
+    EXPECT_EQ (light.getImage().getFormat(), juce::Image::ARGB);
+    EXPECT_EQ (light.getImage().getPixelAt (5, 60).getAlpha(), 0);
+    EXPECT_EQ (light.getImage().getPixelAt (5, 5).getAlpha(), 0);
+}
+} // namespace

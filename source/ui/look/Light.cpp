@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <limits>
 
 namespace vuro::anima
@@ -83,9 +84,10 @@ struct Tone
 };
 
 /** One pixel shown from its light t (R, G, B, A): toned by its alpha or its brightest colour
-    channel, tinted or in its own colours, premultiplied; transparent when next to dark. */
+    channel, tinted or in its own colours, premultiplied, and laid on the `blank` pixel as a
+    draw would lay it there (when the blank is opaque); the blank itself when next to dark. */
 template <bool byAlpha, bool tint>
-juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone) noexcept
+juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone, juce::PixelARGB blank) noexcept
 {
     float v, r, g, b;
     if constexpr (byAlpha)
@@ -111,21 +113,22 @@ juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone) noexce
             r = cr, g = cg, b = cb;
     }
 
-    juce::PixelARGB pixel;
     if (v <= lightFloor)
-        pixel.setARGB (0, 0, 0, 0);
-    else
-        pixel.setARGB (channel (v), channel (r), channel (g), channel (b));
-    return pixel;
+        return blank;
+    juce::PixelARGB pixel;
+    pixel.setARGB (channel (v), channel (r), channel (g), channel (b));
+    if (blank.getAlpha() != 255)
+        return pixel;
+    blank.blend (pixel);   // the very sum the renderer makes when it draws the pixel on its ground
+    return blank;
 }
 
 /** The tones of one row of halo cells shown alone (`amount` times their light), one a cell:
-    transparent where the cell is dark. The four rows of pixels a cell row spans share them. */
+    blank where the cell is dark. The four rows of pixels a cell row spans share them. */
 template <bool byAlpha, bool tint>
-void toneCells (const float* cells, float amount, int count, Tone tone, juce::PixelARGB* out) noexcept
+void toneCells (const float* cells, float amount, int count, Tone tone, juce::PixelARGB blank, juce::PixelARGB* out) noexcept
 {
-    juce::PixelARGB clear;
-    clear.setARGB (0, 0, 0, 0);
+    const juce::PixelARGB clear = blank;
     const float unset = std::numeric_limits<float>::quiet_NaN();
     float last[4] = { unset, unset, unset, unset };   // a cell whose halo is the one before's takes its tone
     juce::PixelARGB lastTone = clear;
@@ -140,7 +143,7 @@ void toneCells (const float* cells, float amount, int count, Tone tone, juce::Pi
         const float h[4] = { amount * c[0], amount * c[1], amount * c[2], amount * c[3] };
         if (! (h[0] == last[0] && h[1] == last[1] && h[2] == last[2] && h[3] == last[3]))
         {
-            lastTone = toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone);
+            lastTone = toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone, blank);
             std::copy (h, h + 4, last);
         }
         out[i] = lastTone;
@@ -150,14 +153,13 @@ void toneCells (const float* cells, float amount, int count, Tone tone, juce::Pi
 /** One row of the shown image from its sums (4 floats a pixel) and, when there is a halo,
     its row of halo cells (one a 4 pixels, added `amount` times) and their tones alone
     (`toneCells`): a pixel with next to no light of its own and under a dark cell stays
-    transparent; every other is toned. The rule is chosen once a row, and the pixels with no
+    blank; every other is toned. The rule is chosen once a row, and the pixels with no
     light of their own (most of them: the traces are thin) take their cell's tone. */
 template <bool byAlpha, bool tint>
 void writeRow (const float* sums, const juce::uint8* lit, const float* cells, const juce::PixelARGB* haloTones, float amount,
-               int width, Tone tone, juce::PixelARGB* out) noexcept
+               int width, Tone tone, juce::PixelARGB blank, juce::PixelARGB* out) noexcept
 {
-    juce::PixelARGB clear;
-    clear.setARGB (0, 0, 0, 0);
+    const juce::PixelARGB clear = blank;
 
     // A level trace lights long stretches of a row alike: a pixel whose light is the one
     // before's takes the one before's tone.
@@ -197,13 +199,40 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
                 const float t[4] = { s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3] };
                 if (! (t[0] == last[0] && t[1] == last[1] && t[2] == last[2] && t[3] == last[3]))
                 {
-                    lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone);
+                    lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone, blank);
                     std::copy (t, t + 4, last);
                 }
                 out[x] = lastTone;
             }
         }
     }
+}
+
+bool same (juce::PixelARGB a, const juce::PixelARGB& b) noexcept
+{
+    return a.getNativeARGB() == b.getNativeARGB();
+}
+
+bool same (juce::PixelARGB a, const juce::PixelRGB& b) noexcept
+{
+    return a.getRed() == b.getRed() && a.getGreen() == b.getGreen() && a.getBlue() == b.getBlue();
+}
+
+/** Copies into `pixels` (a line of the image, ARGB or RGB) the stretch of `row` that differs
+    from it, and returns that stretch's first and last columns (first > last when none). */
+template <class Pixel>
+std::pair<int, int> storeRow (const juce::PixelARGB* row, Pixel* pixels, int width) noexcept
+{
+    int x0 = 0, x1 = width - 1;
+    while (x0 < width && same (row[x0], pixels[x0]))
+        ++x0;
+    if (x0 == width)
+        return { width, -1 };
+    while (same (row[x1], pixels[x1]))
+        --x1;
+    for (int x = x0; x <= x1; ++x)
+        pixels[x].set (row[x]);
+    return { x0, x1 };
 }
 } // namespace
 
@@ -227,8 +256,12 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
     const int w = pixels (newArea.getWidth());
     const int h = pixels (newArea.getHeight());
     const size_t needed = (size_t) w * (size_t) h * 4;
+    juce::PixelARGB newBlank;
+    newBlank.setARGB (0, 0, 0, 0);
+    if (ground.isOpaque())
+        newBlank = ground.getPixelARGB();
 
-    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sums.size() == needed)
+    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sums.size() == needed && same (newBlank, blank))
     {
         // Only the pixels that took light hold any: clear those, four at a time.
         for (int y = dirtyTop; y <= dirtyBottom; ++y)
@@ -248,7 +281,11 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
         width = w;
         height = h;
         cellsPerRow = (w + 3) / 4;
-        image = juce::Image (juce::Image::ARGB, w, h, true);
+        // On an opaque ground the image is opaque too: a draw of it is a plain copy.
+        blank = newBlank;
+        image = juce::Image (ground.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, w, h, true);
+        if (ground.isOpaque())
+            image.clear (image.getBounds(), ground);
         sums.assign (needed, 0.0f);
         lit.assign ((size_t) cellsPerRow * (size_t) h, 0);
         shownTop = height;
@@ -453,19 +490,23 @@ void Light::clearImageRows (int from, int to)
 {
     if (from > to)
         return;
+    row.assign ((size_t) width, blank);
+    storeRows (from, to, [] (int) { return true; });
+}
+
+void Light::storeRows (int from, int to, const std::function<bool (int)>& make)
+{
     const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < data.height; ++y)
+    for (int y = from; y <= to; ++y)
     {
-        auto* pixels = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        int x0 = 0, x1 = width - 1;
-        while (x0 < width && pixels[x0].getNativeARGB() == 0)
-            ++x0;
-        if (x0 == width)
+        if (! make (y))
             continue;
-        while (pixels[x1].getNativeARGB() == 0)
-            --x1;
-        changedRow (from + y, x0, x1);
-        std::fill (pixels + x0, pixels + x1 + 1, juce::PixelARGB());
+        auto* line = data.getLinePointer (y - from);
+        const auto [x0, x1] = data.pixelFormat == juce::Image::RGB
+                                  ? storeRow (row.data(), reinterpret_cast<juce::PixelRGB*> (line), width)
+                                  : storeRow (row.data(), reinterpret_cast<juce::PixelARGB*> (line), width);
+        if (x0 <= x1)
+            changedRow (y, x0, x1);
     }
 }
 
@@ -539,7 +580,6 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
     const bool sameRule = writtenValid && rule == written;
 
     const Tone tone { colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue() };
-    const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
     const auto write = byAlpha ? (tint ? &writeRow<true, true> : &writeRow<true, false>)
                                : (tint ? &writeRow<false, true> : &writeRow<false, false>);
     const auto toneHalo = byAlpha ? (tint ? &toneCells<true, true> : &toneCells<true, false>)
@@ -550,30 +590,19 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
 
     // Each row is made aside and only the stretch that differs from the image's is copied:
     // what differs is what the window has to show anew.
-    for (int y = from; y <= to; ++y)
-    {
+    storeRows (from, to, [&] (int y) {
         if (sameRule && rowStands (y, halo))
-            continue;
+            return false;
         const float* cells = halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr;
         if (halo && tonedCells != y / 4)
         {
-            toneHalo (cells, glowAmount, glowWidth, tone, haloTones.data());
+            toneHalo (cells, glowAmount, glowWidth, tone, blank, haloTones.data());
             tonedCells = y / 4;
         }
         write (sums.data() + (size_t) y * (size_t) width * 4, lit.data() + (size_t) y * (size_t) cellsPerRow, cells,
-               halo ? haloTones.data() : nullptr, glowAmount, width, tone, row.data());
-
-        auto* pixels = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y - from));
-        int x0 = 0, x1 = width - 1;
-        while (x0 < width && row[(size_t) x0].getNativeARGB() == pixels[x0].getNativeARGB())
-            ++x0;
-        if (x0 == width)
-            continue;
-        while (row[(size_t) x1].getNativeARGB() == pixels[x1].getNativeARGB())
-            --x1;
-        changedRow (y, x0, x1);
-        std::copy (row.begin() + x0, row.begin() + x1 + 1, pixels + x0);
-    }
+               halo ? haloTones.data() : nullptr, glowAmount, width, tone, blank, row.data());
+        return true;
+    });
     written = rule;
     writtenValid = true;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
         below it stay dark); a column past the span's end is not occluded. Owned by the caller,
         cleared by every `begin`: an owner that wants it sets it after `begin`. */
     std::span<const float> occlusion;
+
+    /** The colour the image is drawn over, when the owner knows it: while it is opaque, the
+        light is composed onto it and the image is opaque (RGB), so that drawing it is a plain
+        copy that leaves on that ground the very pixels the transparent image would. Otherwise
+        (the default) the image is transparent where there is no light. The owner sets it
+        before `begin`; a change makes the buffer anew. */
+    juce::Colour ground;
 
     /** Prepares one frame over `area` (view coordinates) and returns the buffer pixels per
         view unit: the context's physical pixel scale, kept within 0.5..2, so that on a window
@@ -71,7 +79,8 @@ public:
     /** The rows that received light since `begin`: top > bottom when none did. */
     int getDirtyTop() const noexcept { return dirtyTop; }
     int getDirtyBottom() const noexcept { return dirtyBottom; }
-    /** The shown result, premultiplied ARGB, buffer-sized. */
+    /** The shown result, buffer-sized: premultiplied ARGB, or RGB composed onto an opaque
+        `ground`. */
     const juce::Image& getImage() const noexcept { return image; }
 
 private:
@@ -80,6 +89,9 @@ private:
     void span (int x0, int x1, float v, float weight, float r, float g, float b, float a) noexcept;
     bool makeHalo();
     void clearImageRows (int from, int to);
+    /** For each row y from..to that `make` writes into `row` (returning true), copies the
+        stretch that differs into the image and notes it as changed. */
+    void storeRows (int from, int to, const std::function<bool (int)>& make);
     void writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo);
     /** Takes the print of every row that held light in this frame or the last, and marks the
         rows and the halo's cell rows whose light changed. */
@@ -100,6 +112,7 @@ private:
     int haloTop = 0, haloBottom = -1;   // the halo's rows of cells that may hold light
     juce::Image image;
     std::vector<juce::PixelARGB> row;   // a row being written, compared with the image's
+    juce::PixelARGB blank { 0, 0, 0, 0 };   // a pixel without light: the opaque ground, or transparent
     std::vector<juce::PixelARGB> haloTones;   // a row of halo cells' tones, shared by its four rows
     juce::RectangleList<int> changed;   // what the last compose changed
     juce::Rectangle<int> run;           // the run of changed rows being gathered

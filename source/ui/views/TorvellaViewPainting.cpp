@@ -333,6 +333,7 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
     const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
 
     light.glowAmount = 0.45f;
+    light.ground = colours.well;   // the layer's own fill, and nothing else, lies under the glow
     const float k = light.begin (physicalScale, geo.meltArea());
 
     // While quiet ticks hold the glow, a paint composes the picture held, not the state's.
