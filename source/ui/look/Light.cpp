@@ -83,11 +83,20 @@ struct Tone
     float r, g, b;
 };
 
+/** What a pixel without light shows, and for an opaque ground what each alpha leaves of it
+    beneath a pixel drawn over it: per channel (ground x (256 - alpha)) >> 8, the renderer's
+    own blend, as native words. */
+struct Ground
+{
+    juce::PixelARGB blank;
+    const juce::uint32* under = nullptr;   // 256 words, or none for a transparent ground
+};
+
 /** One pixel shown from its light t (R, G, B, A): toned by its alpha or its brightest colour
     channel, tinted or in its own colours, premultiplied, and laid on the `blank` pixel as a
     draw would lay it there (when the blank is opaque); the blank itself when next to dark. */
 template <bool byAlpha, bool tint>
-juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone, juce::PixelARGB blank) noexcept
+juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone, const Ground& ground) noexcept
 {
     float v, r, g, b;
     if constexpr (byAlpha)
@@ -114,21 +123,24 @@ juce::PixelARGB toned (float t0, float t1, float t2, float t3, Tone tone, juce::
     }
 
     if (v <= lightFloor)
-        return blank;
+        return ground.blank;
     juce::PixelARGB pixel;
     pixel.setARGB (channel (v), channel (r), channel (g), channel (b));
-    if (blank.getAlpha() != 255)
+    if (ground.under == nullptr)
         return pixel;
-    blank.blend (pixel);   // the very sum the renderer makes when it draws the pixel on its ground
-    return blank;
+    // The renderer's blend onto the ground, as one sum of words: a premultiplied channel is at
+    // most its alpha, so none carries into the next, and the alpha comes to 255.
+    const juce::uint32 blended = pixel.getNativeARGB() + ground.under[pixel.getAlpha()];
+    std::memcpy (static_cast<void*> (&pixel), &blended, sizeof blended);   // a pixel is its native word
+    return pixel;
 }
 
 /** The tones of one row of halo cells shown alone (`amount` times their light), one a cell:
     blank where the cell is dark. The four rows of pixels a cell row spans share them. */
 template <bool byAlpha, bool tint>
-void toneCells (const float* cells, float amount, int count, Tone tone, juce::PixelARGB blank, juce::PixelARGB* out) noexcept
+void toneCells (const float* cells, float amount, int count, Tone tone, const Ground& ground, juce::PixelARGB* out) noexcept
 {
-    const juce::PixelARGB clear = blank;
+    const juce::PixelARGB clear = ground.blank;
     const float unset = std::numeric_limits<float>::quiet_NaN();
     float last[4] = { unset, unset, unset, unset };   // a cell whose halo is the one before's takes its tone
     juce::PixelARGB lastTone = clear;
@@ -143,7 +155,7 @@ void toneCells (const float* cells, float amount, int count, Tone tone, juce::Pi
         const float h[4] = { amount * c[0], amount * c[1], amount * c[2], amount * c[3] };
         if (! (h[0] == last[0] && h[1] == last[1] && h[2] == last[2] && h[3] == last[3]))
         {
-            lastTone = toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone, blank);
+            lastTone = toned<byAlpha, tint> (h[0], h[1], h[2], h[3], tone, ground);
             std::copy (h, h + 4, last);
         }
         out[i] = lastTone;
@@ -157,9 +169,9 @@ void toneCells (const float* cells, float amount, int count, Tone tone, juce::Pi
     light of their own (most of them: the traces are thin) take their cell's tone. */
 template <bool byAlpha, bool tint>
 void writeRow (const float* sums, const juce::uint8* lit, const float* cells, const juce::PixelARGB* haloTones, float amount,
-               int width, Tone tone, juce::PixelARGB blank, juce::PixelARGB* out) noexcept
+               int width, Tone tone, const Ground& ground, juce::PixelARGB* out) noexcept
 {
-    const juce::PixelARGB clear = blank;
+    const juce::PixelARGB clear = ground.blank;
 
     // A level trace lights long stretches of a row alike: a pixel whose light is the one
     // before's takes the one before's tone.
@@ -199,7 +211,7 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
                 const float t[4] = { s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3] };
                 if (! (t[0] == last[0] && t[1] == last[1] && t[2] == last[2] && t[3] == last[3]))
                 {
-                    lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone, blank);
+                    lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone, ground);
                     std::copy (t, t + 4, last);
                 }
                 out[x] = lastTone;
@@ -208,30 +220,16 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
     }
 }
 
-bool same (juce::PixelARGB a, const juce::PixelARGB& b) noexcept
-{
-    return a.getNativeARGB() == b.getNativeARGB();
-}
-
-bool same (juce::PixelARGB a, const juce::PixelRGB& b) noexcept
-{
-    return a.getRed() == b.getRed() && a.getGreen() == b.getGreen() && a.getBlue() == b.getBlue();
-}
-
-/** Copies into `pixels` (a line of the image, ARGB or RGB) the stretch of `row` that differs
-    from it, and returns that stretch's first and last columns (first > last when none). */
-template <class Pixel>
-std::pair<int, int> storeRow (const juce::PixelARGB* row, Pixel* pixels, int width) noexcept
+/** The first and last columns where `row` differs from `kept` (first > last when none). */
+std::pair<int, int> differing (const juce::PixelARGB* row, const juce::PixelARGB* kept, int width) noexcept
 {
     int x0 = 0, x1 = width - 1;
-    while (x0 < width && same (row[x0], pixels[x0]))
+    while (x0 < width && row[x0].getNativeARGB() == kept[x0].getNativeARGB())
         ++x0;
     if (x0 == width)
         return { width, -1 };
-    while (same (row[x1], pixels[x1]))
+    while (row[x1].getNativeARGB() == kept[x1].getNativeARGB())
         --x1;
-    for (int x = x0; x <= x1; ++x)
-        pixels[x].set (row[x]);
     return { x0, x1 };
 }
 } // namespace
@@ -261,7 +259,8 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
     if (ground.isOpaque())
         newBlank = ground.getPixelARGB();
 
-    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sums.size() == needed && same (newBlank, blank))
+    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sums.size() == needed
+        && newBlank.getNativeARGB() == blank.getNativeARGB())
     {
         // Only the pixels that took light hold any: clear those, four at a time.
         for (int y = dirtyTop; y <= dirtyBottom; ++y)
@@ -285,7 +284,19 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
         blank = newBlank;
         image = juce::Image (ground.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, w, h, true);
         if (ground.isOpaque())
+        {
             image.clear (image.getBounds(), ground);
+            kept.assign ((size_t) w * (size_t) h, blank);
+            for (int alpha = 0; alpha < 256; ++alpha)
+            {
+                const auto left = [alpha] (int c) { return (juce::uint8) ((c * (256 - alpha)) >> 8); };
+                juce::PixelARGB under;
+                under.setARGB (left (255), left (blank.getRed()), left (blank.getGreen()), left (blank.getBlue()));
+                underGround[(size_t) alpha] = under.getNativeARGB();
+            }
+        }
+        else
+            kept = {};
         sums.assign (needed, 0.0f);
         lit.assign ((size_t) cellsPerRow * (size_t) h, 0);
         shownTop = height;
@@ -453,10 +464,9 @@ bool Light::makeHalo()
     // Two passes of a three-cell blur reach two rows of cells beyond the lit ones; every row
     // further out stays dark, and a blur over the rows in reach, with a dark row at each end
     // standing in for its missing neighbour, is the blur over them all.
+    // A cell's light is the mean of its 16 pixels': the first pass takes the 1 / 16 as its
+    // gain, which, a power of two, gives the very floats a pass over the means would.
     const int litTop = dirtyTop / 4, litBottom = dirtyBottom / 4;
-    for (int y = litTop; y <= litBottom; ++y)
-        for (float* v = glow.data() + (size_t) y * (size_t) rowFloats, *end = v + rowFloats; v != end; ++v)
-            *v *= haloScale;
 
     const int top = std::max (litTop - 2, 0), bottom = std::min (litBottom + 2, glowHeight - 1);
     const int rows = bottom - top + 1;
@@ -465,7 +475,7 @@ bool Light::makeHalo()
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int y = 0; y < rows; ++y)
-            blurRow (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, 1.0f);
+            blurRow (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, pass == 0 ? haloScale : 1.0f);
         blurColumns (t, g, rows, rowFloats, haloLift);
     }
     haloTop = top;
@@ -497,16 +507,24 @@ void Light::clearImageRows (int from, int to)
 void Light::storeRows (int from, int to, const std::function<bool (int)>& make)
 {
     const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
+    const bool rgb = data.pixelFormat == juce::Image::RGB;
     for (int y = from; y <= to; ++y)
     {
         if (! make (y))
             continue;
         auto* line = data.getLinePointer (y - from);
-        const auto [x0, x1] = data.pixelFormat == juce::Image::RGB
-                                  ? storeRow (row.data(), reinterpret_cast<juce::PixelRGB*> (line), width)
-                                  : storeRow (row.data(), reinterpret_cast<juce::PixelARGB*> (line), width);
-        if (x0 <= x1)
-            changedRow (y, x0, x1);
+        auto* keptLine = rgb ? kept.data() + (size_t) y * (size_t) width : reinterpret_cast<juce::PixelARGB*> (line);
+        const auto [x0, x1] = differing (row.data(), keptLine, width);
+        if (x0 > x1)
+            continue;
+        changedRow (y, x0, x1);
+        std::copy (row.begin() + x0, row.begin() + x1 + 1, keptLine + x0);
+        if (rgb)
+        {
+            auto* pixels = reinterpret_cast<juce::PixelRGB*> (line);
+            for (int x = x0; x <= x1; ++x)
+                pixels[x].set (row[(size_t) x]);
+        }
     }
 }
 
@@ -578,6 +596,7 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
         return;
     const Rule rule { colour.getARGB(), tint, byAlpha, halo, halo ? glowAmount : 0.0f };
     const bool sameRule = writtenValid && rule == written;
+    const Ground ground { blank, blank.getAlpha() == 255 ? underGround.data() : nullptr };
 
     const Tone tone { colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue() };
     const auto write = byAlpha ? (tint ? &writeRow<true, true> : &writeRow<true, false>)
@@ -596,11 +615,11 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
         const float* cells = halo ? glow.data() + (size_t) (y / 4) * (size_t) glowWidth * 4 : nullptr;
         if (halo && tonedCells != y / 4)
         {
-            toneHalo (cells, glowAmount, glowWidth, tone, blank, haloTones.data());
+            toneHalo (cells, glowAmount, glowWidth, tone, ground, haloTones.data());
             tonedCells = y / 4;
         }
         write (sums.data() + (size_t) y * (size_t) width * 4, lit.data() + (size_t) y * (size_t) cellsPerRow, cells,
-               halo ? haloTones.data() : nullptr, glowAmount, width, tone, blank, row.data());
+               halo ? haloTones.data() : nullptr, glowAmount, width, tone, ground, row.data());
         return true;
     });
     written = rule;

@@ -113,6 +113,8 @@ private:
     juce::Image image;
     std::vector<juce::PixelARGB> row;   // a row being written, compared with the image's
     juce::PixelARGB blank { 0, 0, 0, 0 };   // a pixel without light: the opaque ground, or transparent
+    std::array<juce::uint32, 256> underGround {};   // per alpha, what an opaque ground leaves beneath
+    std::vector<juce::PixelARGB> kept;  // an RGB image's pixels as words, for the rows' comparisons
     std::vector<juce::PixelARGB> haloTones;   // a row of halo cells' tones, shared by its four rows
     juce::RectangleList<int> changed;   // what the last compose changed
     juce::Rectangle<int> run;           // the run of changed rows being gathered
