@@ -521,9 +521,15 @@ void Light::storeRows (int from, int to, const std::function<bool (int)>& make)
         std::copy (row.begin() + x0, row.begin() + x1 + 1, keptLine + x0);
         if (rgb)
         {
-            auto* pixels = reinterpret_cast<juce::PixelRGB*> (line);
-            for (int x = x0; x <= x1; ++x)
-                pixels[x].set (row[(size_t) x]);
+            // Each pixel's four bytes, its alpha spilling onto the next pixel's first byte,
+            // which that pixel's own bytes then overwrite; the last pixel takes its three.
+            static_assert ((int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR
+                           && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
+                           && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB && (int) juce::PixelARGB::indexA == 3);
+            auto* bytes = line + (size_t) x0 * 3;
+            for (int x = x0; x < x1; ++x, bytes += 3)
+                std::memcpy (bytes, &row[(size_t) x], sizeof (juce::PixelARGB));
+            reinterpret_cast<juce::PixelRGB*> (line)[x1].set (row[(size_t) x1]);
         }
     }
 }
