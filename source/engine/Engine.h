@@ -310,11 +310,9 @@ public:
     };
     static LaneSettings readLaneSettings (const ParamSet& values, int beatsPerBar) noexcept;
 
-    /** Moves the four lanes to song position `beat` (in beats): new steps, strikes, outputs.
-        A strike re-strikes the held voices when SEQ and TRIG allow it for that lane. */
-    void runLanes (const ParamSet& values, double beat, int beatsPerBar) noexcept;
-
-    /** The same with the settings `values` give already read (by `readLaneSettings`). */
+    /** Moves the four lanes to song position `beat` (in beats): new steps, strikes, outputs,
+        with the settings `values` give already read (by `readLaneSettings`). A strike
+        re-strikes the held voices when SEQ and TRIG allow it for that lane. */
     void runLanes (const ParamSet& values, const LaneSettings& settings, double beat) noexcept;
 
     /** The output chain on `n` host-rate samples of `left` and `right`, in place: HIGH PASS,

@@ -628,10 +628,11 @@ void Engine::feedScope (const float* left, const float* right, int length, bool 
     // Four samples at a time into a run of their own, then into the ring. The largest size
     // comes out the same in any order: no size is negative, and a NaN size is passed over by
     // every comparison that meets it.
+    jassert (length <= sliceLength);   // one slice at a time
     alignas (16) float mono[sliceLength];
     Float4 larger4;
     float largest = 0.0f;
-    const int whole = std::min (length, sliceLength) & ~3;
+    const int whole = length & ~3;
     for (int j = 0; j < whole; j += 4)
     {
         const Float4 s = right != nullptr ? (Float4::loadUnaligned (left + j) + Float4::loadUnaligned (right + j)) * Float4 (0.5f)

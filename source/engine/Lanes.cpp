@@ -236,11 +236,6 @@ Engine::LaneSettings Engine::readLaneSettings (const ParamSet& values, int beats
     return settings;
 }
 
-void Engine::runLanes (const ParamSet& values, double beat, int beatsPerBar) noexcept
-{
-    runLanes (values, readLaneSettings (values, beatsPerBar), beat);
-}
-
 void Engine::runLanes (const ParamSet& values, const LaneSettings& settings, double beat) noexcept
 {
     // Far beyond any song (or not a number): there would be no step counter to give.

@@ -25,9 +25,9 @@ bool isRegularAt (const std::string& path)
 }
 } // namespace
 
-FolderFiles regularFilesIn (const juce::File& folder, const juce::String& wildcard)
+juce::Array<juce::File> regularFilesIn (const juce::File& folder, const juce::String& wildcard)
 {
-    FolderFiles found;
+    juce::Array<juce::File> found;
     const std::string base = folder.getFullPathName().toStdString();
     std::unique_ptr<DIR, FolderCloser> dir (::opendir (base.c_str()));
     if (dir == nullptr)
@@ -42,17 +42,10 @@ FolderFiles regularFilesIn (const juce::File& folder, const juce::String& wildca
             || ::fnmatch (pattern.c_str(), name, FNM_CASEFOLD) != 0)
             continue;
 
-        const auto path = base + "/" + name;
-        if (! isRegularAt (path))
+        if (! isRegularAt (base + "/" + name) || ! text::juceHoldsSafely (name))
             continue;
 
-        if (! text::juceHoldsSafely (name))
-        {
-            ++found.leftOut;
-            continue;
-        }
-
-        found.files.add (folder.getChildFile (text::fromBytes (name, name + std::strlen (name))));
+        found.add (folder.getChildFile (text::fromBytes (name, name + std::strlen (name))));
     }
     return found;
 }

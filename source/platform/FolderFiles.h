@@ -9,14 +9,8 @@
     holds safely are listed; any other file stays where it is, untouched and unnamed. */
 namespace vuro::files
 {
-struct FolderFiles
-{
-    juce::Array<juce::File> files;   ///< the folder's own regular files matching the pattern
-    int leftOut = 0;                 ///< names that matched no safe text and so are not listed
-};
-
 /** The regular files directly in `folder` (symbolic links followed) whose names match
     `wildcard` ("*.torvella"; a shell pattern matched on the name's bytes, letter case ignored
     as JUCE's listing does), in the order the system gives them. Empty when `folder` is no folder. */
-FolderFiles regularFilesIn (const juce::File& folder, const juce::String& wildcard);
+juce::Array<juce::File> regularFilesIn (const juce::File& folder, const juce::String& wildcard);
 } // namespace vuro::files

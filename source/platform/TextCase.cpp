@@ -38,12 +38,19 @@ juce::String upperCase (const juce::String& text)
         result += (juce::juce_wchar) letters.toupper ((wchar_t) p.getAndAdvance());
     return result;
 }
+
+juce::String printable (const juce::String& text)
+{
+    juce::String kept;
+    kept.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto c : text)
+        if (c >= 0x20 && c != 0x7f)
+            kept += juce::String::charToString (c);
+    return kept;
+}
+
 juce::String shownName (const juce::String& name)
 {
-    juce::String printable;
-    for (auto c : name)
-        if (c >= 0x20 && c != 0x7f)
-            printable += juce::String::charToString (c);
-    return upperCase (printable);
+    return upperCase (printable (name));
 }
 } // namespace vuro::compat

@@ -10,6 +10,9 @@ namespace vuro::compat
     locale's tables, and falls back to JUCE's when that locale is missing. */
 juce::String upperCase (const juce::String& text);
 
+/** `text` without its control characters (U+0000..U+001F and U+007F). */
+juce::String printable (const juce::String& text);
+
 /** A name as a status line or a label shows it: control characters left out, in capitals. */
 juce::String shownName (const juce::String& name);
 } // namespace vuro::compat

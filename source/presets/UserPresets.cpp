@@ -25,7 +25,7 @@ juce::File layerPresetFolder()
 juce::Array<juce::File> listPresetFiles (const juce::File& folder, const juce::String& pattern)
 {
     // A FIFO or a device named like a preset is no preset: it would only be refused later.
-    auto files = vuro::files::regularFilesIn (folder, pattern).files;
+    auto files = vuro::files::regularFilesIn (folder, pattern);
 
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                       { return a.getFileName().compareNatural (b.getFileName()) < 0; });

@@ -25,7 +25,9 @@ namespace
 {
 using Processor = VuroTorvellaProcessor;
 
-constexpr int kSubBlock = 64;               // samples per sub-block: LFOs, wind rows and racks move this often
+// Samples per sub-block: LFOs, wind rows and racks move this often, and a filter's glide to new
+// settings lasts exactly one, so that it ends where the next sub-block's values begin.
+constexpr int kSubBlock = vuro::torvella::Engine::filterGlideLength;
 constexpr double kFallbackRate = 48000.0;
 
 namespace row = vuro::torvella::row;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextCase.h"
+
 #include <juce_core/juce_core.h>
 
 namespace vuro::torvella
@@ -21,15 +23,7 @@ struct HistoryNames
     }
 
     /** `label` without its control characters (U+0000..U+001F and U+007F). */
-    static juce::String printable (const juce::String& label)
-    {
-        juce::String kept;
-        kept.preallocateBytes (label.getNumBytesAsUTF8());
-        for (auto c : label)
-            if (c >= 0x20 && c != 0x7f)
-                kept += juce::String::charToString (c);
-        return kept;
-    }
+    static juce::String printable (const juce::String& label) { return vuro::compat::printable (label); }
 
     /** The text before the first U+001F (the whole name when there is none); "CHANGE" when
         that text is empty. */

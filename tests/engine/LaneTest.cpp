@@ -169,7 +169,7 @@ struct LaneRig
     {
         auto& v = engine->voices[0];
         v.env1Stage = Engine::sustainStage;
-        engine->runLanes (values, beat, beatsPerBar);
+        engine->runLanes (values, Engine::readLaneSettings (values, beatsPerBar), beat);
         strikes += v.env1Stage == Engine::attack ? 1 : 0;
     }
 

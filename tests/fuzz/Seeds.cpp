@@ -17,11 +17,7 @@ namespace vt::fuzz
 {
 namespace
 {
-/** Texts JUCE's own writer made, as the program wrote its files before it had its own. */
-std::string bytesOf (const juce::String& text)
-{
-    return text.toStdString();
-}
+using vt::test::bytesOf;
 
 /** The smallest texts of the XML faults, around `root`. */
 void addXmlFaults (std::vector<Seed>& seeds, const std::string& root)

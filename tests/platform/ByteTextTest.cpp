@@ -9,12 +9,8 @@
 // Texts as bytes: held exactly, and told apart from bytes JUCE cannot walk within.
 namespace
 {
+using vt::test::bytesOf;
 using vt::test::textOfBytes;
-
-std::string bytesOf (const juce::String& text)
-{
-    return text.toRawUTF8();
-}
 
 TEST (ByteText, ATextHoldsExactlyItsBytesAndCopiesShareThem)
 {

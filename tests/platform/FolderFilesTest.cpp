@@ -32,14 +32,13 @@ TEST (FolderFiles, MatchingRegularFilesOfTheFolderItselfOnly)
     ASSERT_TRUE (temp.child ("gone").createSymbolicLink (temp.child ("dangling.torvella"), false));
 
     const auto found = vuro::files::regularFilesIn (temp.folder(), "*.torvella");
-    EXPECT_EQ (namesOf (found.files).joinIntoString ("|"), ".hidden.torvella|a.torvella|B.TORVELLA|link.torvella");
-    EXPECT_EQ (found.leftOut, 0);
-    for (const auto& file : found.files)
+    EXPECT_EQ (namesOf (found).joinIntoString ("|"), ".hidden.torvella|a.torvella|B.TORVELLA|link.torvella");
+    for (const auto& file : found)
         EXPECT_EQ (file.getParentDirectory(), temp.folder());
 
-    EXPECT_EQ (vuro::files::regularFilesIn (temp.folder(), "*").files.size(), 6);
-    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("missing"), "*").files.isEmpty());
-    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("a.torvella"), "*").files.isEmpty());
+    EXPECT_EQ (vuro::files::regularFilesIn (temp.folder(), "*").size(), 6);
+    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("missing"), "*").isEmpty());
+    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("a.torvella"), "*").isEmpty());
 }
 
 TEST (FolderFiles, NamesJuceCannotHoldAreLeftOutAndTheRestKeepTheirBytes)
@@ -68,13 +67,12 @@ TEST (FolderFiles, NamesJuceCannotHoldAreLeftOutAndTheRestKeepTheirBytes)
     {
         expectedListed += c.listed ? 1 : 0;
         bool seen = false;
-        for (const auto& file : found.files)
+        for (const auto& file : found)
             seen = seen || file.getFileName().toStdString() == c.name;
         EXPECT_EQ (seen, c.listed) << juce::String::toHexString (c.name.data(), (int) c.name.size());
     }
-    EXPECT_EQ (found.files.size(), expectedListed);
-    EXPECT_EQ (found.leftOut, (int) std::size (cases) - expectedListed);
-    for (const auto& file : found.files)
+    EXPECT_EQ (found.size(), expectedListed);
+    for (const auto& file : found)
         EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
 }
 } // namespace

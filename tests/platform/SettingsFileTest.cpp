@@ -18,16 +18,6 @@ using vt::test::TempFolder;
 constexpr size_t kEditorCap = SettingsFile::kDefaultMaxBytes;
 constexpr size_t kWindowCap = (size_t) 32 << 20;
 
-/** What the file holds, by the bytes of its keys and values. */
-vt::test::SettingsBytes contentOf (SettingsFile& settings)
-{
-    vt::test::SettingsBytes content;
-    const auto& all = settings.getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
-        content[all.getAllKeys()[i].toStdString()] = all.getAllValues()[i].toStdString();
-    return content;
-}
-
 void writeText (const juce::File& file, const std::string& text)
 {
     ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
@@ -97,7 +87,7 @@ TEST_F (SettingsFileRules, AFileOfTooManyKeysIsSetAsideWholeAndTheFirstSaveWrite
         ASSERT_TRUE (settings.save());
         SettingsFile again (file(), -1, c.cap);
         EXPECT_TRUE (again.wasRead());
-        EXPECT_EQ (contentOf (again), (vt::test::SettingsBytes { { "skin", "3" } }));
+        EXPECT_EQ (vt::test::bytesOf (again.getAllProperties()), (vt::test::SettingsBytes { { "skin", "3" } }));
         file().deleteFile();
     }
 }
@@ -133,7 +123,7 @@ TEST_F (SettingsFileRules, NothingIsSavedThatItsOwnReaderWouldRefuse)
         EXPECT_FALSE (settings.save());
         EXPECT_TRUE (settings.needsToBeSaved());
         SettingsFile onDisk (file(), -1, 4096);
-        EXPECT_EQ (contentOf (onDisk), (vt::test::SettingsBytes { { "skin", "1" } }));
+        EXPECT_EQ (vt::test::bytesOf (onDisk.getAllProperties()), (vt::test::SettingsBytes { { "skin", "1" } }));
 
         // Within it again: saved.
         settings.setValue ("random", "60|");
@@ -188,7 +178,7 @@ TEST_F (SettingsFileRules, WhatIsWrittenReadsBackTheSame)
         {
             SettingsFile again (file(), -1, kWindowCap);
             ASSERT_TRUE (again.wasRead());
-            EXPECT_EQ (contentOf (again), vt::test::bytesOf (content));
+            EXPECT_EQ (vt::test::bytesOf (again.getAllProperties()), vt::test::bytesOf (content));
             again.setValue ("again", 1);
             again.removeValue ("again");
             ASSERT_TRUE (again.save());

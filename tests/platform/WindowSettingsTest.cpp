@@ -26,10 +26,7 @@ juce::String base64Of (const char* text)
     return block.toBase64Encoding();
 }
 
-/** A device set-up as the device manager writes it, escaped for a value. */
-const char* const kDevices = "&lt;DEVICESETUP deviceType=&quot;ALSA&quot; audioOutputDeviceName=&quot;default&quot; "
-                             "audioDeviceRate=&quot;48000.0&quot;&gt;&lt;MIDIINPUT name=&quot;Keys&quot; "
-                             "identifier=&quot;hw:1,0,0&quot;/&gt;&lt;/DEVICESETUP&gt;";
+const char* const kDevices = vt::test::kDeviceSetupValue;
 
 class WindowSettingsTest : public ::testing::Test
 {

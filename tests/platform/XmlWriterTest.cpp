@@ -16,6 +16,7 @@
 namespace
 {
 using vt::test::TempFolder;
+using vt::test::bytesOf;
 using vt::test::textOfBytes;
 using vuro::xml::Layout;
 using vuro::xml::Outcome;
@@ -30,11 +31,6 @@ std::string textOf (const juce::XmlElement& xml, Layout layout, size_t maxBytes 
 std::unique_ptr<juce::XmlElement> readBack (const std::string& text)
 {
     return vuro::xml::parseBytes (text.data(), text.size());
-}
-
-std::string bytesOf (const juce::String& text)
-{
-    return text.toRawUTF8();
 }
 
 TEST (XmlWriter, PlainDocumentsAreLaidOutAsJuceLaysThemOut)

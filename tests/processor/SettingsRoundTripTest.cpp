@@ -13,15 +13,6 @@ namespace
 {
 using vt::test::processor::ProcessorFixture;
 
-vt::test::SettingsBytes contentOf (vuro::SettingsFile& settings)
-{
-    vt::test::SettingsBytes content;
-    const auto& all = settings.getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
-        content[all.getAllKeys()[i].toStdString()] = all.getAllValues()[i].toStdString();
-    return content;
-}
-
 TEST_F (ProcessorFixture, EverySettingsFileOfTheCorpusTheReaderTakesIsWrittenAndReadBackTheSame)
 {
     const auto corpus = vt::fuzz::xmlSeeds (home.folder().getChildFile ("sample.wav")).at ("settings");
@@ -43,14 +34,14 @@ TEST_F (ProcessorFixture, EverySettingsFileOfTheCorpusTheReaderTakesIsWrittenAnd
                     continue;
                 }
                 ++taken;
-                read = contentOf (settings);
+                read = vt::test::bytesOf (settings.getAllProperties());
                 settings.setValue ("again", 1);
                 settings.removeValue ("again");
                 ASSERT_TRUE (settings.save());
             }
             vuro::SettingsFile again (file, -1, cap);
             EXPECT_TRUE (again.wasRead());
-            EXPECT_EQ (contentOf (again), read);
+            EXPECT_EQ (vt::test::bytesOf (again.getAllProperties()), read);
         }
     }
     EXPECT_GE (taken, 12) << "the corpus's own files are taken under both caps";

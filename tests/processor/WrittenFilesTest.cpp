@@ -15,14 +15,10 @@
 namespace
 {
 using namespace vt::test::processor;
+using vt::test::bytesOf;
 using vt::test::textOfBytes;
 namespace presets = vuro::torvella::presets;
 using Seconds = std::chrono::seconds;
-
-std::string bytesOf (const juce::String& text)
-{
-    return text.toRawUTF8();
-}
 
 class WrittenFiles : public SavedStateFixture
 {

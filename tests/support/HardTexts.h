@@ -17,6 +17,12 @@ inline juce::String textOfBytes (const std::string& bytes)
     return vuro::text::fromBytes (bytes.data(), bytes.data() + bytes.size());
 }
 
+/** The bytes a text holds, exactly, whether or not they are UTF-8. */
+inline std::string bytesOf (const juce::String& text)
+{
+    return text.toRawUTF8();
+}
+
 /** Not UTF-8 (Latin-1, lead bytes alone, surrogate halves, cut sequences), every byte from 1 to
     255 (those JUCE reads as 0 alone in their place), every character XML escapes or forbids (control characters, U+FFFE), the private
     characters that stand for bytes and their neighbours, and plain international text. Each

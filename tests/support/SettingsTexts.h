@@ -47,6 +47,21 @@ inline SettingsBytes bytesOf (const SettingsContent& content)
     return bytes;
 }
 
+/** What a settings file holds (its getAllProperties()), by the bytes of its keys and values. */
+inline SettingsBytes bytesOf (const juce::StringPairArray& all)
+{
+    SettingsBytes bytes;
+    for (int i = 0; i < all.size(); ++i)
+        bytes[all.getAllKeys()[i].toStdString()] = all.getAllValues()[i].toStdString();
+    return bytes;
+}
+
+/** A device set-up as the device manager writes it, escaped for a settings value. */
+inline constexpr const char* kDeviceSetupValue =
+    "&lt;DEVICESETUP deviceType=&quot;ALSA&quot; audioOutputDeviceName=&quot;default&quot; "
+    "audioDeviceRate=&quot;48000.0&quot;&gt;&lt;MIDIINPUT name=&quot;Keys&quot; "
+    "identifier=&quot;hw:1,0,0&quot;/&gt;&lt;/DEVICESETUP&gt;";
+
 /** Contents a writer must give back as they were: every hard text (bytes that are not UTF-8,
     control characters, the characters XML escapes) as a value and as a key, the longest values,
     the most keys; then seeded random ones of any bytes JUCE holds safely. */
@@ -106,9 +121,7 @@ inline std::vector<std::pair<juce::String, std::string>> settingsSeeds()
     sound.append ("\x1c\0\0\0<VURO_TORVELLA version=\"1\"/>", 32);
     const auto base64 = sound.toBase64Encoding().toStdString();
 
-    const std::string devices = "&lt;DEVICESETUP deviceType=&quot;ALSA&quot; audioOutputDeviceName=&quot;default&quot; "
-                                "audioDeviceRate=&quot;48000.0&quot;&gt;&lt;MIDIINPUT name=&quot;Keys&quot; "
-                                "identifier=&quot;hw:1,0,0&quot;/&gt;&lt;/DEVICESETUP&gt;";
+    const std::string devices = kDeviceSetupValue;
     return {
         { "editor.settings", settingsText ({ { "skin", "3" }, { "scale", "1.15" }, { "random", "60|VETAS OSC" }, { "reset", "40|" } }) },
         { "window.settings", settingsText ({ { "audioSetup", devices }, { "shouldMuteInput", "1" }, { "filterState", base64 },

@@ -7,6 +7,7 @@
 #include "ui/editor/FrontTable.h"
 #include "ui/editor/HintLine.h"
 #include "ui/editor/WindPictures.h"
+#include "ui/editor/WindRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -290,16 +291,17 @@ void VuroTorvellaEditor::showFrontPictures()
     // so a picture that follows it is repainted here, well by well.
     const int w = juce::jlimit (0, 3, page);
     const auto& patch = processor.rack.patches[(size_t) w];
-    const auto has = [&patch] (int role) {
-        return std::any_of (patch.modules.begin(), patch.modules.end(), [role] (const auto& m) { return m.role == role; }) ? 1.0f : 0.0f;
-    };
+    namespace key = vuro::torvella::ui::windrows::key;
+    const auto has = [&patch] (int role) { return vuro::torvella::ui::windrows::hasRole (patch, role) ? 1.0f : 0.0f; };
     const auto shown = [this, w] (int k) { return shownValue (row::wind (w, k)); };
 
+    // An envelope's picture follows its four rows from A on: A, D, S, R.
     const std::array<std::array<float, 6>, 4> now { {
-        { (float) page, has (vuro::tolvane::roleFilterEnv), shown (29), shown (30), shown (31), shown (32) },
-        { (float) page, has (vuro::tolvane::roleAmpEnv), shown (33), shown (34), shown (35), shown (36) },
-        { (float) page, has (vuro::tolvane::roleFilter), shown (22), shown (23), shown (24), 0.0f },
-        { (float) page, has (vuro::tolvane::roleLfo), shown (38), shown (41), shown (42), 0.0f },
+        { (float) page, has (vuro::tolvane::roleFilterEnv), shown (key::filterEnv), shown (key::filterEnv + 1), shown (key::filterEnv + 2),
+          shown (key::filterEnv + 3) },
+        { (float) page, has (vuro::tolvane::roleAmpEnv), shown (key::ampEnv), shown (key::ampEnv + 1), shown (key::ampEnv + 2), shown (key::ampEnv + 3) },
+        { (float) page, has (vuro::tolvane::roleFilter), shown (key::filterType), shown (key::cutoff), shown (key::res), 0.0f },
+        { (float) page, has (vuro::tolvane::roleLfo), shown (key::lfoWave), shown (key::lfoDest), shown (key::lfoAmount), 0.0f },
     } };
     const std::array<juce::Rectangle<int>, 4> wells { windpictures::envelopeWell (windSections[6]), windpictures::envelopeWell (windSections[7]),
                                                       windpictures::filterWell (windSections[4]), windpictures::lfoWell (windSections[8]) };

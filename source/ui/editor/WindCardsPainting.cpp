@@ -5,6 +5,7 @@
 #include "rack/ModuleCatalogue.h"
 #include "ui/editor/ComponentProperties.h"
 #include "ui/editor/WindPictures.h"
+#include "ui/editor/WindRows.h"
 #include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
@@ -18,20 +19,11 @@
 namespace pictures = vuro::torvella::ui::windpictures;
 namespace row = vuro::torvella::row;
 using vuro::torvella::LookAndFeel;
+namespace key = vuro::torvella::ui::windrows::key;
+using vuro::torvella::ui::windrows::hasRole;
 
 namespace
 {
-// A wind's rows by key.
-namespace key
-{
-inline constexpr int on = 0, keyLow = 4, keyHigh = 5, oscMode = 12, filterType = 22, cutoff = 23, res = 24, filterEnv = 29,
-                     ampEnv = 33, lfoWave = 38, lfoDest = 41, lfoAmount = 42, arpOn = 43;
-}
-
-bool hasRole (const vuro::tolvane::Patch& patch, int role)
-{
-    return std::any_of (patch.modules.begin(), patch.modules.end(), [role] (const vuro::tolvane::Module& m) { return m.role == role; });
-}
 
 void strokeCurve (juce::Graphics& g, const juce::Path& path, bool lit, juce::Colour litColour)
 {

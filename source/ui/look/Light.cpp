@@ -504,7 +504,8 @@ void Light::clearImageRows (int from, int to)
     storeRows (from, to, [] (int) { return true; });
 }
 
-void Light::storeRows (int from, int to, const std::function<bool (int)>& make)
+template <class Make>
+void Light::storeRows (int from, int to, Make&& make)
 {
     const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
     const bool rgb = data.pixelFormat == juce::Image::RGB;

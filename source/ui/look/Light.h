@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -90,8 +89,9 @@ private:
     bool makeHalo();
     void clearImageRows (int from, int to);
     /** For each row y from..to that `make` writes into `row` (returning true), copies the
-        stretch that differs into the image and notes it as changed. */
-    void storeRows (int from, int to, const std::function<bool (int)>& make);
+        stretch that differs into the image and notes it as changed. (Light.cpp alone calls it.) */
+    template <class Make>
+    void storeRows (int from, int to, Make&& make);
     void writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo);
     /** Takes the print of every row that held light in this frame or the last, and marks the
         rows and the halo's cell rows whose light changed. */

@@ -158,8 +158,7 @@ juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, flo
     {
         const auto& a = was[key];
         const auto& b = now[key];
-        if (a.label == b.label && a.x == b.x && a.width == b.width && a.lit == b.lit && a.dim == b.dim && a.playing == b.playing
-            && a.beatLine == b.beatLine)
+        if (a == b)
             continue;
         // The key's column, its beat line 3 to the left, and the playing lamp's glow, which
         // may reach 5 past a narrow key's body.

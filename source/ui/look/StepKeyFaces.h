@@ -70,6 +70,8 @@ struct Face
     float x = 0.0f, width = 0.0f;   // the key's column; its label box starts at y 3, its body at 17
     bool lit = false, dim = false, playing = false;
     bool beatLine = false;          // a beat line 3 left of the key (steps 1, 5, 9, 13 of a page)
+
+    bool operator== (const Face&) const = default;
 };
 
 /** The 21 keys of a strip `width` wide showing `shown`. */
