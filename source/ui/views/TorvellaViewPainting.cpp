@@ -6,6 +6,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/look/AnimationRepaint.h"
 #include "ui/look/ClipWithin.h"
+#include "ui/look/FieldInParts.h"
 #include "ui/look/LevelRuns.h"
 #include "ui/look/Legible.h"
 #include "ui/look/LookAndFeel.h"
@@ -107,6 +108,13 @@ juce::Colour laneColourOf (const Palette& palette, bool isShown, bool active)
 {
     const juce::Colour laneBase = isShown ? palette.ink : palette.dimText;
     return withAlphaByte (laneBase, (float) laneBase.getAlpha() * (active ? 1.0f : 0.45f));
+}
+
+/** Where step `s` of lane `lane` may leave a mark: its bar or segments and column, its wander
+    tick, its act mark and its beat tick. */
+juce::Rectangle<float> stepReach (const TorvellaView::Geometry& geo, int lane, int s)
+{
+    return { geo.stepX (s) - 1.0f, geo.rowTop (lane) - 1.0f, geo.stepW + 2.0f, std::max (geo.rowH, geo.drawH + 12.0f) + 1.0f };
 }
 
 void paintStep (juce::Graphics& g, const Frame& f, int lane, int s, int len, bool active, float v, int act)
@@ -222,20 +230,23 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
     const float actTop = top + geo.drawH;
 
     // The label column: the number, then the destination's name.
-    if (isShown)
-    {
-        g.setColour (palette.ink.withAlpha ((juce::uint8) 0x1f));
-        g.fillRect (juce::Rectangle<float> (0.0f, top, 30.0f, rowHeight));
-    }
-    g.setColour (laneColour);
-    g.setFont (LookAndFeel::heading (15.0f));
-    g.drawText (juce::String (lane + 1), juce::Rectangle<float> (0.0f, top, 30.0f, 0.6f * rowHeight), juce::Justification::centred,
-                true);
-    g.setFont (LookAndFeel::data (7.0f));
     const auto& destination = kDests[(size_t) std::clamp (dest, 0, kNumDests - 1)];
-    g.drawFittedText (destination.name,
-                      juce::Rectangle<float> (0.0f, top + 0.55f * rowHeight, 30.0f, 0.45f * rowHeight).toNearestInt(),
-                      juce::Justification::centred, 2, 0.6f);
+    if (vuro::anima::mayShowIn (g, { 0.0f, top, 31.0f, std::max (0.0f, rowHeight) }))
+    {
+        if (isShown)
+        {
+            g.setColour (palette.ink.withAlpha ((juce::uint8) 0x1f));
+            g.fillRect (juce::Rectangle<float> (0.0f, top, 30.0f, rowHeight));
+        }
+        g.setColour (laneColour);
+        g.setFont (LookAndFeel::heading (15.0f));
+        g.drawText (juce::String (lane + 1), juce::Rectangle<float> (0.0f, top, 30.0f, 0.6f * rowHeight), juce::Justification::centred,
+                    true);
+        g.setFont (LookAndFeel::data (7.0f));
+        g.drawFittedText (destination.name,
+                          juce::Rectangle<float> (0.0f, top + 0.55f * rowHeight, 30.0f, 0.45f * rowHeight).toNearestInt(),
+                          juce::Justification::centred, 2, 0.6f);
+    }
 
     if (geo.drawW > 0.0f)
     {
@@ -243,8 +254,10 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
         g.fillRect (juce::Rectangle<float> (32.0f, std::round (baseline), geo.drawW, 1.0f));
     }
 
+    // A tick repaints a step or two of a lane: the others' marks would all be clipped away.
     for (int s = 0; s < row::numSteps; ++s)
-        paintStep (g, f, lane, s, len, active, facts.values[(size_t) s], (int) facts.acts[(size_t) s]);
+        if (vuro::anima::mayShowIn (g, stepReach (geo, lane, s)))
+            paintStep (g, f, lane, s, len, active, facts.values[(size_t) s], (int) facts.acts[(size_t) s]);
 
     // The length bracket after the last step.
     {
@@ -259,6 +272,7 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
     }
 
     // The caption on its plate, over the steps: the plate keeps it legible over the bars.
+    if (vuro::anima::mayShowIn (g, { 33.0f, top + 1.0f, std::max (0.0f, geo.drawW) + 10.0f, 15.0f }))
     {
         juce::String text;
         juce::Font font = LookAndFeel::font (13.0f).boldened();
@@ -308,7 +322,7 @@ void TorvellaView::paint (juce::Graphics& g)
     // nothing here to show.
     if (vuro::anima::clipWithin (g, meltBand()))
         return;
-    LookAndFeel::drawField (g, getLocalBounds().toFloat(), false);
+    vuro::anima::drawFieldInParts (g, getLocalBounds().toFloat());
 
     const auto facts = laneFacts();
     const Frame frame { geo, colours, facts };
