@@ -6,6 +6,7 @@
 #include "ui/editor/EditorSettings.h"
 #include "ui/editor/VuroTorvellaEditor.h"
 
+#include <cstdio>
 #include <memory>
 
 #if VT_IGNORE_X_ERRORS
@@ -94,9 +95,14 @@ struct Window
 };
 } // namespace
 
+/** The ticks counted, printed at the end: callgrind's own call counts under a toggled function
+    disagree with each other, so bench/paint_cost.sh divides by this one. */
+static long ticksCounted = 0;
+
 /** Kept out of line, so that callgrind can count it alone (bench/paint_cost.sh). */
 __attribute__ ((noinline)) void tickWithItsPaint (Window& window)
 {
+    ++ticksCounted;
     window.tick();
 }
 
@@ -124,5 +130,7 @@ int main (int argc, char** argv)
 #if VT_IGNORE_X_ERRORS
     vt::test::ignoreXErrorsLikeTheApplication();
 #endif
-    return runBenchmarksWithJuce (argc, argv);
+    const auto result = runBenchmarksWithJuce (argc, argv);
+    std::printf ("calls of tickWithItsPaint: %ld\n", ticksCounted);
+    return result;
 }

@@ -18,13 +18,16 @@ mkdir -p "$HOME"
 
 # count LABEL FUNCTION PROGRAM FILTER [SECONDS [RUNNER]]: the instructions of one call of FUNCTION
 # (inclusive), averaged over the calls the benchmark made in about SECONDS of its (slowed) time.
+# A benchmark that counts its calls itself prints "calls of FUNCTION: N", and that count is the one
+# used: callgrind's call counts under a toggled function can disagree with each other.
 count() {
   local label="$1" fn="$2" program="$3" filter="$4" secs="${5:-0.05}" runner="${6:-}" out="$work/out"
   $runner valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no --toggle-collect="$fn*" \
-    "$program" --benchmark_filter="$filter" --benchmark_min_time="$secs" > /dev/null 2>&1
+    "$program" --benchmark_filter="$filter" --benchmark_min_time="$secs" > "$work/log" 2>&1
   local total calls
   total="$(awk '/^(summary|totals):/ { print $2; exit }' "$out")"
-  calls="$(callgrind_annotate --inclusive=yes --tree=caller "$out" 2>/dev/null |
+  calls="$(awk -v fn="$fn" 'index ($0, "calls of " fn ": ") == 1 { print $NF }' "$work/log")"
+  [ -n "$calls" ] || calls="$(callgrind_annotate --inclusive=yes --tree=caller "$out" 2>/dev/null |
     awk -v fn="$fn" '/^ *[0-9,]+ .*< / { if (match ($0, /\([0-9]+x\)/)) pending += substr ($0, RSTART + 1, RLENGTH - 3); next }
                      index ($0, "* ") && index ($0, fn "(") { calls += pending; pending = 0; next }
                      { pending = 0 }

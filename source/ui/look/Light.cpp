@@ -62,11 +62,12 @@ void blurRow (const float* in, float* out, int cells, float gain) noexcept
         one (j, j - 4, j);
 }
 
-/** The same pass down the columns of `rows` rows of `rowFloats` floats, a row at a time
-    (the columns' own order would stride through the whole buffer for every cell). */
-void blurColumns (const float* in, float* out, int rows, int rowFloats, float gain) noexcept
+/** The same pass down the columns of a band of `rows` rows of `rowFloats` floats, written for
+    its rows `from`..`to` alone, a row at a time (the columns' own order would stride through the
+    whole buffer for every cell); the band's edge rows stand in for their missing neighbours. */
+void blurColumns (const float* in, float* out, int from, int to, int rows, int rowFloats, float gain) noexcept
 {
-    for (int y = 0; y < rows; ++y)
+    for (int y = from; y <= to; ++y)
     {
         const float* c = in + (size_t) y * (size_t) rowFloats;
         const float* before = in + (size_t) std::max (y - 1, 0) * (size_t) rowFloats;
@@ -428,11 +429,8 @@ std::array<float, 4> Light::sumAt (int x, int y) const noexcept
     return { p[0], p[1], p[2], p[3] };
 }
 
-bool Light::makeHalo()
+void Light::makeHalo (int from, int to, bool sameRule)
 {
-    if (glowAmount <= 0.001f || dirtyTop > dirtyBottom)
-        return false;
-
     const int cellsWide = (width + 3) / 4, cellsHigh = (height + 3) / 4;
     const int rowFloats = cellsWide * 4;
     if (cellsWide != glowWidth || cellsHigh != glowHeight || glow.size() != (size_t) rowFloats * (size_t) cellsHigh)
@@ -441,14 +439,41 @@ bool Light::makeHalo()
         glowHeight = cellsHigh;
         glow.assign ((size_t) rowFloats * (size_t) cellsHigh, 0.0f);
         scratch.assign (glow.size(), 0.0f);
-        haloTop = 0;
-        haloBottom = -1;
     }
-    else if (haloTop <= haloBottom)
-        std::fill (glow.begin() + (ptrdiff_t) ((size_t) haloTop * (size_t) rowFloats),
-                   glow.begin() + (ptrdiff_t) ((size_t) (haloBottom + 1) * (size_t) rowFloats), 0.0f);
 
-    for (int y = dirtyTop; y <= dirtyBottom; ++y)
+    // Only the rows written read the halo: its cell rows under the others (a quiet melt's
+    // standing ridge, most of it) are neither gathered nor blurred.
+    int wantedTop = cellsHigh, wantedBottom = -1;
+    for (int y = from; y <= to; ++y)
+        if (! (sameRule && rowStands (y, true)))
+        {
+            wantedTop = std::min (wantedTop, y / 4);
+            wantedBottom = std::max (wantedBottom, y / 4);
+        }
+    if (wantedTop > wantedBottom)
+        return;
+
+    // Two passes of a three-cell blur reach two rows of cells beyond the lit ones; every row
+    // further out stays dark, and a blur over the rows in reach, with a dark row at each end
+    // standing in for its missing neighbour, is the blur over them all. A cell row wanted is
+    // blurred from the first pass's rows a row away, those from the cells two rows away.
+    const int litTop = dirtyTop / 4, litBottom = dirtyBottom / 4;
+    const int top = std::max (litTop - 2, 0), bottom = std::min (litBottom + 2, glowHeight - 1);
+    const auto clearCells = [&] (int first, int last) {
+        if (first <= last)
+            std::fill (glow.begin() + (ptrdiff_t) ((size_t) first * (size_t) rowFloats),
+                       glow.begin() + (ptrdiff_t) ((size_t) (last + 1) * (size_t) rowFloats), 0.0f);
+    };
+    clearCells (wantedTop, std::min (wantedBottom, top - 1));   // dark, out of the light's reach
+    clearCells (std::max (wantedTop, bottom + 1), wantedBottom);
+    const int shownFrom = std::max (wantedTop, top), shownTo = std::min (wantedBottom, bottom);
+    if (shownFrom > shownTo)
+        return;
+    const int firstFrom = std::max (shownFrom - 1, top), firstTo = std::min (shownTo + 1, bottom);
+    const int cellsFrom = std::max (shownFrom - 2, top), cellsTo = std::min (shownTo + 2, bottom);
+
+    clearCells (cellsFrom, cellsTo);
+    for (int y = std::max (dirtyTop, cellsFrom * 4), last = std::min (dirtyBottom, cellsTo * 4 + 3); y <= last; ++y)
     {
         const float* s = sums.data() + (size_t) y * (size_t) width * 4;
         const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
@@ -461,26 +486,23 @@ bool Light::makeHalo()
                             c[k] += p[k];
     }
 
-    // Two passes of a three-cell blur reach two rows of cells beyond the lit ones; every row
-    // further out stays dark, and a blur over the rows in reach, with a dark row at each end
-    // standing in for its missing neighbour, is the blur over them all.
     // A cell's light is the mean of its 16 pixels': the first pass takes the 1 / 16 as its
     // gain, which, a power of two, gives the very floats a pass over the means would.
-    const int litTop = dirtyTop / 4, litBottom = dirtyBottom / 4;
-
-    const int top = std::max (litTop - 2, 0), bottom = std::min (litBottom + 2, glowHeight - 1);
     const int rows = bottom - top + 1;
     float* const g = glow.data() + (size_t) top * (size_t) rowFloats;
     float* const t = scratch.data() + (size_t) top * (size_t) rowFloats;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (int y = 0; y < rows; ++y)
-            blurRow (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, pass == 0 ? haloScale : 1.0f);
-        blurColumns (t, g, rows, rowFloats, haloLift);
-    }
-    haloTop = top;
-    haloBottom = bottom;
-    return true;
+    const auto pass = [&] (int rowsFrom, int rowsTo, int columnsFrom, int columnsTo, float gain) {
+        for (int y = rowsFrom - top; y <= rowsTo - top; ++y)
+            blurRow (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, gain);
+        blurColumns (t, g, columnsFrom - top, columnsTo - top, rows, rowFloats, haloLift);
+    };
+    pass (cellsFrom, cellsTo, firstFrom, firstTo, haloScale);
+    pass (firstFrom, firstTo, shownFrom, shownTo, 1.0f);
+}
+
+Light::Rule Light::ruleOf (juce::Colour colour, bool tint, bool byAlpha, bool halo) const noexcept
+{
+    return { colour.getARGB(), tint, byAlpha, halo, halo ? glowAmount : 0.0f };
 }
 
 void Light::changedRow (int y, int x0, int x1)
@@ -601,7 +623,7 @@ void Light::writeRows (int from, int to, juce::Colour colour, bool tint, bool by
 {
     if (from > to)
         return;
-    const Rule rule { colour.getARGB(), tint, byAlpha, halo, halo ? glowAmount : 0.0f };
+    const Rule rule = ruleOf (colour, tint, byAlpha, halo);
     const bool sameRule = writtenValid && rule == written;
     const Ground ground { blank, blank.getAlpha() == 255 ? underGround.data() : nullptr };
 
@@ -644,11 +666,13 @@ const juce::RectangleList<int>& Light::compose (juce::Colour colour, bool tint, 
     changed.clear();
     run = {};
 
-    const bool halo = makeHalo();
+    const bool halo = glowAmount > 0.001f && dirtyTop <= dirtyBottom;
     takePrints();
     const int margin = halo ? haloMargin : 0;
     const int from = std::max (dirtyTop - margin, 0);
     const int to = std::min (dirtyBottom + margin, height - 1);
+    if (halo && from <= to)
+        makeHalo (from, to, writtenValid && written == ruleOf (colour, tint, byAlpha, halo));
 
     // Rows the previous frame wrote that this one does not become transparent; top to bottom,
     // so that the changed rows gather into runs.

@@ -86,7 +86,9 @@ private:
     void add (int x, int y, float k, float r, float g, float b, float a) noexcept;
     /** A level line's light over columns x0..x1 (inside the buffer) at row position v. */
     void span (int x0, int x1, float v, float weight, float r, float g, float b, float a) noexcept;
-    bool makeHalo();
+    /** Blurs the halo for the rows from..to that a compose under the same rule as the last
+        (`sameRule`) or not will write, `rowStands` telling; the frame has light and a halo. */
+    void makeHalo (int from, int to, bool sameRule);
     void clearImageRows (int from, int to);
     /** For each row y from..to that `make` writes into `row` (returning true), copies the
         stretch that differs into the image and notes it as changed. (Light.cpp alone calls it.) */
@@ -109,7 +111,6 @@ private:
     std::vector<float> sums;      // width x height x 4: the light so far, not clamped
     std::vector<juce::uint8> lit; // per row, per four pixels: 1 where any of them took light
     int cellsPerRow = 0;          // (width + 3) / 4
-    int haloTop = 0, haloBottom = -1;   // the halo's rows of cells that may hold light
     juce::Image image;
     std::vector<juce::PixelARGB> row;   // a row being written, compared with the image's
     juce::PixelARGB blank { 0, 0, 0, 0 };   // a pixel without light: the opaque ground, or transparent
@@ -138,6 +139,7 @@ private:
         float amount = 0.0f;
         bool operator== (const Rule&) const = default;
     };
+    Rule ruleOf (juce::Colour colour, bool tint, bool byAlpha, bool halo) const noexcept;
     Rule written;
     bool writtenValid = false;   // false until a compose, and after the buffer is made anew
 };
