@@ -564,6 +564,56 @@ TEST_F (LightTest, OnAnOpaqueGroundTheOpaqueImageShowsWhatTheTransparentOneShows
             }
 }
 
+TEST_F (LightTest, WhereTheImageCoversNothingBeneathShows)
+{
+    // An owner leaves its ground unpainted in the covered area: whatever lay there, the window then holds, bit for bit, what the ground painted
+    // everywhere gives, into a window with alpha or without, on pixels and between them, frame
+    // after frame. A resampled image (3x, beyond the buffer's densest) covers nothing.
+    const juce::Colour ground (0xff1a2b3c), other (0xffff00ff);
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const float scale : { 1.0f, 0.85f, 1.5f, 3.0f })
+        {
+            Light light;
+            light.ground = ground;
+            light.glowAmount = 0.45f;
+            for (int frame = 0; frame < 4; ++frame)
+            {
+                juce::Rectangle<int> covered;
+                const auto paint = [&] (bool leaveCovered) {
+                    juce::Image window (format, 300, 240, true);
+                    juce::Graphics g (window);
+                    g.fillAll (other);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    const float s = light.begin (g, { 10.3f, 6.9f, 80.0f, 60.0f });
+                    const float y = 12.0f + 9.5f * (float) frame;
+                    light.line (2.0f * s, y * s, 70.0f * s, (y + 6.0f) * s, 0.9f, 0.6f, 0.3f, 0.8f);
+                    light.compose (juce::Colours::orange, false, false);
+                    covered = light.getCoveredArea();
+                    {
+                        juce::Graphics::ScopedSaveState saved (g);
+                        if (leaveCovered)
+                            g.excludeClipRegion (covered);
+                        g.fillAll (ground);
+                    }
+                    light.draw (g);
+                    return window;
+                };
+                const auto want = paint (false), got = paint (true);
+                EXPECT_EQ (covered.isEmpty(), scale > 2.0f);
+                if (! covered.isEmpty())
+                {
+                    EXPECT_GT (covered.getHeight(), 20);   // the line and its halo's reach
+                    EXPECT_TRUE (light.getArea().contains (covered.toFloat()));
+                }
+                int differing = 0;
+                for (int y = 0; y < 240; ++y)
+                    for (int x = 0; x < 300; ++x)
+                        differing += want.getPixelAt (x, y) != got.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (differing, 0) << "format " << (int) format << ", scale " << scale << ", frame " << frame;
+            }
+        }
+}
+
 TEST_F (LightTest, ANewGroundMakesTheImageAnewOnIt)
 {
     // The image is all ground where there is no light; a new ground, or none, leaves nothing

@@ -710,6 +710,16 @@ void Light::draw (juce::Graphics& g) const
                                 .translated (area.getX(), area.getY()));
 }
 
+juce::Rectangle<int> Light::getCoveredArea() const noexcept
+{
+    if (! onPixels || shownTop > shownBottom || ! image.isValid() || image.getFormat() != juce::Image::RGB)
+        return {};
+    const auto band = toArea ({ 0, shownTop, width, shownBottom - shownTop + 1 });
+    const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (band.getX()), (int) std::ceil (band.getY()),
+                                                                 (int) std::floor (band.getRight()), (int) std::floor (band.getBottom()));
+    return inner.isEmpty() ? juce::Rectangle<int>() : inner;
+}
+
 juce::Rectangle<float> Light::toArea (juce::Rectangle<int> pixels) const noexcept
 {
     return { area.getX() + (float) pixels.getX() / scale, area.getY() + (float) pixels.getY() / scale,

@@ -66,6 +66,11 @@ public:
         composes on its timer repaints only where the picture moved. */
     const juce::RectangleList<int>& compose (juce::Colour colour, bool tint, bool byAlpha);
     void draw (juce::Graphics& g) const;
+    /** The whole view units where `draw` lays the image's own opaque pixels on every display
+        pixel, whatever lies beneath: inside the band of rows the last compose wrote, when the
+        image is opaque and copied at the display's own scale (a resampled image mixes in its
+        edges); empty otherwise. An owner may leave its ground unpainted there. */
+    juce::Rectangle<int> getCoveredArea() const noexcept;
     /** The view units the area spans for a rectangle of buffer pixels, rounded out. */
     juce::Rectangle<float> toArea (juce::Rectangle<int> pixels) const noexcept;
 

@@ -434,17 +434,25 @@ void TorvellaView::paintMelt (juce::Graphics& g)
     const Colours colours (currentPalette(), std::isfinite (view.glow) ? view.glow : 0.0f);
     layerScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    // The layer is opaque to its last pixel; the view's field beneath is the same well.
-    g.fillAll (colours.well);
+    // The tick has mostly composed the glow already.
+    if (composed != glowKey (layerScale))
+        composeGlow (layerScale);
+    composed.reset();
 
-    // The glow and the faults, inside the melt. The tick has mostly composed the glow already.
+    // The layer is opaque to its last pixel; the view's field beneath is the same well. The
+    // glow lays its own opaque pixels over its band: the well goes only around it.
+    const auto meltPixels = geo.meltArea().getSmallestIntegerContainer();
     {
         juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (geo.meltArea().getSmallestIntegerContainer());
+        if (const auto covered = light.getCoveredArea(); ! covered.isEmpty())
+            g.excludeClipRegion (covered.getIntersection (meltPixels));
+        g.fillAll (colours.well);
+    }
 
-        if (composed != glowKey (layerScale))
-            composeGlow (layerScale);
-        composed.reset();
+    // The glow and the faults, inside the melt.
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (meltPixels);
         light.draw (g);
 
         g.setOrigin (2, 2);
