@@ -94,4 +94,15 @@ bool copyOpaqueImage (juce::Graphics& g, const juce::Image& image, const juce::A
     }
     return true;
 }
+
+juce::Image clipPixels (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    auto* state = softwareState (g);
+    if (state == nullptr || area.isEmpty() || ! isColour (state->image.getFormat()) || ! state->image.getBounds().contains (area))
+        return {};
+    const auto* rectangles = state->clip == nullptr ? nullptr : dynamic_cast<const State::RectangleListRegionType*> (state->clip.get());
+    if (rectangles == nullptr || ! rectangles->clip.containsRectangle (area))
+        return {};
+    return state->image.getClippedImage (area);
+}
 } // namespace vuro::compat

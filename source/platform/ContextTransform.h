@@ -21,4 +21,10 @@ std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g);
     to a whole-pixel translation on the target as the renderer rounds it. False, and nothing
     painted, anywhere else: the caller then draws the image itself. */
 bool copyOpaqueImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
+/** The pixels of `area` (in the pixels of the image `g` paints into) as a sub-image sharing
+    them, where `g` is JUCE's software renderer painting into an RGB or ARGB image and its clip
+    holds every pixel of the area: what is read there is what lies beneath whatever `g` paints
+    next, and what is written there shows as painted. Invalid anywhere else. */
+juce::Image clipPixels (juce::Graphics& g, juce::Rectangle<int> area);
 } // namespace vuro::compat

@@ -225,7 +225,25 @@ void CanvasGround::make (const Key& key)
     // The whole pixels of the canvas: the gradient's edge table reaches a pixel wholly up to the
     // last 1/256 of a pixel before its edge.
     const int width = juce::roundToInt (256.0f * device.getRight()) >> 8, height = juce::roundToInt (256.0f * device.getBottom()) >> 8;
-    juce::Image ground (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    // The last ground's image is painted over, when no one else holds it: a new image of this
+    // size costs the system more in fresh pages than all the painting into it. The gradient sets
+    // every pixel it covers wholly, all but (at most) the last column and row, which it blends
+    // onto: those are cleared as a new image is.
+    juce::Image ground;
+    if (image.isValid() && image.getWidth() == std::max (1, width) && image.getHeight() == std::max (1, height)
+        && image.getPixelData()->getReferenceCount() == 1)
+    {
+        ground = image;
+        const juce::Image::BitmapData pixels (ground, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < pixels.height; ++y)
+            std::memset (pixels.getPixelPointer (pixels.width - 1, y), 0, (size_t) pixels.pixelStride);
+        std::memset (pixels.getLinePointer (pixels.height - 1), 0, (size_t) (pixels.width * pixels.pixelStride));
+    }
+    else
+    {
+        image = {};
+        ground = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    }
 
     vuro::anima::exact::fillVertical (ground, transform, canvas, gradientOf (palette));
     {
