@@ -70,7 +70,7 @@ protected:
     /** The board painted at `scale` with its origin at `origin`, within `clip` when given. */
     juce::Image paint (bool keeps, float scale, juce::Point<int> origin, juce::Rectangle<int> clip = {})
     {
-        lookAndFeel.knobBodies.keeps = keeps;
+        lookAndFeel.standingParts.keeps = keeps;
         juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) board.getWidth() * scale) + origin.x + 2,
                            (int) std::ceil ((float) board.getHeight() * scale) + origin.y + 2, true);
         juce::Graphics g (image);
@@ -79,7 +79,7 @@ protected:
         g.setOrigin (origin);
         g.addTransform (juce::AffineTransform::scale (scale));
         board.paintEntireComponent (g, false);
-        lookAndFeel.knobBodies.keeps = true;
+        lookAndFeel.standingParts.keeps = true;
         return image;
     }
 
@@ -101,9 +101,9 @@ TEST_F (KnobBodiesTest, KeptPartsGiveTheWholePaintAtEveryScaleAndOrigin)
         for (const auto origin : { juce::Point<int> (0, 0), juce::Point<int> (3, 7) })
         {
             SCOPED_TRACE (juce::String (scale) + " at " + origin.toString());
-            const int before = lookAndFeel.knobBodies.copies;
+            const int before = lookAndFeel.standingParts.copies;
             expectKeptIsWhole (scale, origin);
-            EXPECT_EQ (lookAndFeel.knobBodies.copies - before, (int) board.knobs.size()) << "the second paint copies every knob";
+            EXPECT_EQ (lookAndFeel.standingParts.copies - before, (int) board.knobs.size()) << "the second paint copies every knob";
         }
 }
 
@@ -116,18 +116,18 @@ TEST_F (KnobBodiesTest, MovedValuesAndHeardMarksArePaintedOverTheCopies)
         if (i % 3 == 0)
             board.knobs[i]->getProperties().set (vuro::torvella::property::heard, 0.2 + 0.1 * (double) i);
     }
-    const int before = lookAndFeel.knobBodies.copies;
+    const int before = lookAndFeel.standingParts.copies;
     EXPECT_TRUE (sameBytes (paint (true, 2.0f, {}), paint (false, 2.0f, {})));
-    EXPECT_EQ (lookAndFeel.knobBodies.copies - before, (int) board.knobs.size());
+    EXPECT_EQ (lookAndFeel.standingParts.copies - before, (int) board.knobs.size());
 }
 
 TEST_F (KnobBodiesTest, AnotherBackdropOrLookIsPaintedAfresh)
 {
     paint (true, 1.15f, {});
     board.tone = juce::Colour (0xff6a4a30u);
-    const int before = lookAndFeel.knobBodies.copies;
+    const int before = lookAndFeel.standingParts.copies;
     EXPECT_TRUE (sameBytes (paint (true, 1.15f, {}), paint (false, 1.15f, {}))) << "over another backdrop";
-    EXPECT_EQ (lookAndFeel.knobBodies.copies, before) << "nothing beneath is what it was";
+    EXPECT_EQ (lookAndFeel.standingParts.copies, before) << "nothing beneath is what it was";
 
     board.knobs[2]->setEnabled (false);
     board.knobs[3]->getProperties().set (vuro::torvella::property::bipolar, false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/KnobBodies.h"
+#include "ui/look/StandingParts.h"
 #include "ui/look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,8 +97,8 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
-    /** The knobs' standing parts, painted once and copied after. */
-    KnobBodies knobBodies;
+    /** What stands still in the knobs and the pictures, painted once and copied after. */
+    StandingParts standingParts;
 
 private:
     juce::Typeface::Ptr condensed;

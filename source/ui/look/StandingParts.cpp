@@ -1,4 +1,4 @@
-#include "ui/look/KnobBodies.h"
+#include "ui/look/StandingParts.h"
 
 #include "platform/ContextTransform.h"
 
@@ -9,7 +9,8 @@ namespace vuro::torvella
 {
 namespace
 {
-/** What the knobs held may take: every knob of a page at the largest scale, twice over. */
+/** What the parts held may take: every knob of a page and a picture's sky at the largest
+    scale, twice over. */
 constexpr size_t mostBytes = 24u << 20;
 
 /** The rows of `image` one after another, unpadded. */
@@ -44,7 +45,7 @@ void putRows (juce::Image& image, const std::vector<std::uint8_t>& rows)
 }
 } // namespace
 
-void KnobBodies::paint (juce::Graphics& g, juce::Rectangle<float> area, const Look& look, const std::function<void()>& paintThem)
+void StandingParts::paint (juce::Graphics& g, juce::Rectangle<float> area, const Look& look, const std::function<void()>& paintThem)
 {
     const auto transform = keeps ? vuro::compat::deviceTransform (g) : std::nullopt;
     if (! transform.has_value())
