@@ -38,6 +38,9 @@ static void frontPicture (benchmark::State& state)
         setPlain (processor, 413 + 48 * wind, 1.0f);
         setPlain (processor, 414 + 48 * wind, 0.4f + 0.2f * (float) wind);
     }
+    // As in the window, whose editor installs the program's look-and-feel as the default.
+    vuro::torvella::LookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     vuro::torvella::ui::TolvaneView view (processor);
     view.setSize (800, 168);
     view.display.peaks[0] = 0.2f;
@@ -45,13 +48,17 @@ static void frontPicture (benchmark::State& state)
     juce::Graphics g (target);
     g.addTransform (juce::AffineTransform::scale (scale));
 
-    view.paint (g);   // the light's buffers are made once, then reused
+    // The light's buffers are made once, then reused; the sky is kept from the second frame, the
+    // first over a picture of its own beneath it.
+    view.paint (g);
+    view.paint (g);
     for (auto _ : state)
     {
         view.clock += 1.0 / 30.0;
         paintPicture (view, g);
         benchmark::ClobberMemory();
     }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 BENCHMARK (frontPicture)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 

@@ -146,6 +146,42 @@ TEST_F (TolvanePaint, TheSamePictureTwiceIsTheSameImageAndCracksAreOnTheNearIce)
     }
 }
 
+// The sky stands still and is copied from the frame that painted it: every frame, whatever
+// moves over it, at any scale and wherever the view lands, is the one painted whole.
+TEST_F (TolvanePaint, TheKeptSkyGivesThePicturePaintedWhole)
+{
+    windOn (0, 0.6f);
+    windOn (1, 0.4f, -0.3f);
+    sun (0.5f, 0.4f);
+    auto& parts = lookAndFeel.standingParts;
+    for (const float scale : { 1.0f, 0.85f, 2.0f })
+        for (const auto origin : { juce::Point<int> (0, 0), juce::Point<int> (5, 2) })
+        {
+            SCOPED_TRACE (juce::String (scale) + " at " + origin.toString());
+            // One image, as a window repaints the view over its last frame, the canvas beneath
+            // painted first (the view is not opaque).
+            juce::Image kept (juce::Image::ARGB, 1620, 420, true), whole (juce::Image::ARGB, 1620, 420, true);
+            const auto frame = [&] (juce::Image& image, bool keeps) {
+                parts.keeps = keeps;
+                image.clear (image.getBounds(), juce::Colour (0xff30343au));
+                juce::Graphics g (image);
+                g.setOrigin (origin);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                view.paintEntireComponent (g, false);
+                parts.keeps = true;
+            };
+            const int before = parts.copies;
+            for (int f = 0; f < 4; ++f)
+            {
+                view.clock = 3.0 + 0.4 * f;
+                frame (kept, true);
+                frame (whole, false);
+                EXPECT_TRUE (sameImage (kept, whole)) << "frame " << f;
+            }
+            EXPECT_GE (parts.copies - before, 2) << "the sky is copied once it stands";
+        }
+}
+
 class TolvaneReference : public SkinTest
 {
 };

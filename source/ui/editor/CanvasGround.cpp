@@ -119,25 +119,6 @@ void copyPixels (const juce::Image& from, juce::Rectangle<int> area, juce::Image
         std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
 }
 
-/** Writes `count` pixels as JUCE's RGB pixels (blue, green, red in memory) from ARGB ones,
-    their alpha left out: four at a time, as three words, where the bytes lie so. */
-void dropAlpha (const juce::PixelARGB* source, juce::uint8* target, int count) noexcept
-{
-    int x = 0;
-#if JUCE_LITTLE_ENDIAN && ! JUCE_MAC
-    static_assert (sizeof (juce::PixelRGB) == 3);
-    for (; x + 4 <= count; x += 4)
-    {
-        const juce::uint32 p0 = source[x].getNativeARGB(), p1 = source[x + 1].getNativeARGB(), p2 = source[x + 2].getNativeARGB(),
-                           p3 = source[x + 3].getNativeARGB();
-        const juce::uint32 words[3] { (p0 & 0xffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16), ((p2 >> 16) & 0xffu) | (p3 << 8) };
-        std::memcpy (target + 3 * x, words, sizeof (words));
-    }
-#endif
-    for (; x < count; ++x)
-        reinterpret_cast<juce::PixelRGB*> (target + 3 * x)->set (source[x]);
-}
-
 bool isWhole (float v) noexcept
 {
     return v == std::floor (v);
@@ -213,13 +194,16 @@ bool CanvasGround::paint (juce::Graphics& g, const Panels& panels)
         }
     }
 
-    // Only the bands of the image beneath what the clip holds are drawn: the renderer clips what
-    // it draws to the repainted areas line by line over all it is given, and a tick repaints a
-    // few small areas far apart.
-    const auto under = (g.getClipBounds().toFloat() * s).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
+    // Copied straight into the target's pixels where the renderer allows; else drawn, and only
+    // the bands of the image beneath what the clip holds: the renderer clips what it draws to the
+    // repainted areas line by line over all it is given, and a tick repaints a few small areas
+    // far apart.
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);   // a pixel of the image is a pixel of the display
+    if (vuro::compat::copyOpaqueImage (g, image, juce::AffineTransform::scale (1.0f / s)))
+        return true;
+    const auto under = (g.getClipBounds().toFloat() * s).getSmallestIntegerContainer().expanded (1).getIntersection (image.getBounds());
     constexpr int bandHeight = 32;
     for (int top = under.getY(); top < under.getBottom(); top += bandHeight)
     {
@@ -241,7 +225,25 @@ void CanvasGround::make (const Key& key)
     // The whole pixels of the canvas: the gradient's edge table reaches a pixel wholly up to the
     // last 1/256 of a pixel before its edge.
     const int width = juce::roundToInt (256.0f * device.getRight()) >> 8, height = juce::roundToInt (256.0f * device.getBottom()) >> 8;
-    juce::Image ground (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    // The last ground's image is painted over, when no one else holds it: a new image of this
+    // size costs the system more in fresh pages than all the painting into it. The gradient sets
+    // every pixel it covers wholly, all but (at most) the last column and row, which it blends
+    // onto: those are cleared as a new image is.
+    juce::Image ground;
+    if (image.isValid() && image.getWidth() == std::max (1, width) && image.getHeight() == std::max (1, height)
+        && image.getPixelData()->getReferenceCount() == 1)
+    {
+        ground = image;
+        const juce::Image::BitmapData pixels (ground, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < pixels.height; ++y)
+            std::memset (pixels.getPixelPointer (pixels.width - 1, y), 0, (size_t) pixels.pixelStride);
+        std::memset (pixels.getLinePointer (pixels.height - 1), 0, (size_t) (pixels.width * pixels.pixelStride));
+    }
+    else
+    {
+        image = {};
+        ground = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    }
 
     vuro::anima::exact::fillVertical (ground, transform, canvas, gradientOf (palette));
     {
@@ -261,12 +263,8 @@ void CanvasGround::make (const Key& key)
     }
     putCheeks (ground, key);
 
-    // Every pixel is opaque: kept without alpha, the copy sets pixels instead of blending them.
-    image = juce::Image (juce::Image::RGB, ground.getWidth(), ground.getHeight(), false);
-    const juce::Image::BitmapData from (ground, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < to.height; ++y)
-        dropAlpha (reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y)), to.getLinePointer (y), to.width);
+    // Every pixel is opaque: the copy sets pixels rather than blending them.
+    image = ground;
     made = key;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/look/ControlProperties.h"
+#include "ui/look/StandingParts.h"
 #include "ui/look/KnobGeometry.h"
 #include "ui/look/LookAndFeel.h"
 
@@ -37,8 +38,8 @@ KnobLook lookOf (const juce::Slider& slider, const Palette& p)
     return look;
 }
 
-/** ACERO: tick dots, a shadowed dark body with knurling, a cap, a pointer and the heard dot. */
-void drawMachinedKnob (juce::Graphics& g, const Frame& f, const KnobLook& look, bool bipolar)
+/** ACERO's parts that stand still: tick dots, a shadowed dark body with knurling and a cap. */
+void drawMachinedBody (juce::Graphics& g, const Frame& f, const KnobLook& look, bool bipolar)
 {
     const auto& p = currentPalette();
     const float R = 0.74f * f.r, rt = f.r - 1.5f;
@@ -65,6 +66,21 @@ void drawMachinedKnob (juce::Graphics& g, const Frame& f, const KnobLook& look, 
 
     g.setColour (juce::Colour (0xff141516));
     fillCircle (g, f.centre, 1.5f * R);
+}
+
+/** ACERO: the standing parts (kept in `parts`), then a pointer and the heard dot. */
+void drawMachinedKnob (juce::Graphics& g, const Frame& f, const KnobLook& look, bool bipolar, StandingParts& parts)
+{
+    const auto& p = currentPalette();
+    const float R = 0.74f * f.r, rt = f.r - 1.5f;
+
+    // Everything standing lies 0.6 inside the rim or more (the tick dots; the shadow, 1.5 below
+    // a body well inside it): a unit more holds their anti-aliased edges at any scale.
+    const auto area = juce::Rectangle<float> (2.0f * f.r + 2.0f, 2.0f * f.r + 2.0f).withCentre (f.centre);
+    const auto ink = p.ink.getARGB();
+    const StandingParts::Look standing { 0.0f, bipolar ? 1.0f : 0.0f, look.enabled ? 1.0f : 0.0f, look.hot ? 1.0f : 0.0f, f.start, f.range, f.d,
+                                      (float) (ink >> 16), (float) (ink & 0xffffu) };
+    parts.paint (g, area, standing, [&] { drawMachinedBody (g, f, look, bipolar); });
 
     g.setColour (look.enabled ? p.ink : p.ink.withAlpha ((juce::uint8) 0x59));
     radialLine (g, f, f.value, 0.3f * R, 0.92f * R, knob::machinedPointerWidth (f.d));
@@ -129,7 +145,7 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     const auto look = lookOf (slider, p);
 
     if (p.isAcero)
-        drawMachinedKnob (g, f, look, bipolar);
+        drawMachinedKnob (g, f, look, bipolar, standingParts);
     else
         drawLampRing (g, f, look);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/look/StandingParts.h"
 #include "ui/look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -95,6 +96,9 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    /** What stands still in the knobs and the pictures, painted once and copied after. */
+    StandingParts standingParts;
 
 private:
     juce::Typeface::Ptr condensed;

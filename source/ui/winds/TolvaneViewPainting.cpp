@@ -108,8 +108,24 @@ void TolvaneView::paintSky (juce::Graphics& g, const tolvane::Scene& s) const
 {
     const auto colours = Colours::now();
     const float ice = s.iceLine();
-    g.setGradientFill (juce::ColourGradient (colours.well, 0.0f, 1.0f, colours.well.interpolatedWith (colours.ink, 0.13f), 0.0f, ice, false));
-    g.fillRect (juce::Rectangle<float> (1.0f, 1.0f, s.innerWidth(), ice - 1.0f));
+    const auto low = colours.well.interpolatedWith (colours.ink, 0.13f);
+    const juce::Rectangle<float> sky (1.0f, 1.0f, s.innerWidth(), ice - 1.0f);
+    const auto paintIt = [&] {
+        g.setGradientFill (juce::ColourGradient (colours.well, 0.0f, 1.0f, low, 0.0f, ice, false));
+        g.fillRect (sky);
+    };
+
+    // The sky stands still from frame to frame: painted once and copied after.
+    auto* look = dynamic_cast<LookAndFeel*> (&getLookAndFeel());
+    if (look == nullptr)
+    {
+        paintIt();
+        return;
+    }
+    const auto high = colours.well.getARGB(), horizon = low.getARGB();
+    look->standingParts.paint (g, sky,
+                               { 1.0f, (float) (high >> 16), (float) (high & 0xffffu), (float) (horizon >> 16), (float) (horizon & 0xffffu) },
+                               paintIt);
 }
 
 void TolvaneView::paintSun (juce::Graphics& g, const tolvane::Scene& s) const
