@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,28 @@ TEST (VoiceLanes, PackedSaturationIsTheScalarCurveBitForBit)
         for (int lane = 0; lane < 4; ++lane)
             ASSERT_TRUE (sameBits (out[lane], vuro::sat (inputs[i + (size_t) lane])))
                 << "input " << inputs[i + (size_t) lane] << " in lane " << lane;
+    }
+}
+
+TEST (VoiceLanes, SaturationWithinItsReachIsTheClampedCurve)
+{
+    // Inside −3..3 the clamp changes nothing: the bare curve must be `sat` bit for bit there,
+    // the ends and their neighbours included.
+    std::vector<float> inputs { 0.0f, -0.0f, 3.0f, -3.0f, 2.9999998f, -2.9999998f, 1.0e-30f, -1.0e-30f,
+                                std::numeric_limits<float>::denorm_min(), 1.0f, -1.0f };
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> reach (-3.0f, 3.0f);
+    for (int i = 0; i < 200000; ++i)
+        inputs.push_back (reach (rng));
+    while (inputs.size() % 4 != 0)
+        inputs.push_back (0.5f);
+
+    for (size_t i = 0; i < inputs.size(); i += 4)
+    {
+        alignas (16) float out[4];
+        vuro::satWithinReach (Float4 (inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3])).store (out);
+        for (int lane = 0; lane < 4; ++lane)
+            ASSERT_TRUE (sameBits (out[lane], vuro::sat (inputs[i + (size_t) lane]))) << "input " << inputs[i + (size_t) lane];
     }
 }
 
@@ -283,6 +306,70 @@ TEST (VoiceLanes, EachLaneAndChannelIsThePlainFilter)
                 }
             done += n;
         }
+    }
+}
+
+TEST (VoiceLanes, TheLadderStagesStayWithinTheSaturationsReach)
+{
+    // The ladder's stages saturate without the clamp, which holds only while every stage
+    // stays within −3..3. Push them to their ends: a loud held input (each stage then creeps
+    // toward ±3), a slow loud square, full resonance, cutoffs up to the highest the filter
+    // takes (0.3 of the rate, the largest step), and check every sample against the plain
+    // clamped filter, and every stage's reach.
+    struct Case
+    {
+        const char* name;
+        float cutoff, resonance, drive;
+        float level;        // the input's size
+        int period;         // samples of a square's half cycle; 0 holds the level
+        bool toTheEnds;     // the stages come near ±3
+    };
+    const Case cases[] = {
+        { "held loud, top cutoff", 28800.0f / 1.7f, 0.0f, 1.0f, 40.0f, 0, true },
+        { "held loud, low cutoff", 60.0f, 0.0f, 1.0f, -40.0f, 0, true },
+        { "square, full resonance, top cutoff", 28800.0f / 1.7f, 1.0f, 1.0f, 30.0f, 700, true },
+        { "square, full resonance, mid cutoff", 2500.0f, 1.0f, 0.6f, 8.0f, 97, true },
+        { "fast square, top cutoff", 28800.0f / 1.7f, 0.5f, 1.0f, 1.0e6f, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto v = makeVoice (true, c.cutoff, c.resonance, c.drive, 31);
+        for (size_t i = 0; i < v.left.size(); ++i)
+        {
+            const float sign = c.period == 0 || (i / (size_t) c.period) % 2 == 0 ? 1.0f : -1.0f;
+            v.left[i] = sign * c.level;
+            v.right[i] = -sign * c.level * 0.7f;
+        }
+
+        PlainFilter plain[2];
+        for (int ch = 0; ch < 2; ++ch)
+            plain[ch] = { true, v.setup.g[ch], v.setup.ladderFeedback[ch], v.setup.driveGain, 1.0f };
+
+        float reach = 0.0f;
+        const int n = vuro::torvella::FilterLanes::maxRun;
+        for (int done = 0; done + n <= (int) v.left.size(); done += n)
+        {
+            float expected[2][n];
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    expected[ch][i] = plain[ch].step ((ch == 0 ? v.left : v.right)[(size_t) (done + i)]);
+
+            vuro::torvella::FilterLanes filters;
+            filters.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
+            filters.run (n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_TRUE (sameBits (v.left[(size_t) (done + i)], expected[0][i])) << "left sample " << done + i;
+                ASSERT_TRUE (sameBits (v.right[(size_t) (done + i)], expected[1][i])) << "right sample " << done + i;
+            }
+            for (int k = 0; k < 4; ++k)
+                reach = std::max ({ reach, std::abs (v.voice.ladderL[k]), std::abs (v.voice.ladderR[k]) });
+        }
+        EXPECT_LE (reach, 3.0f);
+        if (c.toTheEnds)
+            EXPECT_GT (reach, 2.0f) << "the stages were pushed toward their ends";
     }
 }
 
