@@ -37,6 +37,8 @@ struct Split
     static constexpr int length = 32;
     static_assert (past + HalfBand::maxRun <= length, "a piece's pairs fit");
     static_assert (HalfBand::maxRun - 8 + 15 + 8 <= length, "the last group of eight reads within the pairs");
+    static_assert (HalfBand::maxRun % 8 == 0 && past + HalfBand::maxRun - 1 == HalfBand::maxRun - 8 + 15 + 7,
+                   "a whole piece's last group of eight reads its last pair and no further");
 
     alignas (32) float seconds[length];
     alignas (32) float firsts[length];
@@ -57,8 +59,12 @@ struct Split
             firsts[past + k] = in[2 * k];
             seconds[past + k] = in[2 * k + 1];
         }
-        std::fill (firsts + past + n, std::end (firsts), 0.0f);
-        std::fill (seconds + past + n, std::end (seconds), 0.0f);
+        // A whole piece reads only its own pairs (the last place is never read).
+        if (n < HalfBand::maxRun)
+        {
+            std::fill (firsts + past + n, std::end (firsts), 0.0f);
+            std::fill (seconds + past + n, std::end (seconds), 0.0f);
+        }
     }
 
     /** The 15 latest pairs after `n` back into the history. */
