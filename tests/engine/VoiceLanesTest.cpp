@@ -369,7 +369,9 @@ TEST (VoiceLanes, TheLadderStagesStayWithinTheSaturationsReach)
         }
         EXPECT_LE (reach, 3.0f);
         if (c.toTheEnds)
+        {
             EXPECT_GT (reach, 2.0f) << "the stages were pushed toward their ends";
+        }
     }
 }
 
@@ -470,74 +472,86 @@ TEST (VoiceLanes, EnvelopesSteppedTogetherFollowTheStageLaw)
 
 TEST (VoiceLanes, EnvelopesOfFourVoicesEachFollowTheStageLaw)
 {
-    // Four voices stepped together, each with rates, strikes and releases of its own: every
-    // voice's ENV 2 level after every step, and all its stages and levels after every run,
-    // must be the law's for that voice alone.
-    std::mt19937 rng (12);
-    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-    constexpr int voices = vuro::torvella::numLanes;
-    Engine::Voice packed[voices];
-    int stage[voices][3] {};
-    float level[voices][3] {};
-    vuro::torvella::EnvelopeRates rates[voices][3];
-    vuro::torvella::EnvelopeLane lanes[voices];
-    for (int v = 0; v < voices; ++v)
-        lanes[v] = { &packed[v], rates[v] };
-
-    const auto stageOf = [] (Engine::Voice& voice, int k) -> int& { return k == 0 ? voice.env1Stage : (k == 1 ? voice.env2Stage : voice.env3Stage); };
-    const auto levelOf = [] (Engine::Voice& voice, int k) -> float& { return k == 0 ? voice.env1Level : (k == 1 ? voice.env2Level : voice.env3Level); };
-
-    int transitions = 0;
-    for (int run = 0; run < 3000; ++run)
+    // Four, three or two voices stepped together (two take a form of their own), each with
+    // rates, strikes and releases of its own: every voice's ENV 2 level after every step, and
+    // all its stages and levels after every run, must be the law's for that voice alone; a
+    // lane without a voice reads 0.
+    for (const int count : { 4, 3, 2 })
     {
-        for (int v = 0; v < voices; ++v)
+        SCOPED_TRACE (std::to_string (count) + " voices");
+        std::mt19937 rng ((unsigned) (12 + count));
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        constexpr int voices = vuro::torvella::numLanes;
+        Engine::Voice packed[voices];
+        int stage[voices][3] {};
+        float level[voices][3] {};
+        vuro::torvella::EnvelopeRates rates[voices][3];
+        vuro::torvella::EnvelopeLane lanes[voices];
+        for (int v = 0; v < count; ++v)
+            lanes[v] = { &packed[v], rates[v] };
+
+        const auto stageOf = [] (Engine::Voice& voice, int k) -> int& { return k == 0 ? voice.env1Stage : (k == 1 ? voice.env2Stage : voice.env3Stage); };
+        const auto levelOf = [] (Engine::Voice& voice, int k) -> float& { return k == 0 ? voice.env1Level : (k == 1 ? voice.env2Level : voice.env3Level); };
+
+        int transitions = 0;
+        for (int run = 0; run < 3000; ++run)
         {
-            if (run % 40 == v * 10)
-                for (auto& r : rates[v])
-                {
-                    const float ms = unit (rng) < 0.3f ? 0.02f : 1.0f + 30.0f * unit (rng);
-                    r = vuro::torvella::envelopeFactors (ms, ms * (0.5f + unit (rng)), ms * 2.0f, 96000.0);
-                    r.sustain = unit (rng) < 0.2f ? 0.0f : unit (rng);
-                }
-            const float event = run % 400 < 200 ? unit (rng) : 1.0f;
-            for (int k = 0; k < 3; ++k)
+            for (int v = 0; v < count; ++v)
             {
-                if (event < 0.03f)
-                {
-                    stage[v][k] = stageOf (packed[v], k) = Engine::attack;
-                    if (k != 1)
-                        level[v][k] = levelOf (packed[v], k) = 0.0f;
-                }
-                else if (event < 0.06f && stage[v][k] != Engine::idle)
-                {
-                    stage[v][k] = stageOf (packed[v], k) = Engine::release;
-                }
-            }
-        }
-
-        const int n = 1 + (int) (unit (rng) * 31.0f);
-        vuro::torvella::LaneRun env2;
-        vuro::torvella::runEnvelopes (lanes, env2, n);
-
-        for (int i = 0; i < n; ++i)
-            for (int v = 0; v < voices; ++v)
-            {
+                if (run % 40 == v * 10)
+                    for (auto& r : rates[v])
+                    {
+                        const float ms = unit (rng) < 0.3f ? 0.02f : 1.0f + 30.0f * unit (rng);
+                        r = vuro::torvella::envelopeFactors (ms, ms * (0.5f + unit (rng)), ms * 2.0f, 96000.0);
+                        r.sustain = unit (rng) < 0.2f ? 0.0f : unit (rng);
+                    }
+                const float event = run % 400 < 200 ? unit (rng) : 1.0f;
                 for (int k = 0; k < 3; ++k)
                 {
-                    const int before = stage[v][k];
-                    lawStep (stage[v][k], level[v][k], rates[v][k]);
-                    transitions += stage[v][k] != before;
+                    if (event < 0.03f)
+                    {
+                        stage[v][k] = stageOf (packed[v], k) = Engine::attack;
+                        if (k != 1)
+                            level[v][k] = levelOf (packed[v], k) = 0.0f;
+                    }
+                    else if (event < 0.06f && stage[v][k] != Engine::idle)
+                    {
+                        stage[v][k] = stageOf (packed[v], k) = Engine::release;
+                    }
                 }
-                ASSERT_TRUE (sameBits (env2.at[i][v], level[v][1])) << "run " << run << ", step " << i << ", voice " << v;
             }
-        for (int v = 0; v < voices; ++v)
-            for (int k = 0; k < 3; ++k)
+
+            const int n = 1 + (int) (unit (rng) * 31.0f);
+            vuro::torvella::LaneRun env2;
+            for (auto& sample : env2.at)
+                for (float& x : sample)
+                    x = 0.5f;   // what is not written shows
+            vuro::torvella::runEnvelopes (lanes, env2, n);
+
+            for (int i = 0; i < n; ++i)
             {
-                ASSERT_EQ (stageOf (packed[v], k), stage[v][k]) << "run " << run << ", voice " << v << ", ENV " << k + 1;
-                ASSERT_TRUE (sameBits (levelOf (packed[v], k), level[v][k])) << "run " << run << ", voice " << v << ", ENV " << k + 1;
+                for (int v = 0; v < count; ++v)
+                {
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const int before = stage[v][k];
+                        lawStep (stage[v][k], level[v][k], rates[v][k]);
+                        transitions += stage[v][k] != before;
+                    }
+                    ASSERT_TRUE (sameBits (env2.at[i][v], level[v][1])) << "run " << run << ", step " << i << ", voice " << v;
+                }
+                for (int v = count; v < voices; ++v)
+                    ASSERT_TRUE (sameBits (env2.at[i][v], 0.0f)) << "run " << run << ", step " << i << ", lane " << v;
             }
+            for (int v = 0; v < count; ++v)
+                for (int k = 0; k < 3; ++k)
+                {
+                    ASSERT_EQ (stageOf (packed[v], k), stage[v][k]) << "run " << run << ", voice " << v << ", ENV " << k + 1;
+                    ASSERT_TRUE (sameBits (levelOf (packed[v], k), level[v][k])) << "run " << run << ", voice " << v << ", ENV " << k + 1;
+                }
+        }
+        EXPECT_GT (transitions, 75 * count) << "the stages were all visited";
     }
-    EXPECT_GT (transitions, 300) << "the stages were all visited";
 }
 
 TEST (VoiceLanes, CombsSideBySideSoundAsEachAlone)
