@@ -259,9 +259,25 @@ void OscillatorPair::run (LaneRun& left, LaneRun& right, int n) noexcept
 
 void OscillatorPair::takeUpOne (Engine::Voice& voice, const VoiceCall& call) noexcept
 {
-    const VoiceCall* const calls[numLanes] { &call, &call, &call, &call };
-    Engine::Voice* const voices[numLanes] { &voice, &voice, &voice, &voice };
-    takeUp (voices, calls, numLanes);
+    // As `takeUp` with the voice in every lane: each setting read once and set in all four.
+    sync = call.sync;
+    for (int k = 0; k < 2; ++k)
+    {
+        silent[k] = analog::isSilent (call.wave[k], call.pulseWidth[k], call.level[k]);
+        morph[k] = analog::morphOf (call.wave[k]);
+        auto& o = osc[k];
+        const double increment = call.increment[k], at = voice.phase[k];
+        const float wave = call.wave[k], width = call.pulseWidth[k], level = call.level[k];
+        for (int l = 0; l < numLanes; ++l)
+        {
+            o.increment[l] = increment;
+            o.wave[l] = wave;
+            o.pulseWidth[l] = width;
+            o.level[l] = level;
+            phase[k][l] = at;
+        }
+    }
+    std::fill_n (spreadWeight, numLanes, call.spreadWeight);
 }
 
 void OscillatorPair::runOne (float* left, float* right, int n) noexcept
