@@ -19,4 +19,16 @@ inline Packed sat (Packed x) noexcept
     const Packed x2 = x * x;
     return x * (Packed (27.0f) + x2) / (Packed (27.0f) + Packed (9.0f) * x2);
 }
+
+/** `sat` of lanes known to lie within −3..3, where the clamp changes nothing: the same curve
+    without it, so each lane is bit for bit `sat` of that lane. A lane outside the reach would
+    come out wrong (the bare curve turns back toward x / 9), so only a state whose law keeps it
+    inside may take it. */
+template <typename Packed>
+    requires (! std::is_arithmetic_v<Packed>)
+inline Packed satWithinReach (Packed x) noexcept
+{
+    const Packed x2 = x * x;
+    return x * (Packed (27.0f) + x2) / (Packed (27.0f) + Packed (9.0f) * x2);
+}
 } // namespace vuro

@@ -127,18 +127,37 @@ bool widthAndOutHeld (float* left, float* right, int n, float gain, float width,
         put (xR + 1 + i, (mid - side) * T (gain));
     });
 
-    alignas (16) float yL[most], yR[most];
-    float yl = outL, yr = outR;
+    // Each blocker's input steps, four at a time; past n, zeros.
+    alignas (16) float dL[most + 4] {}, dR[most + 4] {};
+    inFours (n, [&]<typename T> (int i)
+    {
+        put (dL + i, get<T> (xL + 1 + i) - get<T> (xL + i));
+        put (dR + i, get<T> (xR + 1 + i) - get<T> (xR + i));
+    });
+
+    // Both recursions side by side in lanes 0 (left) and 1 (right) of one register, lane by lane
+    // the same operations as one at a time (flushTiny included), stored as pairs.
+    alignas (16) float yLR[2 * most + 4] {};
+    const Float4 pole (0.9995f), tiny (tinyValue);
+    Float4 y (outL, outR, 0.0f, 0.0f);
     for (int i = 0; i < n; ++i)
     {
-        yl = flushTiny (xL[i + 1] - xL[i] + 0.9995f * yl);
-        yr = flushTiny (xR[i + 1] - xR[i] + 0.9995f * yr);
-        yL[i] = yl, yR[i] = yr;
+        y = Float4 (dL[i], dR[i], 0.0f, 0.0f) + pole * y;
+        y = select (lessThan (abs (y), tiny), Float4(), y);
+        y.storeUnaligned (yLR + 2 * i);
     }
+    const float yl = y.lane (0), yr = y.lane (1);
     // A NaN or infinity stays in the recursion from where it came: the last outputs tell.
     if (n > 0 && ! (std::isfinite (yl) && std::isfinite (yr)))
         return false;
 
+    alignas (16) float yL[most + 4], yR[most + 4];
+    for (int i = 0; i < n; i += 4)
+    {
+        const Float4 a = Float4::load (yLR + 2 * i), b = Float4::load (yLR + 2 * i + 4);
+        evenLanes (a, b).store (yL + i);
+        oddLanes (a, b).store (yR + i);
+    }
     softClip (yL, left, n);
     softClip (yR, right, n);
     inL = xL[n], inR = xR[n], outL = yl, outR = yr;
@@ -397,7 +416,8 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         if (levelGain < 0.0f)
             levelGain = target;
 
-        const auto fall = [] (float meter, float l, float r) { return std::max (std::abs (r), std::max (std::abs (l), meter * 0.9995f)); };
+        const auto fallTo = [] (float meter, float sizeL, float sizeR) { return std::max (sizeR, std::max (sizeL, meter * 0.9995f)); };
+        const auto fall = [&] (float meter, float l, float r) { return fallTo (meter, std::abs (l), std::abs (r)); };
         float meter = levelMeter;
         if (mayRest && staysPlus (levelGain, target) && silent())
         {
@@ -412,14 +432,17 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
             float gain = levelGain;   // in a register: the samples cannot overwrite it
             if (sameBits (glideStep (gain, target, 0.004f), gain))
             {
-                // A gain that holds: the products four at a time, then the meter.
+                // A gain that holds: the products and their sizes four at a time, then the meter.
+                alignas (16) float sizeL[sliceLength + 4], sizeR[sliceLength + 4];   // n is at most a slice
                 inFours (n, [&]<typename T> (int i)
                 {
-                    put (left + i, get<T> (left + i) * T (gain));
-                    put (right + i, get<T> (right + i) * T (gain));
+                    using std::abs;
+                    const T l = get<T> (left + i) * T (gain), r = get<T> (right + i) * T (gain);
+                    put (left + i, l), put (sizeL + i, abs (l));
+                    put (right + i, r), put (sizeR + i, abs (r));
                 });
                 for (int i = 0; i < n; ++i)
-                    meter = fall (meter, left[i], right[i]);
+                    meter = fallTo (meter, sizeL[i], sizeR[i]);
             }
             else
             {
@@ -511,7 +534,13 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
     // blocker's now, the rest at the next slice) so that the sound comes back.
     {
         const float out = at (row::output);
-        const float target = out > -100.0f ? std::pow (10.0f, out / 20.0f) : 0.0f;
+        if (! outTargetSet || ! sameBits (out, outDecibels))
+        {
+            outDecibels = out;
+            outTarget = out > -100.0f ? std::pow (10.0f, out / 20.0f) : 0.0f;
+            outTargetSet = true;
+        }
+        const float target = outTarget;
         const float width = finiteOr (at (row::width), 1.0f);
 
         // At rest +0 comes in, +0 goes out and the blocker's memories stay +0.

@@ -374,6 +374,9 @@ public:
     float levelMeter = 0.0f;
     float heatDrive = 0.0f;
     float outGain = 1.0f;
+    float outDecibels = 0.0f;          // the OUT setting that `outTarget` was worked out for,
+    float outTarget = 1.0f;            // its gain (the power is paid when OUT moves, not every slice)
+    bool outTargetSet = false;
     float levelGain = -1.0f;           // −1: the next block jumps straight to its target
     const float* windInL = nullptr;    // the winds' mix of the current sub-block, or null
     const float* windInR = nullptr;

@@ -27,70 +27,116 @@ constexpr bool symmetricWithZeroEvenTaps()
 static_assert (symmetricWithZeroEvenTaps(), "a half-band filter is symmetric and zero at even distances from its centre");
 static_assert (HalfBand::coeffs[15] > 0.49999f && HalfBand::coeffs[15] < 0.50001f, "the centre tap of a half-band filter is one half");
 
-/** The inputs a piece of a run reads, in one stream: the 30 latest inputs before the run
-    (oldest first), then the run's `2 n`, then zeros. Split by their places: the taps at even
-    places (0, 2, .. 30 of the 31, where the odd distances from the centre lie) read the
-    stream's odd samples, the centre tap its even ones. Output j reads `odd[j + t]` for the
-    tap at place 2 t and `even[j + 8]` for the centre. */
+/** The pairs a piece of a run reads: the 15 past pairs, then the run's `n`, then zeros (read
+    only by host samples past `n`, which are never written out), split into the pairs' first
+    and second samples. Host sample j reads `seconds[j + t]` for the tap at place 2 t and
+    `firsts[j + 8]` for the centre. */
 struct Split
 {
-    static constexpr int past = HalfBand::numTaps - 1;   // inputs of earlier runs that are read
-    static constexpr int padded = (HalfBand::maxRun + 7) & ~7;
-    static constexpr int length = (past + 2 * padded + 7) & ~7;
-    static_assert (padded - 8 + 15 + 8 <= length / 2, "the last group of eight reads within the odd samples");
+    static constexpr int past = HalfBand::pastPairs;
+    static constexpr int length = 32;
+    static_assert (past + HalfBand::maxRun <= length, "a piece's pairs fit");
+    static_assert (HalfBand::maxRun - 8 + 15 + 8 <= length, "the last group of eight reads within the pairs");
+    static_assert (HalfBand::maxRun % 8 == 0 && past + HalfBand::maxRun - 1 == HalfBand::maxRun - 8 + 15 + 7,
+                   "a whole piece's last group of eight reads its last pair and no further");
 
-    alignas (16) float stream[length];
-    alignas (32) float odd[length / 2];
-    alignas (32) float even[length / 2];
+    alignas (32) float seconds[length];
+    alignas (32) float firsts[length];
 
-    Split (const float* before, const float* in, int n) noexcept
+    Split (const HalfBand& h, const float* in, int n) noexcept
     {
-        std::copy_n (before, past, stream);
-        std::copy_n (in, 2 * n, stream + past);
-        std::fill (stream + past + 2 * n, std::end (stream), 0.0f);
-        for (int k = 0; k < length; k += 8)
+        std::copy_n (h.seconds, past, seconds);
+        std::copy_n (h.firsts, past, firsts);
+        const int whole = n & ~3;
+        for (int k = 0; k < whole; k += 4)
         {
-            const Float4 a = Float4::load (stream + k), b = Float4::load (stream + k + 4);
-            oddLanes (a, b).store (odd + k / 2);
-            evenLanes (a, b).store (even + k / 2);
+            const Float4 a = Float4::loadUnaligned (in + 2 * k), b = Float4::loadUnaligned (in + 2 * k + 4);
+            evenLanes (a, b).storeUnaligned (firsts + past + k);
+            oddLanes (a, b).storeUnaligned (seconds + past + k);
         }
+        for (int k = whole; k < n; ++k)
+        {
+            firsts[past + k] = in[2 * k];
+            seconds[past + k] = in[2 * k + 1];
+        }
+        // A whole piece reads only its own pairs (the last place is never read).
+        if (n < HalfBand::maxRun)
+        {
+            std::fill (firsts + past + n, std::end (firsts), 0.0f);
+            std::fill (seconds + past + n, std::end (seconds), 0.0f);
+        }
+    }
+
+    /** The 15 latest pairs after `n` back into the history. */
+    void keep (HalfBand& h, int n) const noexcept
+    {
+        std::copy_n (seconds + n, past, h.seconds);
+        std::copy_n (firsts + n, past, h.firsts);
     }
 };
 
-/** Outputs `j`.. of a split run, as many side by side as `V` has lanes. */
+/** Host samples `j`.. of a split run, as many side by side as `V` has lanes. */
 template <typename V>
 [[gnu::always_inline]] inline V outputs (const Split& s, int j) noexcept
 {
     const auto& c = HalfBand::coeffs;
     V y (0.0f);
     for (int t = 0; t < 8; ++t)
-        y = y + V (c[(std::size_t) (2 * t)]) * V::loadUnaligned (s.odd + j + t);
-    y = y + V (c[15]) * V::loadUnaligned (s.even + j + 8);
+        y = y + V (c[(std::size_t) (2 * t)]) * V::loadUnaligned (s.seconds + j + t);
+    y = y + V (c[15]) * V::loadUnaligned (s.firsts + j + 8);
     for (int t = 8; t < 16; ++t)
-        y = y + V (c[(std::size_t) (2 * t)]) * V::loadUnaligned (s.odd + j + t);
+        y = y + V (c[(std::size_t) (2 * t)]) * V::loadUnaligned (s.seconds + j + t);
     return y;
 }
 
-/** The form for every processor: four outputs at a time in a `Float4`. */
+/** The form for every processor: four host samples at a time in a `Float4`. */
 VURO_DEFAULT_FORM void runSplit (const Split& s, float* out, int n) noexcept
 {
-    alignas (16) float y[Split::padded];
-    for (int j = 0; j < n; j += 4)
-        outputs<Float4> (s, j).store (y + j);
-    std::copy_n (y, n, out);
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        outputs<Float4> (s, j).storeUnaligned (out + j);
+    if (j < n)
+    {
+        alignas (16) float y[4];
+        outputs<Float4> (s, j).store (y);
+        std::copy_n (y, n - j, out + j);
+    }
 }
 
 #if VURO_AVX_FORMS
-/** The same in the AVX form: eight outputs at a time in a `Float8`. */
+/** The same in the AVX form: eight host samples at a time in a `Float8`. */
 VURO_AVX_FORM void runSplit (const Split& s, float* out, int n) noexcept
 {
-    alignas (32) float y[Split::padded];
-    for (int j = 0; j < n; j += 8)
-        outputs<Float8> (s, j).store (y + j);
-    std::copy_n (y, n, out);
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+        _mm256_storeu_ps (out + j, outputs<Float8> (s, j).v);
+    if (j < n)
+    {
+        alignas (32) float y[8];
+        outputs<Float8> (s, j).store (y);
+        std::copy_n (y, n - j, out + j);
+    }
 }
 #endif
 } // namespace
+
+float HalfBand::push (float a, float b) noexcept
+{
+    const auto& c = coeffs;
+    const auto second = [this, b] (int t) { return t < pastPairs ? seconds[t] : b; };
+    float y = 0.0f;
+    for (int t = 0; t < 8; ++t)
+        y += c[(std::size_t) (2 * t)] * second (t);
+    y += c[15] * firsts[8];
+    for (int t = 8; t < 16; ++t)
+        y += c[(std::size_t) (2 * t)] * second (t);
+
+    std::copy (firsts + 1, firsts + pastPairs, firsts);
+    std::copy (seconds + 1, seconds + pastPairs, seconds);
+    firsts[pastPairs - 1] = a;
+    seconds[pastPairs - 1] = b;
+    return y;
+}
 
 void HalfBand::run (const float* in, float* out, int n) noexcept
 {
@@ -99,15 +145,8 @@ void HalfBand::run (const float* in, float* out, int n) noexcept
     if (n <= 0)
         return;
 
-    // `push` keeps the 31 latest inputs at history + position, oldest first.
-    const float* const latest = history + position;
-    const Split split (latest + 1, in, n);
+    const Split split (*this, in, n);
     runSplit (split, out, n);
-
-    // The 31 latest inputs now, from position 0 and again 31 further on.
-    const float* const now = split.stream + 2 * n - 1;
-    std::copy_n (now, numTaps, history);
-    std::copy_n (now, numTaps, history + numTaps);
-    position = 0;
+    split.keep (*this, n);
 }
 } // namespace vuro::torvella

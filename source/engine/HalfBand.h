@@ -54,41 +54,40 @@ constexpr std::array<float, 31> makeCoefficients()
 
 /** The 2:1 decimator that brings the voices' internal rate down to the host rate: a 31-tap
     symmetric FIR, a windowed half-band sinc with its cut at a quarter of the internal rate.
-    The history keeps every input twice (at i and i + 31) so that the 31 newest values can be
-    read as one contiguous run, without a modulo in the dot product. */
+
+    The inputs come in pairs, and a half-band filter reads the two samples of a pair with
+    different taps: the second ones with the 16 taps at odd distances from the centre, the
+    first ones only with the centre tap (every other tap at an even distance is zero). So the
+    history keeps the 15 latest pairs split: their first samples and their second samples,
+    each oldest first, ready to be read as contiguous runs. */
 struct HalfBand
 {
     static constexpr int numTaps = 31;
     static constexpr std::array<float, numTaps> coeffs = halfband_detail::makeCoefficients();
 
-    float history[2 * numTaps] {};
-    std::int32_t position = 0;   // where the next input goes, 0..30
+    /** Input pairs a host sample reads besides its own: its 31 inputs span 16 pairs, the
+        oldest of which only by its second sample. */
+    static constexpr int pastPairs = 15;
 
-    /** Takes two consecutive internal-rate samples (a first) and returns one host-rate sample. */
-    float push (float a, float b) noexcept
-    {
-        history[position] = history[position + numTaps] = a;
-        const int p = position + 1 == numTaps ? 0 : position + 1;
-        history[p] = history[p + numTaps] = b;
-        position = p + 1 == numTaps ? 0 : p + 1;
+    float firsts[pastPairs] {};    // first samples of the latest pairs, oldest first
+    float seconds[pastPairs] {};   // their second samples
 
-        const float* h = history + position;   // h[0] is the oldest input
-        float y = 0.0f;
-        for (int i = 0; i < numTaps; ++i)
-            y += coeffs[(std::size_t) i] * h[i];
-        return y;
-    }
+    /** Takes two consecutive internal-rate samples (a first) and returns one host-rate sample:
+        the 31 taps over the latest inputs, oldest first, summing only the taps that are not
+        zero. A zero tap would add a signed zero to a sum that starts at +0, and such a sum is
+        never −0: for any finite input the full sum in tap order gives the same bits. */
+    float push (float a, float b) noexcept;
 
     /** The host samples `run` makes in one go; a longer run is taken in pieces this long. */
     static constexpr int maxRun = 16;
 
     /** `n` host samples into `out` from the `2 n` internal-rate samples at `in`: bit for bit
-        what `push` gives them pair by pair, for any finite input, and the same history left
-        behind (written from position 0). Four or eight host samples are worked side by side,
-        each summing only the taps that are not zero, in `push`'s order: a zero tap adds a
-        signed zero to a sum that starts at +0, and such a sum is never −0, so it stays as it
-        is. */
+        what `push` gives them pair by pair, and the same history left behind. Four or eight
+        host samples are worked side by side, each in `push`'s order. */
     void run (const float* in, float* out, int n) noexcept;
+
+    /** Input `i` (0..29) of the 30 latest, oldest first. */
+    float latest (int i) const noexcept { return (i & 1) == 0 ? firsts[i / 2] : seconds[i / 2]; }
 
     /** Back to a zero history, as after construction. */
     void reset() noexcept { *this = HalfBand {}; }

@@ -69,31 +69,44 @@ float stepValue (const ParamSet& values, const Engine::Lane& lane, int n, int po
     return clamp01 (setting (values, row::stepValue (n, k)) + lane.mutation[k]);
 }
 
-/** Runs lane n for one slice at song position `beat`; returns how many times it struck. */
-int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, const Engine::LaneSettings& settings, double beat) noexcept
+/** Where a song position falls on a lane's steps: the step counter and how far into the step. */
+struct StepPlace
 {
-    // Song position to step: SWING lengthens the first step of every pair and shortens the
-    // second; the counter counts steps since song position 0.
-    const double cycle = settings.cycle[n];
-    const double first = (1.0 + (double) settings.swing) * cycle;
+    std::int64_t counter = 0;
+    float f = 0.0f;   // 0..0.9999
+};
+
+/** Song position to step for steps of `cycle` beats: SWING lengthens the first step of every
+    pair and shortens the second; the counter counts steps since song position 0. */
+StepPlace stepPlace (double cycle, float swing, double beat) noexcept
+{
+    const double first = (1.0 + (double) swing) * cycle;
     const double pair = 2.0 * cycle;
     const double p = std::floor (beat / pair);
     const double rem = beat - p * pair;
 
-    std::int64_t counter;
+    StepPlace place;
     double frac;
     if (rem < first)
     {
-        counter = 2 * (std::int64_t) p;
+        place.counter = 2 * (std::int64_t) p;
         frac = rem / first;
     }
     else
     {
-        counter = 2 * (std::int64_t) p + 1;
+        place.counter = 2 * (std::int64_t) p + 1;
         frac = (rem - first) / std::max (pair - first, 1.0e-9);
     }
-    const float f = (float) std::clamp (frac, 0.0, 0.9999);
+    place.f = (float) std::clamp (frac, 0.0, 0.9999);
+    return place;
+}
 
+/** Runs lane n for one slice at the place `place` on its steps; returns how many times it struck. */
+int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, const Engine::LaneSettings& settings,
+                 const StepPlace& place) noexcept
+{
+    const std::int64_t counter = place.counter;
+    const float f = place.f;
     const int length = settings.length[n];
     const int direction = settings.direction[n];
 
@@ -253,10 +266,14 @@ void Engine::runLanes (const ParamSet& values, const LaneSettings& settings, dou
     }
     lastBeat = beat;
 
+    // Lanes at the same RATE stand at the same place on their steps: worked out once for them.
     const int trig = settings.trig;
+    StepPlace place;
     for (int n = 0; n < numLanes; ++n)
     {
-        const int struck = advanceLane (lanes[(size_t) n], n, values, settings, beat);
+        if (n == 0 || settings.cycle[n] != settings.cycle[n - 1])
+            place = stepPlace (settings.cycle[n], settings.swing, beat);
+        const int struck = advanceLane (lanes[(size_t) n], n, values, settings, place);
         const bool strikesVoices = settings.seq && (trig == trigEveryLane || (trig == trigLane1 && n == 0));
 
         if (struck > 0 && strikesVoices)

@@ -88,44 +88,70 @@ struct PairRun
         const double divisor = std::max (inc1, 1.0e-9);
         double p1 = pair.phase[0][0], p2 = pair.phase[1][0];
 
-        for (int i = 0; i < n; i += 4)
+        // One sample's step of both phases; only the first sample of the run can find OSC 2 at
+        // 2 or more (a phase handed over from elsewhere).
+        const auto step = [&]<bool synced, bool first> (double& t1, double& t2) __attribute__ ((always_inline))
         {
-            alignas (32) double t1[numLanes] {}, t2[numLanes] {};   // past n: phase 0, never written out
-            for (int j = 0; j < numLanes && i + j < n; ++j)
-            {
-                p1 = p1 + inc1;
-                const bool wrapped = p1 >= 1.0;
-                p2 = p2 + inc2;
-                if (pair.sync && wrapped)
-                    p2 = (p1 - 1.0) / divisor * inc2;
-                p1 = p1 - (wrapped ? 1.0 : 0.0);
+            p1 = p1 + inc1;
+            const bool wrapped = p1 >= 1.0;
+            p2 = p2 + inc2;
+            if (synced && wrapped)
+                p2 = (p1 - 1.0) / divisor * inc2;
+            p1 = p1 - (wrapped ? 1.0 : 0.0);
 
-                const bool far = i + j == 0 && p2 >= 2.0;
-                p2 = p2 - (p2 >= 1.0 ? 1.0 : 0.0);
-                if (far)
+            const bool far = first && p2 >= 2.0;
+            p2 = p2 - (p2 >= 1.0 ? 1.0 : 0.0);
+            if (far)
+            {
+                const double before = p2 + 1.0;
+                p2 = before - std::floor (before);
+            }
+            t1 = p1, t2 = p2;
+        };
+
+        const auto steps = [&]<bool synced>() __attribute__ ((always_inline))
+        {
+            for (int i = 0; i < n; i += numLanes)
+            {
+                const int count = n - i < numLanes ? n - i : numLanes;
+                alignas (32) double t1[numLanes], t2[numLanes];
+                if (i != 0 && count == numLanes)
                 {
-                    const double before = p2 + 1.0;
-                    p2 = before - std::floor (before);
+                    for (int j = 0; j < numLanes; ++j)
+                        step.template operator()<synced, false> (t1[j], t2[j]);
                 }
-                t1[j] = p1, t2[j] = p2;
-            }
+                else
+                {
+                    int j = 0;
+                    if (i == 0)
+                        step.template operator()<synced, true> (t1[0], t2[0]), j = 1;
+                    for (; j < count; ++j)
+                        step.template operator()<synced, false> (t1[j], t2[j]);
+                    for (; j < numLanes; ++j)
+                        t1[j] = t2[j] = 0.0;   // past n: phase 0, never written out
+                }
 
-            const Float4 o1 = pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (D::loadUnaligned (t1), r1);
-            const Float4 o2 = pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (D::loadUnaligned (t2), r2);
-            if (i + numLanes <= n)
-            {
-                (o1 + w * o2).storeUnaligned (left + i);
-                (w * o1 + o2).storeUnaligned (right + i);
+                const Float4 o1 = pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (D::loadUnaligned (t1), r1);
+                const Float4 o2 = pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (D::loadUnaligned (t2), r2);
+                if (count == numLanes)
+                {
+                    (o1 + w * o2).storeUnaligned (left + i);
+                    (w * o1 + o2).storeUnaligned (right + i);
+                }
+                else
+                {
+                    alignas (16) float l[numLanes], r[numLanes];
+                    (o1 + w * o2).store (l);
+                    (w * o1 + o2).store (r);
+                    std::copy_n (l, count, left + i);
+                    std::copy_n (r, count, right + i);
+                }
             }
-            else
-            {
-                alignas (16) float l[numLanes], r[numLanes];
-                (o1 + w * o2).store (l);
-                (w * o1 + o2).store (r);
-                std::copy_n (l, n - i, left + i);
-                std::copy_n (r, n - i, right + i);
-            }
-        }
+        };
+        if (pair.sync)
+            steps.template operator()<true>();
+        else
+            steps.template operator()<false>();
 
         pair.phase[0][0] = p1;
         pair.phase[1][0] = p2;
@@ -259,9 +285,25 @@ void OscillatorPair::run (LaneRun& left, LaneRun& right, int n) noexcept
 
 void OscillatorPair::takeUpOne (Engine::Voice& voice, const VoiceCall& call) noexcept
 {
-    const VoiceCall* const calls[numLanes] { &call, &call, &call, &call };
-    Engine::Voice* const voices[numLanes] { &voice, &voice, &voice, &voice };
-    takeUp (voices, calls, numLanes);
+    // As `takeUp` with the voice in every lane: each setting read once and set in all four.
+    sync = call.sync;
+    for (int k = 0; k < 2; ++k)
+    {
+        silent[k] = analog::isSilent (call.wave[k], call.pulseWidth[k], call.level[k]);
+        morph[k] = analog::morphOf (call.wave[k]);
+        auto& o = osc[k];
+        const double increment = call.increment[k], at = voice.phase[k];
+        const float wave = call.wave[k], width = call.pulseWidth[k], level = call.level[k];
+        for (int l = 0; l < numLanes; ++l)
+        {
+            o.increment[l] = increment;
+            o.wave[l] = wave;
+            o.pulseWidth[l] = width;
+            o.level[l] = level;
+            phase[k][l] = at;
+        }
+    }
+    std::fill_n (spreadWeight, numLanes, call.spreadWeight);
 }
 
 void OscillatorPair::runOne (float* left, float* right, int n) noexcept

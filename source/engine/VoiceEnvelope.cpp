@@ -85,6 +85,28 @@ public:
         slot (0, 3, &spareStage[0][3], &spareLevel[0][3], &spareRates);
     }
 
+    /** Two voices' form, for a quad whose first two lanes alone have a voice: row 0 holds
+        both ENV 2s (lanes 0 and 1) and both ENV 1s (lanes 2 and 3), row 1 both ENV 3s and
+        two spare lanes, so that the six envelopes step in eight lanes. */
+    struct TwoVoices
+    {
+    };
+
+    [[gnu::always_inline]] EnvelopeQuad (const EnvelopeLane (&lanes)[numLanes], TwoVoices) noexcept
+    {
+        for (int v = 0; v < 2; ++v)
+        {
+            Engine::Voice& voice = *lanes[v].voice;
+            const EnvelopeRates* const rates = lanes[v].rates;
+            slot (0, v, &voice.env2Stage, &voice.env2Level, &rates[1]);
+            slot (0, 2 + v, &voice.env1Stage, &voice.env1Level, &rates[0]);
+            slot (1, v, &voice.env3Stage, &voice.env3Level, &rates[2]);
+            spareStage[1][2 + v] = Engine::idle;
+            spareLevel[1][2 + v] = 0.0f;
+            slot (1, 2 + v, &spareStage[1][2 + v], &spareLevel[1][2 + v], &spareRates);
+        }
+    }
+
     /** True when no envelope of the first `rows` rows (3 in the quad, 1 in the one voice's
         form) moves in a step: each is idle, or in a sustain that has settled. */
     [[gnu::always_inline]] bool allStill (int rows) const noexcept
@@ -185,6 +207,52 @@ public:
         x.store (values[0]);
     }
 
+    /** `n` steps of the two voices' form in eight lanes `V`; their ENV 2 levels into lanes 0
+        and 1 of `env2Levels`, zeros into the others, as the quad's form leaves them. */
+    template <typename V>
+    [[gnu::always_inline]] void runTwo (LaneRun& env2Levels, int n) noexcept
+    {
+        const auto both = [this] (const float (&of)[numEnvelopes][numLanes]) __attribute__ ((always_inline))
+        { return V::join (Float4::load (of[0]), Float4::load (of[1])); };
+
+        V x, g, f, lo, hi;
+        const auto reload = [&] __attribute__ ((always_inline))
+        { x = both (values), g = both (goal), f = both (factor), lo = both (below), hi = both (atLeastAt); };
+        const auto keep = [&] __attribute__ ((always_inline))
+        {
+            x.lowHalf().store (values[0]);
+            x.highHalf().store (values[1]);
+        };
+        reload();
+
+        const Float4 env2Lanes = twoLanes(), zero (0.0f);
+        for (int i = 0; i < n; ++i)
+        {
+            x = x + (g - x) * f;
+
+            // Bits 0..3 are row 0's lanes, 4..7 row 1's.
+            if (const int leaving = lanesOf (lessThan (x, lo) | atLeast (x, hi)); leaving != 0) [[unlikely]]
+            {
+                keep();
+                for (int bit = 0; bit < 8; ++bit)
+                    if ((leaving >> bit & 1) != 0)
+                        leaveStage (bit >> 2, bit & 3);
+                reload();
+            }
+
+            env2Levels.store (i, select (env2Lanes, x.lowHalf(), zero));
+        }
+
+        keep();
+    }
+
+    [[gnu::always_inline]] void holdTwo (LaneRun& env2Levels, int n) const noexcept
+    {
+        const Float4 x = select (twoLanes(), Float4::load (values[0]), Float4 (0.0f));
+        for (int i = 0; i < n; ++i)
+            env2Levels.store (i, x);
+    }
+
     [[gnu::always_inline]] void hold (LaneRun& env2Levels, int n) const noexcept
     {
         const Float4 x = Float4::load (values[1]);
@@ -207,6 +275,13 @@ public:
 
 private:
     static constexpr int numEnvelopes = 3;   // ENV 1, ENV 2, ENV 3
+
+    /** A mask of lanes 0 and 1. */
+    static Float4 twoLanes() noexcept
+    {
+        const Float4 index (0.0f, 1.0f, 2.0f, 3.0f);
+        return lessThan (index, Float4 (2.0f));
+    }
 
     [[gnu::always_inline]] void slot (int k, int l, int* stageOf, float* levelOf, const EnvelopeRates* rateOf) noexcept
     {
@@ -310,11 +385,23 @@ VURO_DEFAULT_FORM void stepEnvelopes (EnvelopeQuad& quad, LaneRun& env2Levels, i
     quad.run<Float4Pair> (env2Levels, n);
 }
 
+/** The steps of two voices' envelopes in the form for every processor. */
+VURO_DEFAULT_FORM void stepTwoVoices (EnvelopeQuad& quad, LaneRun& env2Levels, int n) noexcept
+{
+    quad.runTwo<Float4Pair> (env2Levels, n);
+}
+
 #if VURO_AVX_FORMS
 /** The same in the AVX form: ENV 1 and ENV 3 in one `Float8`. */
 VURO_AVX_FORM void stepEnvelopes (EnvelopeQuad& quad, LaneRun& env2Levels, int n) noexcept
 {
     quad.run<Float8> (env2Levels, n);
+}
+
+/** The same in the AVX form: the six envelopes in one `Float8`. */
+VURO_AVX_FORM void stepTwoVoices (EnvelopeQuad& quad, LaneRun& env2Levels, int n) noexcept
+{
+    quad.runTwo<Float8> (env2Levels, n);
 }
 #endif
 } // namespace
@@ -324,6 +411,18 @@ VURO_ALSO_AVX void runEnvelopes (const EnvelopeLane (&lanes)[numLanes], LaneRun&
     n = std::min (n, laneRunLength);
     if (n <= 0)
         return;   // no step: not even an idle envelope is touched
+
+    // Two voices fill six lanes of eight: stepped in one register rather than three.
+    if (lanes[0].voice != nullptr && lanes[1].voice != nullptr && lanes[2].voice == nullptr && lanes[3].voice == nullptr)
+    {
+        EnvelopeQuad two (lanes, EnvelopeQuad::TwoVoices {});
+        if (two.allStill (2))
+            two.holdTwo (env2Levels, n);
+        else
+            stepTwoVoices (two, env2Levels, n);
+        two.giveBack (2);
+        return;
+    }
 
     EnvelopeQuad quad (lanes);
     if (quad.allStill (3))

@@ -461,6 +461,20 @@ TEST (Effects, WidthOutAndClip)
         EXPECT_NEAR (vt::test::toneLevel (l.data() + 24000, 24000, 1000.0, rate), 0.5 * 0.0631, 1.0e-3);
         EXPECT_LT (vt::test::largestStep (l.data(), l.size()), 0.07);
     }
+    // OUT moved on a running chain: each new setting is the gain it glides to, whichever came
+    // before (the gain of a setting is kept from slice to slice until OUT moves).
+    {
+        ChainRig rig;
+        struct Step { float out; float gain; };
+        for (const Step step : { Step { -24.0f, 0.0631f }, Step { 0.0f, 1.0f }, Step { -24.0f, 0.0631f },
+                                 Step { 6.0f, 1.9953f }, Step { -100.0f, 0.0f }, Step { 0.0f, 1.0f } })
+        {
+            rig.values[row::output] = step.out;
+            auto l = sine (48000, 1000.0, 0.25f), r = l;
+            rig.run (l, r);
+            EXPECT_NEAR (rig.engine->outGain, step.gain, 1.0e-4f) << "OUT " << step.out;
+        }
+    }
     // The soft clip: 1.5 after the DC blocker comes out as 0.9 + 0.1 tanh 6, and nothing ever
     // passes 1.
     {

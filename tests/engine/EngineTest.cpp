@@ -320,8 +320,8 @@ TEST (Engine, ResetClearsExactlyItsList)
     EXPECT_EQ (e.lastBeat, -1.0);
     EXPECT_FALSE (e.clockRunning);
 
-    EXPECT_TRUE (allZero (e.halfBandL.history) && allZero (e.halfBandR.history));
-    EXPECT_EQ (e.halfBandL.position + e.halfBandR.position, 0);
+    EXPECT_TRUE (allZero (e.halfBandL.firsts) && allZero (e.halfBandL.seconds) && allZero (e.halfBandR.firsts)
+                 && allZero (e.halfBandR.seconds));
     EXPECT_TRUE (allZero (e.highPassL) && allZero (e.highPassR) && allZero (e.heatToneL) && allZero (e.heatToneR));
     EXPECT_EQ (e.dcInL + e.dcInR + e.dcOutL + e.dcOutR, 0.0f);
     EXPECT_TRUE (allZero (e.tapsL) && allZero (e.tapsR));

@@ -137,12 +137,13 @@ TEST (HalfBand, ResetReturnsToSilence)
     for (int i = 0; i < 20; ++i)
         filter.push (1.0f, -1.0f);
     filter.reset();
-    EXPECT_EQ (filter.position, 0);
+    for (int i = 0; i < 2 * HalfBand::pastPairs; ++i)
+        EXPECT_EQ (filter.latest (i), 0.0f) << "input " << i;
     EXPECT_EQ (filter.push (0.0f, 0.0f), 0.0f);
 }
 
 // The engine skips its decimators while silence goes into a history of silence, which leaves
-// their write position wherever it was: after a full history of zeros the position must not
+// them as they were: after a full history of zeros, how many more silent pairs came must not
 // matter, for any later input, bit for bit.
 TEST (HalfBand, AHistoryOfSilenceSoundsTheSameFromAnyPosition)
 {
@@ -163,7 +164,7 @@ TEST (HalfBand, AHistoryOfSilenceSoundsTheSameFromAnyPosition)
         return out;
     };
 
-    // Sixteen pairs fill the history (31 inputs); each further pair moves the position.
+    // Sixteen pairs fill the history (31 inputs); the further pairs are more of the same silence.
     const auto reference = heard (16);
     for (int pairs = 17; pairs < 16 + HalfBand::numTaps; ++pairs)
         EXPECT_EQ (heard (pairs), reference) << pairs << " silent pairs";
@@ -200,9 +201,25 @@ std::vector<float> awkwardInputs (int count, unsigned seed)
 }
 } // namespace
 
+namespace
+{
+/** Host sample `j` of a stream of pairs the plain way: all 31 taps, the zero ones included,
+    over the 31 latest inputs oldest first (zeros before the stream starts). */
+float plainOutput (const std::vector<float>& in, int j)
+{
+    float y = 0.0f;
+    for (int i = 0; i < HalfBand::numTaps; ++i)
+    {
+        const int at = 2 * j + 1 - (HalfBand::numTaps - 1) + i;
+        y += HalfBand::coeffs[(size_t) i] * (at >= 0 ? in[(size_t) at] : 0.0f);
+    }
+    return y;
+}
+} // namespace
+
 // The engine decimates a slice at a time: every host sample and the history left behind must
 // be what pushing the pairs one by one gives, bit for bit, whatever the run lengths, with
-// runs and pushes taking turns.
+// runs and pushes taking turns; and both what the plain 31-tap sum gives.
 TEST (HalfBand, ARunIsBitForBitThePushesOfItsPairs)
 {
     struct Case
@@ -246,15 +263,20 @@ TEST (HalfBand, ARunIsBitForBitThePushesOfItsPairs)
                         const float expected = pushed.push (in[(size_t) (2 * at)], in[(size_t) (2 * at + 1)]);
                         ASSERT_EQ (bitsOf (out[(size_t) j]), bitsOf (expected))
                             << c.name << ", seed " << seed << ", start " << start << ", host sample " << at;
+                        ASSERT_EQ (bitsOf (expected), bitsOf (plainOutput (in, at)))
+                            << c.name << ", seed " << seed << ", start " << start << ", host sample " << at;
                     }
                 }
 
-                // The histories read the same: the latest 31 inputs, oldest first.
-                for (int i = 0; i < HalfBand::numTaps; ++i)
-                    ASSERT_EQ (bitsOf (ran.history[ran.position + i]), bitsOf (pushed.history[pushed.position + i]))
+                // The histories read the same: the latest 30 inputs, oldest first, which are
+                // the inputs themselves.
+                for (int i = 0; i < 2 * HalfBand::pastPairs; ++i)
+                {
+                    ASSERT_EQ (bitsOf (ran.latest (i)), bitsOf (pushed.latest (i)))
                         << c.name << ", seed " << seed << ", start " << start << ", input " << i;
-                ASSERT_EQ (std::vector<float> (ran.history, ran.history + HalfBand::numTaps),
-                           std::vector<float> (ran.history + HalfBand::numTaps, ran.history + 2 * HalfBand::numTaps));
+                    ASSERT_EQ (bitsOf (ran.latest (i)), bitsOf (in[(size_t) (2 * at - 2 * HalfBand::pastPairs + i)]))
+                        << c.name << ", seed " << seed << ", start " << start << ", input " << i;
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,28 @@ TEST (VoiceLanes, PackedSaturationIsTheScalarCurveBitForBit)
         for (int lane = 0; lane < 4; ++lane)
             ASSERT_TRUE (sameBits (out[lane], vuro::sat (inputs[i + (size_t) lane])))
                 << "input " << inputs[i + (size_t) lane] << " in lane " << lane;
+    }
+}
+
+TEST (VoiceLanes, SaturationWithinItsReachIsTheClampedCurve)
+{
+    // Inside −3..3 the clamp changes nothing: the bare curve must be `sat` bit for bit there,
+    // the ends and their neighbours included.
+    std::vector<float> inputs { 0.0f, -0.0f, 3.0f, -3.0f, 2.9999998f, -2.9999998f, 1.0e-30f, -1.0e-30f,
+                                std::numeric_limits<float>::denorm_min(), 1.0f, -1.0f };
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> reach (-3.0f, 3.0f);
+    for (int i = 0; i < 200000; ++i)
+        inputs.push_back (reach (rng));
+    while (inputs.size() % 4 != 0)
+        inputs.push_back (0.5f);
+
+    for (size_t i = 0; i < inputs.size(); i += 4)
+    {
+        alignas (16) float out[4];
+        vuro::satWithinReach (Float4 (inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3])).store (out);
+        for (int lane = 0; lane < 4; ++lane)
+            ASSERT_TRUE (sameBits (out[lane], vuro::sat (inputs[i + (size_t) lane]))) << "input " << inputs[i + (size_t) lane];
     }
 }
 
@@ -286,6 +309,72 @@ TEST (VoiceLanes, EachLaneAndChannelIsThePlainFilter)
     }
 }
 
+TEST (VoiceLanes, TheLadderStagesStayWithinTheSaturationsReach)
+{
+    // The ladder's stages saturate without the clamp, which holds only while every stage
+    // stays within −3..3. Push them to their ends: a loud held input (each stage then creeps
+    // toward ±3), a slow loud square, full resonance, cutoffs up to the highest the filter
+    // takes (0.3 of the rate, the largest step), and check every sample against the plain
+    // clamped filter, and every stage's reach.
+    struct Case
+    {
+        const char* name;
+        float cutoff, resonance, drive;
+        float level;        // the input's size
+        int period;         // samples of a square's half cycle; 0 holds the level
+        bool toTheEnds;     // the stages come near ±3
+    };
+    const Case cases[] = {
+        { "held loud, top cutoff", 28800.0f / 1.7f, 0.0f, 1.0f, 40.0f, 0, true },
+        { "held loud, low cutoff", 60.0f, 0.0f, 1.0f, -40.0f, 0, true },
+        { "square, full resonance, top cutoff", 28800.0f / 1.7f, 1.0f, 1.0f, 30.0f, 700, true },
+        { "square, full resonance, mid cutoff", 2500.0f, 1.0f, 0.6f, 8.0f, 97, true },
+        { "fast square, top cutoff", 28800.0f / 1.7f, 0.5f, 1.0f, 1.0e6f, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto v = makeVoice (true, c.cutoff, c.resonance, c.drive, 31);
+        for (size_t i = 0; i < v.left.size(); ++i)
+        {
+            const float sign = c.period == 0 || (i / (size_t) c.period) % 2 == 0 ? 1.0f : -1.0f;
+            v.left[i] = sign * c.level;
+            v.right[i] = -sign * c.level * 0.7f;
+        }
+
+        PlainFilter plain[2];
+        for (int ch = 0; ch < 2; ++ch)
+            plain[ch] = { true, v.setup.g[ch], v.setup.ladderFeedback[ch], v.setup.driveGain, 1.0f };
+
+        float reach = 0.0f;
+        const int n = vuro::torvella::FilterLanes::maxRun;
+        for (int done = 0; done + n <= (int) v.left.size(); done += n)
+        {
+            float expected[2][n];
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    expected[ch][i] = plain[ch].step ((ch == 0 ? v.left : v.right)[(size_t) (done + i)]);
+
+            vuro::torvella::FilterLanes filters;
+            filters.add (v.voice, v.setup, v.left.data() + done, v.right.data() + done);
+            filters.run (n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_TRUE (sameBits (v.left[(size_t) (done + i)], expected[0][i])) << "left sample " << done + i;
+                ASSERT_TRUE (sameBits (v.right[(size_t) (done + i)], expected[1][i])) << "right sample " << done + i;
+            }
+            for (int k = 0; k < 4; ++k)
+                reach = std::max ({ reach, std::abs (v.voice.ladderL[k]), std::abs (v.voice.ladderR[k]) });
+        }
+        EXPECT_LE (reach, 3.0f);
+        if (c.toTheEnds)
+        {
+            EXPECT_GT (reach, 2.0f) << "the stages were pushed toward their ends";
+        }
+    }
+}
+
 namespace
 {
 /** One envelope step by the stage law, the plain way. */
@@ -383,74 +472,86 @@ TEST (VoiceLanes, EnvelopesSteppedTogetherFollowTheStageLaw)
 
 TEST (VoiceLanes, EnvelopesOfFourVoicesEachFollowTheStageLaw)
 {
-    // Four voices stepped together, each with rates, strikes and releases of its own: every
-    // voice's ENV 2 level after every step, and all its stages and levels after every run,
-    // must be the law's for that voice alone.
-    std::mt19937 rng (12);
-    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-    constexpr int voices = vuro::torvella::numLanes;
-    Engine::Voice packed[voices];
-    int stage[voices][3] {};
-    float level[voices][3] {};
-    vuro::torvella::EnvelopeRates rates[voices][3];
-    vuro::torvella::EnvelopeLane lanes[voices];
-    for (int v = 0; v < voices; ++v)
-        lanes[v] = { &packed[v], rates[v] };
-
-    const auto stageOf = [] (Engine::Voice& voice, int k) -> int& { return k == 0 ? voice.env1Stage : (k == 1 ? voice.env2Stage : voice.env3Stage); };
-    const auto levelOf = [] (Engine::Voice& voice, int k) -> float& { return k == 0 ? voice.env1Level : (k == 1 ? voice.env2Level : voice.env3Level); };
-
-    int transitions = 0;
-    for (int run = 0; run < 3000; ++run)
+    // Four, three or two voices stepped together (two take a form of their own), each with
+    // rates, strikes and releases of its own: every voice's ENV 2 level after every step, and
+    // all its stages and levels after every run, must be the law's for that voice alone; a
+    // lane without a voice reads 0.
+    for (const int count : { 4, 3, 2 })
     {
-        for (int v = 0; v < voices; ++v)
+        SCOPED_TRACE (std::to_string (count) + " voices");
+        std::mt19937 rng ((unsigned) (12 + count));
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        constexpr int voices = vuro::torvella::numLanes;
+        Engine::Voice packed[voices];
+        int stage[voices][3] {};
+        float level[voices][3] {};
+        vuro::torvella::EnvelopeRates rates[voices][3];
+        vuro::torvella::EnvelopeLane lanes[voices];
+        for (int v = 0; v < count; ++v)
+            lanes[v] = { &packed[v], rates[v] };
+
+        const auto stageOf = [] (Engine::Voice& voice, int k) -> int& { return k == 0 ? voice.env1Stage : (k == 1 ? voice.env2Stage : voice.env3Stage); };
+        const auto levelOf = [] (Engine::Voice& voice, int k) -> float& { return k == 0 ? voice.env1Level : (k == 1 ? voice.env2Level : voice.env3Level); };
+
+        int transitions = 0;
+        for (int run = 0; run < 3000; ++run)
         {
-            if (run % 40 == v * 10)
-                for (auto& r : rates[v])
-                {
-                    const float ms = unit (rng) < 0.3f ? 0.02f : 1.0f + 30.0f * unit (rng);
-                    r = vuro::torvella::envelopeFactors (ms, ms * (0.5f + unit (rng)), ms * 2.0f, 96000.0);
-                    r.sustain = unit (rng) < 0.2f ? 0.0f : unit (rng);
-                }
-            const float event = run % 400 < 200 ? unit (rng) : 1.0f;
-            for (int k = 0; k < 3; ++k)
+            for (int v = 0; v < count; ++v)
             {
-                if (event < 0.03f)
-                {
-                    stage[v][k] = stageOf (packed[v], k) = Engine::attack;
-                    if (k != 1)
-                        level[v][k] = levelOf (packed[v], k) = 0.0f;
-                }
-                else if (event < 0.06f && stage[v][k] != Engine::idle)
-                {
-                    stage[v][k] = stageOf (packed[v], k) = Engine::release;
-                }
-            }
-        }
-
-        const int n = 1 + (int) (unit (rng) * 31.0f);
-        vuro::torvella::LaneRun env2;
-        vuro::torvella::runEnvelopes (lanes, env2, n);
-
-        for (int i = 0; i < n; ++i)
-            for (int v = 0; v < voices; ++v)
-            {
+                if (run % 40 == v * 10)
+                    for (auto& r : rates[v])
+                    {
+                        const float ms = unit (rng) < 0.3f ? 0.02f : 1.0f + 30.0f * unit (rng);
+                        r = vuro::torvella::envelopeFactors (ms, ms * (0.5f + unit (rng)), ms * 2.0f, 96000.0);
+                        r.sustain = unit (rng) < 0.2f ? 0.0f : unit (rng);
+                    }
+                const float event = run % 400 < 200 ? unit (rng) : 1.0f;
                 for (int k = 0; k < 3; ++k)
                 {
-                    const int before = stage[v][k];
-                    lawStep (stage[v][k], level[v][k], rates[v][k]);
-                    transitions += stage[v][k] != before;
+                    if (event < 0.03f)
+                    {
+                        stage[v][k] = stageOf (packed[v], k) = Engine::attack;
+                        if (k != 1)
+                            level[v][k] = levelOf (packed[v], k) = 0.0f;
+                    }
+                    else if (event < 0.06f && stage[v][k] != Engine::idle)
+                    {
+                        stage[v][k] = stageOf (packed[v], k) = Engine::release;
+                    }
                 }
-                ASSERT_TRUE (sameBits (env2.at[i][v], level[v][1])) << "run " << run << ", step " << i << ", voice " << v;
             }
-        for (int v = 0; v < voices; ++v)
-            for (int k = 0; k < 3; ++k)
+
+            const int n = 1 + (int) (unit (rng) * 31.0f);
+            vuro::torvella::LaneRun env2;
+            for (auto& sample : env2.at)
+                for (float& x : sample)
+                    x = 0.5f;   // what is not written shows
+            vuro::torvella::runEnvelopes (lanes, env2, n);
+
+            for (int i = 0; i < n; ++i)
             {
-                ASSERT_EQ (stageOf (packed[v], k), stage[v][k]) << "run " << run << ", voice " << v << ", ENV " << k + 1;
-                ASSERT_TRUE (sameBits (levelOf (packed[v], k), level[v][k])) << "run " << run << ", voice " << v << ", ENV " << k + 1;
+                for (int v = 0; v < count; ++v)
+                {
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const int before = stage[v][k];
+                        lawStep (stage[v][k], level[v][k], rates[v][k]);
+                        transitions += stage[v][k] != before;
+                    }
+                    ASSERT_TRUE (sameBits (env2.at[i][v], level[v][1])) << "run " << run << ", step " << i << ", voice " << v;
+                }
+                for (int v = count; v < voices; ++v)
+                    ASSERT_TRUE (sameBits (env2.at[i][v], 0.0f)) << "run " << run << ", step " << i << ", lane " << v;
             }
+            for (int v = 0; v < count; ++v)
+                for (int k = 0; k < 3; ++k)
+                {
+                    ASSERT_EQ (stageOf (packed[v], k), stage[v][k]) << "run " << run << ", voice " << v << ", ENV " << k + 1;
+                    ASSERT_TRUE (sameBits (levelOf (packed[v], k), level[v][k])) << "run " << run << ", voice " << v << ", ENV " << k + 1;
+                }
+        }
+        EXPECT_GT (transitions, 75 * count) << "the stages were all visited";
     }
-    EXPECT_GT (transitions, 300) << "the stages were all visited";
 }
 
 TEST (VoiceLanes, CombsSideBySideSoundAsEachAlone)
