@@ -816,7 +816,12 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
         {
             if (! resting || ! noVoiceSounds())
             {
-                readMorphSources();
+                // The morph sources are read for the winds whose patches have morphs.
+                bool morphs = false;
+                for (const auto& layer : rack->layers)
+                    morphs = morphs || ! layer.morphs.empty();
+                if (morphs)
+                    readMorphSources();
                 renderGroups (*rack, n);
                 lookAtVoices();
                 mixSilent = false;

@@ -438,6 +438,149 @@ struct Render
     }
 };
 
+/** A voice rendered alone through a plan whose modules all take whole runs (no feedback
+    loop, no shared random draws, every type known): the same steps as a Render of one voice,
+    module by module, with nothing kept for other voices. Only the ports some cable reaches
+    are looked at; each voice's values are those Render gives it, operation for operation. */
+struct Solo
+{
+    const LayerPlan& plan;
+    const CompiledLayer& layer;
+    VoiceLane& lane;
+    int count = 0;
+    unsigned activeFronts = 0;
+
+    /** The input sum of `port` of module `index`, as Render::inputSums makes it for one voice;
+        every source comes earlier in the order. */
+    void inputSum (ModuleRun& m, int index, int port, const InputPlan& wiring) noexcept
+    {
+        auto& buffers = lane.buffers;
+        const float* only = nullptr;
+        bool summed = false, held = true;
+        float reach = 0.0f;
+        float* sum = buffers.sums[port];
+
+        for (int j = wiring.first; j < wiring.last; ++j)
+        {
+            const auto& input = layer.inputs[(size_t) j];
+            const float weight = cableWeight (input.front, m.front);
+            if (weight == 0.0f)
+                continue;
+
+            const int source = input.module;
+            if (! wiring.checked && ! writesOutput (layer, count, source, input.port))
+                continue;
+
+            const unsigned bit = 1u << input.port;
+            if ((buffers.zero[source] & bit) != 0)
+                continue;
+            held = held && (buffers.held[source] & bit) != 0;
+
+            const Cable cable { buffers.outputs[source][input.port] + RunBuffers::lead, input.amount, weight, input.front >= 0 };
+            reach += std::abs (input.amount * weight);
+
+            if (summed)
+            {
+                sumMore (sum, cable, m);
+            }
+            else if (only != nullptr)
+            {
+                sumSecond (sum, only, cable, m);
+                summed = true;
+            }
+            else if (input.front < 0 && input.amount == 1.0f)
+            {
+                only = cable.values;
+            }
+            else
+            {
+                sumFirst (sum, cable, m);
+                summed = true;
+            }
+        }
+
+        m.steady |= (unsigned) held << port;
+        if (! summed)
+        {
+            m.in[port] = only != nullptr ? only : kSilence;
+            return;
+        }
+
+        if (! (reach * kOutputLimit < 1.0e37f))
+            for (int i = m.begin; i < m.end; ++i)
+                sum[i] = std::isfinite (sum[i]) ? sum[i] : 0.0f;
+        m.in[port] = sum;
+    }
+
+    /** Every module through the run's n samples, in evaluation order. */
+    void runModules (int n) noexcept
+    {
+        auto& m = lane.run;
+        auto& buffers = lane.buffers;
+        auto& voice = lane.voice;
+        m.begin = 0;
+        m.end = n;
+        m.wholeRun = true;
+
+        for (int index = 0; index < count; ++index)
+        {
+            const auto shape = plan.modules[(size_t) index];
+            m.index = index;
+            m.module = &layer.modules[(size_t) index];
+            m.state = &voice.mods[(size_t) index];
+            m.p = voice.moduleValues[index];
+            m.safe = 0;
+            m.held = 0;
+            m.zero = 0;
+
+            float* out = &buffers.outputs[index][0][RunBuffers::lead];
+            m.out[0] = out;
+            m.out[1] = out + RunBuffers::stride;
+            m.out[2] = out + 2 * RunBuffers::stride;
+            m.out[3] = out + 3 * RunBuffers::stride;
+            m.in[0] = kSilence;
+            m.in[1] = kSilence;
+            m.in[2] = kSilence;
+            m.in[3] = kSilence;
+
+            // A port that nothing reaches reads silence and holds it.
+            const unsigned ports = (1u << shape.inputs) - 1u;
+            m.steady = ports & ~(unsigned) shape.wired;
+            const auto& inputs = plan.inputs[(size_t) index];
+            for (unsigned wired = shape.wired; wired != 0; wired &= wired - 1u)
+            {
+                const int port = std::countr_zero (wired);
+                const auto& input = inputs[(size_t) port];
+                if (input.direct >= 0)
+                {
+                    const int from = input.directFrom;
+                    m.in[port] = &buffers.outputs[0][0][0] + input.direct;
+                    m.steady |= from >= 0 ? ((unsigned) buffers.held[from / kMaxPorts] >> (from % kMaxPorts) & 1u) << port : 0u;
+                }
+                else if (! input.ordinary && (input.fronts & activeFronts) == 0)
+                {
+                    m.steady |= 1u << port;
+                }
+                else
+                {
+                    inputSum (m, index, port, input);
+                }
+            }
+
+            runModule (m);
+
+            const int outputs = shape.outputs;
+            for (unsigned unsafe = ((1u << outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
+                vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], 0, n);
+            buffers.held[index] = (std::uint8_t) m.held;
+            buffers.zero[index] = (std::uint8_t) m.zero;
+            float* last = voice.mods[(size_t) index].out;
+            for (int port = 0; port < outputs; ++port)
+                last[port] = m.out[port][n - 1];
+        }
+    }
+};
+
 /** Adds samples first..first+n-1 of one voice's run (the OUT module's left and right, panned
     by its pan, the voice's spread and the wind's pan) into the voice's left and right, and
     follows its fade and silence. True when a killed voice's fade has ended there. */
@@ -817,6 +960,10 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
                     continue;
                 }
                 sideBySideRun.handOut();
+            }
+            else if (voiceCount == 1 && plan->sideBySide)
+            {
+                Solo { *plan, layer, *lanes[0], count, render.activeFronts }.runModules (n);
             }
             else if (count > 0)
             {
