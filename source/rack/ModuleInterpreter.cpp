@@ -512,6 +512,22 @@ struct Solo
         m.in[port] = sum;
     }
 
+    /** A module silenced by its knob, as its type leaves it: every output held at 0 over
+        the whole run, made safe, and its state as it was. */
+    void holdSilence (int index, int outputs) noexcept
+    {
+        auto& buffers = lane.buffers;
+        float* last = lane.voice.mods[(size_t) index].out;
+        for (int port = 0; port < outputs; ++port)
+        {
+            std::fill_n (buffers.outputs[index][port] + RunBuffers::lead, kRunLength, 0.0f);
+            last[port] = 0.0f;
+        }
+        const auto all = (std::uint8_t) ((1u << outputs) - 1u);
+        buffers.held[index] = all;
+        buffers.zero[index] = all;
+    }
+
     /** Every module through the run's n samples, in evaluation order. */
     void runModules (int n) noexcept
     {
@@ -525,6 +541,13 @@ struct Solo
         for (int index = 0; index < count; ++index)
         {
             const auto shape = plan.modules[(size_t) index];
+            const int type = layer.modules[(size_t) index].type;
+            if (const int knob = silencingKnob (type); knob >= 0 && ! (voice.moduleValues[index][knob] > 0.0f))
+            {
+                holdSilence (index, shape.outputs);
+                continue;
+            }
+
             m.index = index;
             m.module = &layer.modules[(size_t) index];
             m.state = &voice.mods[(size_t) index];
@@ -901,7 +924,6 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
         RunBuffers* voiceBuffers[kMaxLanes] {};
         for (int l = 0; l < voiceCount; ++l)
             voiceBuffers[l] = &lanes[l]->buffers;
-        SideBySide sideBySideRun { *this, render.runs, voiceBuffers, voiceCount, *plan, layer, count, render.activeFronts, sideBySideBuffers };
 
         for (int first = 0; first < numSamples; first += kRunLength)
         {
@@ -953,6 +975,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             // the voices' mix side by side where they all sound.
             if (voiceCount > 1 && n == kRunLength && plan->sideBySide)
             {
+                SideBySide sideBySideRun { *this, render.runs, voiceBuffers, voiceCount, *plan, layer, count, render.activeFronts, sideBySideBuffers };
                 sideBySideRun.run();
                 if (mixTogether (lanes, voiceCount, sideBySideBuffers, windState, layer.outIndex, count, windPan, first))
                 {
