@@ -128,6 +128,32 @@ void sumMore (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcep
             sum[i] += v[i] * a;
 }
 
+/** Points a voice's view at module `index` of its layer (`module`): its state, values and
+    places in the voice's run buffers, nothing noted of its outputs yet and every input port
+    reading silence until it is found to be reached. */
+[[gnu::always_inline]] inline void aimAt (ModuleRun& m, const CompiledModule* module, Engine::Voice& voice,
+                                          RunBuffers& buffers, int index) noexcept
+{
+    m.index = index;
+    m.module = module;
+    m.state = &voice.mods[(size_t) index];
+    m.p = voice.moduleValues[index];
+    m.safe = 0;
+    m.held = 0;
+    m.zero = 0;
+
+    // Every port's place, written or not: a fixed count costs less than a loop.
+    float* out = &buffers.outputs[index][0][RunBuffers::lead];
+    m.out[0] = out;
+    m.out[1] = out + RunBuffers::stride;
+    m.out[2] = out + 2 * RunBuffers::stride;
+    m.out[3] = out + 3 * RunBuffers::stride;
+    m.in[0] = kSilence;
+    m.in[1] = kSilence;
+    m.in[2] = kSilence;
+    m.in[3] = kSilence;
+}
+
 /** One voice of a group: its view of the modules, its run buffers, and how its samples
     leave it (gain, pan and where they go). */
 struct VoiceLane
@@ -310,30 +336,11 @@ struct Render
         {
             auto& lane = *laneOf[l];
             auto& m = lane.run;
-            m.index = index;
-            m.module = module;
-            m.state = &lane.voice.mods[(size_t) index];
-            m.p = lane.voice.moduleValues[index];
+            aimAt (m, module, lane.voice, lane.buffers, index);
             m.begin = begin;
             m.end = end;
             m.wholeRun = wholeRun;
-            m.safe = 0;
-            m.held = 0;
-            m.zero = 0;
             m.steady = silentPorts & keep;
-
-            // Every port's place, written or not: a fixed count costs less than a loop.
-            float* out = &lane.buffers.outputs[index][0][RunBuffers::lead];
-            m.out[0] = out;
-            m.out[1] = out + RunBuffers::stride;
-            m.out[2] = out + 2 * RunBuffers::stride;
-            m.out[3] = out + 3 * RunBuffers::stride;
-
-            // Every port reads silence until it is found to be reached.
-            m.in[0] = kSilence;
-            m.in[1] = kSilence;
-            m.in[2] = kSilence;
-            m.in[3] = kSilence;
         }
 
         for (int port = 0; port < shape.inputs; ++port)
@@ -548,23 +555,7 @@ struct Solo
                 continue;
             }
 
-            m.index = index;
-            m.module = &layer.modules[(size_t) index];
-            m.state = &voice.mods[(size_t) index];
-            m.p = voice.moduleValues[index];
-            m.safe = 0;
-            m.held = 0;
-            m.zero = 0;
-
-            float* out = &buffers.outputs[index][0][RunBuffers::lead];
-            m.out[0] = out;
-            m.out[1] = out + RunBuffers::stride;
-            m.out[2] = out + 2 * RunBuffers::stride;
-            m.out[3] = out + 3 * RunBuffers::stride;
-            m.in[0] = kSilence;
-            m.in[1] = kSilence;
-            m.in[2] = kSilence;
-            m.in[3] = kSilence;
+            aimAt (m, &layer.modules[(size_t) index], voice, buffers, index);
 
             // A port that nothing reaches reads silence and holds it.
             const unsigned ports = (1u << shape.inputs) - 1u;
