@@ -154,6 +154,24 @@ void sumMore (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcep
     m.in[3] = kSilence;
 }
 
+/** Makes safe what a module of `Outputs` outputs left unsafe in a voice's view, notes in the
+    voice's run buffers what it held, and keeps in the voice's state its outputs at the last
+    sample worked through (the last of the run once the run is over). */
+template <int Outputs>
+[[gnu::always_inline]] inline void finishModule (ModuleRun& m, RunBuffers& buffers, Engine::Voice& voice, int index) noexcept
+{
+    for (unsigned unsafe = ((1u << Outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
+        vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], m.begin, m.end);
+
+    buffers.held[index] = (std::uint8_t) m.held;
+    buffers.zero[index] = (std::uint8_t) m.zero;
+
+    float* held = voice.mods[(size_t) index].out;
+    const int last = m.end - 1;
+    for (int port = 0; port < Outputs; ++port)
+        held[port] = m.out[port][last];
+}
+
 /** One voice of a group: its view of the modules, its run buffers, and how its samples
     leave it (gain, pan and where they go). */
 struct VoiceLane
@@ -367,27 +385,12 @@ struct Render
         }
     }
 
-    /** Makes safe what the module (of `Outputs` outputs) left unsafe in every voice, notes
-        what it held, and keeps in the voice's state its outputs at the last sample worked
-        through (the last of the run once the run is over). */
+    /** finishModule in every voice. */
     template <int Outputs>
     [[gnu::always_inline]] void finish (int index) noexcept
     {
         for (int l = 0; l < laneCount; ++l)
-        {
-            auto& lane = *laneOf[l];
-            auto& m = lane.run;
-            for (unsigned unsafe = ((1u << Outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
-                vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], m.begin, m.end);
-
-            lane.buffers.held[index] = (std::uint8_t) m.held;
-            lane.buffers.zero[index] = (std::uint8_t) m.zero;
-
-            float* held = lane.voice.mods[(size_t) index].out;
-            const int last = m.end - 1;
-            for (int port = 0; port < Outputs; ++port)
-                held[port] = m.out[port][last];
-        }
+            finishModule<Outputs> (laneOf[l]->run, laneOf[l]->buffers, laneOf[l]->voice, index);
     }
 
     /** Takes module `index` of every voice through samples begin..end-1 of the run and makes
@@ -583,14 +586,14 @@ struct Solo
 
             runModule (m);
 
-            const int outputs = shape.outputs;
-            for (unsigned unsafe = ((1u << outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
-                vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], 0, n);
-            buffers.held[index] = (std::uint8_t) m.held;
-            buffers.zero[index] = (std::uint8_t) m.zero;
-            float* last = voice.mods[(size_t) index].out;
-            for (int port = 0; port < outputs; ++port)
-                last[port] = m.out[port][n - 1];
+            switch (shape.outputs)
+            {
+                case 0: finishModule<0> (m, buffers, voice, index); break;
+                case 1: finishModule<1> (m, buffers, voice, index); break;
+                case 2: finishModule<2> (m, buffers, voice, index); break;
+                case 3: finishModule<3> (m, buffers, voice, index); break;
+                default: finishModule<4> (m, buffers, voice, index); break;
+            }
         }
     }
 };
