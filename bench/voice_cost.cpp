@@ -20,12 +20,14 @@
 // Main: the INIT sound (POLY 32), 0, 8 or 32 held keys, its effect chain as INIT sets it.
 // Winds: the default rack on all four winds at VOICES 8, UNISON 1, keys 36, 43, 50, ...
 // played on every wind, so that 2 keys sound 8 voices and 8 keys 32, spread over the four
-// winds. Both: 64-sample blocks at 48 kHz, 2 s of audio after a 0.1 s start.
+// winds, with a window looking at their display 30 times a second. Both: 64-sample blocks at
+// 48 kHz, 2 s of audio after a 0.1 s start.
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 64;
 constexpr int blocks = (int) (2.0 * rate) / blockSize;
+constexpr int windowTick = (int) (rate / 30.0) / blockSize;   // blocks between the window's looks at the winds' display
 
 int keyOf (int i) noexcept
 {
@@ -47,7 +49,11 @@ int keyOf (int i) noexcept
     const juce::MidiBuffer none;
     const vuro::tolvane::Transport transport;
     for (int b = 0; b < blocks; ++b)
+    {
+        if (b % windowTick == 0)
+            engine.displayWanted.store (true);   // the window has taken the last display
         engine.process (values, buffer, none, transport);
+    }
 }
 
 void mainVoices (benchmark::State& state)

@@ -102,6 +102,9 @@ void renderWorstCase (benchmark::State& state)
                     midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (chord % 3) * 2 + k * 3, (juce::uint8) 100), 1);
             }
 
+            // A window that has looked since every block: the winds' display is made each time.
+            p.layers.displayWanted.store (true);
+
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = threadSeconds();
             p.processBlock (buffer, midi);

@@ -82,6 +82,7 @@ struct ModulePlan
                                 // outside the catalogue, which is skipped
     std::uint8_t read = 0;      // its outputs (a bit each) that some cable reads, or all of
                                 // them for an OUT, whose outputs the voice's mix reads
+    std::uint8_t wired = 0;     // its input ports (a bit each) that some cable reaches
 };
 
 /** What the interpreter works out once for a layer: how its modules are grouped, what each

@@ -5,6 +5,7 @@
 #include "rack/ModuleGroups.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -149,9 +150,11 @@ struct Lanes
             run.in[port] = kLaneSilence;
         }
 
+        // Only the ports some cable reaches read anything.
         const auto& inputs = group.plan.inputs[(size_t) index];
-        for (int port = 0; port < shape.inputs; ++port)
+        for (unsigned wired = shape.wired; wired != 0; wired &= wired - 1u)
         {
+            const int port = std::countr_zero (wired);
             const auto& input = inputs[(size_t) port];
             if (input.direct >= 0)
             {
@@ -162,7 +165,7 @@ struct Lanes
                 run.reached[(size_t) port] = (std::uint8_t) run.all;
                 run.steady[(size_t) port] = lanes.held[from][output];
             }
-            else if (! (input.first == input.last || (! input.ordinary && (input.fronts & group.activeFronts) == 0)))
+            else if (input.ordinary || (input.fronts & group.activeFronts) != 0)
             {
                 inputSums (port, input);
             }

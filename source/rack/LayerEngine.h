@@ -186,7 +186,7 @@ public:
         int voiceKey = -1;                 // VOICE × 8 + UNISON of the last block
     };
 
-    /** What the editor shows of the winds, copied under displayLock. */
+    /** What the editor shows of the winds, copied under displayLock (see takeDisplay). */
     struct Display
     {
         float scope[kDisplayScopeLength] {};
@@ -224,6 +224,11 @@ public:
         `block` must stay valid until the next call. */
     void process (const ParamSet& block, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                   const Transport& transport);
+
+    /** The editor's look at the display: when displayLock is free, copies the display into
+        `into` and asks the next block for a new one; otherwise returns false, `into` kept.
+        Never waits. */
+    bool takeDisplay (Display& into) noexcept;
 
     // Notes and voices.
 
@@ -324,6 +329,10 @@ public:
     std::vector<float> mixL, mixR;
     float dcInL = 0.0f, dcInR = 0.0f, dcOutL = 0.0f, dcOutR = 0.0f;
     juce::SpinLock displayLock;
+    // Set by whoever copies the display, cleared by the block that makes a new one: a display
+    // nobody has taken yet is not made again, so a window that looks every tick sees the
+    // figures of the first block after its last look, and a closed one costs nothing.
+    std::atomic<bool> displayWanted { true };
     std::array<float, kScopeLength> scope {};
     int scopeWrite = 0;
     float scopePeak = 0.0f;

@@ -106,6 +106,9 @@ void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept
                     input.fronts = (std::uint8_t) (input.fronts | (1u << entry.front));
             }
 
+            if (input.last > input.first && port < plan.modules[(size_t) m].inputs)
+                plan.modules[(size_t) m].wired |= (std::uint8_t) (1u << port);
+
             if (input.last - input.first == 1 && input.checked)
             {
                 const auto& entry = layer.inputs[(size_t) input.first];

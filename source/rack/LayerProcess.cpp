@@ -34,7 +34,7 @@ constexpr float dcPole = 0.9995f;
 /** The scope's peak falls by this each sample. */
 constexpr float scopeFall = 0.9995f;
 
-/** The winds' peaks fall by this each time the editor is given them. */
+/** The winds' peaks fall by this each block (unless the editor is copying the display). */
 constexpr float peakFall = 0.7f;
 
 /** The wind rows bound to one role module, with the parameter each drives, in row order. */
@@ -570,8 +570,27 @@ void Engine::restOutput (juce::AudioBuffer<float>& buffer, int offset, int numSa
     ++rested.outputsRested;
 }
 
+bool Engine::takeDisplay (Display& into) noexcept
+{
+    const juce::SpinLock::ScopedTryLockType lock (displayLock);
+    if (! lock.isLocked())
+        return false;
+    into = display;
+    displayWanted.store (true, std::memory_order_relaxed);
+    return true;
+}
+
 void Engine::publishDisplay (bool hold, double bpm) noexcept
 {
+    // A display the editor has not taken yet is left as it is; the winds' peaks fall as they
+    // would have with it made, so that the next one shows what this block's would have.
+    if (! displayWanted.load (std::memory_order_relaxed))
+    {
+        for (auto& state : layers)
+            state.peak *= peakFall;
+        return;
+    }
+
     // With no voice sounding, no wind peak left and only zeros in the part of the scope it
     // shows, the display follows from these, the rack and the block alone: made from the same
     // ones as the display it holds, it would be that display again, bit for bit.
@@ -669,6 +688,7 @@ void Engine::publishDisplay (bool hold, double bpm) noexcept
 
     shownInputs = inputs;
     shownAtRest = atRest;
+    displayWanted.store (false, std::memory_order_relaxed);
     displayLock.exit();
 }
 
@@ -816,7 +836,12 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
         {
             if (! resting || ! noVoiceSounds())
             {
-                readMorphSources();
+                // The morph sources are read for the winds whose patches have morphs.
+                bool morphs = false;
+                for (const auto& layer : rack->layers)
+                    morphs = morphs || ! layer.morphs.empty();
+                if (morphs)
+                    readMorphSources();
                 renderGroups (*rack, n);
                 lookAtVoices();
                 mixSilent = false;

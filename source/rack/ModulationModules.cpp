@@ -345,14 +345,14 @@ void runAd (ModuleRun& m) noexcept
 
 bool runLfoLanes (LaneRun& run) noexcept
 {
-    return holdSilenceWhileLevelsOff (run, 3, 2);   // AMOUNT; both outputs
+    return holdSilenceWhileLevelsOff (run, silencingKnob (typeLfo), 2);   // both outputs
 }
 
 void runLfo (ModuleRun& m) noexcept
 {
     const float* p = m.p;
     auto& st = *m.state;
-    const float amount = p[3];
+    const float amount = p[silencingKnob (typeLfo)];
     if (! (amount > 0.0f))
     {
         // Silent, and still: the phase holds and RESET is not looked at.

@@ -105,6 +105,13 @@ float toneCoefficient (float hz, double sampleRate) noexcept;
 /** Evaluates one module of one voice over its samples, by its type. */
 void runModule (ModuleRun& m) noexcept;
 
+/** The knob (NOISE's LEVEL, the LFO's AMOUNT) at 0 or below which a module of `type` is
+    silent: its outputs hold 0 and its state stays as it is. -1 for a type that has none. */
+constexpr int silencingKnob (int type) noexcept
+{
+    return type == typeNoise ? 1 : (type == typeLfo ? 3 : -1);
+}
+
 /** When knob `level` is at 0 or below in every voice of the run, their outputs
     0..outputs-1 hold 0 over the whole run, as hold (port, 0.0f) in each would leave them, and
     true; false, having done nothing, otherwise. */

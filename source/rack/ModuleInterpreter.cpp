@@ -128,6 +128,50 @@ void sumMore (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcep
             sum[i] += v[i] * a;
 }
 
+/** Points a voice's view at module `index` of its layer (`module`): its state, values and
+    places in the voice's run buffers, nothing noted of its outputs yet and every input port
+    reading silence until it is found to be reached. */
+[[gnu::always_inline]] inline void aimAt (ModuleRun& m, const CompiledModule* module, Engine::Voice& voice,
+                                          RunBuffers& buffers, int index) noexcept
+{
+    m.index = index;
+    m.module = module;
+    m.state = &voice.mods[(size_t) index];
+    m.p = voice.moduleValues[index];
+    m.safe = 0;
+    m.held = 0;
+    m.zero = 0;
+
+    // Every port's place, written or not: a fixed count costs less than a loop.
+    float* out = &buffers.outputs[index][0][RunBuffers::lead];
+    m.out[0] = out;
+    m.out[1] = out + RunBuffers::stride;
+    m.out[2] = out + 2 * RunBuffers::stride;
+    m.out[3] = out + 3 * RunBuffers::stride;
+    m.in[0] = kSilence;
+    m.in[1] = kSilence;
+    m.in[2] = kSilence;
+    m.in[3] = kSilence;
+}
+
+/** Makes safe what a module of `Outputs` outputs left unsafe in a voice's view, notes in the
+    voice's run buffers what it held, and keeps in the voice's state its outputs at the last
+    sample worked through (the last of the run once the run is over). */
+template <int Outputs>
+[[gnu::always_inline]] inline void finishModule (ModuleRun& m, RunBuffers& buffers, Engine::Voice& voice, int index) noexcept
+{
+    for (unsigned unsafe = ((1u << Outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
+        vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], m.begin, m.end);
+
+    buffers.held[index] = (std::uint8_t) m.held;
+    buffers.zero[index] = (std::uint8_t) m.zero;
+
+    float* held = voice.mods[(size_t) index].out;
+    const int last = m.end - 1;
+    for (int port = 0; port < Outputs; ++port)
+        held[port] = m.out[port][last];
+}
+
 /** One voice of a group: its view of the modules, its run buffers, and how its samples
     leave it (gain, pan and where they go). */
 struct VoiceLane
@@ -310,30 +354,11 @@ struct Render
         {
             auto& lane = *laneOf[l];
             auto& m = lane.run;
-            m.index = index;
-            m.module = module;
-            m.state = &lane.voice.mods[(size_t) index];
-            m.p = lane.voice.moduleValues[index];
+            aimAt (m, module, lane.voice, lane.buffers, index);
             m.begin = begin;
             m.end = end;
             m.wholeRun = wholeRun;
-            m.safe = 0;
-            m.held = 0;
-            m.zero = 0;
             m.steady = silentPorts & keep;
-
-            // Every port's place, written or not: a fixed count costs less than a loop.
-            float* out = &lane.buffers.outputs[index][0][RunBuffers::lead];
-            m.out[0] = out;
-            m.out[1] = out + RunBuffers::stride;
-            m.out[2] = out + 2 * RunBuffers::stride;
-            m.out[3] = out + 3 * RunBuffers::stride;
-
-            // Every port reads silence until it is found to be reached.
-            m.in[0] = kSilence;
-            m.in[1] = kSilence;
-            m.in[2] = kSilence;
-            m.in[3] = kSilence;
         }
 
         for (int port = 0; port < shape.inputs; ++port)
@@ -360,27 +385,12 @@ struct Render
         }
     }
 
-    /** Makes safe what the module (of `Outputs` outputs) left unsafe in every voice, notes
-        what it held, and keeps in the voice's state its outputs at the last sample worked
-        through (the last of the run once the run is over). */
+    /** finishModule in every voice. */
     template <int Outputs>
     [[gnu::always_inline]] void finish (int index) noexcept
     {
         for (int l = 0; l < laneCount; ++l)
-        {
-            auto& lane = *laneOf[l];
-            auto& m = lane.run;
-            for (unsigned unsafe = ((1u << Outputs) - 1u) & ~m.safe; unsafe != 0; unsafe &= unsafe - 1u)
-                vuro::tolvane::makeSafe (m.out[std::countr_zero (unsafe)], m.begin, m.end);
-
-            lane.buffers.held[index] = (std::uint8_t) m.held;
-            lane.buffers.zero[index] = (std::uint8_t) m.zero;
-
-            float* held = lane.voice.mods[(size_t) index].out;
-            const int last = m.end - 1;
-            for (int port = 0; port < Outputs; ++port)
-                held[port] = m.out[port][last];
-        }
+            finishModule<Outputs> (laneOf[l]->run, laneOf[l]->buffers, laneOf[l]->voice, index);
     }
 
     /** Takes module `index` of every voice through samples begin..end-1 of the run and makes
@@ -435,6 +445,156 @@ struct Render
             start = end;
         }
 
+    }
+};
+
+/** A voice rendered alone through a plan whose modules all take whole runs (no feedback
+    loop, no shared random draws, every type known): the same steps as a Render of one voice,
+    module by module, with nothing kept for other voices. Only the ports some cable reaches
+    are looked at; each voice's values are those Render gives it, operation for operation. */
+struct Solo
+{
+    const LayerPlan& plan;
+    const CompiledLayer& layer;
+    VoiceLane& lane;
+    int count = 0;
+    unsigned activeFronts = 0;
+
+    /** The input sum of `port` of module `index`, as Render::inputSums makes it for one voice;
+        every source comes earlier in the order. */
+    void inputSum (ModuleRun& m, int index, int port, const InputPlan& wiring) noexcept
+    {
+        auto& buffers = lane.buffers;
+        const float* only = nullptr;
+        bool summed = false, held = true;
+        float reach = 0.0f;
+        float* sum = buffers.sums[port];
+
+        for (int j = wiring.first; j < wiring.last; ++j)
+        {
+            const auto& input = layer.inputs[(size_t) j];
+            const float weight = cableWeight (input.front, m.front);
+            if (weight == 0.0f)
+                continue;
+
+            const int source = input.module;
+            if (! wiring.checked && ! writesOutput (layer, count, source, input.port))
+                continue;
+
+            const unsigned bit = 1u << input.port;
+            if ((buffers.zero[source] & bit) != 0)
+                continue;
+            held = held && (buffers.held[source] & bit) != 0;
+
+            const Cable cable { buffers.outputs[source][input.port] + RunBuffers::lead, input.amount, weight, input.front >= 0 };
+            reach += std::abs (input.amount * weight);
+
+            if (summed)
+            {
+                sumMore (sum, cable, m);
+            }
+            else if (only != nullptr)
+            {
+                sumSecond (sum, only, cable, m);
+                summed = true;
+            }
+            else if (input.front < 0 && input.amount == 1.0f)
+            {
+                only = cable.values;
+            }
+            else
+            {
+                sumFirst (sum, cable, m);
+                summed = true;
+            }
+        }
+
+        m.steady |= (unsigned) held << port;
+        if (! summed)
+        {
+            m.in[port] = only != nullptr ? only : kSilence;
+            return;
+        }
+
+        if (! (reach * kOutputLimit < 1.0e37f))
+            for (int i = m.begin; i < m.end; ++i)
+                sum[i] = std::isfinite (sum[i]) ? sum[i] : 0.0f;
+        m.in[port] = sum;
+    }
+
+    /** A module silenced by its knob, as its type leaves it: every output held at 0 over
+        the whole run, made safe, and its state as it was. */
+    void holdSilence (int index, int outputs) noexcept
+    {
+        auto& buffers = lane.buffers;
+        float* last = lane.voice.mods[(size_t) index].out;
+        for (int port = 0; port < outputs; ++port)
+        {
+            std::fill_n (buffers.outputs[index][port] + RunBuffers::lead, kRunLength, 0.0f);
+            last[port] = 0.0f;
+        }
+        const auto all = (std::uint8_t) ((1u << outputs) - 1u);
+        buffers.held[index] = all;
+        buffers.zero[index] = all;
+    }
+
+    /** Every module through the run's n samples, in evaluation order. */
+    void runModules (int n) noexcept
+    {
+        auto& m = lane.run;
+        auto& buffers = lane.buffers;
+        auto& voice = lane.voice;
+        m.begin = 0;
+        m.end = n;
+        m.wholeRun = true;
+
+        for (int index = 0; index < count; ++index)
+        {
+            const auto shape = plan.modules[(size_t) index];
+            const int type = layer.modules[(size_t) index].type;
+            if (const int knob = silencingKnob (type); knob >= 0 && ! (voice.moduleValues[index][knob] > 0.0f))
+            {
+                holdSilence (index, shape.outputs);
+                continue;
+            }
+
+            aimAt (m, &layer.modules[(size_t) index], voice, buffers, index);
+
+            // A port that nothing reaches reads silence and holds it.
+            const unsigned ports = (1u << shape.inputs) - 1u;
+            m.steady = ports & ~(unsigned) shape.wired;
+            const auto& inputs = plan.inputs[(size_t) index];
+            for (unsigned wired = shape.wired; wired != 0; wired &= wired - 1u)
+            {
+                const int port = std::countr_zero (wired);
+                const auto& input = inputs[(size_t) port];
+                if (input.direct >= 0)
+                {
+                    const int from = input.directFrom;
+                    m.in[port] = &buffers.outputs[0][0][0] + input.direct;
+                    m.steady |= from >= 0 ? ((unsigned) buffers.held[from / kMaxPorts] >> (from % kMaxPorts) & 1u) << port : 0u;
+                }
+                else if (! input.ordinary && (input.fronts & activeFronts) == 0)
+                {
+                    m.steady |= 1u << port;
+                }
+                else
+                {
+                    inputSum (m, index, port, input);
+                }
+            }
+
+            runModule (m);
+
+            switch (shape.outputs)
+            {
+                case 0: finishModule<0> (m, buffers, voice, index); break;
+                case 1: finishModule<1> (m, buffers, voice, index); break;
+                case 2: finishModule<2> (m, buffers, voice, index); break;
+                case 3: finishModule<3> (m, buffers, voice, index); break;
+                default: finishModule<4> (m, buffers, voice, index); break;
+            }
+        }
     }
 };
 
@@ -758,7 +918,6 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
         RunBuffers* voiceBuffers[kMaxLanes] {};
         for (int l = 0; l < voiceCount; ++l)
             voiceBuffers[l] = &lanes[l]->buffers;
-        SideBySide sideBySideRun { *this, render.runs, voiceBuffers, voiceCount, *plan, layer, count, render.activeFronts, sideBySideBuffers };
 
         for (int first = 0; first < numSamples; first += kRunLength)
         {
@@ -810,6 +969,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             // the voices' mix side by side where they all sound.
             if (voiceCount > 1 && n == kRunLength && plan->sideBySide)
             {
+                SideBySide sideBySideRun { *this, render.runs, voiceBuffers, voiceCount, *plan, layer, count, render.activeFronts, sideBySideBuffers };
                 sideBySideRun.run();
                 if (mixTogether (lanes, voiceCount, sideBySideBuffers, windState, layer.outIndex, count, windPan, first))
                 {
@@ -817,6 +977,10 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
                     continue;
                 }
                 sideBySideRun.handOut();
+            }
+            else if (voiceCount == 1 && plan->sideBySide)
+            {
+                Solo { *plan, layer, *lanes[0], count, render.activeFronts }.runModules (n);
             }
             else if (count > 0)
             {

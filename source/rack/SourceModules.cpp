@@ -478,7 +478,7 @@ bool runOscLanes (LaneRun& run) noexcept
 
 void runNoise (ModuleRun& m) noexcept
 {
-    const float colour = m.p[0], level = m.p[1];
+    const float colour = m.p[0], level = m.p[silencingKnob (typeNoise)];
     auto& st = *m.state;
     if (! (level > 0.0f))
     {
@@ -499,7 +499,7 @@ void runNoise (ModuleRun& m) noexcept
 
 bool runNoiseLanes (LaneRun& run) noexcept
 {
-    return holdSilenceWhileLevelsOff (run, 1, 1);   // LEVEL; its one output
+    return holdSilenceWhileLevelsOff (run, silencingKnob (typeNoise), 1);   // its one output
 }
 
 void runSine (ModuleRun& m) noexcept

@@ -185,7 +185,10 @@ TEST_F (BlockRoadModulation, TheSongClockReachesThePadAndTheEngines)
         {
             EXPECT_NEAR (processor->layers.beat, c.ppq + 128.0 * c.padTempo / 60.0 / 48000.0, 1e-9);
         }
-        EXPECT_EQ (processor->layers.display.bpm, c.padTempo);
+        // The window's look, after which the next block shows the winds anew.
+        vuro::tolvane::Engine::Display shown;
+        ASSERT_TRUE (processor->layers.takeDisplay (shown));
+        EXPECT_EQ (shown.bpm, c.padTempo);
     }
 }
 
@@ -207,7 +210,9 @@ TEST_F (BlockRoadModulation, TheStandaloneApplicationPlaysItsTempoRowAndItsLanes
     block (256);
     EXPECT_EQ (processor->pad->tempo.load(), 90.0);
     EXPECT_FALSE (processor->pad->playing.load());
-    EXPECT_EQ (processor->layers.display.bpm, 90.0);
+    vuro::tolvane::Engine::Display shown;
+    ASSERT_TRUE (processor->layers.takeDisplay (shown));
+    EXPECT_EQ (shown.bpm, 90.0);
 
     // Silence: the lanes' clock stands, and the LFOs with it.
     const float still = processor->lfoValues[0].load();

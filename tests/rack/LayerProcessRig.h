@@ -4,6 +4,7 @@
 #include "rack/LayerEngine.h"
 #include "support/Wav.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
@@ -81,6 +82,7 @@ struct LayerRig
     Transport transport;
     std::vector<std::pair<int, juce::MidiMessage>> events;   // positions from the next render's start
     int subBlock = 64;
+    bool windowLooksEveryBlock = true;   // asks for a new display before each block, as a window looking at every one would
     int channels = 2;
 
     LayerRig() { engine->prepare (rate); }
@@ -134,6 +136,8 @@ struct LayerRig
                 if (position >= offset && (position < offset + length || offset + length >= n))
                     midi.addEvent (message, position - offset);
 
+            if (windowLooksEveryBlock)
+                engine->displayWanted.store (true);
             engine->process (block, buffer, midi, transport);
 
             std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + length, left.begin() + offset);
@@ -163,11 +167,12 @@ struct LayerRig
         return count;
     }
 
-    /** The display as the editor would copy it. */
+    /** The display as the editor would copy it (the lock is free: nothing else runs). */
     Engine::Display display() const
     {
-        const juce::SpinLock::ScopedLockType lock (engine->displayLock);
-        return engine->display;
+        Engine::Display copy;
+        EXPECT_TRUE (engine->takeDisplay (copy));
+        return copy;
     }
 };
 } // namespace vt::test

@@ -407,3 +407,65 @@ TEST (LayerRest, TheDisplayShowsAChangeMadeWhileRestingAtTheNextBlock)
     }
 }
 } // namespace
+
+namespace
+{
+/** Plays the same to a rig: notes on and off, the wheel and pressure moved, then silence. */
+void playForDisplay (LayerRig& rig, int block)
+{
+    switch (block)
+    {
+        case 0: rig.noteOn (57); break;
+        case 9: rig.noteOn (64, 80); break;
+        case 17: rig.controller (1, 90); break;
+        case 23: rig.send (juce::MidiMessage::channelPressureChange (1, 70)); break;
+        case 31: rig.noteOff (57); break;
+        case 44: rig.noteOff (64); break;
+        default: break;
+    }
+}
+} // namespace
+
+TEST (LayerRest, AWindowLookingEveryFewBlocksSeesWhatOneLookingEveryBlockSawAfterItsLastLook)
+{
+    // The display is made anew only for a window that has taken the last one: one looking every
+    // `gap` blocks sees, bit for bit, the display one looking every block saw at the block after
+    // its own last look, and between its looks the display it will take is not made again.
+    for (const int gap : { 1, 3, 7, 25 })
+    {
+        LayerRig everyBlock (morphRack()), lagging (morphRack());
+        everyBlock.allOn();
+        lagging.allOn();
+        lagging.windowLooksEveryBlock = false;
+
+        std::vector<Engine::Display> seen;
+        int madeAt = 0;   // the block the lagging window's next display is made at
+        for (int b = 0; b < 400; ++b)
+        {
+            playForDisplay (everyBlock, b);
+            playForDisplay (lagging, b);
+            std::vector<float> l, r;
+            everyBlock.run (64, l, r);
+            lagging.run (64, l, r);
+            seen.push_back (everyBlock.display());
+
+            if (b % gap == gap - 1)
+            {
+                const auto look = lagging.display();
+                ASSERT_EQ (displayDifference (look, seen[(size_t) madeAt]), "") << "gap " << gap << ", block " << b;
+                madeAt = b + 1;
+            }
+            else if (b >= madeAt)
+            {
+                // Not taken: the engine holds the display of the block after the last look.
+                const juce::SpinLock::ScopedLockType lock (lagging.engine->displayLock);
+                ASSERT_EQ (displayDifference (lagging.engine->display, seen[(size_t) madeAt]), "") << "gap " << gap << ", block " << b;
+            }
+        }
+        // The looks covered a second note, the wheel moved and both notes let go.
+        EXPECT_EQ (seen[5].voices[0], 1);
+        EXPECT_EQ (seen[20].voices[0], 2);
+        EXPECT_NE (seen[20].morph[0], seen[5].morph[0]);
+        EXPECT_EQ (seen.back().noteCount, 2);
+    }
+}

@@ -121,10 +121,7 @@ TEST (RackHandover, RacksPublishedWhileBlocksRenderAreTakenSafely)
         Engine::Display copy;
         while (! stop.load())
         {
-            {
-                const juce::SpinLock::ScopedLockType lock (engine->displayLock);
-                copy = engine->display;
-            }
+            engine->takeDisplay (copy);
             EXPECT_LE (copy.noteCount, engine->noteOnCount.load());
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }

@@ -26,6 +26,10 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
 
     wireTopBar();
 
+    // The winds' display was last made for whichever window took it: the first tick is to
+    // show what sounds now, not what sounded when a window last looked.
+    processor.layers.displayWanted.store (true);
+
     processor.onNotice = [this] (const juce::String& text) { say (text); };
     processor.onShowLane = [this] (int lane) { showLane (lane); };
 

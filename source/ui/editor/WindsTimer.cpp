@@ -7,11 +7,7 @@
 
 void VuroTorvellaEditor::feedWindViews (bool windowShows)
 {
-    {
-        const juce::SpinLock::ScopedTryLockType lock (processor.layers.displayLock);
-        if (lock.isLocked())
-            windSnapshot = processor.layers.display;
-    }
+    processor.layers.takeDisplay (windSnapshot);
 
     rackView.display = windSnapshot;
     if (page >= 0 && rackMode)
