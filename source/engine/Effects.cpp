@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "dsp/Float4.h"
+#include "dsp/PackedGuards.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
 #include "params/IntegerSetting.h"
@@ -138,12 +139,11 @@ bool widthAndOutHeld (float* left, float* right, int n, float gain, float width,
     // Both recursions side by side in lanes 0 (left) and 1 (right) of one register, lane by lane
     // the same operations as one at a time (flushTiny included), stored as pairs.
     alignas (16) float yLR[2 * most + 4] {};
-    const Float4 pole (0.9995f), tiny (tinyValue);
+    const Float4 pole (0.9995f);
     Float4 y (outL, outR, 0.0f, 0.0f);
     for (int i = 0; i < n; ++i)
     {
-        y = Float4 (dL[i], dR[i], 0.0f, 0.0f) + pole * y;
-        y = select (lessThan (abs (y), tiny), Float4(), y);
+        y = flushTiny (Float4 (dL[i], dR[i], 0.0f, 0.0f) + pole * y);
         y.storeUnaligned (yLR + 2 * i);
     }
     const float yl = y.lane (0), yr = y.lane (1);
