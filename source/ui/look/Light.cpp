@@ -361,15 +361,16 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
 
     // The walk keeps the buffer's figures in locals: a store into `lit`, bytes, may alias any
     // member, and would have every one read again for the next pixel.
-    const int w = width, h = height;
+    const int w = width;
     const size_t litStride = (size_t) cellsPerRow;
     float* const sumsAt = sums.data();
     juce::uint8* const litAt = lit.data();
     const float* const blocked = occlusion.data();
     const size_t blockedColumns = occlusion.size();
     int top = dirtyTop, bottom = dirtyBottom;
+    // Adds at a pixel inside the buffer: the walk's bounds keep u inside it, and it tests v.
     const auto add = [&] (int x, int y, float k) {
-        if (k <= 0.0f || x < 0 || x >= w || y < 0 || y >= h)
+        if (k <= 0.0f)
             return;
         if ((size_t) x < blockedColumns && (float) y >= blocked[(size_t) x])
             return;
@@ -383,6 +384,8 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
         bottom = std::max (bottom, y);
     };
 
+    // u runs over first..last, inside the buffer along; v's two pixels vi and vi + 1, with
+    // -1 <= vi < across, are each tested across.
     for (float u = first; u <= last; u += 1.0f)
     {
         const float v = va + (u - ua) * m;
@@ -392,15 +395,20 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
 
         const float f = v - vf;
         const int ui = (int) u, vi = (int) vf;
+        const bool firstIn = vi >= 0, secondIn = vi + 1 < across;
         if (steep)
         {
-            add (vi, ui, (1.0f - f) * weight);
-            add (vi + 1, ui, f * weight);
+            if (firstIn)
+                add (vi, ui, (1.0f - f) * weight);
+            if (secondIn)
+                add (vi + 1, ui, f * weight);
         }
         else
         {
-            add (ui, vi, (1.0f - f) * weight);
-            add (ui, vi + 1, f * weight);
+            if (firstIn)
+                add (ui, vi, (1.0f - f) * weight);
+            if (secondIn)
+                add (ui, vi + 1, f * weight);
         }
     }
     dirtyTop = top;
