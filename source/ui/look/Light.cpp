@@ -1,6 +1,7 @@
 #include "ui/look/Light.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -180,12 +181,15 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
     float last[4] = { unset, unset, unset, unset };
     juce::PixelARGB lastTone = clear;
 
-    for (int x0 = 0; x0 < width; x0 += 4)
+    for (int x0 = 0, cell = 0; x0 < width; x0 += 4, ++cell)
     {
-        const auto haloAlone = haloTones != nullptr ? haloTones[x0 / 4] : clear;
-        if (lit[x0 / 4] == 0)   // four pixels that took no light: all four as their cell
+        const auto haloAlone = haloTones != nullptr ? haloTones[cell] : clear;
+        if (lit[cell] == 0)   // four pixels that took no light: all four as their cell
         {
-            std::fill (out + x0, out + std::min (x0 + 4, width), haloAlone);
+            if (x0 + 4 <= width)
+                out[x0] = out[x0 + 1] = out[x0 + 2] = out[x0 + 3] = haloAlone;
+            else
+                std::fill (out + x0, out + width, haloAlone);
             continue;
         }
 
@@ -263,15 +267,17 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
     if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sums.size() == needed
         && newBlank.getNativeARGB() == blank.getNativeARGB())
     {
-        // Only the pixels that took light hold any: clear those, four at a time.
+        // Only the pixels that took light hold any: clear those, four at a time (the figures
+        // in locals, which the byte stores into `lit` cannot be taken to change).
+        const int cellsWide = cellsPerRow, pixelsWide = width;
         for (int y = dirtyTop; y <= dirtyBottom; ++y)
         {
-            auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
-            float* row = sums.data() + (size_t) y * (size_t) width * 4;
-            for (int c = 0; c < cellsPerRow; ++c)
+            auto* cells = lit.data() + (size_t) y * (size_t) cellsWide;
+            float* row = sums.data() + (size_t) y * (size_t) pixelsWide * 4;
+            for (int c = 0; c < cellsWide; ++c)
                 if (cells[c] != 0)
                 {
-                    std::fill (row + (size_t) c * 16, row + (size_t) std::min (c * 4 + 4, width) * 4, 0.0f);
+                    std::fill (row + (size_t) c * 16, row + (size_t) std::min (c * 4 + 4, pixelsWide) * 4, 0.0f);
                     cells[c] = 0;
                 }
         }
@@ -316,23 +322,6 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
     return s;
 }
 
-forcedinline void Light::add (int x, int y, float k, float r, float g, float b, float a) noexcept
-{
-    if (k <= 0.0f || x < 0 || x >= width || y < 0 || y >= height)
-        return;
-    if ((size_t) x < occlusion.size() && (float) y >= occlusion[(size_t) x])
-        return;
-
-    lit[(size_t) y * (size_t) cellsPerRow + (size_t) (x >> 2)] = 1;
-    float* p = sums.data() + ((size_t) y * (size_t) width + (size_t) x) * 4;
-    p[0] += k * r;
-    p[1] += k * g;
-    p[2] += k * b;
-    p[3] += k * a;
-    dirtyTop = std::min (dirtyTop, y);
-    dirtyBottom = std::max (dirtyBottom, y);
-}
-
 void Light::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a)
 {
     if (! (finite (x0) && finite (y0) && finite (x1) && finite (y1) && finite (r) && finite (g) && finite (b)
@@ -370,6 +359,33 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
         return;
     }
 
+    // The walk keeps the buffer's figures in locals: a store into `lit`, bytes, may alias any
+    // member, and would have every one read again for the next pixel.
+    const int w = width;
+    const size_t litStride = (size_t) cellsPerRow;
+    float* const sumsAt = sums.data();
+    juce::uint8* const litAt = lit.data();
+    const float* const blocked = occlusion.data();
+    const size_t blockedColumns = occlusion.size();
+    int top = dirtyTop, bottom = dirtyBottom;
+    // Adds at a pixel inside the buffer: the walk's bounds keep u inside it, and it tests v.
+    const auto add = [&] (int x, int y, float k) {
+        if (k <= 0.0f)
+            return;
+        if ((size_t) x < blockedColumns && (float) y >= blocked[(size_t) x])
+            return;
+        litAt[(size_t) y * litStride + (size_t) (x >> 2)] = 1;
+        float* p = sumsAt + ((size_t) y * (size_t) w + (size_t) x) * 4;
+        p[0] += k * r;
+        p[1] += k * g;
+        p[2] += k * b;
+        p[3] += k * a;
+        top = std::min (top, y);
+        bottom = std::max (bottom, y);
+    };
+
+    // u runs over first..last, inside the buffer along; v's two pixels vi and vi + 1, with
+    // -1 <= vi < across, are each tested across.
     for (float u = first; u <= last; u += 1.0f)
     {
         const float v = va + (u - ua) * m;
@@ -379,17 +395,24 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
 
         const float f = v - vf;
         const int ui = (int) u, vi = (int) vf;
+        const bool firstIn = vi >= 0, secondIn = vi + 1 < across;
         if (steep)
         {
-            add (vi, ui, (1.0f - f) * weight, r, g, b, a);
-            add (vi + 1, ui, f * weight, r, g, b, a);
+            if (firstIn)
+                add (vi, ui, (1.0f - f) * weight);
+            if (secondIn)
+                add (vi + 1, ui, f * weight);
         }
         else
         {
-            add (ui, vi, (1.0f - f) * weight, r, g, b, a);
-            add (ui, vi + 1, f * weight, r, g, b, a);
+            if (firstIn)
+                add (ui, vi, (1.0f - f) * weight);
+            if (secondIn)
+                add (ui, vi + 1, f * weight);
         }
     }
+    dirtyTop = top;
+    dirtyBottom = bottom;
 }
 
 void Light::span (int x0, int x1, float v, float weight, float r, float g, float b, float a) noexcept
@@ -550,7 +573,21 @@ void Light::storeRows (int from, int to, Make&& make)
                            && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
                            && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB && (int) juce::PixelARGB::indexA == 3);
             auto* bytes = line + (size_t) x0 * 3;
-            for (int x = x0; x < x1; ++x, bytes += 3)
+            int x = x0;
+            if constexpr (std::endian::native == std::endian::little)
+            {
+                // Four pixels at a time as three words of their colour bytes (a little-endian
+                // word's low three bytes), up to the last pixel, which takes its three below.
+                for (; x + 3 < x1; x += 4, bytes += 12)
+                {
+                    const auto p0 = row[(size_t) x].getNativeARGB(), p1 = row[(size_t) x + 1].getNativeARGB();
+                    const auto p2 = row[(size_t) x + 2].getNativeARGB(), p3 = row[(size_t) x + 3].getNativeARGB();
+                    const juce::uint32 words[3] { (p0 & 0xffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16),
+                                                  ((p2 >> 16) & 0xffu) | (p3 << 8) };
+                    std::memcpy (bytes, words, sizeof words);
+                }
+            }
+            for (; x < x1; ++x, bytes += 3)
                 std::memcpy (bytes, &row[(size_t) x], sizeof (juce::PixelARGB));
             reinterpret_cast<juce::PixelRGB*> (line)[x1].set (row[(size_t) x1]);
         }

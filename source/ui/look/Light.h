@@ -88,7 +88,6 @@ public:
     const juce::Image& getImage() const noexcept { return image; }
 
 private:
-    void add (int x, int y, float k, float r, float g, float b, float a) noexcept;
     /** A level line's light over columns x0..x1 (inside the buffer) at row position v. */
     void span (int x0, int x1, float v, float weight, float r, float g, float b, float a) noexcept;
     /** Blurs the halo for the rows from..to that a compose under the same rule as the last
