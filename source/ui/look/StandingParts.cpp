@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vuro::torvella
 {
@@ -78,16 +79,16 @@ void StandingParts::paint (juce::Graphics& g, juce::Rectangle<float> area, const
     auto beneath = rowsOf (target);
     paintThem();
     if (found != held.end())
-    {
-        bytes -= found->beneath.size() + found->painted.size();
-        held.erase (found);
-    }
+        forget (found);
     held.push_front ({ key, pixels, std::move (beneath), rowsOf (target) });
-    bytes += held.front().beneath.size() + held.front().painted.size();
+    bytes += held.front().bytes();
     while (bytes > mostBytes && held.size() > 1)
-    {
-        bytes -= held.back().beneath.size() + held.back().painted.size();
-        held.pop_back();
-    }
+        forget (std::prev (held.end()));
+}
+
+void StandingParts::forget (std::list<Held>::iterator part)
+{
+    bytes -= part->bytes();
+    held.erase (part);
 }
 } // namespace vuro::torvella

@@ -50,7 +50,11 @@ private:
         Key key;
         juce::Rectangle<int> pixels;
         std::vector<std::uint8_t> beneath, painted;
+        size_t bytes() const noexcept { return beneath.size() + painted.size(); }
     };
+
+    /** Lets a held part go, and its bytes with it. */
+    void forget (std::list<Held>::iterator part);
 
     std::list<Held> held;   // the most recently used first
     size_t bytes = 0;
