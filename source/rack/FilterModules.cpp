@@ -5,6 +5,7 @@
 #include "dsp/PackedSaturation.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
+#include "rack/FilterTangent.h"
 
 #include <algorithm>
 #include <array>
@@ -43,7 +44,7 @@ bool coefficientsDue (Engine::ModState& st) noexcept
     sample rate where the tangent still behaves. */
 float svfCoefficient (float hz, double sampleRate) noexcept
 {
-    return std::tan (piF * std::min (hz, (float) (0.42 * sampleRate)) / (float) sampleRate);
+    return filterTangent (piF * std::min (hz, (float) (0.42 * sampleRate)) / (float) sampleRate);
 }
 
 template <typename T>

@@ -1,11 +1,14 @@
 #include "rack/ModuleDriver.h"
 
 #include "dsp/Saturation.h"
+#include "rack/FilterTangent.h"
 #include "support/Signal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 using namespace vt::test;
@@ -296,6 +299,28 @@ TEST (FilterModules, CutoffFollowsInputsEnvelopeVelocityAndKey)
         const double cutoff = push < 0.0f ? 20.0 : 0.42 * kRate;
         EXPECT_NEAR (std::abs (responseAt (h, cutoff * 0.5, kRate)), std::abs (prototype (filterLp12, warped (cutoff * 0.5, cutoff), 2.0)), 0.01) << push;
     }
+}
+
+TEST (FilterModules, TangentWithinOneUnitOfTheExactValue)
+{
+    // Every 61st float from the smallest cutoff a filter takes at the lowest rate it runs at
+    // (20 Hz at 192 kHz) to 0.42 pi, against the tangent in double rounded once: one unit in
+    // the last place at most, as far as any tanf would be. Almost all agree exactly.
+    const auto units = [] (float a, float b) { return std::abs ((long long) std::bit_cast<std::int32_t> (a) - std::bit_cast<std::int32_t> (b)); };
+    const float from = (float) (pi * 20.0 / 192000.0), to = (float) (0.42 * pi);
+    long long worst = 0, differ = 0, tried = 0;
+    for (std::int32_t bits = std::bit_cast<std::int32_t> (from); bits <= std::bit_cast<std::int32_t> (to); bits += 61)
+    {
+        const float x = std::bit_cast<float> (bits);
+        const long long apart = units (filterTangent (x), (float) std::tan ((double) x));
+        worst = std::max (worst, apart);
+        differ += apart != 0 ? 1 : 0;
+        ++tried;
+    }
+    EXPECT_LE (worst, 1);
+    EXPECT_LT (differ, tried / 1000);
+    EXPECT_LE (units (filterTangent (to), (float) std::tan ((double) to)), 1);
+    EXPECT_EQ (filterTangent (0.0f), 0.0f);
 }
 
 TEST (FilterModules, CoefficientsMoveEveryFourthSample)
