@@ -85,6 +85,34 @@ struct ModulePlan
     std::uint8_t wired = 0;     // its input ports (a bit each) that some cable reaches
 };
 
+/** How a step of a layer's program reads one input port that some cable reaches. */
+struct PortStep
+{
+    std::int8_t port = 0;
+    bool direct = false;          // one ordinary cable of amount 1 from earlier in the order: the
+                                  // port reads its source's outputs as they are
+    std::int8_t from = 0;         // and that source, a compiled index
+    std::int8_t output = 0;       // and the output of it
+    bool frontsOnly = false;      // front cables alone reach the port: it reads silence while
+                                  // none of `fronts` is weighted other than 0
+    std::uint8_t fronts = 0;      // the front destinations of its front cables (a bit each)
+};
+
+/** One module of a layer's program: what a run of it needs from the plan, worked out once
+    per patch so that a run walks a list. */
+struct ModuleStep
+{
+    std::int8_t index = 0;        // compiled index
+    std::int8_t type = 0;
+    std::int8_t inputs = 0;       // input ports of its type
+    std::int8_t outputs = 0;      // outputs it writes and that are made safe
+    std::int8_t knob = -1;        // the knob that silences it at 0 or below, -1 none
+    std::uint8_t read = 0;        // as ModulePlan::read
+    std::uint8_t unwired = 0;     // its input ports that no cable reaches (a bit each)
+    std::int8_t ports = 0;        // the ports some cable reaches: the first `ports` of `reads`,
+    std::array<PortStep, kMaxPorts> reads {};   // in port order
+};
+
 /** What the interpreter works out once for a layer: how its modules are grouped, what each
     one's type needs, how each input port is read, and which modules take coefficients from the
     refresh before each render (see planLayer). */
@@ -99,6 +127,8 @@ struct LayerPlan
     bool sideBySide = false;   // every module is of a known type and runs whole runs (no group
                                // takes turns sample by sample), so a group of voices can stay
                                // side by side throughout
+    std::int32_t steps = 0;                           // of a plan that is sideBySide, one step
+    std::array<ModuleStep, kMaxModules> program {};   // per module in evaluation order; else none
 };
 
 struct CompiledLayer

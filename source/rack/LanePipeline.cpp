@@ -127,54 +127,62 @@ struct Lanes
         run.in[port] = sum;
     }
 
-    /** Points the view at module `index`, with its inputs, port by port. */
-    void setUp (int index, const ModulePlan& shape) noexcept
+    /** Points the view at the module of `step`, with its inputs, port by port. */
+    void setUp (const ModuleStep& step) noexcept
     {
         auto& lanes = group.lanes;
+        const int index = step.index;
         run.index = index;
         run.module = &group.layer.modules[(size_t) index];
-        for (int l = 0; l < kMaxLanes; ++l)
-        {
-            run.state[l] = states[l] + index;
-            run.p[l] = values[l][index];
-        }
+        static_assert (kMaxLanes == 4);
+        run.state[0] = states[0] + index;
+        run.state[1] = states[1] + index;
+        run.state[2] = states[2] + index;
+        run.state[3] = states[3] + index;
+        run.p[0] = values[0][index];
+        run.p[1] = values[1][index];
+        run.p[2] = values[2][index];
+        run.p[3] = values[3][index];
         run.held = {};
         run.zero = {};
         run.safe = 0;
-        run.read = shape.read;
+        run.read = step.read;
         run.steady = { 15, 15, 15, 15 };
         run.reached = {};
-        for (int port = 0; port < kMaxPorts; ++port)
-        {
-            run.out[port] = lanes.outputs[index][port];
-            run.in[port] = kLaneSilence;
-        }
+        static_assert (kMaxPorts == 4);
+        auto* const out = lanes.outputs[index];
+        run.out[0] = out[0];
+        run.out[1] = out[1];
+        run.out[2] = out[2];
+        run.out[3] = out[3];
+        run.in[0] = kLaneSilence;
+        run.in[1] = kLaneSilence;
+        run.in[2] = kLaneSilence;
+        run.in[3] = kLaneSilence;
 
         // Only the ports some cable reaches read anything.
-        const auto& inputs = group.plan.inputs[(size_t) index];
-        for (unsigned wired = shape.wired; wired != 0; wired &= wired - 1u)
+        for (int r = 0; r < step.ports; ++r)
         {
-            const int port = std::countr_zero (wired);
-            const auto& input = inputs[(size_t) port];
-            if (input.direct >= 0)
+            const auto& read = step.reads[(size_t) r];
+            const int port = read.port;
+            if (read.direct)
             {
                 // One ordinary cable of amount 1 from earlier in the order: its source's outputs
                 // as they are, steady where the source held them.
-                const int from = input.directFrom / kMaxPorts, output = input.directFrom % kMaxPorts;
-                run.in[port] = lanes.outputs[from][output];
+                run.in[port] = lanes.outputs[read.from][read.output];
                 run.reached[(size_t) port] = (std::uint8_t) run.all;
-                run.steady[(size_t) port] = lanes.held[from][output];
+                run.steady[(size_t) port] = lanes.held[read.from][read.output];
             }
-            else if (input.ordinary || (input.fronts & group.activeFronts) != 0)
+            else if (! read.frontsOnly || (read.fronts & group.activeFronts) != 0)
             {
-                inputSums (port, input);
+                inputSums (port, group.plan.inputs[(size_t) index][(size_t) port]);
             }
         }
     }
 
     /** Every voice alone, on copies of its inputs, its outputs copied back side by side
         (padding lanes taking lane 0's). */
-    void eachAlone (const ModulePlan& shape) noexcept
+    void eachAlone (const ModuleStep& shape) noexcept
     {
         run.inputsApart (shape.inputs);
         for (int l = 0; l < group.count; ++l)
@@ -265,22 +273,19 @@ void SideBySide::run() noexcept
     for (int l = 0; l < count; ++l)
         run.pitchHeld |= runs[l]->pitchHeld ? 1 << l : 0;
 
-    for (int index = 0; index < modules; ++index)
+    const ModuleStep* const end = plan.program.data() + plan.steps;
+    for (const ModuleStep* step = plan.program.data(); step != end; ++step)
     {
-        const auto shape = plan.modules[(size_t) index];
-        if (shape.outputs < 0)
-            continue;   // a type outside the catalogue is skipped; its outputs stay as they are
-
-        view.setUp (index, shape);
-        if (! view.together (layer.modules[(size_t) index].type))
-            view.eachAlone (shape);
-        switch (shape.outputs)
+        view.setUp (*step);
+        if (! view.together (step->type))
+            view.eachAlone (*step);
+        switch (step->outputs)
         {
-            case 0: view.finish<0> (index); break;
-            case 1: view.finish<1> (index); break;
-            case 2: view.finish<2> (index); break;
-            case 3: view.finish<3> (index); break;
-            default: view.finish<4> (index); break;
+            case 0: view.finish<0> (step->index); break;
+            case 1: view.finish<1> (step->index); break;
+            case 2: view.finish<2> (step->index); break;
+            case 3: view.finish<3> (step->index); break;
+            default: view.finish<4> (step->index); break;
         }
     }
 

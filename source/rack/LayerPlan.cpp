@@ -1,4 +1,5 @@
 #include "rack/CompiledRack.h"
+#include "rack/ModuleGroups.h"
 #include "rack/ModuleInterpreter.h"
 
 #include <algorithm>
@@ -62,6 +63,45 @@ void planGroups (const CompiledLayer& layer, int count, LayerPlan& plan) noexcep
         for (int m = start; m < end; ++m)
             plan.groups[(size_t) m] = { end, bySample };
         start = end;
+    }
+}
+
+/** The plan of a layer whose modules all take whole runs as a list of steps, one per module,
+    each with the ports some cable reaches and how each is read. */
+void planProgram (const CompiledLayer& layer, int count, LayerPlan& plan) noexcept
+{
+    plan.steps = 0;
+    if (! plan.sideBySide)
+        return;
+
+    for (int m = 0; m < count; ++m)
+    {
+        const auto& shape = plan.modules[(size_t) m];
+        auto& step = plan.program[(size_t) plan.steps++];
+        const int type = layer.modules[(size_t) m].type;
+        step = {};
+        step.index = (std::int8_t) m;
+        step.type = (std::int8_t) type;
+        step.inputs = shape.inputs;
+        step.outputs = shape.outputs;
+        step.knob = (std::int8_t) silencingKnob (type);
+        step.read = shape.read;
+        step.unwired = (std::uint8_t) (((1u << shape.inputs) - 1u) & ~(unsigned) shape.wired);
+
+        for (int port = 0; port < shape.inputs; ++port)
+        {
+            if ((shape.wired >> port & 1u) == 0)
+                continue;
+
+            const auto& input = plan.inputs[(size_t) m][(size_t) port];
+            auto& read = step.reads[(size_t) step.ports++];
+            read.port = (std::int8_t) port;
+            read.direct = input.direct >= 0 && input.directFrom >= 0;
+            read.from = (std::int8_t) (input.directFrom >= 0 ? input.directFrom / kMaxPorts : 0);
+            read.output = (std::int8_t) (input.directFrom >= 0 ? input.directFrom % kMaxPorts : 0);
+            read.frontsOnly = ! input.ordinary;
+            read.fronts = input.fronts;
+        }
     }
 }
 } // namespace
@@ -142,6 +182,7 @@ void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept
     plan.sideBySide = true;
     for (int m = 0; m < count; ++m)
         plan.sideBySide = plan.sideBySide && ! plan.groups[(size_t) m].bySample && plan.modules[(size_t) m].outputs >= 0;
+    planProgram (layer, count, plan);
     plan.made = true;
 }
 } // namespace vuro::tolvane

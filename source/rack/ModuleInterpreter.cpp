@@ -538,7 +538,8 @@ struct Solo
         buffers.zero[index] = all;
     }
 
-    /** Every module through the run's n samples, in evaluation order. */
+    /** Every module through the run's n samples, in evaluation order: the plan's program,
+        step by step. */
     void runModules (int n) noexcept
     {
         auto& m = lane.run;
@@ -548,45 +549,42 @@ struct Solo
         m.end = n;
         m.wholeRun = true;
 
-        for (int index = 0; index < count; ++index)
+        const ModuleStep* const end = plan.program.data() + plan.steps;
+        for (const ModuleStep* step = plan.program.data(); step != end; ++step)
         {
-            const auto shape = plan.modules[(size_t) index];
-            const int type = layer.modules[(size_t) index].type;
-            if (const int knob = silencingKnob (type); knob >= 0 && ! (voice.moduleValues[index][knob] > 0.0f))
+            const int index = step->index;
+            if (step->knob >= 0 && ! (voice.moduleValues[index][step->knob] > 0.0f))
             {
-                holdSilence (index, shape.outputs);
+                holdSilence (index, step->outputs);
                 continue;
             }
 
             aimAt (m, &layer.modules[(size_t) index], voice, buffers, index);
 
             // A port that nothing reaches reads silence and holds it.
-            const unsigned ports = (1u << shape.inputs) - 1u;
-            m.steady = ports & ~(unsigned) shape.wired;
-            const auto& inputs = plan.inputs[(size_t) index];
-            for (unsigned wired = shape.wired; wired != 0; wired &= wired - 1u)
+            m.steady = step->unwired;
+            for (int r = 0; r < step->ports; ++r)
             {
-                const int port = std::countr_zero (wired);
-                const auto& input = inputs[(size_t) port];
-                if (input.direct >= 0)
+                const auto& read = step->reads[(size_t) r];
+                const int port = read.port;
+                if (read.direct)
                 {
-                    const int from = input.directFrom;
-                    m.in[port] = &buffers.outputs[0][0][0] + input.direct;
-                    m.steady |= from >= 0 ? ((unsigned) buffers.held[from / kMaxPorts] >> (from % kMaxPorts) & 1u) << port : 0u;
+                    m.in[port] = buffers.outputs[read.from][read.output] + RunBuffers::lead;
+                    m.steady |= ((unsigned) buffers.held[read.from] >> read.output & 1u) << port;
                 }
-                else if (! input.ordinary && (input.fronts & activeFronts) == 0)
+                else if (read.frontsOnly && (read.fronts & activeFronts) == 0)
                 {
                     m.steady |= 1u << port;
                 }
                 else
                 {
-                    inputSum (m, index, port, input);
+                    inputSum (m, index, port, plan.inputs[(size_t) index][(size_t) port]);
                 }
             }
 
             runModule (m);
 
-            switch (shape.outputs)
+            switch (step->outputs)
             {
                 case 0: finishModule<0> (m, buffers, voice, index); break;
                 case 1: finishModule<1> (m, buffers, voice, index); break;
