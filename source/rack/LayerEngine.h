@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -146,6 +147,10 @@ public:
         float panOffset = 0.0f;         // unison spread: 0.8 · s · UNISON DETUNE
         float detune = 0.0f;            // unison spread in semitones: 0.5 · s · UNISON DETUNE
         float fade = 1.0f;              // gain of the 20 ms fade of a killed voice
+        // The equal-power shares of each side for the pan they were worked out from (NaN for
+        // none yet), kept from render to render: a pan that holds needs no square roots.
+        float sharedPan = std::numeric_limits<float>::quiet_NaN();
+        float leftShare = 0.0f, rightShare = 0.0f;
         bool killed = false;
         int silentSamples = 0;          // released samples below the silence threshold
         std::int64_t startOrder = 0;    // the engine's start counter at the last start

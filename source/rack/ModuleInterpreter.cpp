@@ -190,7 +190,8 @@ struct VoiceLane
     float gain = 0.0f;
     const float* voiceOut[3] { kSilence, kSilence, kSilence };
     float heldOut[3][kRunLength];
-    float lastPan = std::numeric_limits<float>::quiet_NaN(), leftShare = 0.0f, rightShare = 0.0f;
+    float& leftShare = voice.leftShare;
+    float& rightShare = voice.rightShare;
 
     /** Points the voice's mix at the OUT module's left, right and pan in its own buffers; an
         output that OUT does not write reads its last value. Nothing reads silence without OUT. */
@@ -217,15 +218,23 @@ struct VoiceLane
     /** The equal-power shares follow the pan only when it moves: two square roots a change. */
     bool followPan (float pan) noexcept
     {
-        if (pan == lastPan)
+        if (pan == voice.sharedPan)
             return false;
 
-        lastPan = pan;
+        voice.sharedPan = pan;
         leftShare = std::sqrt (1.0f - pan);
         rightShare = std::sqrt (1.0f + pan);
         return true;
     }
 };
+
+/** The front destinations (a bit each) whose amount is other than 0 (a NaN counting as other). */
+unsigned activeFrontsOf (const float* front) noexcept
+{
+    static_assert (frontPitch == 1 && frontPan == 5 && kNumFrontAmounts >= 6);
+    const int low = zeroLanes (Float4::loadUnaligned (front)), high = zeroLanes (Float4::loadUnaligned (front + 2));
+    return (unsigned) (~(low | high << 2) & 0x3e);
+}
 
 /** The whole interpreter state of one render of a group of voices of one wind, which share
     the wind's plan: the modules are taken through each run module by module, every voice of
@@ -910,8 +919,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             render.laneOf[l] = lanes[l];
             render.runs[l] = &lanes[l]->run;
         }
-        for (int f = frontPitch; f <= frontPan; ++f)
-            render.activeFronts |= windState.front[f] != 0.0f ? 1u << f : 0u;
+        render.activeFronts = activeFrontsOf (windState.front);
 
         RunBuffers* voiceBuffers[kMaxLanes] {};
         for (int l = 0; l < voiceCount; ++l)
