@@ -40,11 +40,22 @@ bool coefficientsDue (Engine::ModState& st) noexcept
     return true;
 }
 
-/** The tangent coefficient of a state-variable filter tuned to `hz`, kept below 0.42 of the
-    sample rate where the tangent still behaves. */
+/** What a state-variable filter tuned to `hz` takes the tangent of: kept below 0.42 of the
+    sample rate, where the tangent still behaves. */
+float svfArgument (float hz, float highest, float rate) noexcept
+{
+    return piF * std::min (hz, highest) / rate;
+}
+
+float svfArgument (float hz, double sampleRate) noexcept
+{
+    return svfArgument (hz, (float) (0.42 * sampleRate), (float) sampleRate);
+}
+
+/** The tangent coefficient of a state-variable filter tuned to `hz`. */
 float svfCoefficient (float hz, double sampleRate) noexcept
 {
-    return filterTangent (piF * std::min (hz, (float) (0.42 * sampleRate)) / (float) sampleRate);
+    return filterTangent (svfArgument (hz, sampleRate));
 }
 
 template <typename T>
@@ -167,15 +178,32 @@ struct FilterKnobs
     still (a settled envelope, no modulation) needs it only once: it is kept with the octaves
     it was made for. The ladder's coefficient is another function of them. */
 template <int Type>
+constexpr float kFilterKept = Type == filterLadder ? kCoefficientsKept + 1.0f : kCoefficientsKept;
+
+/** The cutoff in octaves at a sample whose CUTOFF and ENV inputs and voice pitch are those
+    given, in one voice (float) or four (Float4, each lane the same operations). */
+template <typename T>
+inline T filterOctaves (T knobOctaves, T cutoff, T envelope, T envelopeAmount, T velocityOpen, T key, T pitch) noexcept
+{
+    return knobOctaves + cutoff + envelope * envelopeAmount * T (8.0f) * velocityOpen + key * pitch;
+}
+
+/** The cutoff in Hz for its octaves, 16 Hz to 0.45 of the sample rate (and 20 Hz at least). */
+inline float filterCutoff (const FilterKnobs& knobs, float octaves) noexcept
+{
+    return limit (filterPower (octaves), 20.0f, knobs.top);
+}
+
+template <int Type>
 inline void retuneFilter (const FilterKnobs& knobs, Engine::ModState& st, float cutoff, float envelope, float pitch) noexcept
 {
-    constexpr float kept = Type == filterLadder ? kCoefficientsKept + 1.0f : kCoefficientsKept;
+    constexpr float kept = kFilterKept<Type>;
     const float* p = knobs.p;
 
-    const float octaves = knobs.knobOctaves + cutoff + envelope * p[4] * 8.0f * knobs.velocityOpen + p[5] * pitch;
+    const float octaves = filterOctaves (knobs.knobOctaves, cutoff, envelope, p[4], knobs.velocityOpen, p[5], pitch);
     if (! (st.c[11] == kept && st.c[2] == octaves))
     {
-        const float fc = limit (std::exp2 (limit (octaves, 4.0f, 15.0f)), 20.0f, knobs.top);
+        const float fc = filterCutoff (knobs, octaves);
         if constexpr (Type == filterLadder)
             st.c[0] = 1.0f - std::exp (-twoPiF * std::min (fc, knobs.ladderTop) / knobs.rate);
         else
@@ -351,6 +379,81 @@ template <int Type>
     const bool still = run.steadyInput (1) && run.steadyInput (2) && (run.pitchHeld & run.all) == run.all;
     bool tuned = false;
 
+    // What the cutoff is made of in each voice, and the octaves each voice's coefficient was
+    // last worked out for (keptLanes: the voices that keep one).
+    alignas (16) float knobOctavesOf[kMaxLanes], envelopeAmountOf[kMaxLanes], velocityOpenOf[kMaxLanes], keyOf[kMaxLanes];
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        knobOctavesOf[l] = knobs[l]->knobOctaves;
+        envelopeAmountOf[l] = knobs[l]->p[4];
+        velocityOpenOf[l] = knobs[l]->velocityOpen;
+        keyOf[l] = knobs[l]->p[5];
+    }
+    const Float4 knobOctaves = Float4::load (knobOctavesOf), envelopeAmount = Float4::load (envelopeAmountOf);
+    const Float4 velocityOpen = Float4::load (velocityOpenOf), key = Float4::load (keyOf);
+    alignas (16) float keptOctaves[kMaxLanes] {};
+    int keptLanes = 0;
+    const auto keepOctaves = [&] () noexcept
+    {
+        keptLanes = 0;
+        for (int l = 0; l < kMaxLanes; ++l)
+        {
+            keptOctaves[l] = run.state[l]->c[2];
+            keptLanes |= run.state[l]->c[11] == kFilterKept<Type> ? 1 << l : 0;
+        }
+    };
+    keepOctaves();
+    const float highest = (float) (0.42 * run.sampleRate());
+
+    // An update at sample i, each voice's as retuneFilter makes it: the cutoffs worked out side
+    // by side, and only the voices whose cutoff moved retuned, their tangents four at a time.
+    // The first of the run takes every voice's damping too.
+    const auto retune = [&] (int i, bool first) noexcept
+    {
+        const Float4 octaves = filterOctaves (knobOctaves, Float4::load (run.in[1][i]), Float4::load (run.in[2][i]),
+                                              envelopeAmount, velocityOpen, key, Float4::load (run.pitch[i]));
+        const Float4 kept = Float4::load (keptOctaves);
+        const int moved = ~(lanesOf (atLeast (kept, octaves)) & lanesOf (atLeast (octaves, kept)) & keptLanes) & run.all;
+        if (moved == 0 && ! first)
+            return;
+
+        if constexpr (Type == filterLadder)
+        {
+            for (int l = 0; l < count; ++l)
+                if ((moved >> l & 1) != 0)
+                    retuneFilter<Type> (*knobs[l], *run.state[l], run.in[1][i][l], run.in[2][i][l], run.pitch[i][l]);
+        }
+        else if (moved != 0)
+        {
+            alignas (16) float octavesOf[kMaxLanes], arguments[kMaxLanes] {};
+            octaves.store (octavesOf);
+            for (int l = 0; l < count; ++l)
+                if ((moved >> l & 1) != 0)
+                    arguments[l] = svfArgument (filterCutoff (*knobs[l], octavesOf[l]), highest, knobs[0]->rate);
+
+            alignas (16) float tangents[kMaxLanes];
+            filterTangents (Float4::load (arguments)).store (tangents);
+            for (int l = 0; l < count; ++l)
+            {
+                if ((moved >> l & 1) == 0)
+                    continue;
+                auto& c = run.state[l]->c;
+                c[0] = tangents[l];
+                c[2] = octavesOf[l];
+                c[11] = kFilterKept<Type>;
+                keptOctaves[l] = octavesOf[l];
+            }
+            keptLanes |= moved;
+        }
+
+        if (first)
+            for (int l = 0; l < count; ++l)
+                run.state[l]->c[1] = 2.0f - 1.97f * knobs[l]->res;
+        takeCoefficients();
+        if constexpr (Type == filterLadder)
+            keepOctaves();
+    };
+
     const auto* x = run.in[0];
     auto* y = run.out[0];
     const int all = run.all;
@@ -367,9 +470,7 @@ template <int Type>
             tick = kCoefficientInterval - 1;
             if (! (still && tuned))
             {
-                for (int l = 0; l < count; ++l)
-                    retuneFilter<Type> (*knobs[l], *run.state[l], run.in[1][i][l], run.in[2][i][l], run.pitch[i][l]);
-                takeCoefficients();
+                retune (i, ! tuned);
                 tuned = true;
             }
         }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 using namespace vt::test;
@@ -321,6 +322,43 @@ TEST (FilterModules, TangentWithinOneUnitOfTheExactValue)
     EXPECT_LT (differ, tried / 1000);
     EXPECT_LE (units (filterTangent (to), (float) std::tan ((double) to)), 1);
     EXPECT_EQ (filterTangent (0.0f), 0.0f);
+}
+
+TEST (FilterModules, PowerOfTwoWithinOneUnitOfTheExactValue)
+{
+    // Every 23rd float of the octaves a cutoff is made from (4..15), against 2^x in double
+    // rounded once; outside the range the ends, a NaN the low end.
+    const auto units = [] (float a, float b) { return std::abs ((long long) std::bit_cast<std::int32_t> (a) - std::bit_cast<std::int32_t> (b)); };
+    long long worst = 0, differ = 0, tried = 0;
+    for (std::int32_t bits = std::bit_cast<std::int32_t> (4.0f); bits <= std::bit_cast<std::int32_t> (15.0f); bits += 23)
+    {
+        const float x = std::bit_cast<float> (bits);
+        const long long apart = units (filterPower (x), (float) std::exp2 ((double) x));
+        worst = std::max (worst, apart);
+        differ += apart != 0 ? 1 : 0;
+        ++tried;
+    }
+    EXPECT_LE (worst, 1);
+    EXPECT_LT (differ, tried / 1000);
+    for (float whole = 4.0f; whole <= 15.0f; whole += 1.0f)
+        EXPECT_EQ (filterPower (whole), std::exp2 (whole)) << whole;
+    EXPECT_EQ (filterPower (2.0f), 16.0f);
+    EXPECT_EQ (filterPower (40.0f), 32768.0f);
+    EXPECT_EQ (filterPower (std::numeric_limits<float>::quiet_NaN()), 16.0f);
+}
+
+TEST (FilterModules, TangentsFourAtATimeAreTheOneAtATimeTangents)
+{
+    // Each lane of the four-voice form, bit for bit, over a sweep of arguments.
+    for (int i = 0; i < 4000; ++i)
+    {
+        alignas (16) float x[4], y[4];
+        for (int l = 0; l < 4; ++l)
+            x[l] = (float) (0.42 * pi) * (float) ((i * 4 + l) % 3989) / 3988.0f;
+        filterTangents (vuro::Float4::load (x)).store (y);
+        for (int l = 0; l < 4; ++l)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (y[l]), std::bit_cast<std::uint32_t> (filterTangent (x[l]))) << x[l];
+    }
 }
 
 TEST (FilterModules, CoefficientsMoveEveryFourthSample)
