@@ -302,25 +302,47 @@ TEST (FilterModules, CutoffFollowsInputsEnvelopeVelocityAndKey)
     }
 }
 
+namespace
+{
+/** Units in the last place between two floats of one sign. */
+long long unitsApart (float a, float b)
+{
+    return std::abs ((long long) std::bit_cast<std::int32_t> (a) - std::bit_cast<std::int32_t> (b));
+}
+
+/** How far `fast` strays from `exact` (worked in double, rounded once) over every `stride`th
+    float from `from` to `to`: the most units apart, and how many of those tried differ. */
+struct Stray
+{
+    long long worst = 0, differ = 0, tried = 0;
+};
+
+template <typename Fast, typename Exact>
+Stray strayOver (float from, float to, int stride, Fast&& fast, Exact&& exact)
+{
+    Stray stray;
+    for (std::int32_t bits = std::bit_cast<std::int32_t> (from); bits <= std::bit_cast<std::int32_t> (to); bits += stride)
+    {
+        const float x = std::bit_cast<float> (bits);
+        const long long apart = unitsApart (fast (x), (float) exact ((double) x));
+        stray.worst = std::max (stray.worst, apart);
+        stray.differ += apart != 0 ? 1 : 0;
+        ++stray.tried;
+    }
+    return stray;
+}
+} // namespace
+
 TEST (FilterModules, TangentWithinOneUnitOfTheExactValue)
 {
     // Every 61st float from the smallest cutoff a filter takes at the lowest rate it runs at
     // (20 Hz at 192 kHz) to 0.42 pi, against the tangent in double rounded once: one unit in
     // the last place at most, as far as any tanf would be. Almost all agree exactly.
-    const auto units = [] (float a, float b) { return std::abs ((long long) std::bit_cast<std::int32_t> (a) - std::bit_cast<std::int32_t> (b)); };
     const float from = (float) (pi * 20.0 / 192000.0), to = (float) (0.42 * pi);
-    long long worst = 0, differ = 0, tried = 0;
-    for (std::int32_t bits = std::bit_cast<std::int32_t> (from); bits <= std::bit_cast<std::int32_t> (to); bits += 61)
-    {
-        const float x = std::bit_cast<float> (bits);
-        const long long apart = units (filterTangent (x), (float) std::tan ((double) x));
-        worst = std::max (worst, apart);
-        differ += apart != 0 ? 1 : 0;
-        ++tried;
-    }
-    EXPECT_LE (worst, 1);
-    EXPECT_LT (differ, tried / 1000);
-    EXPECT_LE (units (filterTangent (to), (float) std::tan ((double) to)), 1);
+    const auto stray = strayOver (from, to, 61, filterTangent, [] (double x) { return std::tan (x); });
+    EXPECT_LE (stray.worst, 1);
+    EXPECT_LT (stray.differ, stray.tried / 1000);
+    EXPECT_LE (unitsApart (filterTangent (to), (float) std::tan ((double) to)), 1);
     EXPECT_EQ (filterTangent (0.0f), 0.0f);
 }
 
@@ -328,18 +350,9 @@ TEST (FilterModules, PowerOfTwoWithinOneUnitOfTheExactValue)
 {
     // Every 23rd float of the octaves a cutoff is made from (4..15), against 2^x in double
     // rounded once; outside the range the ends, a NaN the low end.
-    const auto units = [] (float a, float b) { return std::abs ((long long) std::bit_cast<std::int32_t> (a) - std::bit_cast<std::int32_t> (b)); };
-    long long worst = 0, differ = 0, tried = 0;
-    for (std::int32_t bits = std::bit_cast<std::int32_t> (4.0f); bits <= std::bit_cast<std::int32_t> (15.0f); bits += 23)
-    {
-        const float x = std::bit_cast<float> (bits);
-        const long long apart = units (filterPower (x), (float) std::exp2 ((double) x));
-        worst = std::max (worst, apart);
-        differ += apart != 0 ? 1 : 0;
-        ++tried;
-    }
-    EXPECT_LE (worst, 1);
-    EXPECT_LT (differ, tried / 1000);
+    const auto stray = strayOver (4.0f, 15.0f, 23, filterPower, [] (double x) { return std::exp2 (x); });
+    EXPECT_LE (stray.worst, 1);
+    EXPECT_LT (stray.differ, stray.tried / 1000);
     for (float whole = 4.0f; whole <= 15.0f; whole += 1.0f)
         EXPECT_EQ (filterPower (whole), std::exp2 (whole)) << whole;
     EXPECT_EQ (filterPower (2.0f), 16.0f);
