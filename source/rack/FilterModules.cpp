@@ -268,11 +268,10 @@ inline void restartFilter (Engine::ModState& st) noexcept
     its own loop; so are the knob cutoff, the drive and the limits, worked out once here. The
     memories, coefficients and countdown live in locals over the run and go back into the
     state at its end. */
-template <int Type>
-void filterSamples (ModuleRun& m) noexcept
+template <int Type, bool Undriven>
+void filterSamplesOf (ModuleRun& m, const FilterKnobs& knobs) noexcept
 {
     auto& st = *m.state;
-    const FilterKnobs knobs (m);
 
     float s[8];
     std::copy (st.s, st.s + 8, s);
@@ -297,9 +296,14 @@ void filterSamples (ModuleRun& m) noexcept
             firstDen = svfDenominator (g, 1.41f);
         }
 
-        float x = m.in[0][i] * knobs.driveGain;
-        if (knobs.drive > 0.0f)
-            x = sat (x) / knobs.makeUp;
+        // At DRIVE 0 the gain is exactly 1, which leaves the input as it is.
+        float x = m.in[0][i];
+        if constexpr (! Undriven)
+        {
+            x *= knobs.driveGain;
+            if (knobs.drive > 0.0f)
+                x = sat (x) / knobs.makeUp;
+        }
 
         float y = filterStep<Type> (x, g, k, den, firstDen, knobs.res, s);
 
@@ -317,6 +321,16 @@ void filterSamples (ModuleRun& m) noexcept
 
     std::copy (s, s + 8, st.s);
     st.tick = tick;
+}
+
+template <int Type>
+void filterSamples (ModuleRun& m) noexcept
+{
+    const FilterKnobs knobs (m);
+    if (knobs.drive == 0.0f)
+        filterSamplesOf<Type, true> (m, knobs);
+    else
+        filterSamplesOf<Type, false> (m, knobs);
 }
 
 /** A FILTER of one type in every voice of the run side by side, a voice per lane, each lane
