@@ -344,6 +344,9 @@ TEST (FilterModules, TangentWithinOneUnitOfTheExactValue)
     EXPECT_LT (stray.differ, stray.tried / 1000);
     EXPECT_LE (unitsApart (filterTangent (to), (float) std::tan ((double) to)), 1);
     EXPECT_EQ (filterTangent (0.0f), 0.0f);
+
+    // And so within two of the library's tanf, which filters took before.
+    EXPECT_LE (strayOver (from, to, 61, filterTangent, [] (double x) { return std::tan ((float) x); }).worst, 2);
 }
 
 TEST (FilterModules, PowerOfTwoWithinOneUnitOfTheExactValue)
@@ -353,6 +356,7 @@ TEST (FilterModules, PowerOfTwoWithinOneUnitOfTheExactValue)
     const auto stray = strayOver (4.0f, 15.0f, 23, filterPower, [] (double x) { return std::exp2 (x); });
     EXPECT_LE (stray.worst, 1);
     EXPECT_LT (stray.differ, stray.tried / 1000);
+    EXPECT_LE (strayOver (4.0f, 15.0f, 23, filterPower, [] (double x) { return std::exp2 ((float) x); }).worst, 2);
     for (float whole = 4.0f; whole <= 15.0f; whole += 1.0f)
         EXPECT_EQ (filterPower (whole), std::exp2 (whole)) << whole;
     EXPECT_EQ (filterPower (2.0f), 16.0f);
