@@ -68,9 +68,13 @@ void plate (juce::Graphics& g, const juce::String& text, float x, float y, juce:
     const auto layout = layoutOf (text, x, y, font, alignRight);
 
     // Most repaints of a moving picture leave its captions alone: laying the text out would
-    // cost more than the plate.
-    if (! g.clipRegionIntersects (layout.plate.getUnion (layout.text).expanded (2.0f).getSmallestIntegerContainer()))
+    // cost more than the plate. Where it shows, it is drawn through its own part of the clip:
+    // each glyph is cut to the clip's rectangles, and a moving picture's clip holds many.
+    const auto reach = layout.plate.getUnion (layout.text).expanded (2.0f).getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (reach))
         return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (reach);
 
     g.setFont (font);
     g.setColour (ink.plate.withAlpha ((juce::uint8) 0xbf));
