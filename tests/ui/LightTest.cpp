@@ -735,3 +735,37 @@ TEST_F (LightTest, OnePixelLitMoreInALevelRowShowsAloneWhereverItFallsInItsCell)
         }
 }
 } // namespace
+
+namespace
+{
+TEST_F (LightTest, RowsLitByTheHaloAloneShowEachCellsToneMirroredAroundAMirroredTrace)
+{
+    // A level trace over whole cells centred in the buffer: the rows above and below it take
+    // light from the halo alone, four pixels a cell, and the picture is its own mirror image.
+    // Where the buffer ends in part of a cell, that part shows the cell's tone too.
+    for (const int width : { 64, 62 })
+    {
+        Canvas canvas (width, 48);
+        Light light;
+        light.glowAmount = 0.45f;
+        light.ground = juce::Colour (0xff102030);
+        light.begin (canvas.g, { 0.0f, 0.0f, (float) width, 48.0f });
+        light.line (20.0f, 20.0f, 43.0f, 20.0f, 0.9f, 0.7f, 0.5f, 1.0f);
+        light.compose (juce::Colours::white, false, false);
+        const auto& image = light.getImage();
+
+        int haloPixels = 0;
+        for (const int y : { 14, 16, 18, 23, 25, 27 })
+            for (int x = 0; x < width; ++x)
+            {
+                EXPECT_EQ (image.getPixelAt (x, y), image.getPixelAt (x / 4 * 4, y)) << "width " << width << ", " << x << ", " << y;
+                if (width == 64)
+                {
+                    EXPECT_EQ (image.getPixelAt (x, y), image.getPixelAt (63 - x, y)) << x << ", " << y;
+                }
+                haloPixels += image.getPixelAt (x, y) != light.ground ? 1 : 0;
+            }
+        EXPECT_GT (haloPixels, 100) << "width " << width;
+    }
+}
+} // namespace

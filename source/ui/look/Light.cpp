@@ -182,17 +182,31 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
     float last[4] = { unset, unset, unset, unset };
     juce::PixelARGB lastTone = clear;
 
+    const int cellCount = (width + 3) / 4;
     for (int x0 = 0, cell = 0; x0 < width; x0 += 4, ++cell)
     {
-        const auto haloAlone = haloTones != nullptr ? haloTones[cell] : clear;
-        if (lit[cell] == 0)   // four pixels that took no light: all four as their cell
+        if (lit[cell] == 0)
         {
-            if (x0 + 4 <= width)
-                out[x0] = out[x0 + 1] = out[x0 + 2] = out[x0 + 3] = haloAlone;
+            // A run of cells that took no light (most of a row: the traces are thin): every
+            // pixel as its cell's halo alone.
+            int end = cell + 1;
+            while (end < cellCount && lit[end] == 0)
+                ++end;
+            const int runEnd = std::min (end * 4, width);
+            if (haloTones == nullptr)
+                std::fill (out + x0, out + runEnd, clear);
             else
-                std::fill (out + x0, out + width, haloAlone);
+            {
+                int x = x0;
+                for (int c = cell; x + 4 <= runEnd; ++c, x += 4)
+                    out[x] = out[x + 1] = out[x + 2] = out[x + 3] = haloTones[c];
+                std::fill (out + x, out + runEnd, haloTones[end - 1]);
+            }
+            x0 = end * 4 - 4;
+            cell = end - 1;
             continue;
         }
+        const auto haloAlone = haloTones != nullptr ? haloTones[cell] : clear;
 
         // A level trace lights a row's cells alike: a whole cell whose light and halo are, bit
         // for bit, the cell before's comes out as that cell did (a cell without light holds
