@@ -1,5 +1,6 @@
 #include "ui/look/Plates.h"
 
+#include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
 namespace vuro::anima::plates
@@ -82,7 +83,7 @@ void plate (juce::Graphics& g, const juce::String& text, float x, float y, juce:
 
     const auto ground = ink.plate.withAlpha ((juce::uint8) 0xff);
     g.setColour (dim ? legible::faded (ink.text, ground) : legible::reach (ink.text, ground, 5.0f));
-    g.drawText (text, layout.text, alignRight ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
+    drawTextInClip (g, text, layout.text, alignRight ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
 }
 
 void corners (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink, juce::Font font, juce::Font strongFont,

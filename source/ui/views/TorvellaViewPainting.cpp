@@ -299,8 +299,8 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
         g.fillRect (juce::Rectangle<float> (33.0f, top + 1.0f, std::min (font.getStringWidthFloat (text), std::max (0.0f, geo.drawW)) + 10.0f, 15.0f));
         g.setColour (textColour);
         g.setFont (font);
-        g.drawText (text, juce::Rectangle<float> (36.0f, top + 1.0f, std::max (0.0f, geo.drawW), 15.0f),
-                    juce::Justification::centredLeft, true);
+        vuro::anima::drawTextInClip (g, text, juce::Rectangle<float> (36.0f, top + 1.0f, std::max (0.0f, geo.drawW), 15.0f),
+                                     juce::Justification::centredLeft, true);
     }
 
     if (active)
