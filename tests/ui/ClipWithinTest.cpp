@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 // Whether a repaint lies wholly under an area, at scales where the area's edges fall between
@@ -116,5 +117,54 @@ TEST_F (ClipWithin, AMarkBetweenTwoFarAreasIsSkippedAndOneTouchingEitherIsNot)
             EXPECT_TRUE (may || ! changed) << "skipped, yet it changes pixels";
             EXPECT_EQ (may, ! m.between);
         }
+}
+} // namespace
+
+namespace
+{
+TEST_F (ClipWithin, TextDrawnInTheClipIsTheContextsOwnDrawText)
+{
+    // Only the glyphs that can show are drawn; every pixel must be the one drawText leaves:
+    // through a whole clip, thin bands, one narrow column and a clip elsewhere, at scales and
+    // origins between pixels, left, centred and right, cut short with an ellipsis or not.
+    juce::RectangleList<int> bands, column;
+    for (int y = 0; y < 120; y += 6)
+        bands.addWithoutMerging ({ (y * 13) % 50, y, 300, 2 });
+    column.add ({ 141, 0, 3, 120 });
+    const std::array<const juce::RectangleList<int>*, 4> clips { nullptr, &bands, &column, nullptr };
+    const juce::String text ("LFO 2 RATE   +25%   1/8T   32 STEPS  gyp");
+
+    int shown = 0;
+    for (const float scale : { 1.0f, 0.85f, 1.5f, 0.5f })
+        for (const auto justification : { juce::Justification::centredLeft, juce::Justification::centred, juce::Justification::centredRight })
+            for (const bool ellipsis : { false, true })
+                for (size_t c = 0; c < clips.size(); ++c)
+                {
+                    const auto paint = [&] (bool inClip) {
+                        juce::Image image (juce::Image::ARGB, 300, 120, true);
+                        juce::Graphics g (image);
+                        g.fillAll (juce::Colours::darkslategrey);
+                        if (clips[c] != nullptr)
+                            g.reduceClipRegion (*clips[c]);
+                        if (c == 3)
+                            g.reduceClipRegion ({ 0, 100, 300, 20 });   // below the text
+                        g.addTransform (juce::AffineTransform::scale (scale).translated (0.3f, 0.6f));
+                        g.setColour (juce::Colours::wheat);
+                        g.setFont (juce::Font (scale < 1.0f ? 26.0f : 17.0f));
+                        const juce::Rectangle<float> area (12.4f, 20.7f, ellipsis ? 150.0f : 280.0f, 24.0f);
+                        if (inClip)
+                            vuro::anima::drawTextInClip (g, text, area, justification, ellipsis);
+                        else
+                            g.drawText (text, area, justification, ellipsis);
+                        return image;
+                    };
+                    const auto want = paint (false), got = paint (true);
+                    EXPECT_TRUE (vt::test::sameImage (want, got)) << "scale " << scale << ", clip " << c << ", ellipsis " << ellipsis;
+                    if (c == 1)
+                        for (int y = 0; y < 120; ++y)
+                            for (int x = 0; x < 300; ++x)
+                                shown += got.getPixelAt (x, y) != juce::Colours::darkslategrey ? 1 : 0;
+                }
+    EXPECT_GT (shown, 1000);   // the bands cross the text
 }
 } // namespace

@@ -306,5 +306,40 @@ TEST_P (PlatesPaint, CornersShowTheStrongTextInPlaceOfTheDimOne)
     EXPECT_TRUE (sameImage (none, paint ([] (juce::Graphics&) {})));
 }
 
+TEST_P (PlatesPaint, ThroughAClipOfManyThinRectanglesAPlateLeavesWhatAWholePaintLeavesThere)
+{
+    // A moving picture repaints in many thin bands; a caption drawn through them must leave, in
+    // each band, the pixels a whole paint leaves, and nothing outside them: at scales where
+    // its edges fall between pixels, in its own font and a larger one, left and right aligned.
+    juce::RectangleList<int> bands;
+    for (int y = 0; y < 120; y += 5)
+        bands.addWithoutMerging ({ (y * 7) % 40, y, 300, 2 });
+    for (const float scale : { 1.0f, 0.85f, 1.5f })
+        for (const auto& font : { vuro::torvella::LookAndFeel::data (10.0f), juce::Font (22.0f) })
+            for (const bool right : { false, true })
+            {
+                const auto draw = [&] (juce::Graphics& g) {
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    plates::plate (g, "00:14:27", 100.0f, 60.0f, font, ink(), right, false, true);
+                };
+                const auto whole = paint (draw);
+                const auto banded = paint ([&] (juce::Graphics& g) {
+                    g.reduceClipRegion (bands);
+                    draw (g);
+                });
+                int lit = 0;
+                for (int y = 0; y < 120; ++y)
+                    for (int x = 0; x < 300; ++x)
+                    {
+                        // Where a band's edge cuts a glyph, its cover may round one step differently.
+                        const bool inBand = bands.containsPoint ({ x, y });
+                        ASSERT_TRUE (colourNear (banded.getPixelAt (x, y), inBand ? whole.getPixelAt (x, y) : background, inBand ? 1 : 0))
+                            << x << ", " << y << ", scale " << scale << ", right " << right;
+                        lit += inBand && whole.getPixelAt (x, y) != background ? 1 : 0;
+                    }
+                EXPECT_GT (lit, 50) << "scale " << scale;
+            }
+}
+
 INSTANTIATE_SKIN_TESTS (PlatesPaint);
 } // namespace

@@ -547,7 +547,9 @@ TEST_F (LightTest, OnAnOpaqueGroundTheOpaqueImageShowsWhatTheTransparentOneShows
                         return window;
                     };
                     const auto want = paint (transparent), got = paint (opaque);
-                    ASSERT_EQ (opaque.getImage().getFormat(), juce::Image::RGB);
+                    for (int y = 0; y < opaque.getHeight(); ++y)
+                        for (int x = 0; x < opaque.getWidth(); ++x)
+                            ASSERT_EQ (opaque.getImage().getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
 
                     const int tolerance = scale > 2.0f ? 2 : 0;   // resampled: the blend rounded after the filter, not before
                     int worst = 0, lit = 0;
@@ -640,5 +642,130 @@ TEST_F (LightTest, ANewGroundMakesTheImageAnewOnIt)
     EXPECT_EQ (light.getImage().getFormat(), juce::Image::ARGB);
     EXPECT_EQ (light.getImage().getPixelAt (5, 60).getAlpha(), 0);
     EXPECT_EQ (light.getImage().getPixelAt (5, 5).getAlpha(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F (LightTest, AnOpaqueImageLandsThroughAClipOfManyRectanglesAsTheRendererDrawsIt)
+{
+    // The opaque image is copied straight into the window where it lands on whole pixels: the
+    // copy must give the renderer's own draw of that image, bit for bit, through a clip made of
+    // several rectangles that cut across the traces (a window repainting a few changed areas),
+    // into a window with alpha or without, on pixels and between them, and nothing outside
+    // the clip.
+    const juce::Colour ground (0xff1a2b3c), other (0xffff00ff);
+    juce::RectangleList<int> clip;
+    for (const auto& r : { juce::Rectangle<int> (0, 0, 300, 9), { 20, 14, 37, 23 }, { 61, 10, 5, 80 }, { 90, 30, 120, 41 } })
+        clip.add (r);
+
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const float scale : { 1.0f, 0.85f, 1.5f, 2.0f })
+        {
+            Light light;
+            light.ground = ground;
+            light.glowAmount = 0.45f;
+            const auto paint = [&] (bool byTheRenderer) {
+                juce::Image window (format, 300, 240, true);
+                juce::Graphics g (window);
+                g.fillAll (other);
+                g.reduceClipRegion (clip);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                if (! byTheRenderer)
+                {
+                    const float s = light.begin (g, { 10.3f, 6.9f, 80.0f, 60.0f });
+                    // From top to bottom: the band the compose writes is the whole image.
+                    light.line (2.0f * s, 1.0f * s, 70.0f * s, 59.0f * s, 0.9f, 0.6f, 0.3f, 0.8f);
+                    light.line (5.0f * s, 30.0f * s, 60.0f * s, 30.0f * s, 0.2f, 0.5f, 1.4f, 0.5f);
+                    light.compose (juce::Colours::orange, false, false);
+                    light.draw (g);
+                    return window;
+                }
+                g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                const auto area = light.getArea();
+                g.drawImageTransformed (light.getImage(), juce::AffineTransform::scale (1.0f / scale).translated (area.getX(), area.getY()));
+                return window;
+            };
+            const auto got = paint (false), want = paint (true);
+            int differing = 0, lit = 0;
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 300; ++x)
+                {
+                    differing += got.getPixelAt (x, y) != want.getPixelAt (x, y) ? 1 : 0;
+                    lit += got.getPixelAt (x, y) != other && got.getPixelAt (x, y) != ground ? 1 : 0;
+                    if (! clip.containsPoint ({ x, y }))
+                    {
+                        ASSERT_EQ (got.getPixelAt (x, y), other) << x << ", " << y;
+                    }
+                }
+            EXPECT_GT (lit, 100) << "format " << (int) format << ", scale " << scale;
+            EXPECT_EQ (differing, 0) << "format " << (int) format << ", scale " << scale;
+        }
+}
+} // namespace
+
+namespace
+{
+TEST_F (LightTest, OnePixelLitMoreInALevelRowShowsAloneWhereverItFallsInItsCell)
+{
+    // A level row lights its cells alike and its pixels come out alike; one pixel with more
+    // light, at any place in its cell, must show on its own, its neighbours and the cells
+    // after it showing the row again. Without a halo its neighbours are exactly the row's
+    // colour; with one, it is still brighter than both.
+    for (const float halo : { 0.0f, 0.45f })
+        for (int bump = 16; bump < 24; ++bump)
+        {
+            Canvas canvas;
+            Light light;
+            light.glowAmount = halo;
+            light.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+            light.line (0.0f, 12.0f, 63.0f, 12.0f, 0.3f, 0.2f, 0.1f, 0.5f);
+            light.line ((float) bump, 12.0f, (float) bump, 12.0f, 0.4f, 0.4f, 0.4f, 0.4f);
+            light.compose (juce::Colours::white, false, false);
+
+            const auto at = [&] (int x) { return stored (light.getImage(), x, 12); };
+            const auto brighter = [] (Stored a, Stored b) { return a.a > b.a && a.r > b.r && a.g > b.g && a.b > b.b; };
+            EXPECT_TRUE (brighter (at (bump), at (bump - 1))) << "halo " << halo << ", bump " << bump;
+            EXPECT_TRUE (brighter (at (bump), at (bump + 1))) << "halo " << halo << ", bump " << bump;
+            if (halo == 0.0f)
+            {
+                for (const int x : { 4, bump - 1, bump + 1, bump + 4, bump + 8, 56 })
+                    EXPECT_TRUE (storedNear (at (x), at (40), 0)) << "bump " << bump << ", x " << x;
+            }
+        }
+}
+} // namespace
+
+namespace
+{
+TEST_F (LightTest, RowsLitByTheHaloAloneShowEachCellsToneMirroredAroundAMirroredTrace)
+{
+    // A level trace over whole cells centred in the buffer: the rows above and below it take
+    // light from the halo alone, four pixels a cell, and the picture is its own mirror image.
+    // Where the buffer ends in part of a cell, that part shows the cell's tone too.
+    for (const int width : { 64, 62 })
+    {
+        Canvas canvas (width, 48);
+        Light light;
+        light.glowAmount = 0.45f;
+        light.ground = juce::Colour (0xff102030);
+        light.begin (canvas.g, { 0.0f, 0.0f, (float) width, 48.0f });
+        light.line (20.0f, 20.0f, 43.0f, 20.0f, 0.9f, 0.7f, 0.5f, 1.0f);
+        light.compose (juce::Colours::white, false, false);
+        const auto& image = light.getImage();
+
+        int haloPixels = 0;
+        for (const int y : { 14, 16, 18, 23, 25, 27 })
+            for (int x = 0; x < width; ++x)
+            {
+                EXPECT_EQ (image.getPixelAt (x, y), image.getPixelAt (x / 4 * 4, y)) << "width " << width << ", " << x << ", " << y;
+                if (width == 64)
+                {
+                    EXPECT_EQ (image.getPixelAt (x, y), image.getPixelAt (63 - x, y)) << x << ", " << y;
+                }
+                haloPixels += image.getPixelAt (x, y) != light.ground ? 1 : 0;
+            }
+        EXPECT_GT (haloPixels, 100) << "width " << width;
+    }
 }
 } // namespace

@@ -39,4 +39,28 @@ bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area)
     juce::Graphics::ScopedSaveState saved (g);
     return g.reduceClipRegion (area.expanded (3.0f).getSmallestIntegerContainer());
 }
+
+void drawTextInClip (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification,
+                     bool useEllipsesIfTooBig)
+{
+    if (text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    // The layout drawText makes, from the context's font.
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (g.getCurrentFont(), text, 0.0f, 0.0f, area.getWidth(), useEllipsesIfTooBig);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
+
+    // A glyph's outline may overhang its advance and its anti-aliasing a pixel more: half the
+    // font's height around its box holds it at any scale of 0.5 and up. The glyphs left keep
+    // their places and their order.
+    const float margin = 0.5f * g.getCurrentFont().getHeight() + 2.0f;
+    for (int i = glyphs.getNumGlyphs(); --i >= 0;)
+    {
+        const auto& glyph = glyphs.getGlyph (i);
+        if (glyph.isWhitespace() || ! g.clipRegionIntersects (glyph.getBounds().expanded (margin).getSmallestIntegerContainer()))
+            glyphs.removeRangeOfGlyphs (i, 1);
+    }
+    glyphs.draw (g);
+}
 } // namespace vuro::anima

@@ -23,4 +23,10 @@ inline bool mayShow (juce::Rectangle<int> clipBounds, juce::Rectangle<float> are
     few small repaints far apart have bounds over most of the canvas, and what lies between
     them is skipped rather than drawn to be clipped away. Errs only towards true. */
 bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area);
+
+/** `g.drawText (text, area, justification, useEllipsesIfTooBig)`, pixel for pixel, drawing
+    only the glyphs that can show in the clip: a caption across a picture repainted in a few
+    small areas otherwise looks up and clips every one of its glyphs to draw two of them. */
+void drawTextInClip (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification,
+                     bool useEllipsesIfTooBig);
 } // namespace vuro::anima

@@ -1,7 +1,8 @@
 #include "ui/look/Light.h"
 
+#include "platform/ContextTransform.h"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -181,15 +182,39 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
     float last[4] = { unset, unset, unset, unset };
     juce::PixelARGB lastTone = clear;
 
+    const int cellCount = (width + 3) / 4;
     for (int x0 = 0, cell = 0; x0 < width; x0 += 4, ++cell)
     {
-        const auto haloAlone = haloTones != nullptr ? haloTones[cell] : clear;
-        if (lit[cell] == 0)   // four pixels that took no light: all four as their cell
+        if (lit[cell] == 0)
         {
-            if (x0 + 4 <= width)
-                out[x0] = out[x0 + 1] = out[x0 + 2] = out[x0 + 3] = haloAlone;
+            // A run of cells that took no light (most of a row: the traces are thin): every
+            // pixel as its cell's halo alone.
+            int end = cell + 1;
+            while (end < cellCount && lit[end] == 0)
+                ++end;
+            const int runEnd = std::min (end * 4, width);
+            if (haloTones == nullptr)
+                std::fill (out + x0, out + runEnd, clear);
             else
-                std::fill (out + x0, out + width, haloAlone);
+            {
+                int x = x0;
+                for (int c = cell; x + 4 <= runEnd; ++c, x += 4)
+                    out[x] = out[x + 1] = out[x + 2] = out[x + 3] = haloTones[c];
+                std::fill (out + x, out + runEnd, haloTones[end - 1]);
+            }
+            x0 = end * 4 - 4;
+            cell = end - 1;
+            continue;
+        }
+        const auto haloAlone = haloTones != nullptr ? haloTones[cell] : clear;
+
+        // A level trace lights a row's cells alike: a whole cell whose light and halo are, bit
+        // for bit, the cell before's comes out as that cell did (a cell without light holds
+        // zeros and comes out as its halo, as a lit one of zeros does).
+        if (x0 >= 4 && x0 + 4 <= width && std::memcmp (sums + (size_t) x0 * 4, sums + (size_t) (x0 - 4) * 4, 16 * sizeof (float)) == 0
+            && (cells == nullptr || std::memcmp (cells + (size_t) x0, cells + (size_t) (x0 - 4), 4 * sizeof (float)) == 0))
+        {
+            std::copy (out + x0 - 4, out + x0, out + x0);
             continue;
         }
 
@@ -287,13 +312,13 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
         width = w;
         height = h;
         cellsPerRow = (w + 3) / 4;
-        // On an opaque ground the image is opaque too: a draw of it is a plain copy.
+        // On an opaque ground the image is opaque too, every alpha 255: a draw of it is a plain
+        // copy, of whole words where the window has an alpha of its own.
         blank = newBlank;
-        image = juce::Image (ground.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, w, h, true);
+        image = juce::Image (juce::Image::ARGB, w, h, true);
         if (ground.isOpaque())
         {
             image.clear (image.getBounds(), ground);
-            kept.assign ((size_t) w * (size_t) h, blank);
             for (int alpha = 0; alpha < 256; ++alpha)
             {
                 const auto left = [alpha] (int c) { return (juce::uint8) ((c * (256 - alpha)) >> 8); };
@@ -302,8 +327,6 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
                 underGround[(size_t) alpha] = under.getNativeARGB();
             }
         }
-        else
-            kept = {};
         sums.assign (needed, 0.0f);
         lit.assign ((size_t) cellsPerRow * (size_t) h, 0);
         shownTop = height;
@@ -553,44 +576,16 @@ template <class Make>
 void Light::storeRows (int from, int to, Make&& make)
 {
     const juce::Image::BitmapData data (image, 0, from, width, to - from + 1, juce::Image::BitmapData::readWrite);
-    const bool rgb = data.pixelFormat == juce::Image::RGB;
     for (int y = from; y <= to; ++y)
     {
         if (! make (y))
             continue;
-        auto* line = data.getLinePointer (y - from);
-        auto* keptLine = rgb ? kept.data() + (size_t) y * (size_t) width : reinterpret_cast<juce::PixelARGB*> (line);
-        const auto [x0, x1] = differing (row.data(), keptLine, width);
+        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y - from));
+        const auto [x0, x1] = differing (row.data(), line, width);
         if (x0 > x1)
             continue;
         changedRow (y, x0, x1);
-        std::copy (row.begin() + x0, row.begin() + x1 + 1, keptLine + x0);
-        if (rgb)
-        {
-            // Each pixel's four bytes, its alpha spilling onto the next pixel's first byte,
-            // which that pixel's own bytes then overwrite; the last pixel takes its three.
-            static_assert ((int) juce::PixelARGB::indexR == (int) juce::PixelRGB::indexR
-                           && (int) juce::PixelARGB::indexG == (int) juce::PixelRGB::indexG
-                           && (int) juce::PixelARGB::indexB == (int) juce::PixelRGB::indexB && (int) juce::PixelARGB::indexA == 3);
-            auto* bytes = line + (size_t) x0 * 3;
-            int x = x0;
-            if constexpr (std::endian::native == std::endian::little)
-            {
-                // Four pixels at a time as three words of their colour bytes (a little-endian
-                // word's low three bytes), up to the last pixel, which takes its three below.
-                for (; x + 3 < x1; x += 4, bytes += 12)
-                {
-                    const auto p0 = row[(size_t) x].getNativeARGB(), p1 = row[(size_t) x + 1].getNativeARGB();
-                    const auto p2 = row[(size_t) x + 2].getNativeARGB(), p3 = row[(size_t) x + 3].getNativeARGB();
-                    const juce::uint32 words[3] { (p0 & 0xffffffu) | (p1 << 24), ((p1 >> 8) & 0xffffu) | (p2 << 16),
-                                                  ((p2 >> 16) & 0xffu) | (p3 << 8) };
-                    std::memcpy (bytes, words, sizeof words);
-                }
-            }
-            for (; x < x1; ++x, bytes += 3)
-                std::memcpy (bytes, &row[(size_t) x], sizeof (juce::PixelARGB));
-            reinterpret_cast<juce::PixelRGB*> (line)[x1].set (row[(size_t) x1]);
-        }
+        std::copy (row.begin() + x0, row.begin() + x1 + 1, line + x0);
     }
 }
 
@@ -741,15 +736,18 @@ void Light::draw (juce::Graphics& g) const
     juce::Graphics::ScopedSaveState saved (g);
     if (onPixels)
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image.getClippedImage ({ 0, shownTop, width, shownBottom - shownTop + 1 }),
-                            juce::AffineTransform::translation (0.0f, (float) shownTop)
-                                .scaled (1.0f / scale)
-                                .translated (area.getX(), area.getY()));
+    const auto band = image.getClippedImage ({ 0, shownTop, width, shownBottom - shownTop + 1 });
+    const auto placed = juce::AffineTransform::translation (0.0f, (float) shownTop).scaled (1.0f / scale).translated (area.getX(), area.getY());
+    // An opaque image laid on whole pixels is copied row by row, the renderer's very pixels
+    // without its pixel-at-a-time walk; anything else is drawn.
+    if (onPixels && blank.getAlpha() == 255 && vuro::compat::copyOpaqueImage (g, band, placed))
+        return;
+    g.drawImageTransformed (band, placed);
 }
 
 juce::Rectangle<int> Light::getCoveredArea() const noexcept
 {
-    if (! onPixels || shownTop > shownBottom || ! image.isValid() || image.getFormat() != juce::Image::RGB)
+    if (! onPixels || shownTop > shownBottom || ! image.isValid() || blank.getAlpha() != 255)
         return {};
     const auto band = toArea ({ 0, shownTop, width, shownBottom - shownTop + 1 });
     const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (band.getX()), (int) std::ceil (band.getY()),

@@ -30,10 +30,10 @@ public:
     std::span<const float> occlusion;
 
     /** The colour the image is drawn over, when the owner knows it: while it is opaque, the
-        light is composed onto it and the image is opaque (RGB), so that drawing it is a plain
-        copy that leaves on that ground the very pixels the transparent image would. Otherwise
-        (the default) the image is transparent where there is no light. The owner sets it
-        before `begin`; a change makes the buffer anew. */
+        light is composed onto it and the image is opaque (every alpha 255), so that drawing it
+        is a plain copy that leaves on that ground the very pixels the transparent image would.
+        Otherwise (the default) the image is transparent where there is no light. The owner
+        sets it before `begin`; a change makes the buffer anew. */
     juce::Colour ground;
 
     /** Prepares one frame over `area` (view coordinates) and returns the buffer pixels per
@@ -83,8 +83,8 @@ public:
     /** The rows that received light since `begin`: top > bottom when none did. */
     int getDirtyTop() const noexcept { return dirtyTop; }
     int getDirtyBottom() const noexcept { return dirtyBottom; }
-    /** The shown result, buffer-sized: premultiplied ARGB, or RGB composed onto an opaque
-        `ground`. */
+    /** The shown result, buffer-sized, premultiplied ARGB: transparent where there is no light,
+        or composed onto an opaque `ground` with every alpha 255. */
     const juce::Image& getImage() const noexcept { return image; }
 
 private:
@@ -119,7 +119,6 @@ private:
     std::vector<juce::PixelARGB> row;   // a row being written, compared with the image's
     juce::PixelARGB blank { 0, 0, 0, 0 };   // a pixel without light: the opaque ground, or transparent
     std::array<juce::uint32, 256> underGround {};   // per alpha, what an opaque ground leaves beneath
-    std::vector<juce::PixelARGB> kept;  // an RGB image's pixels as words, for the rows' comparisons
     std::vector<juce::PixelARGB> haloTones;   // a row of halo cells' tones, shared by its four rows
     juce::RectangleList<int> changed;   // what the last compose changed
     juce::Rectangle<int> run;           // the run of changed rows being gathered

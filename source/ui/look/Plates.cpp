@@ -1,5 +1,6 @@
 #include "ui/look/Plates.h"
 
+#include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
 namespace vuro::anima::plates
@@ -68,9 +69,13 @@ void plate (juce::Graphics& g, const juce::String& text, float x, float y, juce:
     const auto layout = layoutOf (text, x, y, font, alignRight);
 
     // Most repaints of a moving picture leave its captions alone: laying the text out would
-    // cost more than the plate.
-    if (! g.clipRegionIntersects (layout.plate.getUnion (layout.text).expanded (2.0f).getSmallestIntegerContainer()))
+    // cost more than the plate. Where it shows, it is drawn through its own part of the clip:
+    // each glyph is cut to the clip's rectangles, and a moving picture's clip holds many.
+    const auto reach = layout.plate.getUnion (layout.text).expanded (2.0f).getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (reach))
         return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (reach);
 
     g.setFont (font);
     g.setColour (ink.plate.withAlpha ((juce::uint8) 0xbf));
@@ -78,7 +83,7 @@ void plate (juce::Graphics& g, const juce::String& text, float x, float y, juce:
 
     const auto ground = ink.plate.withAlpha ((juce::uint8) 0xff);
     g.setColour (dim ? legible::faded (ink.text, ground) : legible::reach (ink.text, ground, 5.0f));
-    g.drawText (text, layout.text, alignRight ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
+    drawTextInClip (g, text, layout.text, alignRight ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
 }
 
 void corners (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink, juce::Font font, juce::Font strongFont,

@@ -299,8 +299,8 @@ void paintLane (juce::Graphics& g, const Frame& f, int lane)
         g.fillRect (juce::Rectangle<float> (33.0f, top + 1.0f, std::min (font.getStringWidthFloat (text), std::max (0.0f, geo.drawW)) + 10.0f, 15.0f));
         g.setColour (textColour);
         g.setFont (font);
-        g.drawText (text, juce::Rectangle<float> (36.0f, top + 1.0f, std::max (0.0f, geo.drawW), 15.0f),
-                    juce::Justification::centredLeft, true);
+        vuro::anima::drawTextInClip (g, text, juce::Rectangle<float> (36.0f, top + 1.0f, std::max (0.0f, geo.drawW), 15.0f),
+                                     juce::Justification::centredLeft, true);
     }
 
     if (active)
@@ -328,9 +328,12 @@ void TorvellaView::paint (juce::Graphics& g)
     const Frame frame { geo, colours, facts };
     for (int lane = 0; lane < row::numLanes; ++lane)
     {
-        // A lane's marks reach a few pixels above its row (the output dot) and below it.
+        // A lane's marks reach a few pixels above its row (the output dot) and below it. Its
+        // marks are painted through that part of the clip alone: every shape is cut to the
+        // clip's rectangles, and a tick's clip holds the other lanes' too.
         const auto reach = juce::Rectangle<float> (0.0f, geo.rowTop (lane) - 4.0f, geo.width, geo.rowH + 8.0f);
-        if (g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
+        juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (reach.getSmallestIntegerContainer()))
             paintLane (g, frame, lane);
     }
 }
