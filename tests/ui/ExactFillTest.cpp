@@ -139,3 +139,35 @@ TEST (ExactFill, AVerticalGradientIsWhatTheRendererFills)
                           });
     }
 }
+
+// The same fills onto a picture held as runs: written out, the very bytes the renderer leaves on
+// an image that starts the same (runs taken from the noise ground, pixel by pixel), for
+// rectangles, rounded rectangles and ellipses, one over another so that runs are split again.
+TEST (ExactFill, FillsOntoRunsAreWhatTheRendererFills)
+{
+    int seed = 11;
+    for (const auto& t : transforms)
+    {
+        SCOPED_TRACE ("transform " + juce::String (t.mat00) + " + (" + juce::String (t.mat02) + ", " + juce::String (t.mat12) + ")");
+        const auto ground = noise (90, 60, seed++);
+        auto expected = ground.createCopy(), actual = ground.createCopy();
+        exact::RowRuns runs (ground.getWidth(), ground.getHeight());
+        for (int y = 0; y < ground.getHeight(); ++y)
+            runs.take (ground, y, 0, ground.getWidth());
+        juce::Graphics g (expected);
+        g.addTransform (t);
+        for (const auto& area : areas)
+            for (const auto& colour : colours)
+            {
+                g.setColour (colour);
+                g.fillRect (area);
+                exact::fillRect (runs, t, area, colour);
+                g.fillRoundedRectangle (area.translated (3.0f, 2.0f), 4.0f);
+                exact::fillRoundedRect (runs, t, area.translated (3.0f, 2.0f), 4.0f, colour);
+                g.fillEllipse (area.translated (-2.0f, 1.0f));
+                exact::fillEllipse (runs, t, area.translated (-2.0f, 1.0f), colour);
+            }
+        runs.put (actual);
+        EXPECT_TRUE (sameBytes (actual, expected));
+    }
+}

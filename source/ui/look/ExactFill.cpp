@@ -67,19 +67,6 @@ juce::Rectangle<int> wholePixels (juce::Rectangle<float> device) noexcept
     return x1 > x0 && y1 > y0 ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0) : juce::Rectangle<int>();
 }
 
-/** Sets `count` pixels to `colour`, several at a time. */
-void set (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32 ((int) colour.getNativeARGB());
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels + i), four);
-#endif
-    for (; i < count; ++i)
-        pixels[i] = colour;
-}
-
 /** Fills or blends a run of pixels in one colour, as the renderer's solid fill does. */
 void run (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
 {
@@ -89,22 +76,66 @@ void run (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
         blend (pixels, count, colour);
 }
 
-/** The renderer's solid fill of an ARGB image (its calls and their pixel arithmetic), with its
-    runs done here. */
+/** Where a solid fill lands: an ARGB image's pixels, one at a time or a stretch of a line at a
+    time. */
+struct ImagePixels
+{
+    explicit ImagePixels (const juce::Image::BitmapData& d) : data (d) {}
+
+    void setRow (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
+    void blendPixel (int x, juce::PixelARGB colour, juce::uint32 alpha) const noexcept { line[x].blend (colour, alpha); }
+    void blendPixel (int x, juce::PixelARGB colour) const noexcept { line[x].blend (colour); }
+    void fillLine (int x, int width, juce::PixelARGB colour) const noexcept { run (line + x, width, colour); }
+
+    const juce::Image::BitmapData& data;
+    juce::PixelARGB* line = nullptr;
+};
+
+/** The same onto a picture held as runs: each run a stretch covers is worked once. */
+struct RunPixels
+{
+    explicit RunPixels (RowRuns& r) : runs (r) {}
+
+    void setRow (int y) noexcept { row = y; }
+    void blendPixel (int x, juce::PixelARGB colour, juce::uint32 alpha) const noexcept
+    {
+        runs.change (row, x, 1, [colour, alpha] (juce::PixelARGB& p) { p.blend (colour, alpha); });
+    }
+    void blendPixel (int x, juce::PixelARGB colour) const noexcept
+    {
+        runs.change (row, x, 1, [colour] (juce::PixelARGB& p) { p.blend (colour); });
+    }
+    void fillLine (int x, int width, juce::PixelARGB colour) const noexcept
+    {
+        if (colour.getAlpha() >= 0xff)
+            runs.change (row, x, width, [colour] (juce::PixelARGB& p) { p = colour; });
+        else
+            runs.change (row, x, width, [colour] (juce::PixelARGB& p) { p.blend (colour); });
+    }
+
+    RowRuns& runs;
+    int row = 0;
+};
+
+/** The renderer's solid fill (its calls and their pixel arithmetic), onto `Pixels`. */
+template <class Pixels>
 struct SolidFill
 {
-    SolidFill (const juce::Image::BitmapData& d, juce::PixelARGB c) : data (d), colour (c) {}
+    SolidFill (Pixels& p, juce::PixelARGB c) : pixels (p), colour (c) {}
 
-    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
-    void handleEdgeTablePixel (int x, int alpha) const noexcept { line[x].blend (colour, (juce::uint32) alpha); }
-    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (colour); }
-    void handleEdgeTableLine (int x, int width, int alpha) const noexcept { run (line + x, width, faded (alpha)); }
-    void handleEdgeTableLineFull (int x, int width) const noexcept { run (line + x, width, colour); }
+    void setEdgeTableYPos (int y) noexcept { pixels.setRow (y); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { pixels.blendPixel (x, colour, (juce::uint32) alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { pixels.blendPixel (x, colour); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept { pixels.fillLine (x, width, faded (alpha)); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { pixels.fillLine (x, width, colour); }
     void handleEdgeTableRectangle (int x, int y, int width, int height, int alpha) noexcept
     {
         const auto c = faded (alpha);
         for (int row = y; row < y + height; ++row)
-            run (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (row)) + x, width, c);
+        {
+            pixels.setRow (row);
+            pixels.fillLine (x, width, c);
+        }
     }
     void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 255); }
 
@@ -115,9 +146,8 @@ struct SolidFill
         return c;
     }
 
-    const juce::Image::BitmapData& data;
+    Pixels& pixels;
     const juce::PixelARGB colour;
-    juce::PixelARGB* line = nullptr;
 };
 
 /** The renderer's walk over a rectangle's pixels within one clip rectangle: its edges, to 1/256
@@ -210,6 +240,43 @@ struct Rest
 
     juce::Graphics g;
 };
+
+/** The renderer's fill of `path` in `colour` onto `pixels`, within `bounds` (the image's). */
+template <class Pixels>
+void fillPath (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> bounds, Pixels& pixels,
+               juce::Colour colour)
+{
+    const auto trans = DeviceSpace (transform).forPaths();
+    if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (bounds))
+        return;
+    const juce::EdgeTable table (bounds, path, trans);
+    SolidFill fill (pixels, colour.getPixelARGB());
+    table.iterate (fill);
+}
+
+/** The part of a vertical gradient fill that is not one colour a row: the renderer paints the
+    first column of the whole pixels and every pixel outside them; returns the whole pixels. */
+juce::Rectangle<int> fillVerticalEdges (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
+                                        const juce::ColourGradient& gradient)
+{
+    jassert (gradient.point1.x == gradient.point2.x && gradient.isOpaque());
+
+    // A gradient fill is the rectangle's edge table taken within the clip, whose edges lie on
+    // whole pixels: its whole pixels are those of the rectangle there.
+    const auto inner = wholePixels (DeviceSpace (transform).rectangle (area).getIntersection (image.getBounds().toFloat()));
+    if (! inner.isEmpty())
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (inner.withWidth (1));
+        g.addTransform (transform);
+        g.setGradientFill (gradient);
+        g.fillRect (area);
+    }
+    Rest rest (image, inner, transform);
+    rest.g.setGradientFill (gradient);
+    rest.g.fillRect (area);
+    return inner;
+}
 } // namespace
 
 void blend (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
@@ -234,13 +301,43 @@ void blend (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
         pixels[i].blend (colour);
 }
 
+void set (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32 ((int) colour.getNativeARGB());
+    for (; i + 16 <= count; i += 16)
+    {
+        auto* p = reinterpret_cast<__m128i*> (pixels + i);
+        _mm_storeu_si128 (p, four);
+        _mm_storeu_si128 (p + 1, four);
+        _mm_storeu_si128 (p + 2, four);
+        _mm_storeu_si128 (p + 3, four);
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels + i), four);
+#endif
+    for (; i < count; ++i)
+        pixels[i] = colour;
+}
+
 void fillRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour)
 {
     if (colour.isTransparent())
         return;
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    SolidFill fill (data, colour.getPixelARGB());
+    ImagePixels pixels (data);
+    SolidFill fill (pixels, colour.getPixelARGB());
     walkRectangle (DeviceSpace (transform).rectangle (area), image.getBounds(), fill);
+}
+
+void fillRect (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour)
+{
+    if (colour.isTransparent())
+        return;
+    RunPixels pixels (runs);
+    SolidFill fill (pixels, colour.getPixelARGB());
+    walkRectangle (DeviceSpace (transform).rectangle (area), { runs.getWidth(), runs.getHeight() }, fill);
 }
 
 void fillRoundedRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner,
@@ -248,42 +345,60 @@ void fillRoundedRect (juce::Image& image, const juce::AffineTransform& transform
 {
     juce::Path path;
     path.addRoundedRectangle (area, corner);
-    const auto bounds = image.getBounds();
-    const auto trans = DeviceSpace (transform).forPaths();
-    if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (bounds))
-        return;
-    const juce::EdgeTable table (bounds, path, trans);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    SolidFill fill (data, colour.getPixelARGB());
-    table.iterate (fill);
+    ImagePixels pixels (data);
+    fillPath (path, transform, image.getBounds(), pixels, colour);
+}
+
+void fillRoundedRect (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner,
+                      juce::Colour colour)
+{
+    juce::Path path;
+    path.addRoundedRectangle (area, corner);
+    RunPixels pixels (runs);
+    fillPath (path, transform, { runs.getWidth(), runs.getHeight() }, pixels, colour);
+}
+
+void fillEllipse (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour)
+{
+    juce::Path path;
+    path.addEllipse (area);
+    RunPixels pixels (runs);
+    fillPath (path, transform, { runs.getWidth(), runs.getHeight() }, pixels, colour);
 }
 
 void fillVertical (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
                    const juce::ColourGradient& gradient)
 {
-    jassert (gradient.point1.x == gradient.point2.x && gradient.isOpaque());
-
-    // A gradient fill is the rectangle's edge table taken within the clip, whose edges lie on
-    // whole pixels: its whole pixels are those of the rectangle there.
-    const auto inner = wholePixels (DeviceSpace (transform).rectangle (area).getIntersection (image.getBounds().toFloat()));
-    if (! inner.isEmpty())
+    const auto inner = fillVerticalEdges (image, transform, area, gradient);
+    if (inner.isEmpty())
+        return;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int y = inner.getY(); y < inner.getBottom(); ++y)
     {
-        {
-            juce::Graphics g (image);
-            g.reduceClipRegion (inner.withWidth (1));
-            g.addTransform (transform);
-            g.setGradientFill (gradient);
-            g.fillRect (area);
-        }
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        for (int y = inner.getY(); y < inner.getBottom(); ++y)
-        {
-            auto* row = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (inner.getX(), y));
-            set (row + 1, inner.getWidth() - 1, row[0]);
-        }
+        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (inner.getX(), y));
+        set (row + 1, inner.getWidth() - 1, row[0]);
     }
-    Rest rest (image, inner, transform);
-    rest.g.setGradientFill (gradient);
-    rest.g.fillRect (area);
+}
+
+RowRuns fillVerticalRuns (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
+                          const juce::ColourGradient& gradient)
+{
+    const auto inner = fillVerticalEdges (image, transform, area, gradient);
+    RowRuns runs (image.getWidth(), image.getHeight());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        if (y < inner.getY() || y >= inner.getBottom())
+        {
+            runs.take (image, y, 0, image.getWidth());
+            continue;
+        }
+        const auto colour = *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (inner.getX(), y));
+        runs.take (image, y, 0, inner.getX());
+        runs.change (y, inner.getX(), inner.getWidth(), [colour] (juce::PixelARGB& p) { p = colour; });
+        runs.take (image, y, inner.getRight(), image.getWidth() - inner.getRight());
+    }
+    return runs;
 }
 } // namespace vuro::anima::exact

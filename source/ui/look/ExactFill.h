@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/look/RowRuns.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace vuro::anima::exact
@@ -17,6 +19,9 @@ namespace vuro::anima::exact
     (256 - the colour's alpha) / 256, rounded down, at most 255. */
 void blend (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept;
 
+/** Sets `count` pixels to `colour`, several at a time. */
+void set (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept;
+
 /** `g.fillRect (area)` in `colour`. */
 void fillRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour);
 
@@ -24,9 +29,23 @@ void fillRect (juce::Image& image, const juce::AffineTransform& transform, juce:
 void fillRoundedRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner,
                       juce::Colour colour);
 
+/** The same fills onto a picture held as runs, as onto an image of its size with no pixel
+    clipped: each run a stretch of a row covers is blended once. Where the shapes are flat and
+    large (a texture of thin streaks, panels), a small fraction of the work per pixel. */
+void fillRect (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour);
+void fillRoundedRect (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner, juce::Colour colour);
+/** `g.fillEllipse (area)` in `colour`. */
+void fillEllipse (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour);
+
 /** `g.fillRect (area)` with `gradient`, which must be vertical (its two points share x) and
     opaque, and `area` must cover the image: every pixel becomes its row's colour, which the
     renderer works out once a row, for one column. */
 void fillVertical (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
                    const juce::ColourGradient& gradient);
+
+/** `fillVertical`'s pixels as runs of the image's size: the image gets what the renderer paints
+    of the gradient where its rows are not one colour (their first whole pixel and the pixels it
+    covers in part), the runs every pixel of the image as `fillVertical` would leave it. */
+RowRuns fillVerticalRuns (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
+                          const juce::ColourGradient& gradient);
 } // namespace vuro::anima::exact
