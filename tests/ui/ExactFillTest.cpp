@@ -171,3 +171,51 @@ TEST (ExactFill, FillsOntoRunsAreWhatTheRendererFills)
         EXPECT_TRUE (sameBytes (actual, expected));
     }
 }
+
+// An ARGB image blended straight into a context's pixels against the renderer drawing it: the
+// same bytes where it lands a pixel to a pixel at a whole offset within the clip (transparent,
+// translucent, opaque and additive pixels over a ground of noise); nothing drawn, and false,
+// where it would be resampled, lands between pixels or is cut by the clip.
+TEST (ExactFill, AnImageBlendedStraightIsTheImageDrawn)
+{
+    auto image = noise (37, 23, 5);
+    {
+        // A stretch of wholly transparent pixels, and pixels of light without alpha.
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        for (int y = 4; y < 12; ++y)
+            for (int x = 0; x < 37; ++x)
+                reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y))[x].setARGB (0, 0, 0, 0);
+        reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (8))[3].setARGB (0, 40, 90, 200);
+        reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (9))[30].setARGB (0, 1, 0, 0);
+    }
+    const struct
+    {
+        juce::AffineTransform context, image;
+        bool straight;
+    } cases[] = {
+        { {}, juce::AffineTransform::translation (7.0f, 5.0f), true },
+        { juce::AffineTransform::scale (2.0f), juce::AffineTransform::scale (0.5f).translated (3.0f, 4.5f), true },
+        { juce::AffineTransform::translation (2.0f, 3.0f), {}, true },
+        { {}, juce::AffineTransform::translation (7.5f, 5.0f), false },
+        { juce::AffineTransform::scale (2.0f), juce::AffineTransform::translation (3.0f, 4.0f), false },
+        { {}, juce::AffineTransform::translation (70.0f, 5.0f), false },   // past the clip's edge
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.image.mat00) + " + (" + juce::String (c.image.mat02) + ", " + juce::String (c.image.mat12) + ")");
+        const auto ground = noise (90, 60, 9);
+        auto expected = ground.createCopy(), actual = ground.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.addTransform (c.context);
+            g.drawImageTransformed (image, c.image);
+        }
+        juce::Graphics g (actual);
+        g.addTransform (c.context);
+        EXPECT_EQ (exact::drawImage (g, image, c.image), c.straight);
+        if (c.straight)
+            EXPECT_TRUE (sameBytes (actual, expected));
+        else
+            EXPECT_TRUE (sameBytes (actual, ground));
+    }
+}

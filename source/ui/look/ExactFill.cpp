@@ -1,6 +1,9 @@
 #include "ui/look/ExactFill.h"
 
+#include "platform/ContextTransform.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -400,5 +403,53 @@ RowRuns fillVerticalRuns (juce::Image& image, const juce::AffineTransform& trans
         runs.take (image, y, inner.getRight(), image.getWidth() - inner.getRight());
     }
     return runs;
+}
+void blendOver (juce::PixelARGB* pixels, const juce::PixelARGB* source, int count) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // As `blend`, with each pixel's own alpha spread over its four channels.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16 (0x100);
+    const auto over = [&] (__m128i d, __m128i s) {
+        const __m128i keep = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s, 0xff), 0xff));
+        return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8), s);
+    };
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (s, zero)) == 0xffff)
+            continue;
+        auto* p = reinterpret_cast<__m128i*> (pixels + i);
+        const __m128i d = _mm_loadu_si128 (p);
+        const __m128i low = over (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi8 (s, zero));
+        const __m128i high = over (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi8 (s, zero));
+        _mm_storeu_si128 (p, _mm_packus_epi16 (low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        if (source[i].getNativeARGB() != 0)
+            pixels[i].blend (source[i]);
+}
+
+bool drawImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    const auto device = vuro::compat::deviceTransform (g);
+    if (! device.has_value() || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+    const auto t = transform.followedBy (*device);
+    const bool oneForOne = t.mat00 == 1.0f && t.mat11 == 1.0f && t.mat01 == 0.0f && t.mat10 == 0.0f;
+    if (! oneForOne || t.mat02 != std::floor (t.mat02) || t.mat12 != std::floor (t.mat12))
+        return false;
+    auto target = vuro::compat::clipPixels (g, image.getBounds() + juce::Point<int> ((int) t.mat02, (int) t.mat12));
+    if (! target.isValid() || target.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < from.height; ++y)
+        blendOver (reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y)), reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y)),
+                   from.width);
+    return true;
 }
 } // namespace vuro::anima::exact

@@ -48,4 +48,18 @@ void fillVertical (juce::Image& image, const juce::AffineTransform& transform, j
     covers in part), the runs every pixel of the image as `fillVertical` would leave it. */
 RowRuns fillVerticalRuns (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
                           const juce::ColourGradient& gradient);
+/** Blends the premultiplied `source` over `count` pixels, pixel by pixel, as the renderer draws
+    an ARGB image over the pixels it covers wholly at full opacity: each channel becomes the
+    source's plus the pixel's times (256 - the source's alpha) / 256, rounded down, at most 255.
+    Pixels whose source is wholly zero are left as they are, as that blend leaves them. */
+void blendOver (juce::PixelARGB* pixels, const juce::PixelARGB* source, int count) noexcept;
+
+/** `g.drawImageTransformed (image, transform)` for an ARGB `image`, with the context's opacity
+    whole (the caller sees to it), where the image lands on the pixels of the image `g` paints
+    into one for one at a whole-pixel offset and `g`'s clip holds all of it: each row blended
+    straight into the target as the renderer would blend it, several pixels at a time and its
+    transparent stretches skipped. Returns false, and draws nothing, anywhere else (another
+    scale, an offset between pixels, a clip that cuts the image, a context that is not JUCE's
+    software renderer): the caller then draws it itself. */
+bool drawImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
 } // namespace vuro::anima::exact
