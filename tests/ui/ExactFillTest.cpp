@@ -132,7 +132,7 @@ TEST (ExactFill, AVerticalGradientIsWhatTheRendererFills)
     {
         SCOPED_TRACE (area.toString());
         const juce::ColourGradient gradient (juce::Colour (0xff5b6068u), 0.0f, area.getY(), juce::Colour (0xff202428u), 0.0f, area.getBottom(), false);
-        expectSameAsJuce ([&] (juce::Image& image, const juce::AffineTransform& t) { exact::fillVertical (image, t, area, gradient); },
+        expectSameAsJuce ([&] (juce::Image& image, const juce::AffineTransform& t) { exact::fillVerticalRuns (image, t, area, gradient).put (image); },
                           [&] (juce::Graphics& g) {
                               g.setGradientFill (gradient);
                               g.fillRect (area);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 // ACERO's machined keys and the step keys' bodies kept and copied, against the same page painted
 // whole every time: byte for byte the same at the window's scales, after the keys' states and
 // lamps change, and the copies are really made.
@@ -16,20 +14,6 @@ namespace row = vuro::torvella::row;
 
 namespace
 {
-::testing::AssertionResult sameBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    int differ = 0;
-    juce::String first;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (std::memcmp (da.getPixelPointer (x, y), db.getPixelPointer (x, y), (size_t) da.pixelStride) != 0 && differ++ == 0)
-                first << "(" << x << ", " << y << ") " << a.getPixelAt (x, y).toString() << " against " << b.getPixelAt (x, y).toString();
-    if (differ == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, the first " << first;
-}
-
 /** The rotary knobs showing within `c`: each keeps its own parts. */
 int shownKnobs (const juce::Component& c)
 {
@@ -64,9 +48,9 @@ protected:
     int expectKeptIsWhole (VuroTorvellaEditor& editor)
     {
         const auto whole = paint (editor, false);
-        EXPECT_TRUE (sameBytes (paint (editor, true), whole)) << "the paint that keeps them";
+        EXPECT_TRUE (sameImage (paint (editor, true), whole)) << "the paint that keeps them";
         const int before = editor.lookAndFeel.standingParts.copies;
-        EXPECT_TRUE (sameBytes (paint (editor, true), whole)) << "the paint that copies them";
+        EXPECT_TRUE (sameImage (paint (editor, true), whole)) << "the paint that copies them";
         return editor.lookAndFeel.standingParts.copies - before;
     }
 };

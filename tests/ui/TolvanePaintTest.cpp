@@ -50,6 +50,17 @@ protected:
         return sum;
     }
 
+    /** A frame as a window repaints the view over its last one, the canvas beneath painted
+        first (the view is not opaque): at `scale`, its origin at `origin`. */
+    void paintFrame (juce::Image& image, float scale, juce::Point<int> origin)
+    {
+        image.clear (image.getBounds(), juce::Colour (0xff30343au));
+        juce::Graphics g (image);
+        g.setOrigin (origin);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paintEntireComponent (g, false);
+    }
+
     TolvaneView view { *processor };
 };
 
@@ -158,16 +169,11 @@ TEST_F (TolvanePaint, TheKeptSkyGivesThePicturePaintedWhole)
         for (const auto origin : { juce::Point<int> (0, 0), juce::Point<int> (5, 2) })
         {
             SCOPED_TRACE (juce::String (scale) + " at " + origin.toString());
-            // One image, as a window repaints the view over its last frame, the canvas beneath
-            // painted first (the view is not opaque).
+            // One image, as a window repaints the view over its last frame.
             juce::Image kept (juce::Image::ARGB, 1620, 420, true), whole (juce::Image::ARGB, 1620, 420, true);
             const auto frame = [&] (juce::Image& image, bool keeps) {
                 parts.keeps = keeps;
-                image.clear (image.getBounds(), juce::Colour (0xff30343au));
-                juce::Graphics g (image);
-                g.setOrigin (origin);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                view.paintEntireComponent (g, false);
+                paintFrame (image, scale, origin);
                 parts.keeps = true;
             };
             const int before = parts.copies;
@@ -199,11 +205,7 @@ TEST_F (TolvanePaint, TheLightBlendedStraightIsTheLightDrawn)
                 juce::Image blended (juce::Image::ARGB, 1620, 420, true), drawn (juce::Image::ARGB, 1620, 420, true);
                 const auto frame = [&] (juce::Image& image, bool direct) {
                     view.blendsLight = direct;
-                    image.clear (image.getBounds(), juce::Colour (0xff30343au));
-                    juce::Graphics g (image);
-                    g.setOrigin (origin);
-                    g.addTransform (juce::AffineTransform::scale (scale));
-                    view.paintEntireComponent (g, false);
+                    paintFrame (image, scale, origin);
                     view.blendsLight = true;
                 };
                 for (int f = 0; f < 4; ++f)

@@ -253,9 +253,9 @@ void CanvasGround::make (const Key& key)
     // along each row, each run blended once, and the runs written into the image.
     namespace exact = vuro::anima::exact;
     auto runs = exact::fillVerticalRuns (ground, transform, canvas, gradientOf (palette));
-    paintTexture (
-        canvas.getSmallestIntegerContainer(), palette, [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillRect (runs, transform, area, colour); },
-        [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillEllipse (runs, transform, area, colour); });
+    const auto streak = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillRect (runs, transform, area, colour); };
+    const auto dot = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillEllipse (runs, transform, area, colour); };
+    paintTexture (canvas.getSmallestIntegerContainer(), palette, streak, dot);
     const auto fill = LookAndFeel::panelFill();
     for (const auto& area : key.panels)
     {

@@ -370,20 +370,6 @@ void fillEllipse (RowRuns& runs, const juce::AffineTransform& transform, juce::R
     fillPath (path, transform, { runs.getWidth(), runs.getHeight() }, pixels, colour);
 }
 
-void fillVertical (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
-                   const juce::ColourGradient& gradient)
-{
-    const auto inner = fillVerticalEdges (image, transform, area, gradient);
-    if (inner.isEmpty())
-        return;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    for (int y = inner.getY(); y < inner.getBottom(); ++y)
-    {
-        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (inner.getX(), y));
-        set (row + 1, inner.getWidth() - 1, row[0]);
-    }
-}
-
 RowRuns fillVerticalRuns (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
                           const juce::ColourGradient& gradient)
 {

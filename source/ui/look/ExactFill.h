@@ -37,15 +37,11 @@ void fillRoundedRect (RowRuns& runs, const juce::AffineTransform& transform, juc
 /** `g.fillEllipse (area)` in `colour`. */
 void fillEllipse (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour);
 
-/** `g.fillRect (area)` with `gradient`, which must be vertical (its two points share x) and
-    opaque, and `area` must cover the image: every pixel becomes its row's colour, which the
-    renderer works out once a row, for one column. */
-void fillVertical (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
-                   const juce::ColourGradient& gradient);
-
-/** `fillVertical`'s pixels as runs of the image's size: the image gets what the renderer paints
-    of the gradient where its rows are not one colour (their first whole pixel and the pixels it
-    covers in part), the runs every pixel of the image as `fillVertical` would leave it. */
+/** `g.fillRect (area)` with `gradient` on `image`, which must be vertical (its two points share
+    x) and opaque, and `area` must cover the image, as runs of the image's size: every pixel
+    becomes its row's colour, which the renderer works out once a row, for one column. The image
+    gets what the renderer paints where its rows are not one colour (their first whole pixel and
+    the pixels it covers in part); the runs hold every pixel of the image as the fill leaves it. */
 RowRuns fillVerticalRuns (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
                           const juce::ColourGradient& gradient);
 /** Blends the premultiplied `source` over `count` pixels, pixel by pixel, as the renderer draws
