@@ -252,10 +252,7 @@ void CanvasGround::make (const Key& key)
     // Every shape of the ground is flat and most are large: they are laid as runs of one colour
     // along each row, each run blended once, and the runs written into the image.
     namespace exact = vuro::anima::exact;
-    auto runs = exact::fillVerticalRuns (ground, transform, canvas, gradientOf (palette));
-    const auto streak = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillRect (runs, transform, area, colour); };
-    const auto dot = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillEllipse (runs, transform, area, colour); };
-    paintTexture (canvas.getSmallestIntegerContainer(), palette, streak, dot);
+    auto runs = textureOf (ground, key);
     const auto fill = LookAndFeel::panelFill();
     for (const auto& area : key.panels)
     {
@@ -270,6 +267,36 @@ void CanvasGround::make (const Key& key)
     // Every pixel is opaque: the copy sets pixels rather than blending them.
     image = ground;
     made = key;
+}
+
+vuro::anima::exact::RowRuns CanvasGround::textureOf (juce::Image& ground, const Key& key)
+{
+    namespace exact = vuro::anima::exact;
+    const auto sameSize = [&ground] (const exact::RowRuns& runs) {
+        return runs.getWidth() == ground.getWidth() && runs.getHeight() == ground.getHeight();
+    };
+    const auto kept = std::find_if (textures.begin(), textures.end(), [&] (const Texture& t) {
+        return t.skin == key.skin && t.scale == key.scale && sameSize (t.runs);
+    });
+    if (kept != textures.end())
+    {
+        std::rotate (kept, kept + 1, textures.end());
+        return textures.back().runs;
+    }
+
+    // Made on the ground as it stands, its pixels past the whole ones clear.
+    const auto& palette = currentPalette();
+    const auto transform = juce::AffineTransform::scale (key.scale);
+    auto runs = exact::fillVerticalRuns (ground, transform, canvas, gradientOf (palette));
+    const auto streak = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillRect (runs, transform, area, colour); };
+    const auto dot = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillEllipse (runs, transform, area, colour); };
+    paintTexture (canvas.getSmallestIntegerContainer(), palette, streak, dot);
+
+    constexpr size_t mostKept = 4;   // one a skin
+    if (textures.size() >= mostKept)
+        textures.erase (textures.begin());
+    textures.push_back ({ key.skin, key.scale, runs });
+    return runs;
 }
 
 void CanvasGround::putCheeks (juce::Image& ground, const Key& key)
