@@ -219,3 +219,43 @@ TEST (ExactFill, AnImageBlendedStraightIsTheImageDrawn)
             EXPECT_TRUE (sameBytes (actual, ground));
     }
 }
+
+// A frame drawn straight into a context's pixels against the renderer's: the same bytes where
+// its sides land on whole pixels within the clip (opaque and translucent, thin and thick, at a
+// scale and an offset); nothing drawn, and false, where a side would fall between pixels or the
+// clip cuts it.
+TEST (ExactFill, AFrameOnWholePixelsIsTheFrameDrawn)
+{
+    const struct
+    {
+        juce::AffineTransform context;
+        juce::Rectangle<float> area;
+        float thickness;
+        bool straight;
+    } cases[] = {
+        { {}, { 10.0f, 7.0f, 40.0f, 30.0f }, 1.0f, true },
+        { juce::AffineTransform::scale (2.0f), { 5.0f, 3.0f, 20.0f, 12.0f }, 1.0f, true },
+        { juce::AffineTransform::scale (2.0f).translated (4.0f, 6.0f), { 5.5f, 3.0f, 20.0f, 12.5f }, 1.5f, true },
+        { juce::AffineTransform::translation (3.0f, 2.0f), { 10.0f, 7.0f, 4.0f, 3.0f }, 3.0f, true },
+        { juce::AffineTransform::scale (0.85f), { 10.0f, 7.0f, 40.0f, 30.0f }, 1.0f, false },
+        { {}, { 10.5f, 7.0f, 40.0f, 30.0f }, 1.0f, false },
+        { {}, { 60.0f, 7.0f, 40.0f, 30.0f }, 1.0f, false },   // past the clip's edge
+    };
+    for (const auto& c : cases)
+        for (const auto& colour : colours)
+        {
+            SCOPED_TRACE (c.area.toString() + " at " + juce::String (c.context.mat00) + " in " + colour.toString());
+            const auto ground = noise (90, 60, 13);
+            auto expected = ground.createCopy(), actual = ground.createCopy();
+            {
+                juce::Graphics g (expected);
+                g.addTransform (c.context);
+                g.setColour (colour);
+                g.drawRect (c.area, c.thickness);
+            }
+            juce::Graphics g (actual);
+            g.addTransform (c.context);
+            EXPECT_EQ (exact::drawRect (g, c.area, c.thickness, colour), c.straight);
+            EXPECT_TRUE (sameBytes (actual, c.straight ? expected : ground));
+        }
+}

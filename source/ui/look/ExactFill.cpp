@@ -3,6 +3,7 @@
 #include "platform/ContextTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -436,6 +437,45 @@ bool drawImage (juce::Graphics& g, const juce::Image& image, const juce::AffineT
     for (int y = 0; y < from.height; ++y)
         blendOver (reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y)), reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y)),
                    from.width);
+    return true;
+}
+bool drawRect (juce::Graphics& g, juce::Rectangle<float> area, float thickness, juce::Colour colour)
+{
+    const auto device = vuro::compat::deviceTransform (g);
+    if (! device.has_value() || device->mat01 != 0.0f || device->mat10 != 0.0f)
+        return false;
+
+    // The sides as the renderer cuts them, in the target's pixels: each must be whole.
+    std::array<juce::Rectangle<int>, 4> sides;
+    juce::Rectangle<int> bounds;
+    auto rest = area;
+    const std::array<juce::Rectangle<float>, 4> cut { rest.removeFromTop (thickness), rest.removeFromBottom (thickness),
+                                                      rest.removeFromLeft (thickness), rest.removeFromRight (thickness) };
+    for (size_t i = 0; i < cut.size(); ++i)
+    {
+        const auto d = cut[i].transformedBy (*device);
+        const auto whole = d.toNearestInt();
+        if (whole.toFloat() != d)
+            return false;
+        sides[i] = whole;
+        if (! whole.isEmpty())
+            bounds = bounds.isEmpty() ? whole : bounds.getUnion (whole);
+    }
+    if (bounds.isEmpty())
+        return true;
+    auto target = vuro::compat::clipPixels (g, bounds);
+    if (! target.isValid() || target.getFormat() != juce::Image::ARGB)
+        return false;
+
+    if (colour.isTransparent())
+        return true;
+    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
+    for (const auto& side : sides)
+    {
+        const auto at = side - bounds.getPosition();
+        for (int y = at.getY(); y < at.getBottom(); ++y)
+            run (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)) + at.getX(), at.getWidth(), colour.getPixelARGB());
+    }
     return true;
 }
 } // namespace vuro::anima::exact

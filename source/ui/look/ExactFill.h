@@ -58,4 +58,10 @@ void blendOver (juce::PixelARGB* pixels, const juce::PixelARGB* source, int coun
     scale, an offset between pixels, a clip that cuts the image, a context that is not JUCE's
     software renderer): the caller then draws it itself. */
 bool drawImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+/** `g.drawRect (area, thickness)` in `colour` (the colour `g` is set to, at whole opacity)
+    where the frame's four sides land on whole pixels of the image `g` paints into and `g`'s clip
+    holds all of them: each side's pixels blended straight into the target, a run at a time, as
+    the renderer blends the pixels it covers wholly. Returns false, and draws nothing, anywhere
+    else. */
+bool drawRect (juce::Graphics& g, juce::Rectangle<float> area, float thickness, juce::Colour colour);
 } // namespace vuro::anima::exact
