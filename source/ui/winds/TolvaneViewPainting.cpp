@@ -93,13 +93,7 @@ void TolvaneView::paint (juce::Graphics& g)
     const juce::Rectangle<float> inner { 1.0f, 1.0f, w, h };
 
     g.setColour (colours.well);
-    {
-        // The sky's opaque gradient covers its whole pixels, whatever lies beneath them: the
-        // well is laid around them.
-        juce::Graphics::ScopedSaveState aroundSky (g);
-        g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom (1, 1, (int) std::floor (1.0f + w), (int) std::floor (s.iceLine())));
-        g.fillRoundedRectangle (inner, 3.0f);
-    }
+    g.fillRoundedRectangle (inner, 3.0f);
 
     {
         juce::Graphics::ScopedSaveState clipped (g);
