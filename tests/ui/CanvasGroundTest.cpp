@@ -225,4 +225,22 @@ TEST_F (CanvasGroundCopy, AGroundMadeAgainWithTheKeptCheeksIsTheOneMadeAfresh)
         EXPECT_TRUE (sameBytes (editor->ground.getImage(), afresh)) << "after another scale and another page";
     }
 }
+
+// Each skin's gradient and texture are kept for the skins last shown: a ground made on a skin
+// change, to every skin and back, at two scales and on two pages, is the one painted directly.
+TEST_F (CanvasGroundCopy, AGroundMadeOnASkinChangeIsThePaintedOne)
+{
+    auto editor = openEditor();
+    for (const float scale : { 2.0f, 0.85f })
+        for (const int page : { -1, 2 })
+            for (const auto skin : { Skin::acero, Skin::vuro, Skin::noche, Skin::rojo, Skin::acero, Skin::noche })
+            {
+                SCOPED_TRACE (juce::String (scale) + ", page " + juce::String (page) + ", skin " + juce::String ((int) skin));
+                editor->showPage (page);
+                editor->applySkin (skin);
+                const auto size = vuro::torvella::ui::settings::sizeAt (scale);
+                editor->setSize (size.x, size.y);
+                EXPECT_TRUE (sameBytes (paint (*editor, true, size, {}), paint (*editor, false, size, {})));
+            }
+}
 } // namespace

@@ -50,6 +50,17 @@ protected:
         return sum;
     }
 
+    /** A frame as a window repaints the view over its last one, the canvas beneath painted
+        first (the view is not opaque): at `scale`, its origin at `origin`. */
+    void paintFrame (juce::Image& image, float scale, juce::Point<int> origin)
+    {
+        image.clear (image.getBounds(), juce::Colour (0xff30343au));
+        juce::Graphics g (image);
+        g.setOrigin (origin);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paintEntireComponent (g, false);
+    }
+
     TolvaneView view { *processor };
 };
 
@@ -158,16 +169,11 @@ TEST_F (TolvanePaint, TheKeptSkyGivesThePicturePaintedWhole)
         for (const auto origin : { juce::Point<int> (0, 0), juce::Point<int> (5, 2) })
         {
             SCOPED_TRACE (juce::String (scale) + " at " + origin.toString());
-            // One image, as a window repaints the view over its last frame, the canvas beneath
-            // painted first (the view is not opaque).
+            // One image, as a window repaints the view over its last frame.
             juce::Image kept (juce::Image::ARGB, 1620, 420, true), whole (juce::Image::ARGB, 1620, 420, true);
             const auto frame = [&] (juce::Image& image, bool keeps) {
                 parts.keeps = keeps;
-                image.clear (image.getBounds(), juce::Colour (0xff30343au));
-                juce::Graphics g (image);
-                g.setOrigin (origin);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                view.paintEntireComponent (g, false);
+                paintFrame (image, scale, origin);
                 parts.keeps = true;
             };
             const int before = parts.copies;
@@ -180,6 +186,40 @@ TEST_F (TolvanePaint, TheKeptSkyGivesThePicturePaintedWhole)
             }
             EXPECT_GE (parts.copies - before, 2) << "the sky is copied once it stands";
         }
+}
+
+// The light's image blended straight into the window's pixels gives what the light drawing
+// itself gives: every frame, as strands and ice move, the faults tint it and the winds change,
+// at any scale and wherever the view lands, on a dark skin and a light one.
+TEST_F (TolvanePaint, TheLightBlendedStraightIsTheLightDrawn)
+{
+    windOn (0, 0.7f);
+    windOn (2, 0.5f, 0.4f);
+    view.display.peaks[0] = 0.25f;
+    for (const auto skin : { vuro::torvella::Skin::acero, vuro::torvella::Skin::vuro })
+        for (const float scale : { 2.0f, 1.0f, 0.85f, 1.5f })
+            for (const auto origin : { juce::Point<int> (0, 0), juce::Point<int> (5, 2) })
+            {
+                useSkin (skin);
+                SCOPED_TRACE (juce::String ((int) skin) + " at " + juce::String (scale) + ", " + origin.toString());
+                juce::Image blended (juce::Image::ARGB, 1620, 420, true), drawn (juce::Image::ARGB, 1620, 420, true);
+                const auto frame = [&] (juce::Image& image, bool direct) {
+                    view.blendsLight = direct;
+                    paintFrame (image, scale, origin);
+                    view.blendsLight = true;
+                };
+                for (int f = 0; f < 4; ++f)
+                {
+                    view.clock = 2.0 + 0.37 * f;
+                    view.faults.crack = f == 2 ? 1.0f : 0.0f;
+                    if (f == 3)
+                        windOn (1, 0.9f, -0.6f);
+                    frame (blended, true);
+                    frame (drawn, false);
+                    EXPECT_TRUE (sameImage (blended, drawn)) << "frame " << f;
+                }
+                setPlain (row::wind (1, onKey), 0.0f);
+            }
 }
 
 class TolvaneReference : public SkinTest

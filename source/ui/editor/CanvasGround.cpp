@@ -41,11 +41,11 @@ juce::ColourGradient gradientOf (const Palette& palette)
 }
 
 /** ACERO's brushed metal, thin streaks light and dark, each given to `streak (area, colour)`;
-    the other skins' faint dots. */
-template <typename Streak>
-void paintTexture (juce::Graphics& g, const Palette& palette, const Streak& streak)
+    the other skins' faint dots, each given to `dot (area, colour)`. Those that cannot show in
+    `clip` are left out. */
+template <typename Streak, typename Dot>
+void paintTexture (juce::Rectangle<int> clip, const Palette& palette, const Streak& streak, const Dot& dot)
 {
-    const auto clip = g.getClipBounds();
     if (palette.isAcero)
     {
         juce::Random random (1977);
@@ -72,8 +72,7 @@ void paintTexture (juce::Graphics& g, const Palette& palette, const Streak& stre
             const float alpha = 0.03f + 0.05f * next (random);
             if (! mayShow (clip, { x, y, d, d }))
                 continue;
-            g.setColour (palette.ink.withAlpha (alpha));
-            g.fillEllipse (x, y, d, d);
+            dot (juce::Rectangle<float> (x, y, d, d), palette.ink.withAlpha (alpha));
         }
     }
 }
@@ -142,10 +141,15 @@ void CanvasGround::paintBackground (juce::Graphics& g)
     const auto& palette = currentPalette();
     g.setGradientFill (gradientOf (palette));
     g.fillRect (canvas);
-    paintTexture (g, palette, [&g] (juce::Rectangle<float> area, juce::Colour colour) {
+    const auto streak = [&g] (juce::Rectangle<float> area, juce::Colour colour) {
         g.setColour (colour);
         g.fillRect (area);
-    });
+    };
+    const auto dot = [&g] (juce::Rectangle<float> area, juce::Colour colour) {
+        g.setColour (colour);
+        g.fillEllipse (area);
+    };
+    paintTexture (g.getClipBounds(), palette, streak, dot);
 }
 
 void CanvasGround::paintCheeks (juce::Graphics& g)
@@ -245,27 +249,54 @@ void CanvasGround::make (const Key& key)
         ground = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
     }
 
-    vuro::anima::exact::fillVertical (ground, transform, canvas, gradientOf (palette));
-    {
-        juce::Graphics g (ground);
-        g.addTransform (transform);
-        paintTexture (g, palette, [&ground, &transform] (juce::Rectangle<float> area, juce::Colour colour) {
-            vuro::anima::exact::fillRect (ground, transform, area, colour);
-        });
-    }
+    // Every shape of the ground is flat and most are large: they are laid as runs of one colour
+    // along each row, each run blended once, and the runs written into the image.
+    namespace exact = vuro::anima::exact;
+    auto runs = textureOf (ground, key);
     const auto fill = LookAndFeel::panelFill();
     for (const auto& area : key.panels)
     {
         if (fill.corner > 0.0f)
-            vuro::anima::exact::fillRoundedRect (ground, transform, area, fill.corner, fill.colour);
+            exact::fillRoundedRect (runs, transform, area, fill.corner, fill.colour);
         else
-            vuro::anima::exact::fillRect (ground, transform, area, fill.colour);
+            exact::fillRect (runs, transform, area, fill.colour);
     }
+    runs.put (ground);
     putCheeks (ground, key);
 
     // Every pixel is opaque: the copy sets pixels rather than blending them.
     image = ground;
     made = key;
+}
+
+vuro::anima::exact::RowRuns CanvasGround::textureOf (juce::Image& ground, const Key& key)
+{
+    namespace exact = vuro::anima::exact;
+    const auto sameSize = [&ground] (const exact::RowRuns& runs) {
+        return runs.getWidth() == ground.getWidth() && runs.getHeight() == ground.getHeight();
+    };
+    const auto kept = std::find_if (textures.begin(), textures.end(), [&] (const Texture& t) {
+        return t.skin == key.skin && t.scale == key.scale && sameSize (t.runs);
+    });
+    if (kept != textures.end())
+    {
+        std::rotate (kept, kept + 1, textures.end());
+        return textures.back().runs;
+    }
+
+    // Made on the ground as it stands, its pixels past the whole ones clear.
+    const auto& palette = currentPalette();
+    const auto transform = juce::AffineTransform::scale (key.scale);
+    auto runs = exact::fillVerticalRuns (ground, transform, canvas, gradientOf (palette));
+    const auto streak = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillRect (runs, transform, area, colour); };
+    const auto dot = [&] (juce::Rectangle<float> area, juce::Colour colour) { exact::fillEllipse (runs, transform, area, colour); };
+    paintTexture (canvas.getSmallestIntegerContainer(), palette, streak, dot);
+
+    constexpr size_t mostKept = 4;   // one a skin
+    if (textures.size() >= mostKept)
+        textures.erase (textures.begin());
+    textures.push_back ({ key.skin, key.scale, runs });
+    return runs;
 }
 
 void CanvasGround::putCheeks (juce::Image& ground, const Key& key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/look/RowRuns.h"
 #include "ui/look/Skin.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -64,12 +65,25 @@ private:
         std::vector<juce::Image> pixels;
     };
 
+    /** A skin's gradient and texture as runs, as a ground at one scale holds them beneath its
+        panels: most of a new ground's work, and the same on every page. Those of the skins
+        last made are kept (a few hundred kilobytes each). */
+    struct Texture
+    {
+        Skin skin;
+        float scale;
+        vuro::anima::exact::RowRuns runs;
+    };
+
     void make (const Key& key);
+    /** The runs of the gradient and texture for `key` on `ground`, from the kept ones or made. */
+    vuro::anima::exact::RowRuns textureOf (juce::Image& ground, const Key& key);
     /** Paints the cheeks into `ground`, made at `key`'s scale, or copies them from `cheeks`. */
     void putCheeks (juce::Image& ground, const Key& key);
 
     juce::Image image;
     Key made;
     Cheeks cheeks;
+    std::vector<Texture> textures;   // the most recently used last
 };
 } // namespace vuro::torvella::ui

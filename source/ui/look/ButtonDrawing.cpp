@@ -129,7 +129,14 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     const auto accent = buttonAccent (style, p);
     const bool on = shownOn (button);
     if (p.isAcero)
-        drawMachinedKey (g, button, accent, on, highlighted, down);
+    {
+        // The key stands still but for its states: kept whole for each, where the parts are. Its
+        // colours are its skin's palette's; the heard mark's follows the accent.
+        const bool heard = button.getToggleState() != on;
+        const int states = (down ? 1 : 0) | (highlighted ? 2 : 0) | (on ? 4 : 0) | (heard ? 8 : 0) | (accent == p.glow ? 16 : 0);
+        const StandingParts::Look look { 3.0f, w, h, (float) states, (float) currentSkin() };
+        standingParts.paint (g, button.getLocalBounds().toFloat(), look, [&] { drawMachinedKey (g, button, accent, on, highlighted, down); });
+    }
     else
         drawFlatKey (g, button, style, accent, on, highlighted);
 }

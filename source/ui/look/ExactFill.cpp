@@ -1,6 +1,10 @@
 #include "ui/look/ExactFill.h"
 
+#include "platform/ContextTransform.h"
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -67,19 +71,6 @@ juce::Rectangle<int> wholePixels (juce::Rectangle<float> device) noexcept
     return x1 > x0 && y1 > y0 ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0) : juce::Rectangle<int>();
 }
 
-/** Sets `count` pixels to `colour`, several at a time. */
-void set (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32 ((int) colour.getNativeARGB());
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels + i), four);
-#endif
-    for (; i < count; ++i)
-        pixels[i] = colour;
-}
-
 /** Fills or blends a run of pixels in one colour, as the renderer's solid fill does. */
 void run (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
 {
@@ -89,22 +80,66 @@ void run (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
         blend (pixels, count, colour);
 }
 
-/** The renderer's solid fill of an ARGB image (its calls and their pixel arithmetic), with its
-    runs done here. */
+/** Where a solid fill lands: an ARGB image's pixels, one at a time or a stretch of a line at a
+    time. */
+struct ImagePixels
+{
+    explicit ImagePixels (const juce::Image::BitmapData& d) : data (d) {}
+
+    void setRow (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
+    void blendPixel (int x, juce::PixelARGB colour, juce::uint32 alpha) const noexcept { line[x].blend (colour, alpha); }
+    void blendPixel (int x, juce::PixelARGB colour) const noexcept { line[x].blend (colour); }
+    void fillLine (int x, int width, juce::PixelARGB colour) const noexcept { run (line + x, width, colour); }
+
+    const juce::Image::BitmapData& data;
+    juce::PixelARGB* line = nullptr;
+};
+
+/** The same onto a picture held as runs: each run a stretch covers is worked once. */
+struct RunPixels
+{
+    explicit RunPixels (RowRuns& r) : runs (r) {}
+
+    void setRow (int y) noexcept { row = y; }
+    void blendPixel (int x, juce::PixelARGB colour, juce::uint32 alpha) const noexcept
+    {
+        runs.change (row, x, 1, [colour, alpha] (juce::PixelARGB& p) { p.blend (colour, alpha); });
+    }
+    void blendPixel (int x, juce::PixelARGB colour) const noexcept
+    {
+        runs.change (row, x, 1, [colour] (juce::PixelARGB& p) { p.blend (colour); });
+    }
+    void fillLine (int x, int width, juce::PixelARGB colour) const noexcept
+    {
+        if (colour.getAlpha() >= 0xff)
+            runs.change (row, x, width, [colour] (juce::PixelARGB& p) { p = colour; });
+        else
+            runs.change (row, x, width, [colour] (juce::PixelARGB& p) { p.blend (colour); });
+    }
+
+    RowRuns& runs;
+    int row = 0;
+};
+
+/** The renderer's solid fill (its calls and their pixel arithmetic), onto `Pixels`. */
+template <class Pixels>
 struct SolidFill
 {
-    SolidFill (const juce::Image::BitmapData& d, juce::PixelARGB c) : data (d), colour (c) {}
+    SolidFill (Pixels& p, juce::PixelARGB c) : pixels (p), colour (c) {}
 
-    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
-    void handleEdgeTablePixel (int x, int alpha) const noexcept { line[x].blend (colour, (juce::uint32) alpha); }
-    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (colour); }
-    void handleEdgeTableLine (int x, int width, int alpha) const noexcept { run (line + x, width, faded (alpha)); }
-    void handleEdgeTableLineFull (int x, int width) const noexcept { run (line + x, width, colour); }
+    void setEdgeTableYPos (int y) noexcept { pixels.setRow (y); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { pixels.blendPixel (x, colour, (juce::uint32) alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { pixels.blendPixel (x, colour); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept { pixels.fillLine (x, width, faded (alpha)); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { pixels.fillLine (x, width, colour); }
     void handleEdgeTableRectangle (int x, int y, int width, int height, int alpha) noexcept
     {
         const auto c = faded (alpha);
         for (int row = y; row < y + height; ++row)
-            run (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (row)) + x, width, c);
+        {
+            pixels.setRow (row);
+            pixels.fillLine (x, width, c);
+        }
     }
     void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept { handleEdgeTableRectangle (x, y, width, height, 255); }
 
@@ -115,9 +150,8 @@ struct SolidFill
         return c;
     }
 
-    const juce::Image::BitmapData& data;
+    Pixels& pixels;
     const juce::PixelARGB colour;
-    juce::PixelARGB* line = nullptr;
 };
 
 /** The renderer's walk over a rectangle's pixels within one clip rectangle: its edges, to 1/256
@@ -210,6 +244,43 @@ struct Rest
 
     juce::Graphics g;
 };
+
+/** The renderer's fill of `path` in `colour` onto `pixels`, within `bounds` (the image's). */
+template <class Pixels>
+void fillPath (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> bounds, Pixels& pixels,
+               juce::Colour colour)
+{
+    const auto trans = DeviceSpace (transform).forPaths();
+    if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (bounds))
+        return;
+    const juce::EdgeTable table (bounds, path, trans);
+    SolidFill fill (pixels, colour.getPixelARGB());
+    table.iterate (fill);
+}
+
+/** The part of a vertical gradient fill that is not one colour a row: the renderer paints the
+    first column of the whole pixels and every pixel outside them; returns the whole pixels. */
+juce::Rectangle<int> fillVerticalEdges (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
+                                        const juce::ColourGradient& gradient)
+{
+    jassert (gradient.point1.x == gradient.point2.x && gradient.isOpaque());
+
+    // A gradient fill is the rectangle's edge table taken within the clip, whose edges lie on
+    // whole pixels: its whole pixels are those of the rectangle there.
+    const auto inner = wholePixels (DeviceSpace (transform).rectangle (area).getIntersection (image.getBounds().toFloat()));
+    if (! inner.isEmpty())
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (inner.withWidth (1));
+        g.addTransform (transform);
+        g.setGradientFill (gradient);
+        g.fillRect (area);
+    }
+    Rest rest (image, inner, transform);
+    rest.g.setGradientFill (gradient);
+    rest.g.fillRect (area);
+    return inner;
+}
 } // namespace
 
 void blend (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
@@ -234,13 +305,43 @@ void blend (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
         pixels[i].blend (colour);
 }
 
+void set (juce::PixelARGB* pixels, int count, juce::PixelARGB colour) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32 ((int) colour.getNativeARGB());
+    for (; i + 16 <= count; i += 16)
+    {
+        auto* p = reinterpret_cast<__m128i*> (pixels + i);
+        _mm_storeu_si128 (p, four);
+        _mm_storeu_si128 (p + 1, four);
+        _mm_storeu_si128 (p + 2, four);
+        _mm_storeu_si128 (p + 3, four);
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels + i), four);
+#endif
+    for (; i < count; ++i)
+        pixels[i] = colour;
+}
+
 void fillRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour)
 {
     if (colour.isTransparent())
         return;
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    SolidFill fill (data, colour.getPixelARGB());
+    ImagePixels pixels (data);
+    SolidFill fill (pixels, colour.getPixelARGB());
     walkRectangle (DeviceSpace (transform).rectangle (area), image.getBounds(), fill);
+}
+
+void fillRect (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour)
+{
+    if (colour.isTransparent())
+        return;
+    RunPixels pixels (runs);
+    SolidFill fill (pixels, colour.getPixelARGB());
+    walkRectangle (DeviceSpace (transform).rectangle (area), { runs.getWidth(), runs.getHeight() }, fill);
 }
 
 void fillRoundedRect (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner,
@@ -248,42 +349,133 @@ void fillRoundedRect (juce::Image& image, const juce::AffineTransform& transform
 {
     juce::Path path;
     path.addRoundedRectangle (area, corner);
-    const auto bounds = image.getBounds();
-    const auto trans = DeviceSpace (transform).forPaths();
-    if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (bounds))
-        return;
-    const juce::EdgeTable table (bounds, path, trans);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    SolidFill fill (data, colour.getPixelARGB());
-    table.iterate (fill);
+    ImagePixels pixels (data);
+    fillPath (path, transform, image.getBounds(), pixels, colour);
 }
 
-void fillVertical (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
-                   const juce::ColourGradient& gradient)
+void fillRoundedRect (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, float corner,
+                      juce::Colour colour)
 {
-    jassert (gradient.point1.x == gradient.point2.x && gradient.isOpaque());
+    juce::Path path;
+    path.addRoundedRectangle (area, corner);
+    RunPixels pixels (runs);
+    fillPath (path, transform, { runs.getWidth(), runs.getHeight() }, pixels, colour);
+}
 
-    // A gradient fill is the rectangle's edge table taken within the clip, whose edges lie on
-    // whole pixels: its whole pixels are those of the rectangle there.
-    const auto inner = wholePixels (DeviceSpace (transform).rectangle (area).getIntersection (image.getBounds().toFloat()));
-    if (! inner.isEmpty())
+void fillEllipse (RowRuns& runs, const juce::AffineTransform& transform, juce::Rectangle<float> area, juce::Colour colour)
+{
+    juce::Path path;
+    path.addEllipse (area);
+    RunPixels pixels (runs);
+    fillPath (path, transform, { runs.getWidth(), runs.getHeight() }, pixels, colour);
+}
+
+RowRuns fillVerticalRuns (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<float> area,
+                          const juce::ColourGradient& gradient)
+{
+    const auto inner = fillVerticalEdges (image, transform, area, gradient);
+    RowRuns runs (image.getWidth(), image.getHeight());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
     {
+        if (y < inner.getY() || y >= inner.getBottom())
         {
-            juce::Graphics g (image);
-            g.reduceClipRegion (inner.withWidth (1));
-            g.addTransform (transform);
-            g.setGradientFill (gradient);
-            g.fillRect (area);
+            runs.take (image, y, 0, image.getWidth());
+            continue;
         }
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        for (int y = inner.getY(); y < inner.getBottom(); ++y)
-        {
-            auto* row = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (inner.getX(), y));
-            set (row + 1, inner.getWidth() - 1, row[0]);
-        }
+        const auto colour = *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (inner.getX(), y));
+        runs.take (image, y, 0, inner.getX());
+        runs.change (y, inner.getX(), inner.getWidth(), [colour] (juce::PixelARGB& p) { p = colour; });
+        runs.take (image, y, inner.getRight(), image.getWidth() - inner.getRight());
     }
-    Rest rest (image, inner, transform);
-    rest.g.setGradientFill (gradient);
-    rest.g.fillRect (area);
+    return runs;
+}
+void blendOver (juce::PixelARGB* pixels, const juce::PixelARGB* source, int count) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // As `blend`, with each pixel's own alpha spread over its four channels.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16 (0x100);
+    const auto over = [&] (__m128i d, __m128i s) {
+        const __m128i keep = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s, 0xff), 0xff));
+        return _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8), s);
+    };
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (s, zero)) == 0xffff)
+            continue;
+        auto* p = reinterpret_cast<__m128i*> (pixels + i);
+        const __m128i d = _mm_loadu_si128 (p);
+        const __m128i low = over (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi8 (s, zero));
+        const __m128i high = over (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi8 (s, zero));
+        _mm_storeu_si128 (p, _mm_packus_epi16 (low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        if (source[i].getNativeARGB() != 0)
+            pixels[i].blend (source[i]);
+}
+
+bool drawImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    const auto device = vuro::compat::deviceTransform (g);
+    if (! device.has_value() || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+    const auto t = transform.followedBy (*device);
+    const bool oneForOne = t.mat00 == 1.0f && t.mat11 == 1.0f && t.mat01 == 0.0f && t.mat10 == 0.0f;
+    if (! oneForOne || t.mat02 != std::floor (t.mat02) || t.mat12 != std::floor (t.mat12))
+        return false;
+    auto target = vuro::compat::clipPixels (g, image.getBounds() + juce::Point<int> ((int) t.mat02, (int) t.mat12));
+    if (! target.isValid() || target.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < from.height; ++y)
+        blendOver (reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y)), reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y)),
+                   from.width);
+    return true;
+}
+bool drawRect (juce::Graphics& g, juce::Rectangle<float> area, float thickness, juce::Colour colour)
+{
+    const auto device = vuro::compat::deviceTransform (g);
+    if (! device.has_value() || device->mat01 != 0.0f || device->mat10 != 0.0f)
+        return false;
+
+    // The sides as the renderer cuts them, in the target's pixels: each must be whole.
+    std::array<juce::Rectangle<int>, 4> sides;
+    juce::Rectangle<int> bounds;
+    auto rest = area;
+    const std::array<juce::Rectangle<float>, 4> cut { rest.removeFromTop (thickness), rest.removeFromBottom (thickness),
+                                                      rest.removeFromLeft (thickness), rest.removeFromRight (thickness) };
+    for (size_t i = 0; i < cut.size(); ++i)
+    {
+        const auto d = cut[i].transformedBy (*device);
+        const auto whole = d.toNearestInt();
+        if (whole.toFloat() != d)
+            return false;
+        sides[i] = whole;
+        if (! whole.isEmpty())
+            bounds = bounds.isEmpty() ? whole : bounds.getUnion (whole);
+    }
+    if (bounds.isEmpty())
+        return true;
+    auto target = vuro::compat::clipPixels (g, bounds);
+    if (! target.isValid() || target.getFormat() != juce::Image::ARGB)
+        return false;
+
+    if (colour.isTransparent())
+        return true;
+    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
+    for (const auto& side : sides)
+    {
+        const auto at = side - bounds.getPosition();
+        for (int y = at.getY(); y < at.getBottom(); ++y)
+            run (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)) + at.getX(), at.getWidth(), colour.getPixelARGB());
+    }
+    return true;
 }
 } // namespace vuro::anima::exact

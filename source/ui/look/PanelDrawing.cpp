@@ -1,4 +1,5 @@
 #include "ui/look/ClipWithin.h"
+#include "ui/look/ExactFill.h"
 #include "ui/look/Legible.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/PanelTitle.h"
@@ -40,8 +41,10 @@ void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const ju
     fillPanel (g, area);
     if (frameMayShow (g, area))
     {
-        g.setColour (p.ink.withAlpha ((juce::uint8) (lit ? 0x8c : 0x4c)));
-        g.drawRect (area, 1.0f);
+        const auto frame = p.ink.withAlpha ((juce::uint8) (lit ? 0x8c : 0x4c));
+        g.setColour (frame);
+        if (! vuro::anima::exact::drawRect (g, area, 1.0f, frame))
+            g.drawRect (area, 1.0f);
     }
 
     if (title.isEmpty())

@@ -10,9 +10,9 @@ namespace vuro::torvella
 {
 namespace
 {
-/** What the parts held may take: every knob of a page and a picture's sky at the largest
-    scale, twice over. */
-constexpr size_t mostBytes = 24u << 20;
+/** What the parts held may take: every knob and key of a page (about 15 MB at 1.75 on a
+    display of two pixels a unit) and a picture's sky at the largest scale, with room to spare. */
+constexpr size_t mostBytes = 32u << 20;
 
 /** The rows of `image` one after another, unpadded. */
 std::vector<std::uint8_t> rowsOf (const juce::Image& image)

@@ -11,13 +11,14 @@
 namespace vuro::torvella
 {
 /** The parts of a drawing that stand still while the rest moves (a knob's ticks, shadow, body,
-    knurling and cap; a picture's sky), painted once and copied after. For each such part as it
-    lands on the display (its look and its place to the fraction of a pixel), the pixels of its
-    area as they lay beneath it and as the renderer left them once it was painted. A later paint
-    over the very same pixels beneath copies what the renderer left, byte for byte what painting
-    it again gives; over anything else (another backdrop, a clip cutting the area, a context that
-    is not JUCE's software renderer) it paints it, and keeps the new pair. The parts held are the
-    most recently used, within a budget of memory. Message thread. */
+    knurling and cap; a machined key; a step key's body; a picture's sky), painted once and
+    copied after. For each such part as it lands on the display (its look and its place to the
+    fraction of a pixel), the pixels of its area as they lay beneath it and as the renderer left
+    them once it was painted. A later paint over the very same pixels beneath copies what the
+    renderer left, byte for byte what painting it again gives; over anything else (another
+    backdrop, a clip cutting the area, a context that is not JUCE's software renderer) it paints
+    it, and keeps the new pair. The parts held are the most recently used, within a budget of
+    memory. Message thread. */
 class StandingParts
 {
 public:

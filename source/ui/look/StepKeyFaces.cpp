@@ -171,7 +171,7 @@ juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, flo
     return areas;
 }
 
-void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed)
+void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed, StandingParts* parts)
 {
     const auto& p = currentPalette();
     g.setFont (LookAndFeel::font (10.5f));
@@ -193,15 +193,30 @@ void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float heig
         const juce::Rectangle<float> body (k.x + 1.0f, 17.0f, juce::jmax (0.0f, k.width - 2.0f),
                                            juce::jmax (0.0f, height - 20.0f));
 
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-        g.fillRoundedRectangle (body.translated (0.0f, 1.5f), 4.0f);
+        const auto paintBody = [&] {
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
+            g.fillRoundedRectangle (body.translated (0.0f, 1.5f), 4.0f);
 
-        const auto top = key == pressed ? p.button : p.button.brighter (0.18f);
-        g.setGradientFill (juce::ColourGradient (top, 0.0f, body.getY(), p.button.darker (0.4f), 0.0f, body.getBottom(), false));
-        g.fillRoundedRectangle (body, 4.0f);
+            const auto top = key == pressed ? p.button : p.button.brighter (0.18f);
+            g.setGradientFill (juce::ColourGradient (top, 0.0f, body.getY(), p.button.darker (0.4f), 0.0f, body.getBottom(), false));
+            g.fillRoundedRectangle (body, 4.0f);
 
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (key == hover ? 0x38 : 0x17)));
-        g.drawRoundedRectangle (body, 4.0f, 0.8f);
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (key == hover ? 0x38 : 0x17)));
+            g.drawRoundedRectangle (body, 4.0f, 0.8f);
+        };
+        // The shadow, body and rim stand still while the lamps change: kept where the parts are.
+        if (parts != nullptr)
+        {
+            const auto button = p.button.getARGB();
+            parts->paint (g, body.getUnion (body.translated (0.0f, 1.5f)).expanded (1.0f),
+                          { 2.0f, key == pressed ? 1.0f : 0.0f, key == hover ? 1.0f : 0.0f, body.getWidth(), body.getHeight(),
+                            (float) (button >> 16), (float) (button & 0xffffu) },
+                          paintBody);
+        }
+        else
+        {
+            paintBody();
+        }
 
         const juce::Rectangle<float> lamp (body.getX() + body.getWidth() / 4.0f, 23.5f, body.getWidth() / 2.0f, 5.0f);
         if (k.playing || k.lit)

@@ -4,6 +4,11 @@
 
 #include <array>
 
+namespace vuro::torvella
+{
+class StandingParts;
+}
+
 /** The step keys' geometry, texts, menu and drawing, apart from the processor they read:
     `StepKeys` gathers the values and calls these. */
 namespace vuro::torvella::ui::steps
@@ -83,6 +88,8 @@ std::array<Face, numKeys> faces (const Shown& shown, float width);
 juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, float width, float height);
 
 /** Draws the keys on a strip `height` high in the current palette; `hover` and `pressed` are
-    key numbers or -1. */
-void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed);
+    key numbers or -1. The keys' bodies are kept in `parts` and copied from there where they
+    can be, when it is given. */
+void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed,
+            StandingParts* parts = nullptr);
 } // namespace vuro::torvella::ui::steps

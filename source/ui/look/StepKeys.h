@@ -2,6 +2,7 @@
 
 #include "platform/JuceAdapter.h"
 #include "platform/PopupClick.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/look/StepKeyFaces.h"
 
 #include <functional>
@@ -89,7 +90,9 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        steps::paint (g, steps::faces (shown(), (float) getWidth()), (float) getHeight(), hover, pressed);
+        auto* look = dynamic_cast<LookAndFeel*> (&getLookAndFeel());
+        steps::paint (g, steps::faces (shown(), (float) getWidth()), (float) getHeight(), hover, pressed,
+                      look != nullptr ? &look->standingParts : nullptr);
     }
 
     /** Opens the act menu of step key `key` at the mouse; the choice is applied by `chooseAct`

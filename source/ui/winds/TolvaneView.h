@@ -60,6 +60,9 @@ public:
     int frame = 0;
 
     vuro::anima::Light light;
+    /** False has the light draw itself always, as where its image cannot be blended straight
+        into the window's pixels: the tests compare the two. */
+    bool blendsLight = true;
     /** The cracks the last paint drew; a press is tested against what the user saw. */
     std::vector<juce::Line<float>> cracks;
 

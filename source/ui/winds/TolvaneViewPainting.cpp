@@ -1,6 +1,7 @@
 #include "ui/winds/TolvaneView.h"
 
 #include "params/MainRows.h"
+#include "ui/look/ExactFill.h"
 #include "ui/look/Ink.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/Palette.h"
@@ -57,6 +58,20 @@ void addLine (vuro::anima::Light& light, float scale, juce::Point<float> a, juce
                 colour.getFloatGreen() * alpha, colour.getFloatBlue() * alpha, alpha);
 }
 
+/** Turns the light into its image and draws it. The light lies over a sky, a sun and ice, no
+    one colour: its image keeps its transparency and is blended over them, at full opacity.
+    Where it lands a pixel to a pixel, its rows are blended straight into the window's (when
+    `direct`); else the light draws itself. */
+void showLight (juce::Graphics& g, vuro::anima::Light& light, float scale, bool direct, const Colours& colours, bool tint)
+{
+    juce::Graphics::ScopedSaveState whole (g);
+    g.setOpacity (1.0f);
+    light.compose (colours.well, tint, colours.lightBackground);
+    const auto at = juce::AffineTransform::scale (1.0f / scale).translated (light.getArea().getPosition());
+    if (! direct || ! vuro::anima::exact::drawImage (g, light.getImage(), at))
+        light.draw (g);
+}
+
 juce::Point<float> bezier (juce::Point<float> p0, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> p3, float t)
 {
     const float u = 1.0f - t;
@@ -91,7 +106,7 @@ void TolvaneView::paint (juce::Graphics& g)
         const float scale = light.begin (g, inner);
         paintIce (g, s, scale);
         paintWinds (s, scale);
-        light.show (g, colours.well, faults.crack > 0.5f, colours.lightBackground);
+        showLight (g, light, scale, blendsLight, colours, faults.crack > 0.5f);
 
         juce::Graphics::ScopedSaveState moved (g);
         g.setOrigin (1, 1);
