@@ -47,6 +47,12 @@ float svfArgument (float hz, float highest, float rate) noexcept
     return piF * std::min (hz, highest) / rate;
 }
 
+/** svfArgument in each lane, bit for bit, for cutoffs that are numbers. */
+Float4 svfArguments (Float4 hz, float highest, float rate) noexcept
+{
+    return Float4 (piF) * minOf (hz, Float4 (highest)) / Float4 (rate);
+}
+
 float svfArgument (float hz, double sampleRate) noexcept
 {
     return svfArgument (hz, (float) (0.42 * sampleRate), (float) sampleRate);
@@ -192,6 +198,12 @@ inline T filterOctaves (T knobOctaves, T cutoff, T envelope, T envelopeAmount, T
 inline float filterCutoff (const FilterKnobs& knobs, float octaves) noexcept
 {
     return limit (filterPower (octaves), 20.0f, knobs.top);
+}
+
+/** filterCutoff in each lane, bit for bit, for voices at one sample rate. */
+inline Float4 filterCutoffs (const FilterKnobs& knobs, Float4 octaves) noexcept
+{
+    return limit (filterPowers (octaves), Float4 (20.0f), Float4 (knobs.top));
 }
 
 template <int Type>
@@ -439,14 +451,10 @@ template <int Type>
         }
         else if (moved != 0)
         {
-            alignas (16) float octavesOf[kMaxLanes], arguments[kMaxLanes] {};
+            // Every lane's, those that did not move thrown away.
+            alignas (16) float octavesOf[kMaxLanes], tangents[kMaxLanes];
             octaves.store (octavesOf);
-            for (int l = 0; l < count; ++l)
-                if ((moved >> l & 1) != 0)
-                    arguments[l] = svfArgument (filterCutoff (*knobs[l], octavesOf[l]), highest, knobs[0]->rate);
-
-            alignas (16) float tangents[kMaxLanes];
-            filterTangents (Float4::load (arguments)).store (tangents);
+            filterTangents (svfArguments (filterCutoffs (*knobs[0], octaves), highest, knobs[0]->rate)).store (tangents);
             for (int l = 0; l < count; ++l)
             {
                 if ((moved >> l & 1) == 0)

@@ -39,6 +39,17 @@ inline Float4 filterTangents (Float4 x) noexcept
     return toFloat4 (tangentRatio (Double2 (lanes[0], lanes[1])), tangentRatio (Double2 (lanes[2], lanes[3])));
 }
 
+/** The series of 2^f for f in -0.5..0.5 to its ninth power behind filterPower, in one value
+    (double) or two (Double2), the same operations in each. */
+template <typename T>
+inline T powerSeries (T f) noexcept
+{
+    constexpr double c1 = 0.69314718055994531, c2 = 0.24022650695910071, c3 = 0.055504108664821580,
+                     c4 = 0.0096181291076284772, c5 = 0.0013333558146428443, c6 = 0.00015403530393381609,
+                     c7 = 1.5252733804059840e-05, c8 = 1.3215486790144307e-06, c9 = 1.0178086009239699e-07;
+    return T (1.0) + f * (T (c1) + f * (T (c2) + f * (T (c3) + f * (T (c4) + f * (T (c5) + f * (T (c6) + f * (T (c7) + f * (T (c8) + f * T (c9)))))))));
+}
+
 /** 2 to the power x for x in 4..15 (a value outside is taken as the nearest end, a NaN as 4),
     within one unit in the last place of float of the exact value: the whole power from a table
     times the series of 2^f for the fraction f in -0.5..0.5 to its ninth power, worked in double
@@ -49,10 +60,28 @@ inline float filterPower (float x) noexcept
     const double t = x >= 4.0f ? (x <= 15.0f ? (double) x : 15.0) : 4.0;
     const int whole = (int) (t + 0.5);
     const double f = t - (double) whole;
-    constexpr double c1 = 0.69314718055994531, c2 = 0.24022650695910071, c3 = 0.055504108664821580,
-                     c4 = 0.0096181291076284772, c5 = 0.0013333558146428443, c6 = 0.00015403530393381609,
-                     c7 = 1.5252733804059840e-05, c8 = 1.3215486790144307e-06, c9 = 1.0178086009239699e-07;
-    const double series = 1.0 + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * (c6 + f * (c7 + f * (c8 + f * c9))))))));
-    return (float) (series * wholePowers[whole - 4]);
+    return (float) (powerSeries (f) * wholePowers[whole - 4]);
+}
+
+/** filterPower in each lane, bit for bit. For x in 4..15, x + 0.5 and x less its nearest whole
+    number are exact in float as in double, and a whole power of two scales a value exactly, so
+    the series may be rounded to float before it is scaled. */
+inline Float4 filterPowers (Float4 x) noexcept
+{
+    constexpr float wholePowers[] = { 16.0f, 32.0f, 64.0f, 128.0f, 256.0f, 512.0f, 1024.0f, 2048.0f, 4096.0f, 8192.0f, 16384.0f, 32768.0f };
+    const Float4 low (4.0f), high (15.0f);
+    const Float4 t = select (atLeast (x, low), select (atLeast (high, x), x, high), low);
+
+    alignas (16) float ts[4], fractions[4], powers[4];
+    t.store (ts);
+    for (int l = 0; l < 4; ++l)
+    {
+        const int whole = (int) (ts[l] + 0.5f);
+        fractions[l] = ts[l] - (float) whole;
+        powers[l] = wholePowers[whole - 4];
+    }
+    const Float4 series = toFloat4 (powerSeries (Double2 (fractions[0], fractions[1])),
+                                    powerSeries (Double2 (fractions[2], fractions[3])));
+    return series * Float4::load (powers);
 }
 } // namespace vuro::tolvane

@@ -77,42 +77,60 @@ void envSamples (ModuleRun& m, int from) noexcept
 
     // The usual cases, a held key's decay and a released key's release, step in loops of
     // their own; the general loop below takes over from the sample where the stage ends.
+    // A level that one step leaves where it was stays there (the next step is the same
+    // step), so only the first sample looks for it: later ones give what the repeat would.
     int i = from;
-    if (! gatePatched && m.voice.gate && high && stage == stageDecay)
+    const auto stepStage = [&] (auto step) noexcept
     {
-        for (; i < m.end; ++i)
+        if (i >= m.end)
+            return false;
+        const float before = level;
+        if (step (i))
         {
-            const float before = level;
-            level += (sustain - level) * decayCoef;
-            out[i] = height * level;
-            if (std::abs (level - sustain) < 0.0001f)
+            ++i;
+            return false;
+        }
+        if (level == before && i + 1 < m.end)
+            return true;
+        for (++i; i < m.end; ++i)
+            if (step (i))
             {
-                stage = stageSustain;
                 ++i;
                 break;
             }
-            if (level == before && i + 1 < m.end)
-                return repeatFrom (i);
-        }
+        return false;
+    };
+
+    if (! gatePatched && m.voice.gate && high && stage == stageDecay)
+    {
+        const bool repeat = stepStage ([&] (int at) noexcept
+        {
+            level += (sustain - level) * decayCoef;
+            out[at] = height * level;
+            if (! (std::abs (level - sustain) < 0.0001f))
+                return false;
+            stage = stageSustain;
+            return true;
+        });
+        if (repeat)
+            return repeatFrom (i);
     }
     else if (! gatePatched && ! m.voice.gate && ! high && stage == stageRelease)
     {
-        for (; i < m.end; ++i)
+        const bool repeat = stepStage ([&] (int at) noexcept
         {
-            const float before = level;
             level += (0.0f - level) * releaseCoef;
-            if (level < 0.00001f)
+            const bool ended = level < 0.00001f;
+            if (ended)
             {
                 level = 0.0f;
                 stage = stageIdle;
-                out[i] = height * level;
-                ++i;
-                break;
             }
-            out[i] = height * level;
-            if (level == before && i + 1 < m.end)
-                return repeatFrom (i);
-        }
+            out[at] = height * level;
+            return ended;
+        });
+        if (repeat)
+            return repeatFrom (i);
     }
 
     for (; i < m.end; ++i)

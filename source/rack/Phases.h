@@ -27,4 +27,18 @@ inline double wrapPhase (double x) noexcept
         return x < 1.0 ? x : x - 1.0;
     return x - floorOf (x);
 }
+
+/** wrapPhase (phase + inc) for a phase within 0..1 and an increment within 0..1 (less than a
+    cycle): the sum stays below 2, so one comparison settles it. */
+inline double stepPhase (double phase, double inc) noexcept
+{
+    const double x = phase + inc;
+    return x < 1.0 ? x : x - 1.0;
+}
+
+/** Whether stepPhase may take a phase on by `inc`, run after run: both within 0..1. */
+inline bool steppable (double phase, double inc) noexcept
+{
+    return phase >= 0.0 && phase < 1.0 && inc >= 0.0 && inc < 1.0;
+}
 } // namespace vuro::tolvane

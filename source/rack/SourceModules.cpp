@@ -264,10 +264,21 @@ void analogSamples (ModuleRun& m) noexcept
         const double inc = pitch.inc, dt = std::min (inc, 0.45);
         const float shape = limit (0.5f * m.in[3][m.begin] + shapeKnob, 0.0f, 1.0f);
         double phase = st.phase[0];
-        for (int i = m.begin; i < m.end; ++i)
+        if (steppable (phase, inc))
         {
-            phase = wrapPhase (phase + inc);
-            m.out[0][i] = analog::wave<Wave> (phase, dt, shape, st) * level;
+            for (int i = m.begin; i < m.end; ++i)
+            {
+                phase = stepPhase (phase, inc);
+                m.out[0][i] = analog::wave<Wave> (phase, dt, shape, st) * level;
+            }
+        }
+        else
+        {
+            for (int i = m.begin; i < m.end; ++i)
+            {
+                phase = wrapPhase (phase + inc);
+                m.out[0][i] = analog::wave<Wave> (phase, dt, shape, st) * level;
+            }
         }
         st.phase[0] = phase;
         return;

@@ -378,6 +378,30 @@ TEST (FilterModules, TangentsFourAtATimeAreTheOneAtATimeTangents)
     }
 }
 
+TEST (FilterModules, PowersFourAtATimeAreTheOneAtATimePowers)
+{
+    // Each lane of the four-voice form, bit for bit: every 7th float of 4..15 (halves and
+    // whole numbers among them, where the rounding to the nearest whole one turns), and the
+    // ends, the values outside them and a NaN.
+    std::vector<float> x;
+    for (std::int32_t bits = std::bit_cast<std::int32_t> (4.0f); bits <= std::bit_cast<std::int32_t> (15.0f); bits += 7)
+        x.push_back (std::bit_cast<float> (bits));
+    for (float half = 4.0f; half <= 15.0f; half += 0.5f)
+        x.insert (x.end(), { std::nextafter (half, 0.0f), half, std::nextafter (half, 100.0f) });
+    x.insert (x.end(), { -3.0f, 0.0f, 3.999f, 15.001f, 40.0f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() });
+    while (x.size() % 4 != 0)
+        x.push_back (9.0f);
+
+    for (size_t i = 0; i < x.size(); i += 4)
+    {
+        alignas (16) float y[4];
+        filterPowers (vuro::Float4::loadUnaligned (x.data() + i)).store (y);
+        for (int l = 0; l < 4; ++l)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (y[l]), std::bit_cast<std::uint32_t> (filterPower (x[i + (size_t) l]))) << x[i + (size_t) l];
+    }
+}
+
 TEST (FilterModules, CoefficientsMoveEveryFourthSample)
 {
     // A CUTOFF input that jumps is taken up on the next of every fourth sample, counted from

@@ -1,5 +1,7 @@
 #include "rack/InterpreterRig.h"
 
+#include "rack/ModuleGroups.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -77,6 +79,43 @@ TEST (InterpreterModulation, EnvelopeTimesLevelsAndVelocity)
         EXPECT_NEAR (fall.back(), 0.0183f * height * c.sustain, 0.005f * height * c.sustain + 1.0e-6f) << "release " << c.release;
         rig.render (samplesOf (c.release) * 4 + 100);
         EXPECT_FALSE (v.active) << "the voice ends when its envelope is idle";
+    }
+}
+
+TEST (InterpreterModulation, EnvelopeStepsTheSameInWholeRunsAsSampleBySample)
+{
+    // An ENV straight into OUT, rendered in whole runs and again one sample at a time (where
+    // every sample is the first of its run): the voice's samples are the same bit for bit,
+    // through the attack, a decay that ends at SUSTAIN or stalls short of it (each step
+    // rounding away), and the release.
+    struct Case
+    {
+        float decay, sustain;
+        bool stalls;
+    };
+    const Case cases[] = { { 20.0f, 0.3f, false }, { 4000.0f, 0.5f, true }, { 40000.0f, 0.9f, true } };
+
+    for (const auto& c : cases)
+    {
+        PatchBuild build;
+        const int env = build.add (typeEnv, { { 0, 1.0f }, { 1, c.decay }, { 2, c.sustain }, { 3, 300.0f }, { 4, 0.0f } });
+        build.toOut (env);
+        VoiceRig whole (build.patch), single (build.patch);
+        single.sliceLength = 1;
+        auto& v = whole.play (60);
+        single.play (60);
+
+        EXPECT_EQ (whole.render (96000), single.render (96000)) << "decay " << c.decay;
+        const auto& st = v.mods[(size_t) whole.indexOf (env)];
+        EXPECT_EQ (st.stage == stageDecay && std::abs (st.s[0] - c.sustain) >= 0.0001f, c.stalls) << "decay " << c.decay;
+
+        // The release until it nears its end: a voice's end is looked for after each render,
+        // so in whole runs it may come up to a run later.
+        whole.release (60);
+        single.release (60);
+        EXPECT_EQ (whole.render (24000), single.render (24000)) << "decay " << c.decay;
+        whole.render (48000);
+        EXPECT_FALSE (v.active);
     }
 }
 

@@ -1,8 +1,11 @@
 #include "rack/InterpreterRig.h"
 
+#include "rack/Phases.h"
 #include "support/Signal.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 using namespace vt::test;
@@ -47,6 +50,32 @@ std::vector<float> playOsc (std::initializer_list<std::pair<int, float>> params,
     VoiceRig rig (patch.build.patch, std::move (sample));
     rig.play (note);
     return rig.render (samples);
+}
+
+TEST (InterpreterSources, APhaseSteppedWithinACycleIsTheWrappedPhase)
+{
+    // stepPhase against wrapPhase, bit for bit, for phases and increments within 0..1: a
+    // spread of each, and the ends, where the sum comes nearest 1 and 2.
+    const double below = std::nextafter (1.0, 0.0);
+    std::vector<double> values { 0.0, 1.0e-300, 0.25, 0.5, std::nextafter (0.5, 1.0), below, 1.0 - 1.0e-12 };
+    for (int i = 1; i < 200; ++i)
+        values.push_back (std::fmod (i * 0.6180339887498949, 1.0));
+
+    for (double phase : values)
+        for (double inc : values)
+        {
+            ASSERT_TRUE (steppable (phase, inc));
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (stepPhase (phase, inc)), std::bit_cast<std::uint64_t> (wrapPhase (phase + inc)))
+                << phase << " + " << inc;
+        }
+
+    // Outside them it is not taken.
+    EXPECT_FALSE (steppable (1.0, 0.1));
+    EXPECT_FALSE (steppable (-0.1, 0.1));
+    EXPECT_FALSE (steppable (0.5, 1.0));
+    EXPECT_FALSE (steppable (0.5, -0.01));
+    EXPECT_FALSE (steppable (std::nan (""), 0.1));
+    EXPECT_FALSE (steppable (0.5, std::nan ("")));
 }
 
 TEST (InterpreterSources, AnalogWavesSoundAtTheKeysPitch)
