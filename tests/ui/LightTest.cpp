@@ -57,6 +57,16 @@ Stored stored (const juce::Image& image, int x, int y)
                                          << "), expected (" << e.a << ", " << e.r << ", " << e.g << ", " << e.b << ")";
 }
 
+/** How many pixels of two images of one size differ in any stored byte. */
+int pixelsDiffering (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += storedNear (stored (a, x, y), stored (b, x, y), 0) ? 0 : 1;
+    return differing;
+}
+
 class LightTest : public vt::test::GuiFixture
 {
 };
@@ -431,14 +441,7 @@ TEST_F (LightTest, AComposeAfterOthersShowsWhatAComposeFromScratchShows)
         Light fresh;
         draw (fresh);
 
-        int differing = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 96; ++x)
-            {
-                const auto a = stored (light.getImage(), x, y), b = stored (fresh.getImage(), x, y);
-                differing += (a.a != b.a || a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
-            }
-        ASSERT_EQ (differing, 0) << "frame " << frame;
+        ASSERT_EQ (pixelsDiffering (light.getImage(), fresh.getImage()), 0) << "frame " << frame;
     }
 }
 
@@ -473,11 +476,7 @@ TEST_F (LightTest, ALevelRowWhoseCellsRepeatIsWrittenAgainWhenAnyOfItsPixelsChan
             draw (light);
             Light fresh;
             draw (fresh);
-            int differing = 0;
-            for (int y = 0; y < 48; ++y)
-                for (int x = 0; x < 64; ++x)
-                    differing += storedNear (stored (light.getImage(), x, y), stored (fresh.getImage(), x, y), 0) ? 0 : 1;
-            EXPECT_EQ (differing, 0) << "halo " << halo << ", frame " << i;
+            EXPECT_EQ (pixelsDiffering (light.getImage(), fresh.getImage()), 0) << "halo " << halo << ", frame " << i;
         }
     }
 }
