@@ -57,6 +57,16 @@ Stored stored (const juce::Image& image, int x, int y)
                                          << "), expected (" << e.a << ", " << e.r << ", " << e.g << ", " << e.b << ")";
 }
 
+/** How many pixels of two images of one size differ in any stored byte. */
+int pixelsDiffering (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += storedNear (stored (a, x, y), stored (b, x, y), 0) ? 0 : 1;
+    return differing;
+}
+
 class LightTest : public vt::test::GuiFixture
 {
 };
@@ -431,14 +441,43 @@ TEST_F (LightTest, AComposeAfterOthersShowsWhatAComposeFromScratchShows)
         Light fresh;
         draw (fresh);
 
-        int differing = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 96; ++x)
-            {
-                const auto a = stored (light.getImage(), x, y), b = stored (fresh.getImage(), x, y);
-                differing += (a.a != b.a || a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
-            }
-        ASSERT_EQ (differing, 0) << "frame " << frame;
+        ASSERT_EQ (pixelsDiffering (light.getImage(), fresh.getImage()), 0) << "frame " << frame;
+    }
+}
+
+TEST_F (LightTest, ALevelRowWhoseCellsRepeatIsWrittenAgainWhenAnyOfItsPixelsChanges)
+{
+    // A quiet trace lights long runs of cells alike. A frame that changes one pixel inside such
+    // a run (a brighter pixel stepping along it, the run growing by a cell or losing its end)
+    // or sways the row by a fraction must be shown as a compose from scratch shows it.
+    struct Frame
+    {
+        float y, bumpX, runEnd;
+    };
+    const std::vector<Frame> frames { { 12.0f, 20.0f, 63.0f }, { 12.0f, 21.0f, 63.0f }, { 12.0f, 23.0f, 63.0f },
+                                      { 12.0f, 24.0f, 63.0f }, { 12.0f, -1.0f, 63.0f }, { 12.0f, -1.0f, 59.0f },
+                                      { 12.0f, -1.0f, 60.0f }, { 12.25f, -1.0f, 60.0f }, { 12.25f, 40.0f, 60.0f },
+                                      { 12.0f, 40.0f, 60.0f }, { 12.0f, -1.0f, 63.0f } };
+    for (const float halo : { 0.0f, 0.45f })
+    {
+        Canvas canvas;
+        Light light;
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            const auto& f = frames[i];
+            const auto draw = [&] (Light& l) {
+                l.glowAmount = halo;
+                l.begin (canvas.g, { 0.0f, 0.0f, 64.0f, 48.0f });
+                l.line (0.0f, f.y, f.runEnd, f.y, 0.3f, 0.2f, 0.1f, 0.5f);
+                if (f.bumpX >= 0.0f)
+                    l.line (f.bumpX, f.y, f.bumpX, f.y, 0.4f, 0.4f, 0.4f, 0.4f);
+                l.compose (juce::Colours::white, false, false);
+            };
+            draw (light);
+            Light fresh;
+            draw (fresh);
+            EXPECT_EQ (pixelsDiffering (light.getImage(), fresh.getImage()), 0) << "halo " << halo << ", frame " << i;
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/EditorSettings.h"
 
+#include <cmath>
+#include <functional>
+
 namespace settings = vuro::torvella::ui::settings;
 
 VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
@@ -112,7 +115,48 @@ void VuroTorvellaEditor::sizeToStoredScale()
     setSize (size.x, size.y);
 }
 
+namespace
+{
+/** Leaves out of `g`'s clip (in `parent`'s coordinates) the whole pixels that the opaque parts
+    inside the scaled `content` cover: the framework leaves those out itself only for children
+    drawn unscaled. A part's edge, one unit in from its whole pixels, stays in. */
+void excludeScaledOpaqueParts (juce::Graphics& g, const juce::Component& content)
+{
+    const auto transform = content.getTransform().translated (content.getPosition().toFloat());
+    // A child shows only inside its parent: `within` is the parent's part, in content units.
+    const std::function<void (const juce::Component&, juce::Point<int>, juce::Rectangle<int>)> walk =
+        [&] (const juce::Component& c, juce::Point<int> at, juce::Rectangle<int> within) {
+        for (auto* child : c.getChildren())
+        {
+            if (! child->isVisible() || child->isTransformed() || child->getAlpha() < 1.0f)
+                continue;
+            const auto placed = child->getBounds() + at;
+            const auto bounds = placed.getIntersection (within);
+            if (bounds.isEmpty())
+                continue;
+            if (child->isOpaque())
+            {
+                const auto r = bounds.toFloat().transformedBy (transform);
+                const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()) + 1, (int) std::ceil (r.getY()) + 1,
+                                                                             (int) std::floor (r.getRight()) - 1,
+                                                                             (int) std::floor (r.getBottom()) - 1);
+                if (! inner.isEmpty() && g.clipRegionIntersects (inner))
+                    g.excludeClipRegion (inner);
+            }
+            else
+                walk (*child, placed.getPosition(), bounds);
+        }
+    };
+    walk (content, {}, content.getLocalBounds());
+}
+} // namespace
+
 void VuroTorvellaEditor::paint (juce::Graphics& g)
 {
+    // Under the scaled content's opaque parts (the melt's layer, repainted on every tick) the
+    // window's colour would only be painted over again.
+    juce::Graphics::ScopedSaveState saved (g);
+    if (content.isTransformed())
+        excludeScaledOpaqueParts (g, content);
     g.fillAll (vuro::torvella::currentPalette().window);
 }

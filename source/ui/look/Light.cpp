@@ -600,8 +600,12 @@ void Light::takePrints()
         if (y >= dirtyTop && y <= dirtyBottom)
         {
             // FNV-1a over the lit cells' indices and the bits of their light, one chain per
-            // channel (four chains run side by side), folded into one at the end.
+            // channel (four chains run side by side), folded into one at the end. A whole cell
+            // lit bit for bit as the lit cell before it (a level trace's run, most of a quiet
+            // row) adds its index marked as a repeat instead: the marks and the cells hashed
+            // still tell the row's light, for a few compares in place of sixteen hash steps.
             constexpr std::uint64_t prime = 1099511628211ull;
+            constexpr std::uint32_t repeat = 0x80000000u;
             std::array<std::uint64_t, 4> h { 1469598103934665603ull, 1469598103934665603ull ^ 1u, 1469598103934665603ull ^ 2u,
                                              1469598103934665603ull ^ 3u };
             const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
@@ -611,6 +615,12 @@ void Light::takePrints()
                 if (cells[c] != 0)
                 {
                     any = true;
+                    if (c > 0 && cells[c - 1] != 0 && c * 4 + 4 <= width
+                        && std::memcmp (row + (size_t) c * 16, row + (size_t) (c - 1) * 16, 16 * sizeof (float)) == 0)
+                    {
+                        h[0] = (h[0] ^ ((std::uint32_t) c | repeat)) * prime;
+                        continue;
+                    }
                     h[0] = (h[0] ^ (std::uint32_t) c) * prime;
                     for (const float* v = row + (size_t) c * 16, *end = row + (size_t) std::min (c * 4 + 4, width) * 4; v != end; v += 4)
                     {

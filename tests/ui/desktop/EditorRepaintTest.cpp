@@ -1,6 +1,7 @@
 #include "../EditorFixture.h"
 
 #include "params/MainRows.h"
+#include "ui/editor/EditorSettings.h"
 #include "support/gui/DesktopWait.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 using namespace vt::test;
 namespace row = vuro::torvella::row;
+namespace settings = vuro::torvella::ui::settings;
 
 namespace
 {
@@ -75,6 +77,38 @@ TEST_F (EditorRepaint, ASilentUnchangedWindowRepaintsOnlyTheMelt)
     EXPECT_TRUE (recorder->touched (melt)) << "the melt moves every tick";
     const auto rest = recorder->outside (melt);
     EXPECT_TRUE (rest.isEmpty()) << "repainted besides the melt: " << describe (rest);
+}
+
+TEST_F (EditorRepaint, AnAreaAcrossTheMeltLeavesNothingBeneathShowing)
+{
+    // The window's colour is left out under the scaled canvas's opaque melt. An area crossing
+    // the melt's edge, painted alone over one colour and then over another, must come out the
+    // same: no pixel left out that the melt does not paint over wholly.
+    const auto paintOf = [&] (juce::Rectangle<int> area, juce::Colour beneath) {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (beneath);
+        g.reduceClipRegion (area);
+        editor->paintEntireComponent (g, false);
+        return image;
+    };
+
+    for (const int width : { 1020, 1200, 1800, 733 })
+    {
+        editor->setSize (width, width * settings::canvasHeight / settings::canvasWidth);
+        auto& view = editor->torvellaView;
+        const auto melt = editor->getLocalArea (&view, view.meltBand());
+        for (const auto& area : { melt.expanded (5), melt.withHeight (9).translated (0, -4), melt.withWidth (7).translated (-3, 0),
+                                  melt.withLeft (melt.getRight() - 4).withWidth (7), melt.withTop (melt.getBottom() - 4).withHeight (7) })
+        {
+            const auto over = paintOf (area, juce::Colour (0xffff00ff)), under = paintOf (area, juce::Colour (0xff00ff00));
+            int differing = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    differing += over.getPixelAt (x, y) != under.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << "width " << width << ", area " << area.toString();
+        }
+    }
 }
 
 TEST_F (EditorRepaint, ASilentWindPageRepaintsOnlyTheWindsPicture)
