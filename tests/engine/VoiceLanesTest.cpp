@@ -178,13 +178,14 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
 
 TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
 {
-    // A quad of one voice takes its samples one after another; while its filter glides from
-    // where another setting left it, it must still come out as lane 0 of a quad, bit for bit.
+    // A quad of one voice takes its samples one after another; held, or while its filter
+    // glides from where another setting left it, it must still come out as lane 0 of a quad,
+    // bit for bit.
     for (bool fourPole : { true, false })
     {
         SCOPED_TRACE (fourPole ? "4 POLE" : "2 POLE");
         auto quad = makeVoice (fourPole, 900.0f, 0.95f, 0.8f, 21);
-        auto one = quad, still = quad;
+        auto one = quad, still = quad, stillInQuad = quad;
         const auto from = makeVoice (fourPole, 6000.0f, 0.1f, 0.2f, 22).setup;
         Engine::Voice::FilterHeard heard;
         heard.valid = true;
@@ -219,10 +220,25 @@ TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
             vuro::torvella::QuadFilter steady;
             steady.add (still.voice, still.setup);
             steady.runOne (still.left.data() + done, still.right.data() + done, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                left.at[i][0] = stillInQuad.left[(size_t) (done + i)];
+                right.at[i][0] = stillInQuad.right[(size_t) (done + i)];
+            }
+            vuro::torvella::QuadFilter steadyInQuad;
+            steadyInQuad.add (stillInQuad.voice, stillInQuad.setup);
+            steadyInQuad.run (left, right, n);
+            for (int i = 0; i < n; ++i)
+            {
+                stillInQuad.left[(size_t) (done + i)] = left.at[i][0];
+                stillInQuad.right[(size_t) (done + i)] = right.at[i][0];
+            }
             done += n;
         }
 
         expectSameVoices (one, quad);
+        expectSameVoices (still, stillInQuad);
         EXPECT_NE (one.left, still.left) << "the glide changed the sound";
     }
 }
