@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace vuro::torvella
@@ -56,6 +57,8 @@ struct View
     allocates after `prepare`. The data are public: the processor reads and writes some of them
     directly (wind inputs, row deltas, the clock, the keyboard when it seeds its crossfade
     engine). */
+struct KeptSharedCall;   // engine/VoiceCall.h
+
 class Engine
 {
 public:
@@ -178,7 +181,7 @@ public:
     };
 
     Engine();
-    ~Engine() = default;
+    ~Engine();
 
     Engine (const Engine&) = delete;
     Engine& operator= (const Engine&) = delete;
@@ -422,6 +425,15 @@ public:
         float factors[3][3] {};
     };
     EnvelopeMemo envelopeMemo;
+
+    /** Moves on whenever the block's values may have changed (a block given other values, a
+        slice's modulation mapped back): what was worked out from values of the same count
+        still holds. Audio thread. */
+    std::uint64_t valuesCount = 0;
+
+    /** What the voices' calls of the latest slice shared, kept with the count of the values
+        and the rate it was worked out for; made with the engine. Audio thread. */
+    std::unique_ptr<KeptSharedCall> keptSharedCall;
 
     /** Modulation in knob space, kept from block to block, by main row for the movable rows:
         each row's value in the latest block and its knob position; the position the latest

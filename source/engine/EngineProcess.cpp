@@ -278,6 +278,7 @@ void Engine::startBlock (Block& block, const ParamSet& values, const Transport& 
     held.given = values;
     held.values = values;
     held.valid = true;
+    ++valuesCount;
 
     // The knob positions of the movable rows, once per block; per slice the modulations are
     // added to a copy and only those rows are mapped back. A row whose value is bit for bit
@@ -418,6 +419,7 @@ void Engine::modulate (Block& block) noexcept
     {
         mapBack (knobSpace, block.modulated, block.values, false, rowDelta);
     }
+    ++valuesCount;
     heldModulation.wholePass = block.firstSlice;
     block.firstSlice = false;
 }
@@ -447,10 +449,10 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     auto& values = block.values;
     float* const moved = knobSpace.moved;
 
-    // What the calls share is made with the first voice that sounds (in silence not at all),
-    // and under ENV 3 for each voice on its own copy of the values.
-    alignas (SharedCall) unsigned char sharedRoom[sizeof (SharedCall)];
-    SharedCall* const shared = reinterpret_cast<SharedCall*> (sharedRoom);
+    // What the calls share is taken with the first voice that sounds (in silence not at all),
+    // kept from slice to slice while the values stand; under ENV 3 it is made for each voice
+    // on its own copy of the values.
+    const SharedCall* shared = nullptr;
 
     // A voice only starts to sound through a start, which moves `startCounter`: with none
     // sounding at the last look and none started since, the voices are not looked at.
@@ -475,7 +477,7 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
         if (! block.perVoice)
         {
             if (sounding == 1)
-                ::new (shared) SharedCall (shareCall (*this, values));
+                shared = &keptShareCall (*this, values);
             startVoiceCall (p.call, *shared, *this, voice, values, sink.pitch, sink.gain, sink.pan, internalLength);
         }
         else

@@ -70,6 +70,20 @@ struct SharedCall
     engine's memo (and renew it when their times changed). */
 SharedCall shareCall (Engine& engine, const ParamSet& values) noexcept;
 
+/** The engine's latest shared part, with the count of the values and the rate it is for. */
+struct KeptSharedCall
+{
+    bool valid = false;
+    std::uint64_t valuesCount = 0;
+    double rate = 0.0;
+    SharedCall call;
+};
+
+/** `shareCall` of the block's values: the one kept from an earlier slice while the values
+    have not changed since (the engine's `valuesCount`) at the same rate, else worked out
+    anew and kept. */
+const SharedCall& keptShareCall (Engine& engine, const ParamSet& values) noexcept;
+
 /** The per-call steps of `renderVoice` for `n` samples (limited to the engine's buffers):
     moves the voice's glide and drift and works out everything its samples need into `call`,
     with `shared` worked out from the same `values`. */

@@ -229,6 +229,19 @@ SharedCall shareCall (Engine& engine, const ParamSet& values) noexcept
     return shared;
 }
 
+const SharedCall& keptShareCall (Engine& engine, const ParamSet& values) noexcept
+{
+    auto& kept = *engine.keptSharedCall;
+    if (! (kept.valid && kept.valuesCount == engine.valuesCount && kept.rate == engine.internalRate))
+    {
+        kept.call = shareCall (engine, values);
+        kept.valuesCount = engine.valuesCount;
+        kept.rate = engine.internalRate;
+        kept.valid = true;
+    }
+    return kept.call;
+}
+
 void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, Engine::Voice& voice,
                      const ParamSet& values, const float* pitchOffsets, float gain, float pan, int n) noexcept
 {

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/VoiceCall.h"
 #include "params/Destinations.h"
 #include "params/MainParams.h"
 
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +33,7 @@ struct BlockRig
     double startBeat = 0.0;
     std::vector<std::pair<int, juce::MidiMessage>> events;
     long long position = 0;   // samples rendered so far
+    std::function<void (BlockRig&)> beforeBlock;   // called before each block, if set
 
     explicit BlockRig (double sampleRate = 48000.0, int maxBlock = 512) : rate (sampleRate)
     {
@@ -77,6 +81,8 @@ struct BlockRig
                 if (at >= position && at < position + n)
                     midi.addEvent (m, (int) (at - position));
 
+            if (beforeBlock)
+                beforeBlock (*this);
             Transport transport;
             transport.playing = hostPlaying;
             transport.positionValid = hostPlaying;
@@ -335,6 +341,70 @@ TEST (BlockProcess, ModulationMovesThePitch)
         const auto out = rig.render (0.6);
         const double heard = vt::test::semitones (pitchOf (out, rig.rate, 0.3, 0.25), noteHz (57.0));
         EXPECT_NEAR (heard, c.semitones, 0.08) << c.what;
+    }
+}
+
+TEST (BlockProcess, WhatTheCallsShareIsKeptOnlyWhileTheValuesStand)
+{
+    // The voices' shared settings are kept from slice to slice while the values stand. Against
+    // the old form, which works them out for every slice (here: each block a slice, the count
+    // of the values moved before each), it must sound the same bit for bit through lanes that
+    // move the filter and an envelope time, the wheel, automation between blocks, ENV 3 on
+    // each voice's own copy and a chord with a later note, at two rates.
+    for (double sampleRate : { 48000.0, 44100.0 })
+    {
+        const auto play = [sampleRate] (bool everySlice, int& kept)
+        {
+            BlockRig rig (sampleRate, 16);
+            rig.values[row::seqOn] = 1.0f;
+            rig.values[row::laneDest (0)] = (float) findDest ("CUTOFF");
+            rig.values[row::laneAmount (0)] = 0.6f;
+            rig.values[row::laneDest (1)] = (float) findDest ("RESONANCE");
+            rig.values[row::laneAmount (1)] = 0.5f;
+            for (int k = 0; k < 32; ++k)
+                rig.values[(size_t) row::stepValue (0, k)] = (float) (k % 4) / 3.0f;
+            rig.values[row::wheelDest] = (float) findDest ("CUTOFF");
+            rig.values[row::wheelAmount] = 0.5f;
+            rig.values[row::env3Dest] = (float) findDest ("RESONANCE");
+            rig.values[row::env3Amount] = 0.7f;
+            for (int note : { 48, 55, 60 })
+                rig.noteOn (0.01, note);
+            rig.at (0.2, juce::MidiMessage::controllerEvent (1, 1, 90));
+            rig.noteOn (0.3, 67);
+            rig.noteOff (0.5, 48);
+
+            // A block without ENV 3 (which makes its own for each voice) kept the shared
+            // settings when they are still those kept before it.
+            const KeptSharedCall* const memo = rig.engine->keptSharedCall.get();
+            std::uint64_t lastCount = 0;
+            bool lastShared = false;
+            rig.beforeBlock = [&, everySlice] (BlockRig& r)
+            {
+                kept += lastShared && memo->valid && memo->valuesCount == lastCount ? 1 : 0;
+                if (everySlice)
+                    ++r.engine->valuesCount;
+                const double t = (double) r.position / r.rate;
+                if (std::abs (t - 0.25) < 0.5 / 1000.0)
+                    r.values[row::env2Decay] = 900.0f, r.values[row::filterDrive] = 0.7f;
+                r.values[row::env3On] = t > 0.35 && t < 0.55 ? 1.0f : 0.0f;
+                lastShared = r.values[row::env3On] == 0.0f && t > 0.05;
+                lastCount = memo->valuesCount;
+            };
+            return rig.render (0.7, 16);
+        };
+
+        int keptSlices = 0, keptEverySlice = 0;
+        const auto kept = play (false, keptSlices);
+        const auto anew = play (true, keptEverySlice);
+        EXPECT_GT (keptSlices, 100) << "the shared settings were kept for some slices";
+        EXPECT_EQ (keptEverySlice, 0);
+        ASSERT_EQ (kept.size(), anew.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (kept.left[i]), std::bit_cast<std::uint32_t> (anew.left[i])) << i;
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (kept.right[i]), std::bit_cast<std::uint32_t> (anew.right[i])) << i;
+        }
+        EXPECT_GT (vt::test::rms (kept.left.data(), kept.size()), 0.01);
     }
 }
 
