@@ -521,24 +521,25 @@ struct Ladder
         saturated.store (t);
     }
 
-    /** The input's saturation clamps; the stages' do not need to. A stage moves by a share
-        g (0 ≤ g < 1) of the way from its own saturated value to a target within −1..1, and
+    /** The saturation is `ladderCurve`, the curve of `sat` in an operation fewer. The input's
+        clamps; the stages' do not need to. A stage moves by a share g (0 ≤ g < 1) of the way
+        from its own saturated value to a target within −1..1, and the curve keeps
         sat (s) ≥ s / 3 on 0..3 (odd on the other side): from within −3..3 the step stays
         inside, since s + g (1 − sat (s)) ≤ s + (3 − s) / 3. The memories start at 0. */
     V step (V in) noexcept
     {
-        using vuro::sat;
-        using vuro::satWithinReach;
+        using vuro::ladderCurve;
+        using vuro::ladderSat;
         const V driven = in * dg;
         const V u = driven + fb * (s[3] - V (0.32f) * driven);
-        s[0] = s[0] + (sat (u) - t[0]) * gain;
-        t[0] = satWithinReach (s[0]);
+        s[0] = s[0] + (ladderSat (u) - t[0]) * gain;
+        t[0] = ladderCurve (s[0]);
         s[1] = s[1] + (t[0] - t[1]) * gain;
-        t[1] = satWithinReach (s[1]);
+        t[1] = ladderCurve (s[1]);
         s[2] = s[2] + (t[1] - t[2]) * gain;
-        t[2] = satWithinReach (s[2]);
+        t[2] = ladderCurve (s[2]);
         s[3] = s[3] + (t[2] - t[3]) * gain;
-        t[3] = satWithinReach (s[3]);
+        t[3] = ladderCurve (s[3]);
         return s[3];
     }
 };
