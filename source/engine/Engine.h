@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FilterSetup.h"
 #include "engine/HalfBand.h"
 #include "engine/SpaceReverb.h"
 #include "engine/TapeEcho.h"
@@ -151,6 +152,31 @@ public:
             float outputScale = 0.0f;
         };
         FilterHeard filterHeard;
+
+        /** What the voice's last call worked out that is a pure function of a few of its
+            inputs, with those inputs: a call whose inputs are bit for bit the same takes it as
+            it stands. Each is worked out anew whenever one input differs. */
+        struct KeptCall
+        {
+            // OSC 1 and OSC 2: the increments and frequencies of their pitches (semitones).
+            float pitch[2] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() };
+            double incrementRate = 0.0;
+            double increment[2] {};
+            float hz[2] {};
+
+            // The pan: both sides' factors of a position.
+            float position = std::numeric_limits<float>::quiet_NaN();
+            float leftFactor = 0.0f, rightFactor = 0.0f;
+
+            // The filter and comb settings (before a glide) and what they came from: the
+            // shared part by its generation (0: none kept) and the voice's own inputs.
+            std::uint64_t sharedGeneration = 0;
+            int note = 0, combLength = 0;
+            float basePitch = 0.0f, env1Level = 0.0f, velocityScale = 0.0f, slopCutoff = 0.0f;
+            double filterRate = 0.0;
+            FilterSetup filter;
+        };
+        KeptCall kept;
     };
 
     struct Lane

@@ -64,6 +64,7 @@ struct SharedCall
     EnvelopeRates envelopes[3];
     float polyTrim = 1.0f;   // the POLY modes' level trim
     FilterShared filter;
+    std::uint64_t generation = 0;   // a kept one's number among those the engine kept; 0: not kept
 };
 
 /** The shared part of the calls on the set `values`; the envelopes' factors come from the
@@ -76,6 +77,7 @@ struct KeptSharedCall
     bool valid = false;
     std::uint64_t valuesCount = 0;
     double rate = 0.0;
+    std::uint64_t generations = 0;   // how many were kept
     SharedCall call;
 };
 

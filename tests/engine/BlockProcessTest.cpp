@@ -346,9 +346,11 @@ TEST (BlockProcess, ModulationMovesThePitch)
 
 TEST (BlockProcess, WhatTheCallsShareIsKeptOnlyWhileTheValuesStand)
 {
-    // The voices' shared settings are kept from slice to slice while the values stand. Against
-    // the old form, which works them out for every slice (here: each block a slice, the count
-    // of the values moved before each), it must sound the same bit for bit through lanes that
+    // The voices' shared settings are kept from slice to slice while the values stand, and
+    // each voice keeps what its call worked out from inputs that stand (its oscillators'
+    // increments, its pan, its filter settings). Against the old form, which works them all
+    // out for every slice (here: each block a slice, the count of the values moved and what
+    // the voices kept forgotten before each), it must sound the same bit for bit through lanes that
     // move the filter and an envelope time, the wheel, automation between blocks, ENV 3 on
     // each voice's own copy and a chord with a later note, at two rates.
     for (double sampleRate : { 48000.0, 44100.0 })
@@ -367,6 +369,7 @@ TEST (BlockProcess, WhatTheCallsShareIsKeptOnlyWhileTheValuesStand)
             rig.values[row::wheelAmount] = 0.5f;
             rig.values[row::env3Dest] = (float) findDest ("RESONANCE");
             rig.values[row::env3Amount] = 0.7f;
+            rig.values[row::slop] = sampleRate == 48000.0 ? 0.0f : 0.35f;   // without drift the pitches stand
             for (int note : { 48, 55, 60 })
                 rig.noteOn (0.01, note);
             rig.at (0.2, juce::MidiMessage::controllerEvent (1, 1, 90));
@@ -382,7 +385,11 @@ TEST (BlockProcess, WhatTheCallsShareIsKeptOnlyWhileTheValuesStand)
             {
                 kept += lastShared && memo->valid && memo->valuesCount == lastCount ? 1 : 0;
                 if (everySlice)
+                {
                     ++r.engine->valuesCount;
+                    for (auto& v : r.engine->voices)
+                        v.kept = {};
+                }
                 const double t = (double) r.position / r.rate;
                 if (std::abs (t - 0.25) < 0.5 / 1000.0)
                     r.values[row::env2Decay] = 900.0f, r.values[row::filterDrive] = 0.7f;
