@@ -494,6 +494,7 @@ struct Ladder
           stage (voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR),
           saturated (voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR)
     {
+        takeInput();
     }
 
     /** A glide: the coefficients go back to where they start, and move toward where they
@@ -503,9 +504,20 @@ struct Ladder
         way.from (gain, settings.startG);
         way.from (fb, settings.startFeedback);
         way.from (dg, settings.startDrive);
+        takeInput();
     }
 
-    void glide (V along) noexcept { way.move (along, gain, fb, dg); }
+    void glide (V along) noexcept
+    {
+        way.move (along, gain, fb, dg);
+        takeInput();
+    }
+
+    /** The input's share of the first stage's drive: the driven input less the resonance's
+        0.32 of it, dg (1 − 0.32 fb), worked out once per setting rather than per sample. */
+    void takeInput() noexcept { inputGain = dg * (V (1.0f) - V (0.32f) * fb); }
+
+    V inputGain;
 
     GlideWay<Lanes, 3> way;
 
@@ -521,8 +533,10 @@ struct Ladder
         saturated.store (t);
     }
 
-    /** The saturation is `ladderCurve`, the curve of `sat` in an operation fewer. The input's
-        clamps; the stages' do not need to. A stage moves by a share g (0 ≤ g < 1) of the way
+    /** The first stage hears the driven input with the last stage fed back, less 0.32 of the
+        driven input times the feedback: in · dg (1 − 0.32 fb) + fb · s₃. The saturation is
+        `ladderCurve`, the curve of `sat` in an operation fewer. The input's clamps; the
+        stages' do not need to. A stage moves by a share g (0 ≤ g < 1) of the way
         from its own saturated value to a target within −1..1, and the curve keeps
         sat (s) ≥ s / 3 on 0..3 (odd on the other side): from within −3..3 the step stays
         inside, since s + g (1 − sat (s)) ≤ s + (3 − s) / 3. The memories start at 0. */
@@ -530,8 +544,7 @@ struct Ladder
     {
         using vuro::ladderCurve;
         using vuro::ladderSat;
-        const V driven = in * dg;
-        const V u = driven + fb * (s[3] - V (0.32f) * driven);
+        const V u = in * inputGain + fb * s[3];
         s[0] = s[0] + (ladderSat (u) - t[0]) * gain;
         t[0] = ladderCurve (s[0]);
         s[1] = s[1] + (t[0] - t[1]) * gain;

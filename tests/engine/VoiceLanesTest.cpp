@@ -250,7 +250,8 @@ namespace
 {
 /** One channel of the filters, the plain scalar way: the ladder's four saturating stages with
     the resonance fed back from the last one, or the state-variable low-pass. The ladder
-    saturates by its own spelling of the curve, or with `exactCurve` by `sat` itself, as it
+    saturates by its own spelling of the curve and takes its input's gain worked out once, or
+    with `exactCurve` saturates by `sat` itself and drives the input sample by sample, as it
     once did: the old form, kept to hold the new one to its bound. */
 struct PlainFilter
 {
@@ -267,7 +268,8 @@ struct PlainFilter
             const auto clamped = [this] (float x) { return exactCurve ? sat (x) : vuro::ladderSat (x); };
             const auto curve = [this] (float x) { return exactCurve ? sat (x) : vuro::ladderCurve (x); };
             const float driven = in * drive;
-            const float u = driven + feedback * (s[3] - 0.32f * driven);
+            const float u = exactCurve ? driven + feedback * (s[3] - 0.32f * driven)
+                                       : in * (drive * (1.0f - 0.32f * feedback)) + feedback * s[3];
             s[0] = s[0] + (clamped (u) - t[0]) * g;
             t[0] = curve (s[0]);
             for (int k = 1; k < 4; ++k)
