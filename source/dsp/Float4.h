@@ -42,6 +42,15 @@ struct alignas (16) Float4
     /** Rows to columns: afterwards a holds the first lanes of a, b, c, d, and so on. */
     friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
 
+    /** The first two columns alone: the first lanes of a, b, c, d into `first`, their second
+        lanes into `second` (what `transpose` leaves in a and b, in half its steps). */
+    friend void firstColumns (Float4 a, Float4 b, Float4 c, Float4 d, Float4& first, Float4& second) noexcept
+    {
+        const __m128 ab = _mm_unpacklo_ps (a.v, b.v), cd = _mm_unpacklo_ps (c.v, d.v);
+        first = Float4 (_mm_movelh_ps (ab, cd));
+        second = Float4 (_mm_movehl_ps (cd, ab));
+    }
+
     friend Float4 operator+ (Float4 a, Float4 b) noexcept { return Float4 (_mm_add_ps (a.v, b.v)); }
     friend Float4 operator- (Float4 a, Float4 b) noexcept { return Float4 (_mm_sub_ps (a.v, b.v)); }
     friend Float4 operator* (Float4 a, Float4 b) noexcept { return Float4 (_mm_mul_ps (a.v, b.v)); }
@@ -103,6 +112,12 @@ struct alignas (16) Float4
                 m[c2][r] = rows[r]->v[c2];
         for (int r = 0; r < 4; ++r)
             *rows[r] = load (m[r]);
+    }
+
+    friend void firstColumns (Float4 a, Float4 b, Float4 c, Float4 d, Float4& first, Float4& second) noexcept
+    {
+        first = { a.v[0], b.v[0], c.v[0], d.v[0] };
+        second = { a.v[1], b.v[1], c.v[1], d.v[1] };
     }
 
     template <typename Op>

@@ -471,6 +471,19 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
         #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j)
             sampleAt (i + j, l[j], r[j]);
+        if (mix[0] != nullptr && voices <= 2)
+        {
+            // One or two voices into the mix: only their two columns are turned around.
+            Float4 l0, l1, r0, r1;
+            firstColumns (l[0], l[1], l[2], l[3], l0, l1);
+            firstColumns (r[0], r[1], r[2], r[3], r0, r1);
+            Float4 ml = Float4::loadUnaligned (mix[0] + i) + l0, mr = Float4::loadUnaligned (mix[1] + i) + r0;
+            if (voices == 2)
+                ml = ml + l1, mr = mr + r1;
+            ml.storeUnaligned (mix[0] + i);
+            mr.storeUnaligned (mix[1] + i);
+            continue;
+        }
         transpose (l[0], l[1], l[2], l[3]);
         transpose (r[0], r[1], r[2], r[3]);
         if (mix[0] != nullptr)
