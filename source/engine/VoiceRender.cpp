@@ -437,7 +437,8 @@ void VoiceQuad::waves (LaneRun& left, LaneRun& right, int n) noexcept
 void VoiceQuad::noise (LaneRun& left, LaneRun& right, int n) noexcept
 {
     for (int l = 0; l < voices; ++l)
-        noiseOf (*voice[l], *call[l], left.lane (l), right.lane (l), LaneRun::stride, n);
+        if (call[l]->noise > 0.0f)   // a silent NOISE adds nothing
+            noiseOf (*voice[l], *call[l], left.lane (l), right.lane (l), LaneRun::stride, n);
 }
 
 VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept
