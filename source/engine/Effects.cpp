@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "dsp/Float4.h"
+#include "engine/LevelMeter.h"
 #include "dsp/PackedGuards.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
@@ -101,39 +102,6 @@ void highPass (float* x, int n, float g, float* ic) noexcept
 bool sameBits (float a, float b) noexcept
 {
     return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
-}
-
-/** The meter after falling through `n` samples of both sides' sizes: at each it falls by
-    0.9995 and rises to the larger size, max (sizeR, max (sizeL, meter · 0.9995)). Without a
-    NaN among the sizes (all +0 or above) the larger of each pair is the same whichever is
-    taken first, so the pairs' larger sizes are taken four at a time and the meter steps on
-    them; with one, step by step as written. */
-float fallThrough (float meter, const float* sizeL, const float* sizeR, int n) noexcept
-{
-    constexpr int most = Engine::sliceLength;
-    const auto fallTo = [] (float m, float l, float r) { return std::max (r, std::max (l, m * 0.9995f)); };
-    Float4 unordered;
-    for (int i = 0; i + 4 <= n; i += 4)
-    {
-        const Float4 l = Float4::loadUnaligned (sizeL + i), r = Float4::loadUnaligned (sizeR + i);
-        unordered = unordered | notEqual (l, l) | notEqual (r, r);
-    }
-    if (n > most || lanesOf (unordered) != 0)
-    {
-        for (int i = 0; i < n; ++i)
-            meter = fallTo (meter, sizeL[i], sizeR[i]);
-        return meter;
-    }
-
-    alignas (16) float larger[most + 4];
-    const int whole = n & ~3;
-    for (int i = 0; i < whole; i += 4)
-        maxOf (Float4::loadUnaligned (sizeL + i), Float4::loadUnaligned (sizeR + i)).store (larger + i);
-    for (int i = 0; i < whole; ++i)
-        meter = std::max (larger[i], meter * 0.9995f);
-    for (int i = whole; i < n; ++i)
-        meter = fallTo (meter, sizeL[i], sizeR[i]);
-    return meter;
 }
 
 /** WIDTH and OUT at a gain that holds through the slice, then each channel's DC blocker (its
