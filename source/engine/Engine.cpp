@@ -53,7 +53,7 @@ void zero (Array& a) noexcept
 }
 } // namespace
 
-Engine::Engine() : keptSharedCall (std::make_unique<KeptSharedCall>())
+Engine::Engine() : keptSharedCall (std::make_unique<KeptSharedCall>()), voiceCalls (std::make_unique<VoiceCall[]> (numVoices))
 {
     for (int i = 0; i < numVoices; ++i)
         voices[(size_t) i].rng.setSeed (voiceSeed (i));

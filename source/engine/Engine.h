@@ -59,6 +59,7 @@ struct View
     directly (wind inputs, row deltas, the clock, the keyboard when it seeds its crossfade
     engine). */
 struct KeptSharedCall;   // engine/VoiceCall.h
+struct VoiceCall;        // engine/VoiceCall.h
 
 class Engine
 {
@@ -460,6 +461,10 @@ public:
     /** What the voices' calls of the latest slice shared, kept with the count of the values
         and the rate it was worked out for; made with the engine. Audio thread. */
     std::unique_ptr<KeptSharedCall> keptSharedCall;
+
+    /** Room for a call of every voice, made with the engine: a slice fills in the calls of the
+        voices that sound, in voice order, rather than making each anew. Audio thread. */
+    std::unique_ptr<VoiceCall[]> voiceCalls;
 
     /** Modulation in knob space, kept from block to block, by main row for the movable rows:
         each row's value in the latest block and its knob position; the position the latest

@@ -431,16 +431,21 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves its
     // own copy of the destination by its own envelope; the shared rows are put back after
     // each voice.
+    // A call fills in every field its samples read (those of the WAVE oscillators only with
+    // WAVES on, the only time they are read), so the engine's calls are taken as they stand
+    // rather than made anew for every slice.
     struct Pending
     {
+        Pending (Voice& v, VoiceCall& c) noexcept : voice (&v), call (c) {}
+
         Voice* voice;
-        VoiceCall call;
-        VoiceOutput output;
-        int road;
-        bool rendered;
+        VoiceCall& call;
+        VoiceOutput output;   // left as it comes: the render writes it before it is read
+        int road = 0;
+        bool rendered = false;
     };
 
-    // Room for a call of every voice, each made (as a local would be) only for a voice that
+    // Room for every voice's output, each made (as a local would be) only for a voice that
     // sounds: setting up all of them for every slice cost more than rendering a quiet one.
     alignas (Pending) unsigned char room[numVoices * sizeof (Pending)];
     Pending* const pending = reinterpret_cast<Pending*> (room);
@@ -470,9 +475,8 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
         if (! voice.active) [[likely]]
             continue;
 
-        auto& p = *::new (pending + sounding++) Pending;
-        p.voice = &voice;
-        p.rendered = false;
+        auto& p = *::new (pending + sounding) Pending (voice, voiceCalls[(size_t) sounding]);
+        ++sounding;
 
         if (! block.perVoice)
         {
