@@ -508,7 +508,6 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
                 values[(size_t) rows[i]] = savedValue[i];
             }
         }
-        p.road = VoiceQuad::road (p.call);
     }
     activeVoices = sounding;
 
@@ -521,10 +520,21 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     }
 
     // When every voice takes the same road the quads are the voices four by four in voice
-    // order, and each adds its voices' samples straight into the mix.
+    // order, and each adds its voices' samples straight into the mix. Calls on the same values
+    // are seen to share a road without working it out; the roads are worked out only where a
+    // voice's call differs from the first one's.
     bool oneRoad = true;
     for (int k = 1; k < sounding; ++k)
-        oneRoad = oneRoad && pending[k].road == pending[0].road;
+        oneRoad = oneRoad && VoiceQuad::sameRoadInputs (pending[k].call, pending[0].call);
+    if (! oneRoad)
+    {
+        oneRoad = true;
+        for (int k = 0; k < sounding; ++k)
+        {
+            pending[k].road = VoiceQuad::road (pending[k].call);
+            oneRoad = oneRoad && pending[k].road == pending[0].road;
+        }
+    }
     if (oneRoad)
     {
         for (int k = 0; k < sounding; k += numLanes)

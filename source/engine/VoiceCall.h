@@ -101,6 +101,10 @@ public:
     /** The road a call's samples take: calls with the same road can share a quad. */
     static int road (const VoiceCall& call) noexcept;
 
+    /** True when `a` and `b` hold what `road` reads bit for bit the same, and so take the same
+        road: a look cheaper than working out both roads (false tells nothing). */
+    static bool sameRoadInputs (const VoiceCall& a, const VoiceCall& b) noexcept;
+
     /** Adds a voice (at most four) with its call and where its output goes. */
     void add (Engine::Voice& voice, const VoiceCall& call, VoiceOutput& output) noexcept;
 

@@ -384,6 +384,15 @@ int VoiceQuad::road (const VoiceCall& call) noexcept
            | (call.filter.fourPole ? 1 << 8 : 0);
 }
 
+bool VoiceQuad::sameRoadInputs (const VoiceCall& a, const VoiceCall& b) noexcept
+{
+    bool same = a.sync == b.sync && a.wavesOn == b.wavesOn && a.filter.fourPole == b.filter.fourPole;
+    for (int k = 0; k < 2; ++k)
+        same = same && sameBits (a.wave[k], b.wave[k]) && sameBits (a.pulseWidth[k], b.pulseWidth[k])
+               && sameBits (a.level[k], b.level[k]);
+    return same;
+}
+
 void VoiceQuad::add (Engine::Voice& v, const VoiceCall& c, VoiceOutput& output) noexcept
 {
     if (voices >= numLanes)

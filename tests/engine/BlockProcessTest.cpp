@@ -560,3 +560,54 @@ TEST (BlockProcess, AllocatesNothing)
     EXPECT_EQ (rig.engine->activeVoices, 32);
 }
 } // namespace
+
+// The block road sees two calls share a road by their inputs alone when these are the same bit
+// for bit. A change of any input that moves the road must make them differ, or voices on other
+// roads would be rendered in one quad: each road input moved on its own, across its road's
+// edges (each morph, silence, a NaN wave, a width outside 0..1), from each of several calls.
+TEST (BlockProcess, EveryInputThatMovesARoadIsLookedAt)
+{
+    const auto callOf = [] (float wave, float width, float level, bool sync, bool waves, bool fourPole)
+    {
+        VoiceCall call;
+        for (int k = 0; k < 2; ++k)
+            call.wave[k] = wave, call.pulseWidth[k] = width, call.level[k] = level;
+        call.sync = sync, call.wavesOn = waves, call.filter.fourPole = fourPole;
+        return call;
+    };
+    const std::vector<VoiceCall> bases { callOf (0.0f, 0.5f, 1.0f, false, false, true),
+                                         callOf (1.5f, 0.2f, 0.0f, true, true, false),
+                                         callOf (2.5f, 1.0f, 0.7f, false, true, true) };
+
+    const float waves[] { 0.0f, 0.001f, 0.5f, 1.0f, 1.5f, 2.0f, 2.9f, std::nanf ("") };
+    const float widths[] { 0.0f, 0.5f, 1.0f, -0.1f, 1.1f };
+    const float levels[] { 0.0f, -0.0f, 0.3f, 1.0f };
+    int moved = 0;
+    for (const auto& base : bases)
+    {
+        EXPECT_TRUE (VoiceQuad::sameRoadInputs (base, base));
+        std::vector<VoiceCall> changed;
+        for (int k = 0; k < 2; ++k)
+        {
+            for (float w : waves)
+                changed.push_back (base), changed.back().wave[k] = w;
+            for (float w : widths)
+                changed.push_back (base), changed.back().pulseWidth[k] = w;
+            for (float l : levels)
+                changed.push_back (base), changed.back().level[k] = l;
+        }
+        changed.push_back (base), changed.back().sync = ! base.sync;
+        changed.push_back (base), changed.back().wavesOn = ! base.wavesOn;
+        changed.push_back (base), changed.back().filter.fourPole = ! base.filter.fourPole;
+
+        for (const auto& other : changed)
+        {
+            if (VoiceQuad::road (other) == VoiceQuad::road (base))
+                continue;
+            ++moved;
+            EXPECT_FALSE (VoiceQuad::sameRoadInputs (base, other));
+            EXPECT_FALSE (VoiceQuad::sameRoadInputs (other, base));
+        }
+    }
+    EXPECT_GT (moved, 30);   // the table crosses the roads' edges
+}
