@@ -81,10 +81,21 @@ struct KeptSharedCall
     SharedCall call;
 };
 
+/** `shareCall` of the block's values worked out anew and kept, with the engine's count of the
+    values and its rate. */
+const SharedCall& renewSharedCall (Engine& engine, const ParamSet& values) noexcept;
+
 /** `shareCall` of the block's values: the one kept from an earlier slice while the values
     have not changed since (the engine's `valuesCount`) at the same rate, else worked out
     anew and kept. */
-const SharedCall& keptShareCall (Engine& engine, const ParamSet& values) noexcept;
+inline const SharedCall& keptShareCall (Engine& engine, const ParamSet& values) noexcept
+{
+    // Taken once per slice: the look is inline, the working out (when the values moved) not.
+    const auto& kept = *engine.keptSharedCall;
+    if (kept.valid && kept.valuesCount == engine.valuesCount && kept.rate == engine.internalRate) [[likely]]
+        return kept.call;
+    return renewSharedCall (engine, values);
+}
 
 /** The per-call steps of `renderVoice` for `n` samples (limited to the engine's buffers):
     moves the voice's glide and drift and works out everything its samples need into `call`,

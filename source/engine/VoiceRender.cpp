@@ -236,17 +236,14 @@ SharedCall shareCall (Engine& engine, const ParamSet& values) noexcept
     return shared;
 }
 
-const SharedCall& keptShareCall (Engine& engine, const ParamSet& values) noexcept
+const SharedCall& renewSharedCall (Engine& engine, const ParamSet& values) noexcept
 {
     auto& kept = *engine.keptSharedCall;
-    if (! (kept.valid && kept.valuesCount == engine.valuesCount && kept.rate == engine.internalRate))
-    {
-        kept.call = shareCall (engine, values);
-        kept.call.generation = ++kept.generations;
-        kept.valuesCount = engine.valuesCount;
-        kept.rate = engine.internalRate;
-        kept.valid = true;
-    }
+    kept.call = shareCall (engine, values);
+    kept.call.generation = ++kept.generations;
+    kept.valuesCount = engine.valuesCount;
+    kept.rate = engine.internalRate;
+    kept.valid = true;
     return kept.call;
 }
 
