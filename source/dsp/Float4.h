@@ -42,6 +42,23 @@ struct alignas (16) Float4
     /** Rows to columns: afterwards a holds the first lanes of a, b, c, d, and so on. */
     friend void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
 
+    /** Lanes 0 and 1 from two floats at p (any alignment), the others +0. */
+    static Float4 loadPair (const float* p) noexcept { return Float4 (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)))); }
+
+    /** The lanes of a and b taken in turn: (a0, b0, a1, b1); and from the upper halves:
+        (a2, b2, a3, b3). */
+    friend Float4 interleaveLow (Float4 a, Float4 b) noexcept { return Float4 (_mm_unpacklo_ps (a.v, b.v)); }
+    friend Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return Float4 (_mm_unpackhi_ps (a.v, b.v)); }
+
+    /** The first two columns alone: the first lanes of a, b, c, d into `first`, their second
+        lanes into `second` (what `transpose` leaves in a and b, in half its steps). */
+    friend void firstColumns (Float4 a, Float4 b, Float4 c, Float4 d, Float4& first, Float4& second) noexcept
+    {
+        const __m128 ab = _mm_unpacklo_ps (a.v, b.v), cd = _mm_unpacklo_ps (c.v, d.v);
+        first = Float4 (_mm_movelh_ps (ab, cd));
+        second = Float4 (_mm_movehl_ps (cd, ab));
+    }
+
     friend Float4 operator+ (Float4 a, Float4 b) noexcept { return Float4 (_mm_add_ps (a.v, b.v)); }
     friend Float4 operator- (Float4 a, Float4 b) noexcept { return Float4 (_mm_sub_ps (a.v, b.v)); }
     friend Float4 operator* (Float4 a, Float4 b) noexcept { return Float4 (_mm_mul_ps (a.v, b.v)); }
@@ -53,6 +70,8 @@ struct alignas (16) Float4
     /** Lane masks: all bits set where the comparison holds (never for a NaN lane). */
     friend Float4 lessThan (Float4 a, Float4 b) noexcept { return Float4 (_mm_cmplt_ps (a.v, b.v)); }
     friend Float4 atLeast (Float4 a, Float4 b) noexcept { return Float4 (_mm_cmpge_ps (a.v, b.v)); }
+    /** Set where the lanes differ, and where either is a NaN (a NaN lane is not equal to itself). */
+    friend Float4 notEqual (Float4 a, Float4 b) noexcept { return Float4 (_mm_cmpneq_ps (a.v, b.v)); }
     friend Float4 operator| (Float4 a, Float4 b) noexcept { return Float4 (_mm_or_ps (a.v, b.v)); }
 
     /** Lane by lane, `a` where the mask is set and `b` elsewhere. */
@@ -105,6 +124,16 @@ struct alignas (16) Float4
             *rows[r] = load (m[r]);
     }
 
+    static Float4 loadPair (const float* p) noexcept { return { p[0], p[1], 0.0f, 0.0f }; }
+    friend Float4 interleaveLow (Float4 a, Float4 b) noexcept { return { a.v[0], b.v[0], a.v[1], b.v[1] }; }
+    friend Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { a.v[2], b.v[2], a.v[3], b.v[3] }; }
+
+    friend void firstColumns (Float4 a, Float4 b, Float4 c, Float4 d, Float4& first, Float4& second) noexcept
+    {
+        first = { a.v[0], b.v[0], c.v[0], d.v[0] };
+        second = { a.v[1], b.v[1], c.v[1], d.v[1] };
+    }
+
     template <typename Op>
     static Float4 each (Float4 a, Float4 b, Op op) noexcept
     {
@@ -122,6 +151,7 @@ struct alignas (16) Float4
     // Masks hold 1 where the comparison holds, 0 elsewhere.
     friend Float4 lessThan (Float4 a, Float4 b) noexcept { return each (a, b, [] (float x, float y) { return x < y ? 1.0f : 0.0f; }); }
     friend Float4 atLeast (Float4 a, Float4 b) noexcept { return each (a, b, [] (float x, float y) { return x >= y ? 1.0f : 0.0f; }); }
+    friend Float4 notEqual (Float4 a, Float4 b) noexcept { return each (a, b, [] (float x, float y) { return x != y ? 1.0f : 0.0f; }); }
     friend Float4 operator| (Float4 a, Float4 b) noexcept { return each (a, b, [] (float x, float y) { return x != 0.0f || y != 0.0f ? 1.0f : 0.0f; }); }
     friend Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
     {

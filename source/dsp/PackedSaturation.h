@@ -30,4 +30,29 @@ inline Packed sat (Packed x) noexcept
     return satWithinReach (minOf (Packed (3.0f), maxOf (Packed (-3.0f), x)));   // a NaN lane stays NaN, as in `sat`
 }
 
+/** The curve of `sat` as the main voice's 4 POLE ladder spells it: (27 + x²) / (27 + 9 x²)
+    is (1 + 24 / (3 + x²)) / 9, so x (1/9 + (8/3) / (3 + x²)) is the same curve in five
+    operations instead of six. Rounded otherwise, it lies within 2.4e-7 of `sat`'s spelling on
+    −3..3 and within 2.8 ulp of the exact curve (`sat`'s spelling: 3.4 ulp); like it, it peaks
+    at 1.00000012 and keeps sat (x) ≥ x / 3 on 0..3, which holds the ladder's stages within
+    −3..3. For lanes within the reach only; on a float or on packed lanes, each lane bit for
+    bit the float's. */
+template <typename T>
+inline T ladderCurve (T x) noexcept
+{
+    return x * (T (1.0f / 9.0f) + T (8.0f / 3.0f) / (T (3.0f) + x * x));
+}
+
+/** `ladderCurve` on x clamped to −3..3 as `sat` clamps it (a NaN stays NaN). */
+inline float ladderSat (float x) noexcept
+{
+    return ladderCurve (x < -3.0f ? -3.0f : (x > 3.0f ? 3.0f : x));
+}
+
+template <typename Packed>
+    requires (! std::is_arithmetic_v<Packed>)
+inline Packed ladderSat (Packed x) noexcept
+{
+    return ladderCurve (minOf (Packed (3.0f), maxOf (Packed (-3.0f), x)));
+}
 } // namespace vuro

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "dsp/Float4.h"
+#include "engine/LevelMeter.h"
 #include "dsp/PackedGuards.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
@@ -128,13 +129,16 @@ bool widthAndOutHeld (float* left, float* right, int n, float gain, float width,
         put (xR + 1 + i, (mid - side) * T (gain));
     });
 
-    // Each blocker's input steps, four at a time; past n, zeros.
-    alignas (16) float dL[most + 4] {}, dR[most + 4] {};
-    inFours (n, [&]<typename T> (int i)
+    // Each blocker's input steps, four at a time, as pairs (left, right); past n, unused. The
+    // inputs past n are zeros, so whole fours read only what the arrays hold.
+    alignas (16) float dLR[2 * most + 8];
+    for (int i = 0; i < n; i += 4)
     {
-        put (dL + i, get<T> (xL + 1 + i) - get<T> (xL + i));
-        put (dR + i, get<T> (xR + 1 + i) - get<T> (xR + i));
-    });
+        const Float4 dL = Float4::loadUnaligned (xL + 1 + i) - Float4::loadUnaligned (xL + i);
+        const Float4 dR = Float4::loadUnaligned (xR + 1 + i) - Float4::loadUnaligned (xR + i);
+        interleaveLow (dL, dR).store (dLR + 2 * i);
+        interleaveHigh (dL, dR).store (dLR + 2 * i + 4);
+    }
 
     // Both recursions side by side in lanes 0 (left) and 1 (right) of one register, lane by lane
     // the same operations as one at a time (flushTiny included), stored as pairs.
@@ -143,7 +147,7 @@ bool widthAndOutHeld (float* left, float* right, int n, float gain, float width,
     Float4 y (outL, outR, 0.0f, 0.0f);
     for (int i = 0; i < n; ++i)
     {
-        y = flushTiny (Float4 (dL[i], dR[i], 0.0f, 0.0f) + pole * y);
+        y = flushTiny (Float4::loadPair (dLR + 2 * i) + pole * y);
         y.storeUnaligned (yLR + 2 * i);
     }
     const float yl = y.lane (0), yr = y.lane (1);
@@ -432,17 +436,22 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
             float gain = levelGain;   // in a register: the samples cannot overwrite it
             if (sameBits (glideStep (gain, target, 0.004f), gain))
             {
-                // A gain that holds: the products and their sizes four at a time, then the meter.
+                // A gain that holds: the products (none at a gain of 1, which changes no
+                // sample) and their sizes four at a time, then the meter.
                 alignas (16) float sizeL[sliceLength + 4], sizeR[sliceLength + 4];   // n is at most a slice
+                const bool unity = gain == 1.0f;
                 inFours (n, [&]<typename T> (int i)
                 {
                     using std::abs;
-                    const T l = get<T> (left + i) * T (gain), r = get<T> (right + i) * T (gain);
-                    put (left + i, l), put (sizeL + i, abs (l));
-                    put (right + i, r), put (sizeR + i, abs (r));
+                    T l = get<T> (left + i), r = get<T> (right + i);
+                    if (! unity)
+                    {
+                        l = l * T (gain), r = r * T (gain);
+                        put (left + i, l), put (right + i, r);
+                    }
+                    put (sizeL + i, abs (l)), put (sizeR + i, abs (r));
                 });
-                for (int i = 0; i < n; ++i)
-                    meter = fallTo (meter, sizeL[i], sizeR[i]);
+                meter = fallThrough (meter, sizeL, sizeR, n);
             }
             else
             {

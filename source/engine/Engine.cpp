@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/VoiceCall.h"
+
 #include "dsp/WaveTables.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
@@ -51,7 +53,7 @@ void zero (Array& a) noexcept
 }
 } // namespace
 
-Engine::Engine()
+Engine::Engine() : keptSharedCall (std::make_unique<KeptSharedCall>()), voiceCalls (std::make_unique<VoiceCall[]> (numVoices))
 {
     for (int i = 0; i < numVoices; ++i)
         voices[(size_t) i].rng.setSeed (voiceSeed (i));
@@ -59,6 +61,8 @@ Engine::Engine()
     for (int n = 0; n < numLanes; ++n)
         lanes[(size_t) n].rng.setSeed (laneSeeds[n]);
 }
+
+Engine::~Engine() = default;
 
 const std::array<int, Engine::numMovable>& Engine::movable() noexcept
 {

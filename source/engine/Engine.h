@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FilterSetup.h"
 #include "engine/HalfBand.h"
 #include "engine/SpaceReverb.h"
 #include "engine/TapeEcho.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace vuro::torvella
@@ -56,6 +58,9 @@ struct View
     allocates after `prepare`. The data are public: the processor reads and writes some of them
     directly (wind inputs, row deltas, the clock, the keyboard when it seeds its crossfade
     engine). */
+struct KeptSharedCall;   // engine/VoiceCall.h
+struct VoiceCall;        // engine/VoiceCall.h
+
 class Engine
 {
 public:
@@ -148,6 +153,31 @@ public:
             float outputScale = 0.0f;
         };
         FilterHeard filterHeard;
+
+        /** What the voice's last call worked out that is a pure function of a few of its
+            inputs, with those inputs: a call whose inputs are bit for bit the same takes it as
+            it stands. Each is worked out anew whenever one input differs. */
+        struct KeptCall
+        {
+            // OSC 1 and OSC 2: the increments and frequencies of their pitches (semitones).
+            float pitch[2] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() };
+            double incrementRate = 0.0;
+            double increment[2] {};
+            float hz[2] {};
+
+            // The pan: both sides' factors of a position.
+            float position = std::numeric_limits<float>::quiet_NaN();
+            float leftFactor = 0.0f, rightFactor = 0.0f;
+
+            // The filter and comb settings (before a glide) and what they came from: the
+            // shared part by its generation (0: none kept) and the voice's own inputs.
+            std::uint64_t sharedGeneration = 0;
+            int note = 0, combLength = 0;
+            float basePitch = 0.0f, env1Level = 0.0f, velocityScale = 0.0f, slopCutoff = 0.0f;
+            double filterRate = 0.0;
+            FilterSetup filter;
+        };
+        KeptCall kept;
     };
 
     struct Lane
@@ -178,7 +208,7 @@ public:
     };
 
     Engine();
-    ~Engine() = default;
+    ~Engine();
 
     Engine (const Engine&) = delete;
     Engine& operator= (const Engine&) = delete;
@@ -422,6 +452,19 @@ public:
         float factors[3][3] {};
     };
     EnvelopeMemo envelopeMemo;
+
+    /** Moves on whenever the block's values may have changed (a block given other values, a
+        slice's modulation mapped back): what was worked out from values of the same count
+        still holds. Audio thread. */
+    std::uint64_t valuesCount = 0;
+
+    /** What the voices' calls of the latest slice shared, kept with the count of the values
+        and the rate it was worked out for; made with the engine. Audio thread. */
+    std::unique_ptr<KeptSharedCall> keptSharedCall;
+
+    /** Room for a call of every voice, made with the engine: a slice fills in the calls of the
+        voices that sound, in voice order, rather than making each anew. Audio thread. */
+    std::unique_ptr<VoiceCall[]> voiceCalls;
 
     /** Modulation in knob space, kept from block to block, by main row for the movable rows:
         each row's value in the latest block and its knob position; the position the latest

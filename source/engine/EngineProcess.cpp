@@ -278,6 +278,7 @@ void Engine::startBlock (Block& block, const ParamSet& values, const Transport& 
     held.given = values;
     held.values = values;
     held.valid = true;
+    ++valuesCount;
 
     // The knob positions of the movable rows, once per block; per slice the modulations are
     // added to a copy and only those rows are mapped back. A row whose value is bit for bit
@@ -418,6 +419,7 @@ void Engine::modulate (Block& block) noexcept
     {
         mapBack (knobSpace, block.modulated, block.values, false, rowDelta);
     }
+    ++valuesCount;
     heldModulation.wholePass = block.firstSlice;
     block.firstSlice = false;
 }
@@ -429,16 +431,21 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     // output in voice order (the order the mix adds them in). Under ENV 3 each voice moves its
     // own copy of the destination by its own envelope; the shared rows are put back after
     // each voice.
+    // A call fills in every field its samples read (those of the WAVE oscillators only with
+    // WAVES on, the only time they are read), so the engine's calls are taken as they stand
+    // rather than made anew for every slice.
     struct Pending
     {
+        Pending (Voice& v, VoiceCall& c) noexcept : voice (&v), call (c) {}
+
         Voice* voice;
-        VoiceCall call;
-        VoiceOutput output;
-        int road;
-        bool rendered;
+        VoiceCall& call;
+        VoiceOutput output;   // left as it comes: the render writes it before it is read
+        int road = 0;
+        bool rendered = false;
     };
 
-    // Room for a call of every voice, each made (as a local would be) only for a voice that
+    // Room for every voice's output, each made (as a local would be) only for a voice that
     // sounds: setting up all of them for every slice cost more than rendering a quiet one.
     alignas (Pending) unsigned char room[numVoices * sizeof (Pending)];
     Pending* const pending = reinterpret_cast<Pending*> (room);
@@ -447,10 +454,10 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     auto& values = block.values;
     float* const moved = knobSpace.moved;
 
-    // What the calls share is made with the first voice that sounds (in silence not at all),
-    // and under ENV 3 for each voice on its own copy of the values.
-    alignas (SharedCall) unsigned char sharedRoom[sizeof (SharedCall)];
-    SharedCall* const shared = reinterpret_cast<SharedCall*> (sharedRoom);
+    // What the calls share is taken with the first voice that sounds (in silence not at all),
+    // kept from slice to slice while the values stand; under ENV 3 it is made for each voice
+    // on its own copy of the values.
+    const SharedCall* shared = nullptr;
 
     // A voice only starts to sound through a start, which moves `startCounter`: with none
     // sounding at the last look and none started since, the voices are not looked at.
@@ -468,14 +475,13 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
         if (! voice.active) [[likely]]
             continue;
 
-        auto& p = *::new (pending + sounding++) Pending;
-        p.voice = &voice;
-        p.rendered = false;
+        auto& p = *::new (pending + sounding) Pending (voice, voiceCalls[(size_t) sounding]);
+        ++sounding;
 
         if (! block.perVoice)
         {
             if (sounding == 1)
-                ::new (shared) SharedCall (shareCall (*this, values));
+                shared = &keptShareCall (*this, values);
             startVoiceCall (p.call, *shared, *this, voice, values, sink.pitch, sink.gain, sink.pan, internalLength);
         }
         else
@@ -502,7 +508,6 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
                 values[(size_t) rows[i]] = savedValue[i];
             }
         }
-        p.road = VoiceQuad::road (p.call);
     }
     activeVoices = sounding;
 
@@ -515,10 +520,21 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     }
 
     // When every voice takes the same road the quads are the voices four by four in voice
-    // order, and each adds its voices' samples straight into the mix.
+    // order, and each adds its voices' samples straight into the mix. Calls on the same values
+    // are seen to share a road without working it out; the roads are worked out only where a
+    // voice's call differs from the first one's.
     bool oneRoad = true;
     for (int k = 1; k < sounding; ++k)
-        oneRoad = oneRoad && pending[k].road == pending[0].road;
+        oneRoad = oneRoad && VoiceQuad::sameRoadInputs (pending[k].call, pending[0].call);
+    if (! oneRoad)
+    {
+        oneRoad = true;
+        for (int k = 0; k < sounding; ++k)
+        {
+            pending[k].road = VoiceQuad::road (pending[k].call);
+            oneRoad = oneRoad && pending[k].road == pending[0].road;
+        }
+    }
     if (oneRoad)
     {
         for (int k = 0; k < sounding; k += numLanes)

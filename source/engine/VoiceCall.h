@@ -64,11 +64,38 @@ struct SharedCall
     EnvelopeRates envelopes[3];
     float polyTrim = 1.0f;   // the POLY modes' level trim
     FilterShared filter;
+    std::uint64_t generation = 0;   // a kept one's number among those the engine kept; 0: not kept
 };
 
 /** The shared part of the calls on the set `values`; the envelopes' factors come from the
     engine's memo (and renew it when their times changed). */
 SharedCall shareCall (Engine& engine, const ParamSet& values) noexcept;
+
+/** The engine's latest shared part, with the count of the values and the rate it is for. */
+struct KeptSharedCall
+{
+    bool valid = false;
+    std::uint64_t valuesCount = 0;
+    double rate = 0.0;
+    std::uint64_t generations = 0;   // how many were kept
+    SharedCall call;
+};
+
+/** `shareCall` of the block's values worked out anew and kept, with the engine's count of the
+    values and its rate. */
+const SharedCall& renewSharedCall (Engine& engine, const ParamSet& values) noexcept;
+
+/** `shareCall` of the block's values: the one kept from an earlier slice while the values
+    have not changed since (the engine's `valuesCount`) at the same rate, else worked out
+    anew and kept. */
+inline const SharedCall& keptShareCall (Engine& engine, const ParamSet& values) noexcept
+{
+    // Taken once per slice: the look is inline, the working out (when the values moved) not.
+    const auto& kept = *engine.keptSharedCall;
+    if (kept.valid && kept.valuesCount == engine.valuesCount && kept.rate == engine.internalRate) [[likely]]
+        return kept.call;
+    return renewSharedCall (engine, values);
+}
 
 /** The per-call steps of `renderVoice` for `n` samples (limited to the engine's buffers):
     moves the voice's glide and drift and works out everything its samples need into `call`,
@@ -84,6 +111,10 @@ class VoiceQuad
 public:
     /** The road a call's samples take: calls with the same road can share a quad. */
     static int road (const VoiceCall& call) noexcept;
+
+    /** True when `a` and `b` hold what `road` reads bit for bit the same, and so take the same
+        road: a look cheaper than working out both roads (false tells nothing). */
+    static bool sameRoadInputs (const VoiceCall& a, const VoiceCall& b) noexcept;
 
     /** Adds a voice (at most four) with its call and where its output goes. */
     void add (Engine::Voice& voice, const VoiceCall& call, VoiceOutput& output) noexcept;

@@ -155,16 +155,34 @@ public:
         };
         reload();
 
-        for (int i = 0; i < n; ++i)
+        // Bits 0..3 are ENV 1's lanes, 4..7 ENV 3's, 8..11 ENV 2's.
+        const auto leavingOf = [&] (V a13, Float4 a2) __attribute__ ((always_inline))
+        { return lanesOf (lessThan (a13, lo13) | atLeast (a13, hi13)) | lanesOf (lessThan (a2, lo2) | atLeast (a2, hi2)) << 8; };
+
+        inChecked (n, [&] (int i) __attribute__ ((always_inline))
+        {
+            V a13 = x13;
+            Float4 a2 = x2, out[4];
+            #pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+            {
+                a13 = a13 + (g13 - a13) * f13;
+                a2 = a2 + (g2 - a2) * f2;
+                out[j] = a2;
+            }
+            if (leavingOf (a13, a2) != 0)
+                return false;
+            x13 = a13, x2 = a2;
+            #pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+                env2Levels.store (i + j, out[j]);
+            return true;
+        },
+        [&] (int i) __attribute__ ((always_inline))
         {
             x13 = x13 + (g13 - x13) * f13;
             x2 = x2 + (g2 - x2) * f2;
-
-            // Only the samples where some envelope may leave its stage take the slow road: bits
-            // 0..3 are ENV 1's lanes, 4..7 ENV 3's, 8..11 ENV 2's.
-            const int leaving = lanesOf (lessThan (x13, lo13) | atLeast (x13, hi13))
-                                | lanesOf (lessThan (x2, lo2) | atLeast (x2, hi2)) << 8;
-            if (leaving != 0) [[unlikely]]
+            if (const int leaving = leavingOf (x13, x2); leaving != 0)
             {
                 keep();
                 for (int bit = 0; bit < 12; ++bit)
@@ -172,9 +190,8 @@ public:
                         leaveStage (bit < 4 ? 0 : (bit < 8 ? 2 : 1), bit & 3);
                 reload();
             }
-
             env2Levels.store (i, x2);
-        }
+        });
 
         keep();
     }
@@ -190,10 +207,27 @@ public:
         };
         reload();
 
-        for (int i = 0; i < n; ++i)
+        inChecked (n, [&] (int i) __attribute__ ((always_inline))
+        {
+            Float4 a = x, out[4];
+            #pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+            {
+                a = a + (g - a) * f;
+                out[j] = a;
+            }
+            if (lanesOf (lessThan (a, lo) | atLeast (a, hi)) != 0)
+                return false;
+            x = a;
+            #pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+                out[j].storeFirst (env2Levels + i + j);
+            return true;
+        },
+        [&] (int i) __attribute__ ((always_inline))
         {
             x = x + (g - x) * f;
-            if (const int leaving = lanesOf (lessThan (x, lo) | atLeast (x, hi)); leaving != 0) [[unlikely]]
+            if (const int leaving = lanesOf (lessThan (x, lo) | atLeast (x, hi)); leaving != 0)
             {
                 x.store (values[0]);
                 for (int l = 0; l < numLanes; ++l)
@@ -202,7 +236,7 @@ public:
                 reload();
             }
             x.storeFirst (env2Levels + i);
-        }
+        });
 
         x.store (values[0]);
     }
@@ -226,12 +260,30 @@ public:
         reload();
 
         const Float4 env2Lanes = twoLanes(), zero (0.0f);
-        for (int i = 0; i < n; ++i)
+        inChecked (n, [&] (int i) __attribute__ ((always_inline))
+        {
+            V a = x;
+            Float4 out[4];
+            #pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+            {
+                a = a + (g - a) * f;
+                out[j] = a.lowHalf();
+            }
+            if (lanesOf (lessThan (a, lo) | atLeast (a, hi)) != 0)
+                return false;
+            x = a;
+            #pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+                env2Levels.store (i + j, select (env2Lanes, out[j], zero));
+            return true;
+        },
+        [&] (int i) __attribute__ ((always_inline))
         {
             x = x + (g - x) * f;
 
             // Bits 0..3 are row 0's lanes, 4..7 row 1's.
-            if (const int leaving = lanesOf (lessThan (x, lo) | atLeast (x, hi)); leaving != 0) [[unlikely]]
+            if (const int leaving = lanesOf (lessThan (x, lo) | atLeast (x, hi)); leaving != 0)
             {
                 keep();
                 for (int bit = 0; bit < 8; ++bit)
@@ -241,7 +293,7 @@ public:
             }
 
             env2Levels.store (i, select (env2Lanes, x.lowHalf(), zero));
-        }
+        });
 
         keep();
     }
@@ -275,6 +327,28 @@ public:
 
 private:
     static constexpr int numEnvelopes = 3;   // ENV 1, ENV 2, ENV 3
+
+    /** `n` steps, four at a time by `four` (which takes them and returns true, or returns
+        false and leaves everything as it was when some envelope ended up outside its stage's
+        bounds), else one at a time by `one`, which looks after each step. Within a stage an
+        envelope only moves toward its goal, so once outside a bound it stays outside: when the
+        fourth step is inside, so were the three before it, and looking once is the same as
+        looking after each. Four steps that end outside are taken again one by one. */
+    template <typename Four, typename One>
+    [[gnu::always_inline]] static void inChecked (int n, Four&& four, One&& one) noexcept
+    {
+        int i = 0;
+        while (i < n)
+        {
+            if (i + 4 <= n && four (i)) [[likely]]
+            {
+                i += 4;
+                continue;
+            }
+            for (const int end = std::min (i + 4, n); i < end; ++i)
+                one (i);
+        }
+    }
 
     /** A mask of lanes 0 and 1. */
     static Float4 twoLanes() noexcept

@@ -359,63 +359,111 @@ struct StageMemories
 };
 
 // Both filters are the scalar steps, lane by lane: the arithmetic below is that of one channel,
-// operation for operation, and `sat` on packed lanes is bit for bit the scalar curve. Each
-// works both channels of four voices at once in eight lanes `V` (`Float4Pair` or `Float8`):
-// the left channels in the low half, the right ones in the high half.
+// operation for operation, and `sat` on packed lanes is bit for bit the scalar curve. A quad
+// works both channels of four voices at once in eight lanes (`Float4Pair` or `Float8`), the
+// left channels in the low half and the right ones in the high half; a voice alone works its
+// two channels in lanes 0 and 1 of a `Float4`.
 
-/** Eight lanes from a setting of the left and the right channels, four voices each. */
+/** Where a quad keeps its channels: both channels of four voices in eight lanes `V`. */
 template <typename V>
-V bothChannels (const float (&setting)[2][numLanes]) noexcept
+struct QuadLanes
 {
-    return V::join (Float4::load (setting[0]), Float4::load (setting[1]));
-}
+    using Packed = V;
 
-/** A memory of `stages` stages of both channels of up to four voices, each stage as eight
-    lanes `V`: the left channel's memories in the low half, the right one's in the high half. */
-template <int stages>
-struct ChannelMemories
-{
-    using Member = typename StageMemories<stages>::Member;
-    StageMemories<stages> channel[2];
-
-    ChannelMemories (Engine::Voice* const (&voice)[numLanes], Member left, Member right) noexcept
-        : channel { { voice, left }, { voice, right } }
+    /** Eight lanes from a setting of the left and the right channels, four voices each. */
+    static V of (const float (&setting)[2][numLanes]) noexcept
     {
+        return V::join (Float4::load (setting[0]), Float4::load (setting[1]));
     }
 
-    template <typename V>
-    void load (V (&x)[stages]) const noexcept
+    /** A memory of `stages` stages of both channels of the four voices, each stage as eight
+        lanes: the left channel's memories in the low half, the right one's in the high half. */
+    template <int stages>
+    struct Memories
     {
-        Float4 m[2][stages];
-        channel[0].load (m[0]);
-        channel[1].load (m[1]);
-        for (int k = 0; k < stages; ++k)
-            x[k] = V::join (m[0][k], m[1][k]);
-    }
+        using Member = typename StageMemories<stages>::Member;
+        StageMemories<stages> channel[2];
 
-    template <typename V>
-    void store (const V (&x)[stages]) const noexcept
-    {
-        Float4 m[2][stages];
-        for (int k = 0; k < stages; ++k)
-            m[0][k] = x[k].lowHalf(), m[1][k] = x[k].highHalf();
-        channel[0].store (m[0]);
-        channel[1].store (m[1]);
-    }
+        Memories (Engine::Voice* const (&voice)[numLanes], Member left, Member right) noexcept
+            : channel { { voice, left }, { voice, right } }
+        {
+        }
+
+        void load (V (&x)[stages]) const noexcept
+        {
+            Float4 m[2][stages];
+            channel[0].load (m[0]);
+            channel[1].load (m[1]);
+            for (int k = 0; k < stages; ++k)
+                x[k] = V::join (m[0][k], m[1][k]);
+        }
+
+        void store (const V (&x)[stages]) const noexcept
+        {
+            Float4 m[2][stages];
+            for (int k = 0; k < stages; ++k)
+                m[0][k] = x[k].lowHalf(), m[1][k] = x[k].highHalf();
+            channel[0].store (m[0]);
+            channel[1].store (m[1]);
+        }
+    };
 };
 
-/** The way of a glide of `count` coefficients, each of eight lanes `V`, in the order they
-    were set up. */
-template <typename V, int count>
+/** Where a voice alone keeps its channels: the left one in lane 0 of a `Float4`, the right one
+    in lane 1, the others at zero. */
+struct OneLanes
+{
+    using Packed = Float4;
+
+    static Float4 of (const float (&setting)[2][numLanes]) noexcept
+    {
+        return Float4 (setting[0][0], setting[1][0], 0.0f, 0.0f);
+    }
+
+    /** The voice's memories of `stages` stages, each stage one `Float4`. */
+    template <int stages>
+    struct Memories
+    {
+        using Member = float (Engine::Voice::*)[stages];
+        float* left;
+        float* right;
+
+        Memories (Engine::Voice* const (&voice)[numLanes], Member l, Member r) noexcept
+            : left (voice[0]->*l), right (voice[0]->*r)
+        {
+        }
+
+        void load (Float4 (&x)[stages]) const noexcept
+        {
+            for (int k = 0; k < stages; ++k)
+                x[k] = Float4 (left[k], right[k], 0.0f, 0.0f);
+        }
+
+        void store (const Float4 (&x)[stages]) const noexcept
+        {
+            for (int k = 0; k < stages; ++k)
+            {
+                alignas (16) float lanes[numLanes];
+                x[k].store (lanes);
+                left[k] = lanes[0], right[k] = lanes[1];
+            }
+        }
+    };
+};
+
+/** The way of a glide of `count` coefficients, each packed as `Lanes` keeps them, in the order
+    they were set up. */
+template <typename Lanes, int count>
 struct GlideWay
 {
+    using V = typename Lanes::Packed;
     V start[count], way[count];
     int set = 0;
 
     /** Puts `coefficient` (where it ends) back at `from`, keeping the way to its end. */
     void from (V& coefficient, const float (&from)[2][numLanes]) noexcept
     {
-        start[set] = bothChannels<V> (from);
+        start[set] = Lanes::of (from);
         way[set] = coefficient - start[set];
         coefficient = start[set];
         ++set;
@@ -433,18 +481,20 @@ struct GlideWay
 /** The 4 POLE ladder of four voices: four one-pole stages, each saturating its memory, with
     the resonance fed back from the last stage of the previous sample; the output is the last
     stage, unsaturated. */
-template <typename V>
+template <typename Lanes>
 struct Ladder
 {
+    using V = typename Lanes::Packed;
     V gain, fb, dg;
     V s[4], t[4];
-    ChannelMemories<4> stage, saturated;   // the stages and their saturated outputs
+    typename Lanes::template Memories<4> stage, saturated;   // the stages and their saturated outputs
 
     Ladder (const QuadFilter::Settings& settings, Engine::Voice* const (&voice)[numLanes]) noexcept
-        : gain (bothChannels<V> (settings.g)), fb (bothChannels<V> (settings.feedback)),
-          dg (bothChannels<V> (settings.drive)), stage (voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR),
+        : gain (Lanes::of (settings.g)), fb (Lanes::of (settings.feedback)), dg (Lanes::of (settings.drive)),
+          stage (voice, &Engine::Voice::ladderL, &Engine::Voice::ladderR),
           saturated (voice, &Engine::Voice::ladderSatL, &Engine::Voice::ladderSatR)
     {
+        takeInput();
     }
 
     /** A glide: the coefficients go back to where they start, and move toward where they
@@ -454,11 +504,22 @@ struct Ladder
         way.from (gain, settings.startG);
         way.from (fb, settings.startFeedback);
         way.from (dg, settings.startDrive);
+        takeInput();
     }
 
-    void glide (V along) noexcept { way.move (along, gain, fb, dg); }
+    void glide (V along) noexcept
+    {
+        way.move (along, gain, fb, dg);
+        takeInput();
+    }
 
-    GlideWay<V, 3> way;
+    /** The input's share of the first stage's drive: the driven input less the resonance's
+        0.32 of it, dg (1 − 0.32 fb), worked out once per setting rather than per sample. */
+    void takeInput() noexcept { inputGain = dg * (V (1.0f) - V (0.32f) * fb); }
+
+    V inputGain;
+
+    GlideWay<Lanes, 3> way;
 
     void load() noexcept
     {
@@ -472,47 +533,50 @@ struct Ladder
         saturated.store (t);
     }
 
-    /** The input's saturation clamps; the stages' do not need to. A stage moves by a share
-        g (0 ≤ g < 1) of the way from its own saturated value to a target within −1..1, and
+    /** The first stage hears the driven input with the last stage fed back, less 0.32 of the
+        driven input times the feedback: in · dg (1 − 0.32 fb) + fb · s₃. The saturation is
+        `ladderCurve`, the curve of `sat` in an operation fewer. The input's clamps; the
+        stages' do not need to. A stage moves by a share g (0 ≤ g < 1) of the way
+        from its own saturated value to a target within −1..1, and the curve keeps
         sat (s) ≥ s / 3 on 0..3 (odd on the other side): from within −3..3 the step stays
         inside, since s + g (1 − sat (s)) ≤ s + (3 − s) / 3. The memories start at 0. */
     V step (V in) noexcept
     {
-        using vuro::sat;
-        using vuro::satWithinReach;
-        const V driven = in * dg;
-        const V u = driven + fb * (s[3] - V (0.32f) * driven);
-        s[0] = s[0] + (sat (u) - t[0]) * gain;
-        t[0] = satWithinReach (s[0]);
+        using vuro::ladderCurve;
+        using vuro::ladderSat;
+        const V u = in * inputGain + fb * s[3];
+        s[0] = s[0] + (ladderSat (u) - t[0]) * gain;
+        t[0] = ladderCurve (s[0]);
         s[1] = s[1] + (t[0] - t[1]) * gain;
-        t[1] = satWithinReach (s[1]);
+        t[1] = ladderCurve (s[1]);
         s[2] = s[2] + (t[1] - t[2]) * gain;
-        t[2] = satWithinReach (s[2]);
+        t[2] = ladderCurve (s[2]);
         s[3] = s[3] + (t[2] - t[3]) * gain;
-        t[3] = satWithinReach (s[3]);
+        t[3] = ladderCurve (s[3]);
         return s[3];
     }
 };
 
 /** The 2 POLE state-variable low-pass of four voices: trapezoidal integrators, the first one
     saturating softly; the output is the low-pass. */
-template <typename V>
+template <typename Lanes>
 struct StateVariable
 {
+    using V = typename Lanes::Packed;
     V gain, dg, divisor;
     V ic[2];
-    ChannelMemories<2> memory;
+    typename Lanes::template Memories<2> memory;
 
     StateVariable (const QuadFilter::Settings& settings, Engine::Voice* const (&voice)[numLanes]) noexcept
-        : gain (bothChannels<V> (settings.g)), dg (bothChannels<V> (settings.drive)),
-          divisor (bothChannels<V> (settings.divisor)), memory (voice, &Engine::Voice::svfL, &Engine::Voice::svfR)
+        : gain (Lanes::of (settings.g)), dg (Lanes::of (settings.drive)), divisor (Lanes::of (settings.divisor)),
+          memory (voice, &Engine::Voice::svfL, &Engine::Voice::svfR)
     {
     }
 
     /** A glide, as the ladder's; the divisor follows the integrators' gain and the damping. */
     void glideFrom (const QuadFilter::Settings& settings) noexcept
     {
-        damping = bothChannels<V> (settings.damping);
+        damping = Lanes::of (settings.damping);
         way.from (gain, settings.startG);
         way.from (dg, settings.startDrive);
         way.from (damping, settings.startDamping);
@@ -525,7 +589,7 @@ struct StateVariable
     }
 
     V damping;
-    GlideWay<V, 3> way;
+    GlideWay<Lanes, 3> way;
 
     void load() noexcept { memory.load (ic); }
     void store() const noexcept { memory.store (ic); }
@@ -544,15 +608,15 @@ struct StateVariable
 };
 
 /** The filters' inputs and outputs of a quad: each voice's samples in its own lane. */
+template <typename V>
 struct QuadRuns
 {
+    using Lanes = QuadLanes<V>;
     LaneRun& left;
     LaneRun& right;
 
-    template <typename V>
     [[gnu::always_inline]] V load (int i) const noexcept { return V::join (left.load (i), right.load (i)); }
 
-    template <typename V>
     [[gnu::always_inline]] void store (int i, V out) const noexcept
     {
         left.store (i, out.lowHalf());
@@ -560,30 +624,29 @@ struct QuadRuns
     }
 };
 
-/** Those of a quad of one voice, whose samples lie one after another: the voice in lane 0 of
-    each half, the other lanes at zero as in a quad. */
+/** Those of a voice alone, whose samples lie one after another. */
 struct OneRuns
 {
+    using Lanes = OneLanes;
     float* left;
     float* right;
 
-    template <typename V>
-    [[gnu::always_inline]] V load (int i) const noexcept { return V::join (Float4::loadFirst (left + i), Float4::loadFirst (right + i)); }
+    [[gnu::always_inline]] Float4 load (int i) const noexcept { return Float4 (left[i], right[i], 0.0f, 0.0f); }
 
-    template <typename V>
-    [[gnu::always_inline]] void store (int i, V out) const noexcept
+    [[gnu::always_inline]] void store (int i, Float4 out) const noexcept
     {
-        out.lowHalf().storeFirst (left + i);
-        out.highHalf().storeFirst (right + i);
+        out.storeFirst (left + i);
+        right[i] = out.lane (1);
     }
 };
 
-/** `n` samples of a filter design on both channels of four voices, in eight lanes `V`. */
-template <template <typename> class Filter, typename V, bool glide, typename Runs>
+/** `n` samples of a filter design on the channels `Runs` holds. */
+template <template <typename> class Filter, bool glide, typename Runs>
 [[gnu::always_inline]] inline void runFilter (Engine::Voice* const (&voice)[numLanes], const QuadFilter::Settings& settings,
                                               const Runs& runs, int n) noexcept
 {
-    Filter<V> filter (settings, voice);
+    using V = typename Runs::Lanes::Packed;
+    Filter<typename Runs::Lanes> filter (settings, voice);
     if constexpr (glide)
         filter.glideFrom (settings);
     filter.load();
@@ -591,28 +654,28 @@ template <template <typename> class Filter, typename V, bool glide, typename Run
     {
         if constexpr (glide)
             filter.glide (V (settings.along[i]));
-        runs.store (i, filter.step (runs.template load<V> (i)));
+        runs.store (i, filter.step (runs.load (i)));
     }
     filter.store();
 }
 
-/** The filters of a quad in eight lanes `V`: the design the first voice has, its coefficients
+/** The filters of a quad or a voice alone: the design the first voice has, its coefficients
     gliding when a voice's do. */
-template <typename V, typename Runs>
+template <typename Runs>
 [[gnu::always_inline]] inline void runDesign (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                               const QuadFilter::Settings& settings, const Runs& runs, int n) noexcept
 {
     if (settings.gliding != 0)
     {
         if (fourPole)
-            runFilter<Ladder, V, true> (voice, settings, runs, n);
+            runFilter<Ladder, true> (voice, settings, runs, n);
         else
-            runFilter<StateVariable, V, true> (voice, settings, runs, n);
+            runFilter<StateVariable, true> (voice, settings, runs, n);
     }
     else if (fourPole)
-        runFilter<Ladder, V, false> (voice, settings, runs, n);
+        runFilter<Ladder, false> (voice, settings, runs, n);
     else
-        runFilter<StateVariable, V, false> (voice, settings, runs, n);
+        runFilter<StateVariable, false> (voice, settings, runs, n);
 }
 
 /** The filters of a quad in the form for every processor: each channel's four lanes a
@@ -620,7 +683,7 @@ template <typename V, typename Runs>
 VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                    const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    runDesign<Float4Pair> (voice, fourPole, settings, QuadRuns { left, right }, n);
+    runDesign (voice, fourPole, settings, QuadRuns<Float4Pair> { left, right }, n);
 }
 
 #if VURO_AVX_FORMS
@@ -629,23 +692,16 @@ VURO_DEFAULT_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool
 VURO_AVX_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                const QuadFilter::Settings& settings, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    runDesign<Float8> (voice, fourPole, settings, QuadRuns { left, right }, n);
+    runDesign (voice, fourPole, settings, QuadRuns<Float8> { left, right }, n);
 }
 #endif
 
-VURO_DEFAULT_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
-                                      const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
-{
-    runDesign<Float4Pair> (voice, fourPole, settings, OneRuns { left, right }, n);
-}
-
-#if VURO_AVX_FORMS
-VURO_AVX_FORM void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
+/** The filters of a voice alone, its two channels in one `Float4`. */
+VURO_ALSO_AVX void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
                                   const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
 {
-    runDesign<Float8> (voice, fourPole, settings, OneRuns { left, right }, n);
+    runDesign (voice, fourPole, settings, OneRuns { left, right }, n);
 }
-#endif
 } // namespace
 
 void QuadFilter::startGlides() noexcept

@@ -7,7 +7,9 @@
 #include "params/MainRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // One voice of THE TORVELLA for one slice at the internal rate: oscillators, noise, envelopes,
 // the comb and filters, the amplifier and the pan. Everything that depends on the parameter
@@ -18,6 +20,11 @@ namespace vuro::torvella
 {
 namespace
 {
+bool sameBits (float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
+}
+
 /** Cycles per sample at the internal rate for a pitch in semitones: 0..0.45. */
 double increment (float semitones, float& hz, double rate) noexcept
 {
@@ -229,6 +236,17 @@ SharedCall shareCall (Engine& engine, const ParamSet& values) noexcept
     return shared;
 }
 
+const SharedCall& renewSharedCall (Engine& engine, const ParamSet& values) noexcept
+{
+    auto& kept = *engine.keptSharedCall;
+    kept.call = shareCall (engine, values);
+    kept.call.generation = ++kept.generations;
+    kept.valuesCount = engine.valuesCount;
+    kept.rate = engine.internalRate;
+    kept.valid = true;
+    return kept.call;
+}
+
 void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, Engine::Voice& voice,
                      const ParamSet& values, const float* pitchOffsets, float gain, float pan, int n) noexcept
 {
@@ -270,10 +288,20 @@ void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, 
                             + 0.06f * slop * voice.slopPitch;
 
     float hz[4] {};
-    call.increment[0] = increment (basePitch + at (row::osc1Pitch) + at (row::osc1Fine) + voice.drift[0] * slop + offsets[0],
-                                   hz[0], rate);
-    call.increment[1] = increment (basePitch + at (row::osc2Pitch) + at (row::osc2Fine) + voice.drift[1] * slop + offsets[1],
-                                   hz[1], rate);
+    auto& kept = voice.kept;
+    const float pitch[2] { basePitch + at (row::osc1Pitch) + at (row::osc1Fine) + voice.drift[0] * slop + offsets[0],
+                           basePitch + at (row::osc2Pitch) + at (row::osc2Fine) + voice.drift[1] * slop + offsets[1] };
+    for (int k = 0; k < 2; ++k)
+    {
+        if (! (sameBits (pitch[k], kept.pitch[k]) && kept.incrementRate == rate))
+        {
+            kept.increment[k] = increment (pitch[k], kept.hz[k], rate);
+            kept.pitch[k] = pitch[k];
+        }
+        call.increment[k] = kept.increment[k];
+        hz[k] = kept.hz[k];
+    }
+    kept.incrementRate = rate;
 
     call.wave[0] = at (row::osc1Wave), call.pulseWidth[0] = at (row::osc1Pw), call.level[0] = at (row::osc1Level);
     call.wave[1] = at (row::osc2Wave), call.pulseWidth[1] = at (row::osc2Pw), call.level[1] = at (row::osc2Level);
@@ -308,8 +336,14 @@ void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, 
     // Equal-power pan; at the centre both sides come out at unity.
     float position = u * at (row::detune) * 0.85f + pan;
     position = std::isfinite (position) ? std::clamp (position, -1.0f, 1.0f) : 0.0f;
-    call.leftFactor = std::sqrt ((1.0f - position) * 0.5f) * 1.4142f;
-    call.rightFactor = std::sqrt ((1.0f + position) * 0.5f) * 1.4142f;
+    if (! sameBits (position, kept.position))
+    {
+        kept.leftFactor = std::sqrt ((1.0f - position) * 0.5f) * 1.4142f;
+        kept.rightFactor = std::sqrt ((1.0f + position) * 0.5f) * 1.4142f;
+        kept.position = position;
+    }
+    call.leftFactor = kept.leftFactor;
+    call.rightFactor = kept.rightFactor;
 
     // SPREAD sends OSC 1 and WAVE 3 mostly left, OSC 2 and WAVE 4 mostly right.
     call.spreadWeight = 1.0f - 0.75f * at (row::spread);
@@ -317,8 +351,20 @@ void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, 
     const int combLength = (int) std::min (voice.combL.size(), voice.combR.size());
     if (voice.combWrite < 0 || voice.combWrite >= combLength)
         voice.combWrite = 0;   // the lines were sized anew for another rate
-    setUpFilter (call.filter, shared.filter, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff, rate,
-                 combLength, &voice.filterMemo);
+    const bool sameFilter = shared.generation != 0 && kept.sharedGeneration == shared.generation && kept.note == voice.note
+                            && sameBits (kept.basePitch, basePitch) && sameBits (kept.env1Level, voice.env1Level)
+                            && sameBits (kept.velocityScale, velocityScale) && sameBits (kept.slopCutoff, voice.slopCutoff)
+                            && kept.filterRate == rate && kept.combLength == combLength;
+    if (! sameFilter)
+    {
+        setUpFilter (kept.filter, shared.filter, voice.note, basePitch, voice.env1Level, velocityScale, voice.slopCutoff,
+                     rate, combLength, &voice.filterMemo);
+        kept.sharedGeneration = shared.generation;
+        kept.note = voice.note, kept.combLength = combLength, kept.filterRate = rate;
+        kept.basePitch = basePitch, kept.env1Level = voice.env1Level;
+        kept.velocityScale = velocityScale, kept.slopCutoff = voice.slopCutoff;
+    }
+    call.filter = kept.filter;
     call.outputScale = call.filter.outputGain * velocityScale * voiceGain;
     glideFilter (call, voice, engine.filterGlide);
 }
@@ -333,6 +379,15 @@ int VoiceQuad::road (const VoiceCall& call) noexcept
     };
     return oscillator (0) | oscillator (1) << 3 | (call.sync ? 1 << 6 : 0) | (call.wavesOn ? 1 << 7 : 0)
            | (call.filter.fourPole ? 1 << 8 : 0);
+}
+
+bool VoiceQuad::sameRoadInputs (const VoiceCall& a, const VoiceCall& b) noexcept
+{
+    bool same = a.sync == b.sync && a.wavesOn == b.wavesOn && a.filter.fourPole == b.filter.fourPole;
+    for (int k = 0; k < 2; ++k)
+        same = same && sameBits (a.wave[k], b.wave[k]) && sameBits (a.pulseWidth[k], b.pulseWidth[k])
+               && sameBits (a.level[k], b.level[k]);
+    return same;
 }
 
 void VoiceQuad::add (Engine::Voice& v, const VoiceCall& c, VoiceOutput& output) noexcept
@@ -388,7 +443,8 @@ void VoiceQuad::waves (LaneRun& left, LaneRun& right, int n) noexcept
 void VoiceQuad::noise (LaneRun& left, LaneRun& right, int n) noexcept
 {
     for (int l = 0; l < voices; ++l)
-        noiseOf (*voice[l], *call[l], left.lane (l), right.lane (l), LaneRun::stride, n);
+        if (call[l]->noise > 0.0f)   // a silent NOISE adds nothing
+            noiseOf (*voice[l], *call[l], left.lane (l), right.lane (l), LaneRun::stride, n);
 }
 
 VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept
@@ -422,6 +478,19 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
         #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j)
             sampleAt (i + j, l[j], r[j]);
+        if (mix[0] != nullptr && voices <= 2)
+        {
+            // One or two voices into the mix: only their two columns are turned around.
+            Float4 l0, l1, r0, r1;
+            firstColumns (l[0], l[1], l[2], l[3], l0, l1);
+            firstColumns (r[0], r[1], r[2], r[3], r0, r1);
+            Float4 ml = Float4::loadUnaligned (mix[0] + i) + l0, mr = Float4::loadUnaligned (mix[1] + i) + r0;
+            if (voices == 2)
+                ml = ml + l1, mr = mr + r1;
+            ml.storeUnaligned (mix[0] + i);
+            mr.storeUnaligned (mix[1] + i);
+            continue;
+        }
         transpose (l[0], l[1], l[2], l[3]);
         transpose (r[0], r[1], r[2], r[3]);
         if (mix[0] != nullptr)

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/VoiceCall.h"
 #include "params/Destinations.h"
 #include "params/MainParams.h"
 
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +33,7 @@ struct BlockRig
     double startBeat = 0.0;
     std::vector<std::pair<int, juce::MidiMessage>> events;
     long long position = 0;   // samples rendered so far
+    std::function<void (BlockRig&)> beforeBlock;   // called before each block, if set
 
     explicit BlockRig (double sampleRate = 48000.0, int maxBlock = 512) : rate (sampleRate)
     {
@@ -77,6 +81,8 @@ struct BlockRig
                 if (at >= position && at < position + n)
                     midi.addEvent (m, (int) (at - position));
 
+            if (beforeBlock)
+                beforeBlock (*this);
             Transport transport;
             transport.playing = hostPlaying;
             transport.positionValid = hostPlaying;
@@ -338,6 +344,77 @@ TEST (BlockProcess, ModulationMovesThePitch)
     }
 }
 
+TEST (BlockProcess, WhatTheCallsShareIsKeptOnlyWhileTheValuesStand)
+{
+    // The voices' shared settings are kept from slice to slice while the values stand, and
+    // each voice keeps what its call worked out from inputs that stand (its oscillators'
+    // increments, its pan, its filter settings). Against the old form, which works them all
+    // out for every slice (here: each block a slice, the count of the values moved and what
+    // the voices kept forgotten before each), it must sound the same bit for bit through lanes that
+    // move the filter and an envelope time, the wheel, automation between blocks, ENV 3 on
+    // each voice's own copy and a chord with a later note, at two rates.
+    for (double sampleRate : { 48000.0, 44100.0 })
+    {
+        const auto play = [sampleRate] (bool everySlice, int& kept)
+        {
+            BlockRig rig (sampleRate, 16);
+            rig.values[row::seqOn] = 1.0f;
+            rig.values[row::laneDest (0)] = (float) findDest ("CUTOFF");
+            rig.values[row::laneAmount (0)] = 0.6f;
+            rig.values[row::laneDest (1)] = (float) findDest ("RESONANCE");
+            rig.values[row::laneAmount (1)] = 0.5f;
+            for (int k = 0; k < 32; ++k)
+                rig.values[(size_t) row::stepValue (0, k)] = (float) (k % 4) / 3.0f;
+            rig.values[row::wheelDest] = (float) findDest ("CUTOFF");
+            rig.values[row::wheelAmount] = 0.5f;
+            rig.values[row::env3Dest] = (float) findDest ("RESONANCE");
+            rig.values[row::env3Amount] = 0.7f;
+            rig.values[row::slop] = sampleRate == 48000.0 ? 0.0f : 0.35f;   // without drift the pitches stand
+            for (int note : { 48, 55, 60 })
+                rig.noteOn (0.01, note);
+            rig.at (0.2, juce::MidiMessage::controllerEvent (1, 1, 90));
+            rig.noteOn (0.3, 67);
+            rig.noteOff (0.5, 48);
+
+            // A block without ENV 3 (which makes its own for each voice) kept the shared
+            // settings when they are still those kept before it.
+            const KeptSharedCall* const memo = rig.engine->keptSharedCall.get();
+            std::uint64_t lastCount = 0;
+            bool lastShared = false;
+            rig.beforeBlock = [&, everySlice] (BlockRig& r)
+            {
+                kept += lastShared && memo->valid && memo->valuesCount == lastCount ? 1 : 0;
+                if (everySlice)
+                {
+                    ++r.engine->valuesCount;
+                    for (auto& v : r.engine->voices)
+                        v.kept = {};
+                }
+                const double t = (double) r.position / r.rate;
+                if (std::abs (t - 0.25) < 0.5 / 1000.0)
+                    r.values[row::env2Decay] = 900.0f, r.values[row::filterDrive] = 0.7f;
+                r.values[row::env3On] = t > 0.35 && t < 0.55 ? 1.0f : 0.0f;
+                lastShared = r.values[row::env3On] == 0.0f && t > 0.05;
+                lastCount = memo->valuesCount;
+            };
+            return rig.render (0.7, 16);
+        };
+
+        int keptSlices = 0, keptEverySlice = 0;
+        const auto kept = play (false, keptSlices);
+        const auto anew = play (true, keptEverySlice);
+        EXPECT_GT (keptSlices, 100) << "the shared settings were kept for some slices";
+        EXPECT_EQ (keptEverySlice, 0);
+        ASSERT_EQ (kept.size(), anew.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (kept.left[i]), std::bit_cast<std::uint32_t> (anew.left[i])) << i;
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (kept.right[i]), std::bit_cast<std::uint32_t> (anew.right[i])) << i;
+        }
+        EXPECT_GT (vt::test::rms (kept.left.data(), kept.size()), 0.01);
+    }
+}
+
 TEST (BlockProcess, AmpAndPan)
 {
     auto level = [] (float amount, float step, const char* dest = "AMP")
@@ -483,3 +560,54 @@ TEST (BlockProcess, AllocatesNothing)
     EXPECT_EQ (rig.engine->activeVoices, 32);
 }
 } // namespace
+
+// The block road sees two calls share a road by their inputs alone when these are the same bit
+// for bit. A change of any input that moves the road must make them differ, or voices on other
+// roads would be rendered in one quad: each road input moved on its own, across its road's
+// edges (each morph, silence, a NaN wave, a width outside 0..1), from each of several calls.
+TEST (BlockProcess, EveryInputThatMovesARoadIsLookedAt)
+{
+    const auto callOf = [] (float wave, float width, float level, bool sync, bool waves, bool fourPole)
+    {
+        VoiceCall call;
+        for (int k = 0; k < 2; ++k)
+            call.wave[k] = wave, call.pulseWidth[k] = width, call.level[k] = level;
+        call.sync = sync, call.wavesOn = waves, call.filter.fourPole = fourPole;
+        return call;
+    };
+    const std::vector<VoiceCall> bases { callOf (0.0f, 0.5f, 1.0f, false, false, true),
+                                         callOf (1.5f, 0.2f, 0.0f, true, true, false),
+                                         callOf (2.5f, 1.0f, 0.7f, false, true, true) };
+
+    const float waves[] { 0.0f, 0.001f, 0.5f, 1.0f, 1.5f, 2.0f, 2.9f, std::nanf ("") };
+    const float widths[] { 0.0f, 0.5f, 1.0f, -0.1f, 1.1f };
+    const float levels[] { 0.0f, -0.0f, 0.3f, 1.0f };
+    int moved = 0;
+    for (const auto& base : bases)
+    {
+        EXPECT_TRUE (VoiceQuad::sameRoadInputs (base, base));
+        std::vector<VoiceCall> changed;
+        for (int k = 0; k < 2; ++k)
+        {
+            for (float w : waves)
+                changed.push_back (base), changed.back().wave[k] = w;
+            for (float w : widths)
+                changed.push_back (base), changed.back().pulseWidth[k] = w;
+            for (float l : levels)
+                changed.push_back (base), changed.back().level[k] = l;
+        }
+        changed.push_back (base), changed.back().sync = ! base.sync;
+        changed.push_back (base), changed.back().wavesOn = ! base.wavesOn;
+        changed.push_back (base), changed.back().filter.fourPole = ! base.filter.fourPole;
+
+        for (const auto& other : changed)
+        {
+            if (VoiceQuad::road (other) == VoiceQuad::road (base))
+                continue;
+            ++moved;
+            EXPECT_FALSE (VoiceQuad::sameRoadInputs (base, other));
+            EXPECT_FALSE (VoiceQuad::sameRoadInputs (other, base));
+        }
+    }
+    EXPECT_GT (moved, 30);   // the table crosses the roads' edges
+}

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/LevelMeter.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 
@@ -7,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -572,3 +577,50 @@ TEST (Effects, AllocateNothing)
     EXPECT_EQ (counter.count(), 0u);
 }
 } // namespace
+
+TEST (Effects, TheMeterFallsThroughAsStepByStep)
+{
+    // The meter takes the larger of each pair of sizes four at a time; it must land where the
+    // step by step law lands, bit for bit, for runs of every length up to past a slice, with
+    // silence, ties, infinities and NaNs among the sizes and a meter that starts anywhere.
+    std::mt19937 rng (17);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const auto pick = [&]
+    {
+        const float u = unit (rng);
+        if (u < 0.05f)
+            return std::numeric_limits<float>::quiet_NaN();
+        if (u < 0.08f)
+            return std::numeric_limits<float>::infinity();
+        if (u < 0.25f)
+            return 0.0f;
+        if (u < 0.35f)
+            return 0.5f;   // ties
+        return unit (rng);
+    };
+    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0 || (std::isnan (a) && std::isnan (b)); };
+    for (int trial = 0; trial < 20000; ++trial)
+    {
+        const int n = trial % 21;
+        float sizeL[24], sizeR[24];
+        const bool clean = trial % 3 != 0;   // most runs hold no NaN and take the fours
+        for (int i = 0; i < n; ++i)
+        {
+            sizeL[i] = pick(), sizeR[i] = pick();
+            if (clean)
+            {
+                sizeL[i] = std::isnan (sizeL[i]) ? 0.25f : sizeL[i];
+                sizeR[i] = std::isnan (sizeR[i]) ? 0.75f : sizeR[i];
+            }
+        }
+        float meter = trial % 7 == 0 ? std::numeric_limits<float>::quiet_NaN() : pick();
+        if (std::isnan (meter) && trial % 7 != 0)
+            meter = 0.0f;
+
+        float expected = meter;
+        for (int i = 0; i < n; ++i)
+            expected = std::max (sizeR[i], std::max (sizeL[i], expected * 0.9995f));
+        const float got = vuro::torvella::fallThrough (meter, sizeL, sizeR, n);
+        ASSERT_TRUE (same (got, expected)) << "trial " << trial << ", " << n << " samples: " << got << " against " << expected;
+    }
+}

@@ -1,6 +1,8 @@
 #include "dsp/PackedSaturation.h"
 #include "engine/VoiceEnvelope.h"
 #include "engine/VoiceFilter.h"
+#include "params/MainRows.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -178,13 +181,14 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
 
 TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
 {
-    // A quad of one voice takes its samples one after another; while its filter glides from
-    // where another setting left it, it must still come out as lane 0 of a quad, bit for bit.
+    // A quad of one voice takes its samples one after another; held, or while its filter
+    // glides from where another setting left it, it must still come out as lane 0 of a quad,
+    // bit for bit.
     for (bool fourPole : { true, false })
     {
         SCOPED_TRACE (fourPole ? "4 POLE" : "2 POLE");
         auto quad = makeVoice (fourPole, 900.0f, 0.95f, 0.8f, 21);
-        auto one = quad, still = quad;
+        auto one = quad, still = quad, stillInQuad = quad;
         const auto from = makeVoice (fourPole, 6000.0f, 0.1f, 0.2f, 22).setup;
         Engine::Voice::FilterHeard heard;
         heard.valid = true;
@@ -219,10 +223,25 @@ TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
             vuro::torvella::QuadFilter steady;
             steady.add (still.voice, still.setup);
             steady.runOne (still.left.data() + done, still.right.data() + done, n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                left.at[i][0] = stillInQuad.left[(size_t) (done + i)];
+                right.at[i][0] = stillInQuad.right[(size_t) (done + i)];
+            }
+            vuro::torvella::QuadFilter steadyInQuad;
+            steadyInQuad.add (stillInQuad.voice, stillInQuad.setup);
+            steadyInQuad.run (left, right, n);
+            for (int i = 0; i < n; ++i)
+            {
+                stillInQuad.left[(size_t) (done + i)] = left.at[i][0];
+                stillInQuad.right[(size_t) (done + i)] = right.at[i][0];
+            }
             done += n;
         }
 
         expectSameVoices (one, quad);
+        expectSameVoices (still, stillInQuad);
         EXPECT_NE (one.left, still.left) << "the glide changed the sound";
     }
 }
@@ -230,11 +249,15 @@ TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
 namespace
 {
 /** One channel of the filters, the plain scalar way: the ladder's four saturating stages with
-    the resonance fed back from the last one, or the state-variable low-pass. */
+    the resonance fed back from the last one, or the state-variable low-pass. The ladder
+    saturates by its own spelling of the curve and takes its input's gain worked out once, or
+    with `exactCurve` saturates by `sat` itself and drives the input sample by sample, as it
+    once did: the old form, kept to hold the new one to its bound. */
 struct PlainFilter
 {
     bool fourPole = true;
     float g = 0.0f, feedback = 0.0f, drive = 0.0f, divisor = 1.0f;
+    bool exactCurve = false;
     float s[4] {}, t[4] {}, ic[2] {};
 
     float step (float in)
@@ -242,14 +265,17 @@ struct PlainFilter
         using vuro::sat;
         if (fourPole)
         {
+            const auto clamped = [this] (float x) { return exactCurve ? sat (x) : vuro::ladderSat (x); };
+            const auto curve = [this] (float x) { return exactCurve ? sat (x) : vuro::ladderCurve (x); };
             const float driven = in * drive;
-            const float u = driven + feedback * (s[3] - 0.32f * driven);
-            s[0] = s[0] + (sat (u) - t[0]) * g;
-            t[0] = sat (s[0]);
+            const float u = exactCurve ? driven + feedback * (s[3] - 0.32f * driven)
+                                       : in * (drive * (1.0f - 0.32f * feedback)) + feedback * s[3];
+            s[0] = s[0] + (clamped (u) - t[0]) * g;
+            t[0] = curve (s[0]);
             for (int k = 1; k < 4; ++k)
             {
                 s[k] = s[k] + (t[k - 1] - t[k]) * g;
-                t[k] = sat (s[k]);
+                t[k] = curve (s[k]);
             }
             return s[3];
         }
@@ -372,6 +398,136 @@ TEST (VoiceLanes, TheLadderStagesStayWithinTheSaturationsReach)
         {
             EXPECT_GT (reach, 2.0f) << "the stages were pushed toward their ends";
         }
+    }
+}
+
+TEST (VoiceLanes, TheLaddersCurveIsSatWithinItsBound)
+{
+    // The ladder spells the curve otherwise: over a dense sweep of −3..3 (every 64th float
+    // from 1 up, every 4096th below, and the ends) it must lie within 2.4e-7 of `sat` and
+    // within 2.8 ulp of the exact curve worked in double, keep the peak of 1.00000012 and
+    // sat (x) ≥ x / 3 on which the stages' reach rests; it is odd, and clamps as `sat` does.
+    const auto exact = [] (double x) { return x * (27.0 + x * x) / (27.0 + 9.0 * x * x); };
+    double worst = 0.0, worstUlps = 0.0;
+    int checked = 0;
+    const auto check = [&] (float x)
+    {
+        const float c = vuro::ladderCurve (x);
+        ASSERT_TRUE (sameBits (vuro::ladderCurve (-x), -c)) << x;
+        worst = std::max (worst, std::abs ((double) c - (double) vuro::sat (x)));
+        const float e = (float) exact (x);
+        const double ulp = (double) std::nextafter (std::abs (e), 4.0f) - (double) std::abs (e);
+        if (x != 0.0f)
+            worstUlps = std::max (worstUlps, std::abs ((double) c - exact (x)) / ulp);
+        ASSERT_LE (c, 1.00000012f) << x;
+        ASSERT_GE (c, x / 3.0f) << x;
+        ++checked;
+    };
+    for (auto bits = std::bit_cast<std::uint32_t> (1.0e-30f); bits < std::bit_cast<std::uint32_t> (1.0f); bits += 4096)
+        check (std::bit_cast<float> (bits));
+    for (auto bits = std::bit_cast<std::uint32_t> (1.0f); bits <= std::bit_cast<std::uint32_t> (3.0f); bits += 64)
+        check (std::bit_cast<float> (bits));
+    check (3.0f);
+    check (0.0f);
+    EXPECT_GT (checked, 300000);
+    EXPECT_LE (worst, 2.4e-7);
+    EXPECT_LE (worstUlps, 2.8);
+
+    for (float x : { 3.0f, 7.0f, 1.0e30f, std::numeric_limits<float>::infinity() })
+    {
+        EXPECT_TRUE (sameBits (vuro::ladderSat (x), vuro::ladderCurve (3.0f))) << x;
+        EXPECT_TRUE (sameBits (vuro::ladderSat (-x), vuro::ladderCurve (-3.0f))) << x;
+    }
+    EXPECT_TRUE (std::isnan (vuro::ladderSat (std::numeric_limits<float>::quiet_NaN())));
+
+    // Packed lanes are the float's, bit for bit, clamp included.
+    std::mt19937 rng (9);
+    std::uniform_real_distribution<float> span (-5.0f, 5.0f);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const Float4 x (span (rng), span (rng), span (rng), span (rng));
+        alignas (16) float in[4], out[4];
+        x.store (in);
+        vuro::ladderSat (x).store (out);
+        for (int lane = 0; lane < 4; ++lane)
+            ASSERT_TRUE (sameBits (out[lane], vuro::ladderSat (in[lane]))) << in[lane];
+    }
+}
+
+TEST (VoiceLanes, TheLadderSoundsAsWithTheExactCurve)
+{
+    // The ladder with its own spelling of the curve against the old form with `sat` itself,
+    // one channel each way on the same input. Below self-oscillation the two must stay within
+    // −90 dBFS of each other, sample by sample (near it the resonance carries a rounding apart
+    // the longest: about −96 dBFS at 0.95); at full resonance the filter rings by itself after
+    // a burst of noise, where a rounding apart may move the phase of the ring: there the ring's
+    // pitch, measured from each output, must agree within 0.01 cent and its level within
+    // 0.001 dB.
+    struct Case
+    {
+        const char* name;
+        float cutoff, resonance, drive, level;
+    };
+    const Case cases[] = {
+        { "open, clean", 8000.0f, 0.0f, 0.0f, 0.5f },
+        { "low, driven hard", 300.0f, 0.5f, 1.0f, 2.0f },
+        { "middle, resonant", 1500.0f, 0.9f, 0.6f, 1.0f },
+        { "high, loud and resonant", 12000.0f, 0.95f, 1.0f, 3.0f },
+        { "rings: low", 220.0f, 1.0f, 0.3f, 0.5f },
+        { "rings: middle", 1000.0f, 1.0f, 0.0f, 0.5f },
+        { "rings: high", 4000.0f, 1.0f, 1.0f, 0.5f },
+    };
+    constexpr double rate = 96000.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto setup = vuro::torvella::makeFilterSetup (
+            [&c]
+            {
+                vuro::torvella::ParamSet values {};
+                values[(size_t) vuro::torvella::row::cutoff] = c.cutoff;
+                values[(size_t) vuro::torvella::row::resonance] = c.resonance;
+                values[(size_t) vuro::torvella::row::filterDrive] = c.drive;
+                values[(size_t) vuro::torvella::row::poles] = 1.0f;
+                return values;
+            }(),
+            60, 60.0f, 0.0f, 1.0f, 0.0f, rate, 0);
+        ASSERT_TRUE (setup.fourPole);
+        PlainFilter now { true, setup.g[0], setup.ladderFeedback[0], setup.driveGain, setup.svfDivisor[0] };
+        PlainFilter old = now;
+        old.exactCurve = true;
+
+        // A bright saw-like input; when it rings, 10 ms of noise and then silence.
+        const bool rings = c.resonance == 1.0f;
+        std::mt19937 rng (3);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        const int length = (int) (rings ? 1.5 * rate : 0.5 * rate);
+        std::vector<float> a, b;
+        double largest = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            const float phase = std::fmod ((float) i * 110.0f / (float) rate, 1.0f);
+            const float in = rings ? (i < (int) (0.01 * rate) ? noise (rng) * c.level : 0.0f) : (2.0f * phase - 1.0f) * c.level;
+            a.push_back (now.step (in));
+            b.push_back (old.step (in));
+            largest = std::max (largest, std::abs ((double) a.back() - (double) b.back()));
+        }
+        std::printf ("%s: largest difference %.1f dBFS\n", c.name, vt::test::toDb (largest));
+        if (! rings)
+        {
+            EXPECT_LT (vt::test::toDb (largest), -90.0);
+            continue;
+        }
+
+        const auto tail = [&rate] (const std::vector<float>& x) { return std::vector<float> (x.end() - (int) (0.5 * rate), x.end()); };
+        const auto ta = tail (a), tb = tail (b);
+        const double levelA = vt::test::rms (ta.data(), ta.size()), levelB = vt::test::rms (tb.data(), tb.size());
+        ASSERT_GT (levelB, 0.01) << "the old form rings";
+        const double hzA = vt::test::estimatePitch (ta.data(), ta.size(), rate, 50.0, 8000.0);
+        const double hzB = vt::test::estimatePitch (tb.data(), tb.size(), rate, 50.0, 8000.0);
+        std::printf ("%s: rings at %.4f Hz against %.4f Hz (%.4f cent), level %.5f dB apart\n", c.name, hzA, hzB, 1200.0 * std::log2 (hzA / hzB), vt::test::toDb (levelA / levelB));
+        EXPECT_NEAR (1200.0 * std::log2 (hzA / hzB), 0.0, 0.01) << hzA << " Hz against " << hzB << " Hz";
+        EXPECT_NEAR (vt::test::toDb (levelA / levelB), 0.0, 0.001);
     }
 }
 
