@@ -167,8 +167,21 @@ e2e_move() {
 }
 # The hand rests a moment on a control before it presses, as a person's does: a press that
 # arrives with the pointer's first motion over a control may find it not yet entered.
-e2e_click() { e2e_move "$1" "$2"; sleep 0.15; xdotool click 1; }
-e2e_double_click() { e2e_move "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; }
+# A press within 400 ms (JUCE's double-click time) and 8 pixels of the one before counts on from
+# it: a double-click given soon after another on the melt reads as a triple and a quadruple
+# click, each a double-click of its own, and flips HOLD three times. A press there waits out the
+# rest of that time since the last one, so that each gesture reads as the person meant it.
+e2e_last_press="0 -99 -99"
+e2e_apart() {   # x y: waits until a press there starts a gesture of its own
+  set -- "$1" "$2" $e2e_last_press
+  awk -v x="$1" -v y="$2" -v t="$3" -v px="$4" -v py="$5" -v now="$(e2e_now)" 'BEGIN {
+    if ((x - px) ^ 2 + (y - py) ^ 2 >= 64) exit 1
+    left = t + 0.45 - now; if (left <= 0) exit 1
+    printf "%.3f\n", left }' | { read -r left && sleep "$left"; }
+}
+e2e_pressed() { e2e_last_press="$(e2e_now) $1 $2"; }
+e2e_click() { e2e_move "$1" "$2"; sleep 0.15; e2e_apart "$1" "$2"; xdotool click 1; e2e_pressed "$1" "$2"; }
+e2e_double_click() { e2e_move "$1" "$2"; sleep 0.15; e2e_apart "$1" "$2"; xdotool click --repeat 2 --delay 80 1; e2e_pressed "$1" "$2"; }
 e2e_drag() {   # x0 y0 x1 y1: pressed, moved in ten steps, let go
   local i
   e2e_move "$1" "$2"; xdotool mousedown 1
