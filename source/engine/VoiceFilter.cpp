@@ -278,13 +278,20 @@ void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup, const Engine::
         fourPole = setup.fourPole;
     const int lane = voices++;
     voice[lane] = &v;
+
+    // Every voice of the quad runs the first one's design, so only that design's settings are
+    // ever read: the ladder's feedback, or the state-variable filter's divisor and damping.
     for (int ch = 0; ch < 2; ++ch)
     {
         settings.g[ch][lane] = setup.g[ch];
-        settings.feedback[ch][lane] = setup.ladderFeedback[ch];
         settings.drive[ch][lane] = setup.driveGain;
-        settings.divisor[ch][lane] = setup.svfDivisor[ch];
-        settings.damping[ch][lane] = setup.svfDamping;
+        if (fourPole)
+            settings.feedback[ch][lane] = setup.ladderFeedback[ch];
+        else
+        {
+            settings.divisor[ch][lane] = setup.svfDivisor[ch];
+            settings.damping[ch][lane] = setup.svfDamping;
+        }
     }
 
     if (from != nullptr && along != nullptr)
@@ -294,9 +301,11 @@ void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup, const Engine::
         for (int ch = 0; ch < 2; ++ch)
         {
             settings.startG[ch][lane] = from->g[ch];
-            settings.startFeedback[ch][lane] = from->feedback[ch];
             settings.startDrive[ch][lane] = from->drive;
-            settings.startDamping[ch][lane] = from->damping;
+            if (fourPole)
+                settings.startFeedback[ch][lane] = from->feedback[ch];
+            else
+                settings.startDamping[ch][lane] = from->damping;
         }
     }
 }
@@ -712,12 +721,16 @@ void QuadFilter::startGlides() noexcept
             if ((settings.gliding & 1 << lane) == 0)
                 for (int ch = 0; ch < 2; ++ch)
                 {
-                    if (lane >= voices)
-                        settings.damping[ch][lane] = 0.0f;
                     settings.startG[ch][lane] = settings.g[ch][lane];
-                    settings.startFeedback[ch][lane] = settings.feedback[ch][lane];
                     settings.startDrive[ch][lane] = settings.drive[ch][lane];
-                    settings.startDamping[ch][lane] = settings.damping[ch][lane];
+                    if (fourPole)
+                        settings.startFeedback[ch][lane] = settings.feedback[ch][lane];
+                    else
+                    {
+                        if (lane >= voices)
+                            settings.damping[ch][lane] = 0.0f;
+                        settings.startDamping[ch][lane] = settings.damping[ch][lane];
+                    }
                 }
 }
 

@@ -100,7 +100,9 @@ public:
     /** True when a voice's coefficients glide. */
     bool glides() const noexcept { return settings.gliding != 0; }
 
-    /** The coefficients of the four lanes, by channel (left, right) and lane. */
+    /** The coefficients of the four lanes, by channel (left, right) and lane. Only those of
+        the quad's design are written: the ladder's `feedback`, or the state-variable filter's
+        `divisor` and `damping`; the other design's are never read. */
     struct Settings
     {
         alignas (16) float g[2][numLanes] {};
