@@ -41,7 +41,12 @@ struct VoiceCall
     float ring = 0.0f;
     float noise = 0.0f;
     float spreadWeight = 1.0f;
-    EnvelopeRates envelopes[3];
+    // The three envelopes' factors: a kept shared part's (which stands until the engine's next
+    // slice), or, for a shared part made for this call alone, the call's own copy.
+    using Envelopes = EnvelopeRates[3];
+    const Envelopes* keptEnvelopes = nullptr;
+    Envelopes ownEnvelopes;
+    const Envelopes& envelopes() const noexcept { return keptEnvelopes != nullptr ? *keptEnvelopes : ownEnvelopes; }
     FilterSetup filter;
     float outputScale = 0.0f;          // output compensation, velocity and voice gain
     const float* glide = nullptr;      // how far along, sample by sample, the filter and the output scale glide

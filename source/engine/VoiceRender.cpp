@@ -327,8 +327,11 @@ void startVoiceCall (VoiceCall& call, const SharedCall& shared, Engine& engine, 
 
     call.noise = at (row::noise);
 
-    for (int k = 0; k < 3; ++k)
-        call.envelopes[k] = shared.envelopes[k];
+    // A kept shared part outlives the slice's calls: its factors are read where they stand.
+    call.keptEnvelopes = shared.generation != 0 ? &shared.envelopes : nullptr;
+    if (shared.generation == 0)
+        for (int k = 0; k < 3; ++k)
+            call.ownEnvelopes[k] = shared.envelopes[k];
 
     const float velocityScale = 1.0f - (1.0f - voice.velocity) * at (row::velocity);
     const float voiceGain = 0.5f / std::sqrt ((float) groupSize) * gain * shared.polyTrim;
@@ -577,7 +580,7 @@ void VoiceQuad::renderOne (int n) noexcept
     noiseOf (v, c, left, right, 1, n);
 
     alignas (16) float env2[VoiceCall::maxRun];
-    runEnvelopes (v, c.envelopes, env2, n);
+    runEnvelopes (v, c.envelopes(), env2, n);
 
     combRun (v, c.filter, left, right, n);
     QuadFilter filters;
@@ -623,7 +626,7 @@ void VoiceQuad::render (int n) noexcept
     // ENV 3 is read by the block road); ENV 2 drives the amplifier sample by sample.
     EnvelopeLane envelopes[numLanes];
     for (int l = 0; l < voices; ++l)
-        envelopes[l] = { voice[l], call[l]->envelopes };
+        envelopes[l] = { voice[l], call[l]->envelopes() };
     runEnvelopes (envelopes, env2, n);
 
     const FilterSetup* setups[numLanes] {};
