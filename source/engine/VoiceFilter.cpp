@@ -268,48 +268,6 @@ void combLanes (Engine::Voice* const (&voice)[numLanes], const FilterSetup* cons
         combRun (*voice[l], *setup[l], left.lane (l), right.lane (l), n, LaneRun::stride);
 }
 
-void QuadFilter::add (Engine::Voice& v, const FilterSetup& setup, const Engine::Voice::FilterHeard* from,
-                      const float* along) noexcept
-{
-    if (voices >= numLanes)
-        return;
-
-    if (voices == 0)
-        fourPole = setup.fourPole;
-    const int lane = voices++;
-    voice[lane] = &v;
-
-    // Every voice of the quad runs the first one's design, so only that design's settings are
-    // ever read: the ladder's feedback, or the state-variable filter's divisor and damping.
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        settings.g[ch][lane] = setup.g[ch];
-        settings.drive[ch][lane] = setup.driveGain;
-        if (fourPole)
-            settings.feedback[ch][lane] = setup.ladderFeedback[ch];
-        else
-        {
-            settings.divisor[ch][lane] = setup.svfDivisor[ch];
-            settings.damping[ch][lane] = setup.svfDamping;
-        }
-    }
-
-    if (from != nullptr && along != nullptr)
-    {
-        settings.gliding |= 1 << lane;
-        settings.along = along;
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            settings.startG[ch][lane] = from->g[ch];
-            settings.startDrive[ch][lane] = from->drive;
-            if (fourPole)
-                settings.startFeedback[ch][lane] = from->feedback[ch];
-            else
-                settings.startDamping[ch][lane] = from->damping;
-        }
-    }
-}
-
 namespace
 {
 /** A memory of four stages (or two integrators) of one channel of up to four voices, turned
