@@ -26,6 +26,14 @@ inline float flushTinyWhenSilent (float memory, float input) noexcept
     return input == 0.0f && std::abs (memory) < tinyValue ? 0.0f : memory;
 }
 
+/** Whether a and b are the same float bit for bit: a NaN is its own, and 0 is not −0. What a
+    cache of worked-out values compares its inputs by, so it never serves an answer the inputs
+    would not give. */
+inline bool sameBits (float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
+}
+
 /** x, or `fallback` when x is NaN or infinite. */
 inline float finiteOr (float x, float fallback) noexcept
 {

@@ -99,11 +99,6 @@ void highPass (float* x, int n, float g, float* ic) noexcept
     ic[1] = flushTiny (ic[1]);
 }
 
-bool sameBits (float a, float b) noexcept
-{
-    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
-}
-
 /** WIDTH and OUT at a gain that holds through the slice, then each channel's DC blocker (its
     memories holding its last input and its last unclipped output) and the soft clip: the
     same arithmetic, sample for sample, as the step by step road of `Engine::effects`, with
@@ -420,8 +415,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         if (levelGain < 0.0f)
             levelGain = target;
 
-        const auto fallTo = [] (float meter, float sizeL, float sizeR) { return std::max (sizeR, std::max (sizeL, meter * 0.9995f)); };
-        const auto fall = [&] (float meter, float l, float r) { return fallTo (meter, std::abs (l), std::abs (r)); };
+        const auto fall = [] (float meter, float l, float r) { return meterStep (meter, std::abs (l), std::abs (r)); };
         float meter = levelMeter;
         if (mayRest && staysPlus (levelGain, target) && silent())
         {

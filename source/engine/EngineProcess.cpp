@@ -26,11 +26,6 @@ namespace vuro::torvella
 {
 namespace
 {
-bool sameBits (float a, float b) noexcept
-{
-    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
-}
-
 /** The four pitch offsets pulled to SCALE `scale`. */
 void pullToScale (Engine::PulledPitches& memo, float (&pitch)[4], int scale) noexcept
 {

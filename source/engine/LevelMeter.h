@@ -6,6 +6,12 @@
 
 namespace vuro::torvella
 {
+/** The meter one sample on: it falls by 0.9995 and rises to the larger of the two sides' sizes. */
+inline float meterStep (float meter, float sizeL, float sizeR) noexcept
+{
+    return std::max (sizeR, std::max (sizeL, meter * 0.9995f));
+}
+
 /** The meter after falling through `n` samples of both sides' sizes: at each it falls by
     0.9995 and rises to the larger size, max (sizeR, max (sizeL, meter · 0.9995)). Without a
     NaN among the sizes (all +0 or above) the larger of each pair is the same whichever is
@@ -14,7 +20,6 @@ namespace vuro::torvella
 inline float fallThrough (float meter, const float* sizeL, const float* sizeR, int n) noexcept
 {
     constexpr int most = 64;   // longer runs go step by step
-    const auto fallTo = [] (float m, float l, float r) { return std::max (r, std::max (l, m * 0.9995f)); };
     Float4 unordered;
     for (int i = 0; i + 4 <= n; i += 4)
     {
@@ -24,7 +29,7 @@ inline float fallThrough (float meter, const float* sizeL, const float* sizeR, i
     if (n > most || lanesOf (unordered) != 0)
     {
         for (int i = 0; i < n; ++i)
-            meter = fallTo (meter, sizeL[i], sizeR[i]);
+            meter = meterStep (meter, sizeL[i], sizeR[i]);
         return meter;
     }
 
@@ -35,7 +40,7 @@ inline float fallThrough (float meter, const float* sizeL, const float* sizeR, i
     for (int i = 0; i < whole; ++i)
         meter = std::max (larger[i], meter * 0.9995f);
     for (int i = whole; i < n; ++i)
-        meter = fallTo (meter, sizeL[i], sizeR[i]);
+        meter = meterStep (meter, sizeL[i], sizeR[i]);
     return meter;
 }
 } // namespace vuro::torvella

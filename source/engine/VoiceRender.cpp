@@ -1,6 +1,7 @@
 #include "engine/VoiceCall.h"
 
 #include "dsp/Float4.h"
+#include "dsp/SignalGuards.h"
 #include "dsp/WaveTables.h"
 #include "engine/AnalogOscillator.h"
 #include "engine/OscillatorLanes.h"
@@ -20,11 +21,6 @@ namespace vuro::torvella
 {
 namespace
 {
-bool sameBits (float a, float b) noexcept
-{
-    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
-}
-
 /** Cycles per sample at the internal rate for a pitch in semitones: 0..0.45. */
 double increment (float semitones, float& hz, double rate) noexcept
 {

@@ -179,10 +179,7 @@ struct FilterKnobs
     float res, knobOctaves, velocityOpen, top, ladderTop, rate, drive, driveGain, makeUp;
 };
 
-/** Works out a FILTER's coefficient and damping into c[0] and c[1] for the cutoff at a sample
-    whose CUTOFF and ENV inputs and voice pitch are those given. The tangent (or exponential) is the costly part of an update, and a cutoff that holds
-    still (a settled envelope, no modulation) needs it only once: it is kept with the octaves
-    it was made for. The ladder's coefficient is another function of them. */
+/** The mark in c[11] that c[0] holds a coefficient kept for the octaves in c[2]. */
 template <int Type>
 constexpr float kFilterKept = Type == filterLadder ? kCoefficientsKept + 1.0f : kCoefficientsKept;
 
@@ -206,6 +203,11 @@ inline Float4 filterCutoffs (const FilterKnobs& knobs, Float4 octaves) noexcept
     return limit (filterPowers (octaves), Float4 (20.0f), Float4 (knobs.top));
 }
 
+/** Works out a FILTER's coefficient and damping into c[0] and c[1] for the cutoff at a sample
+    whose CUTOFF and ENV inputs and voice pitch are those given. The tangent (or exponential) is
+    the costly part of an update, and a cutoff that holds still (a settled envelope, no
+    modulation) needs it only once: it is kept with the octaves it was made for. The ladder's
+    coefficient is another function of them. */
 template <int Type>
 inline void retuneFilter (const FilterKnobs& knobs, Engine::ModState& st, float cutoff, float envelope, float pitch) noexcept
 {

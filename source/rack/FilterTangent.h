@@ -63,9 +63,10 @@ inline float filterPower (float x) noexcept
     return (float) (powerSeries (f) * wholePowers[whole - 4]);
 }
 
-/** filterPower in each lane, bit for bit. For x in 4..15, x + 0.5 and x less its nearest whole
-    number are exact in float as in double, and a whole power of two scales a value exactly, so
-    the series may be rounded to float before it is scaled. */
+/** filterPower in each lane, bit for bit. For x in 4..15, x + 0.5 truncates to the same whole
+    number in float as in double (for x just under 8 the float sum may round, but never across
+    the whole number), x less that whole number is exact in both, and a whole power of two
+    scales a value exactly, so the series may be rounded to float before it is scaled. */
 inline Float4 filterPowers (Float4 x) noexcept
 {
     constexpr float wholePowers[] = { 16.0f, 32.0f, 64.0f, 128.0f, 256.0f, 512.0f, 1024.0f, 2048.0f, 4096.0f, 8192.0f, 16384.0f, 32768.0f };

@@ -214,8 +214,15 @@ TEST_F (TolvanePaint, TheLightBlendedStraightIsTheLightDrawn)
                     view.faults.crack = f == 2 ? 1.0f : 0.0f;
                     if (f == 3)
                         windOn (1, 0.9f, -0.6f);
+                    const int blendedBefore = view.lightsBlended;
                     frame (blended, true);
+                    // A pixel to a pixel (whole scales from the origin) the light must go the
+                    // straight way, or the comparison would hold trivially.
+                    if ((scale == 1.0f || scale == 2.0f) && origin == juce::Point<int>())
+                        EXPECT_EQ (view.lightsBlended, blendedBefore + 1) << "frame " << f;
+                    const int drawnBefore = view.lightsBlended;
                     frame (drawn, false);
+                    EXPECT_EQ (view.lightsBlended, drawnBefore) << "frame " << f;
                     EXPECT_TRUE (sameImage (blended, drawn)) << "frame " << f;
                 }
                 setPlain (row::wind (1, onKey), 0.0f);

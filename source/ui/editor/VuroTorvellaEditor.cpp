@@ -4,7 +4,6 @@
 #include "ui/editor/EditorSettings.h"
 
 #include <cmath>
-#include <functional>
 
 namespace settings = vuro::torvella::ui::settings;
 
@@ -117,37 +116,43 @@ void VuroTorvellaEditor::sizeToStoredScale()
 
 namespace
 {
+/** Leaves out of `g`'s clip the whole pixels that the opaque, visible, unscaled parts inside `c`
+    cover, `c`'s children placed at `at` and shown only inside `within` (in content units), and
+    content units taken to `g`'s by `transform`. A part's edge, one unit in from its whole
+    pixels, stays in. */
+void excludeOpaqueChildren (juce::Graphics& g, const juce::AffineTransform& transform, const juce::Component& c,
+                            juce::Point<int> at, juce::Rectangle<int> within)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible() || child->isTransformed() || child->getAlpha() < 1.0f)
+            continue;
+        const auto placed = child->getBounds() + at;
+        const auto bounds = placed.getIntersection (within);
+        if (bounds.isEmpty())
+            continue;
+        if (child->isOpaque())
+        {
+            const auto r = bounds.toFloat().transformedBy (transform);
+            const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()) + 1, (int) std::ceil (r.getY()) + 1,
+                                                                         (int) std::floor (r.getRight()) - 1,
+                                                                         (int) std::floor (r.getBottom()) - 1);
+            if (! inner.isEmpty() && g.clipRegionIntersects (inner))
+                g.excludeClipRegion (inner);
+        }
+        else
+            excludeOpaqueChildren (g, transform, *child, placed.getPosition(), bounds);
+    }
+}
+
 /** Leaves out of `g`'s clip (in `parent`'s coordinates) the whole pixels that the opaque parts
     inside the scaled `content` cover: the framework leaves those out itself only for children
-    drawn unscaled. A part's edge, one unit in from its whole pixels, stays in. */
+    drawn unscaled. */
 void excludeScaledOpaqueParts (juce::Graphics& g, const juce::Component& content)
 {
-    const auto transform = content.getTransform().translated (content.getPosition().toFloat());
-    // A child shows only inside its parent: `within` is the parent's part, in content units.
-    const std::function<void (const juce::Component&, juce::Point<int>, juce::Rectangle<int>)> walk =
-        [&] (const juce::Component& c, juce::Point<int> at, juce::Rectangle<int> within) {
-        for (auto* child : c.getChildren())
-        {
-            if (! child->isVisible() || child->isTransformed() || child->getAlpha() < 1.0f)
-                continue;
-            const auto placed = child->getBounds() + at;
-            const auto bounds = placed.getIntersection (within);
-            if (bounds.isEmpty())
-                continue;
-            if (child->isOpaque())
-            {
-                const auto r = bounds.toFloat().transformedBy (transform);
-                const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()) + 1, (int) std::ceil (r.getY()) + 1,
-                                                                             (int) std::floor (r.getRight()) - 1,
-                                                                             (int) std::floor (r.getBottom()) - 1);
-                if (! inner.isEmpty() && g.clipRegionIntersects (inner))
-                    g.excludeClipRegion (inner);
-            }
-            else
-                walk (*child, placed.getPosition(), bounds);
-        }
-    };
-    walk (content, {}, content.getLocalBounds());
+    // As the framework maps a child's point into its parent: moved by its position, then transformed.
+    const auto transform = juce::AffineTransform::translation (content.getPosition().toFloat()).followedBy (content.getTransform());
+    excludeOpaqueChildren (g, transform, content, {}, content.getLocalBounds());
 }
 } // namespace
 

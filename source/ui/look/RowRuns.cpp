@@ -59,19 +59,4 @@ void RowRuns::put (juce::Image& image) const
         }
     }
 }
-
-juce::PixelARGB RowRuns::at (int x, int y) const noexcept
-{
-    const auto& row = rows[(size_t) y];
-    const auto after = std::upper_bound (row.begin(), row.end(), x, [] (int at, const Run& r) { return at < r.x; });
-    return std::prev (after)->colour;
-}
-
-size_t RowRuns::runs() const noexcept
-{
-    size_t n = 0;
-    for (const auto& row : rows)
-        n += row.size();
-    return n;
-}
 } // namespace vuro::anima::exact

@@ -40,11 +40,6 @@ public:
     /** Writes every pixel into `image`, which has this picture's size. */
     void put (juce::Image& image) const;
 
-    /** The colour of pixel (x, y), inside the picture. */
-    juce::PixelARGB at (int x, int y) const noexcept;
-    /** How many runs the rows hold together. */
-    size_t runs() const noexcept;
-
 private:
     struct Run
     {

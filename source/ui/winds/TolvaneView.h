@@ -63,6 +63,8 @@ public:
     /** False has the light draw itself always, as where its image cannot be blended straight
         into the window's pixels: the tests compare the two. */
     bool blendsLight = true;
+    /** How many paints blended the light straight in, for the tests that compare the two ways. */
+    int lightsBlended = 0;
     /** The cracks the last paint drew; a press is tested against what the user saw. */
     std::vector<juce::Line<float>> cracks;
 

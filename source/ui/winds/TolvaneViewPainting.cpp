@@ -61,15 +61,17 @@ void addLine (vuro::anima::Light& light, float scale, juce::Point<float> a, juce
 /** Turns the light into its image and draws it. The light lies over a sky, a sun and ice, no
     one colour: its image keeps its transparency and is blended over them, at full opacity.
     Where it lands a pixel to a pixel, its rows are blended straight into the window's (when
-    `direct`); else the light draws itself. */
-void showLight (juce::Graphics& g, vuro::anima::Light& light, float scale, bool direct, const Colours& colours, bool tint)
+    `direct`); else the light draws itself. True when it was blended straight in. */
+bool showLight (juce::Graphics& g, vuro::anima::Light& light, float scale, bool direct, const Colours& colours, bool tint)
 {
     juce::Graphics::ScopedSaveState whole (g);
     g.setOpacity (1.0f);
     light.compose (colours.well, tint, colours.lightBackground);
     const auto at = juce::AffineTransform::scale (1.0f / scale).translated (light.getArea().getPosition());
-    if (! direct || ! vuro::anima::exact::drawImage (g, light.getImage(), at))
-        light.draw (g);
+    if (direct && vuro::anima::exact::drawImage (g, light.getImage(), at))
+        return true;
+    light.draw (g);
+    return false;
 }
 
 juce::Point<float> bezier (juce::Point<float> p0, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> p3, float t)
@@ -106,7 +108,8 @@ void TolvaneView::paint (juce::Graphics& g)
         const float scale = light.begin (g, inner);
         paintIce (g, s, scale);
         paintWinds (s, scale);
-        showLight (g, light, scale, blendsLight, colours, faults.crack > 0.5f);
+        if (showLight (g, light, scale, blendsLight, colours, faults.crack > 0.5f))
+            ++lightsBlended;
 
         juce::Graphics::ScopedSaveState moved (g);
         g.setOrigin (1, 1);
