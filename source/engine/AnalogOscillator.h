@@ -140,8 +140,9 @@ inline void analogRun (Advance&& advance, double dt, float wave, float pw, float
     (`shape`), PolyBLEP and all. Lane by lane the result is bit for bit the lone oscillator's. */
 struct Lanes
 {
-    double increment[4] {};
-    float wave[4] {}, pulseWidth[4] {}, level[4] {};
+    // Left as they come (a pair sets every lane before a run): see `OscillatorPair`.
+    double increment[4];
+    float wave[4], pulseWidth[4], level[4];
 
     /** What the samples of a run share, worked out from the settings above. */
     template <typename D>

@@ -113,8 +113,10 @@ bool widthAndOutHeld (float* left, float* right, int n, float gain, float width,
         return false;
 
     // The blockers' inputs, each after its last one; past n, zeros (never written out).
-    alignas (16) float xL[most + 4] {}, xR[most + 4] {};
+    alignas (16) float xL[most + 5], xR[most + 5];
     xL[0] = inL, xR[0] = inR;
+    std::fill_n (xL + 1 + n, 4, 0.0f);
+    std::fill_n (xR + 1 + n, 4, 0.0f);
     inFours (n, [&]<typename T> (int i)
     {
         const T l = get<T> (left + i), r = get<T> (right + i);
@@ -137,7 +139,8 @@ bool widthAndOutHeld (float* left, float* right, int n, float gain, float width,
 
     // Both recursions side by side in lanes 0 (left) and 1 (right) of one register, lane by lane
     // the same operations as one at a time (flushTiny included), stored as pairs.
-    alignas (16) float yLR[2 * most + 4] {};
+    alignas (16) float yLR[2 * most + 8];
+    std::fill_n (yLR + 2 * n, 8, 0.0f);   // read past n by the last four when n is not whole fours
     const Float4 pole (0.9995f);
     Float4 y (outL, outR, 0.0f, 0.0f);
     for (int i = 0; i < n; ++i)

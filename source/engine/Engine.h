@@ -196,6 +196,12 @@ public:
         float mutation[numSteps] {};
         juce::Random rng;
         std::int64_t mutateEpoch = 0;
+
+        // The latest slice left the lane where another slice at the same step counter moves
+        // nothing but the flash: no strikes to come, no slide, and the output where its glide
+        // (or jump, as `stillJumps` says) stays.
+        bool still = false;
+        bool stillJumps = false;
     };
 
     /** One key recorded into a lane: the lane, the step it landed on and the step value that
@@ -484,8 +490,8 @@ public:
 
     /** What a block's modulation leaves for the next block: the values it was given and the
         same values with the movable rows mapped back, what the latest pass moved (knobs,
-        pitches, gain and pan), the lanes' signals and the wheel it was moved by, and whether
-        it was a whole pass (every movable row). A block given bit for bit the same values
+        pitches, gain and pan), the lanes' signals and the wheel it was moved by, whether it
+        was a whole pass (every movable row), and what the lanes read of the values. A block given bit for bit the same values
         starts from them without copying; when the lanes and the wheel also stand where a whole
         pass left them, its first slice keeps what that pass moved, which a new pass would give
         again. Audio thread. */
@@ -498,6 +504,8 @@ public:
         ModSink sink;
         float signals[numLanes] {};
         float wheel = 0.0f;
+        LaneSettings lanes;        // what the lanes read of `given`, once they run
+        int lanesBeatsPerBar = 0;  // the bar they were read for; 0: not read since `given` changed
     };
     HeldModulation heldModulation;
 

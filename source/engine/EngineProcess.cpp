@@ -114,8 +114,6 @@ struct Engine::Block
     double tempo = 120.0;
     double beatsPerSample = 0.0;
     int beatsPerBar = 4;
-    LaneSettings lanes;        // what the lanes read of the block's values, once they run
-    bool lanesRead = false;
 
     juce::MidiBufferIterator event, lastEvent;
 
@@ -140,13 +138,14 @@ struct Engine::Block
     float (&signals)[numLanes];   // the lanes' signals and the wheel the latest slice was moved by
     float& wheel;
     ParamSet& values;          // the block's values as the slice's modulation moved the movable rows
+    HeldModulation& held;
 
     bool firstSlice = true;
     bool keepFirst = false;    // the first slice may keep what the latest whole pass moved
     const ParamSet* given = nullptr;   // the block's values as the processor gave them
 
     explicit Block (HeldModulation& held) noexcept
-        : sink (held.sink), signals (held.signals), wheel (held.wheel), values (held.values)
+        : sink (held.sink), signals (held.signals), wheel (held.wheel), values (held.values), held (held)
     {
     }
 };
@@ -273,6 +272,7 @@ void Engine::startBlock (Block& block, const ParamSet& values, const Transport& 
     held.given = values;
     held.values = values;
     held.valid = true;
+    held.lanesBeatsPerBar = 0;
     ++valuesCount;
 
     // The knob positions of the movable rows, once per block; per slice the modulations are
@@ -326,16 +326,17 @@ void Engine::playMidi (Block& block, int end)
 
 void Engine::moveClock (Block& block, int offset, int length) noexcept
 {
-    // The lanes' settings are read at the block's first slice that runs them: in silence the
-    // block does not pay for them.
+    // The lanes' settings are read at the first slice that runs them, and kept while the
+    // blocks are given the same values in the same bar: in silence no block pays for them.
     const auto lanesOf = [&block]() -> const LaneSettings&
     {
-        if (! block.lanesRead)
+        auto& held = block.held;
+        if (held.lanesBeatsPerBar != block.beatsPerBar)
         {
-            block.lanes = readLaneSettings (*block.given, block.beatsPerBar);
-            block.lanesRead = true;
+            held.lanes = readLaneSettings (*block.given, block.beatsPerBar);
+            held.lanesBeatsPerBar = block.beatsPerBar;
         }
-        return block.lanes;
+        return held.lanes;
     };
 
     // Without a host the engine keeps its own clock while anything sounds; in silence the

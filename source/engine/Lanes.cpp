@@ -56,6 +56,12 @@ float setting (const ParamSet& values, int index) noexcept
     return values[(size_t) index];
 }
 
+/** The flash one slice on. */
+float fadeFlash (float flash) noexcept
+{
+    return flushTiny (flash * flashFade);
+}
+
 /** Folds a walk position r (0..2 len − 3) back and forth over len steps: 0 1 .. len−1 .. 1. */
 int fold (std::int64_t r, int len) noexcept
 {
@@ -101,8 +107,9 @@ StepPlace stepPlace (double cycle, float swing, double beat) noexcept
     return place;
 }
 
-/** Runs lane n for one slice at the place `place` on its steps; returns how many times it struck. */
-int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, const Engine::LaneSettings& settings,
+/** Runs lane n for one slice at the place `place` on its steps; returns how many times it struck.
+    Out of line: most slices find the lane still (see `runLanes`). */
+[[gnu::noinline]] int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, const Engine::LaneSettings& settings,
                  const StepPlace& place) noexcept
 {
     const std::int64_t counter = place.counter;
@@ -182,14 +189,20 @@ int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, const Engine
     lane.out = lane.slide ? lane.slideFrom + (lane.slideTo - lane.slideFrom) * f : lane.value;
 
     // Pitch steps land exactly; everything else glides there.
+    const float before = lane.smooth;
     if (settings.jumps[n])
         lane.smooth = lane.out;
     else
         lane.smooth = flushTiny (lane.smooth + (lane.out - lane.smooth) * smoothing);
 
+    // Within the step the output stays, and so does a glide that this step left where it
+    // stood: the next one from there would too.
+    lane.still = lane.strikes < 2 && ! lane.slide && sameBits (lane.smooth, before);
+    lane.stillJumps = settings.jumps[n];
+
     if (struck > 0)
         lane.flash = 1.0f;
-    lane.flash = flushTiny (lane.flash * flashFade);
+    lane.flash = fadeFlash (lane.flash);
 
     return struck;
 }
@@ -273,7 +286,16 @@ void Engine::runLanes (const ParamSet& values, const LaneSettings& settings, dou
     {
         if (n == 0 || settings.cycle[n] != settings.cycle[n - 1])
             place = stepPlace (settings.cycle[n], settings.swing, beat);
-        const int struck = advanceLane (lanes[(size_t) n], n, values, settings, place);
+
+        // A still lane on the step it stood on moves nothing but its flash, and strikes not.
+        auto& lane = lanes[(size_t) n];
+        if (lane.still && place.counter == lane.lastCounter && lane.stillJumps == settings.jumps[n])
+        {
+            lane.flash = fadeFlash (lane.flash);
+            continue;
+        }
+
+        const int struck = advanceLane (lane, n, values, settings, place);
         const bool strikesVoices = settings.seq && (trig == trigEveryLane || (trig == trigLane1 && n == 0));
 
         if (struck > 0 && strikesVoices)

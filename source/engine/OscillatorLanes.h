@@ -14,12 +14,14 @@ struct VoiceCall;
     oscillator's (`analog::analogSample`) times its level. */
 struct OscillatorPair
 {
+    // Every member is set by `takeUp` or `takeUpOne` before anything reads it: a slice makes
+    // a pair for every quad, and clearing it first cost as much as taking the voices up.
     analog::Lanes osc[2];
-    double phase[2][numLanes] {};      // in cycles; on the first step OSC 2's may be 2 or more
-    bool sync = false;
-    bool silent[2] {};                 // the oscillator plays nothing (`analog::isSilent`)
-    analog::Morph morph[2] {};
-    float spreadWeight[numLanes] {};   // OSC 2's share of the left mix and OSC 1's of the right
+    double phase[2][numLanes];      // in cycles; on the first step OSC 2's may be 2 or more
+    bool sync;
+    bool silent[2];                 // the oscillator plays nothing (`analog::isSilent`)
+    analog::Morph morph[2];
+    float spreadWeight[numLanes];   // OSC 2's share of the left mix and OSC 1's of the right
 
     /** The oscillators of `count` voices (at most four), a voice per lane, from their calls and
         their phases; the other lanes play silence at no increment. The morphs, the silences

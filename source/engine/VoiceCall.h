@@ -143,9 +143,11 @@ private:
     void output (const LaneRun& left, const LaneRun& right, const LaneRun& env2, int n) noexcept;
     void renderOne (int n) noexcept;
 
-    Engine::Voice* voice[numLanes] {};
-    const VoiceCall* call[numLanes] {};
-    VoiceOutput* out[numLanes] {};
+    // Only the first `voices` of each are ever read, each set by `add`: a slice makes a quad
+    // for every four voices, and clearing the rest cost more than adding a voice.
+    Engine::Voice* voice[numLanes];
+    const VoiceCall* call[numLanes];
+    VoiceOutput* out[numLanes];
     int voices = 0;
     float* mix[2] {};   // where `mixInto` asked the samples to go, or none
 };

@@ -30,6 +30,7 @@ struct BlockRig
     double rate;
     bool hostPlaying = false;
     double bpm = 120.0;
+    int beatsPerBar = 4;
     double startBeat = 0.0;
     std::vector<std::pair<int, juce::MidiMessage>> events;
     long long position = 0;   // samples rendered so far
@@ -87,6 +88,7 @@ struct BlockRig
             transport.playing = hostPlaying;
             transport.positionValid = hostPlaying;
             transport.bpm = bpm;
+            transport.beatsPerBar = beatsPerBar;
             transport.ppq = startBeat + (double) position * bpm / 60.0 / rate;
             engine->process (values, buffer, midi, transport);
 
@@ -201,6 +203,34 @@ TEST (BlockProcess, HostTempoStepsTheLanes)
         EXPECT_EQ (x, 0.0f);
     EXPECT_EQ (rig.engine->lanes[0].pos, 4);
     EXPECT_EQ (rig.engine->lanes[0].lastCounter, 4);
+}
+
+// The lanes keep what they read of the values while the blocks bring the same values in a
+// bar of the same length: a new RATE, or another bar, takes hold at the next block.
+TEST (BlockProcess, TheLanesReadNewSettingsAtTheNextBlock)
+{
+    BlockRig rig;
+    rig.hostPlaying = true;
+    rig.startBeat = 10.0;
+    rig.values[row::swing] = 0.0f;
+    rig.values[row::laneRate (0)] = 12.0f;   // 1 BAR
+    rig.values[row::laneLength (0)] = 32.0f;
+
+    const auto counterAfterABlock = [&rig]
+    {
+        rig.render (64.0 / rig.rate, 64);
+        return rig.engine->lanes[0].lastCounter;
+    };
+    EXPECT_EQ (counterAfterABlock(), 2);     // bars of four beats: beat 10 is in the third
+    EXPECT_EQ (counterAfterABlock(), 2);
+    rig.beatsPerBar = 3;
+    EXPECT_EQ (counterAfterABlock(), 3);     // bars of three: the fourth
+    rig.values[row::laneRate (0)] = 4.0f;    // 1/16
+    EXPECT_EQ (counterAfterABlock(), 40);
+    rig.beatsPerBar = 4;
+    EXPECT_EQ (counterAfterABlock(), 40);    // a sixteenth is a sixteenth in any bar
+    rig.values[row::laneRate (0)] = 12.0f;
+    EXPECT_EQ (counterAfterABlock(), 2);
 }
 
 TEST (BlockProcess, FreeClockRunsWhileAnythingSounds)

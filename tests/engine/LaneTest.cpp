@@ -1,3 +1,4 @@
+#include "dsp/SignalGuards.h"
 #include "engine/Engine.h"
 #include "engine/Hash01.h"
 #include "params/Destinations.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace vuro::torvella;
+using vuro::sameBits;
 
 namespace
 {
@@ -467,6 +469,71 @@ TEST (Lanes, PitchLanesJumpAndOthersGlide)
         EXPECT_FLOAT_EQ (rig[0].smooth, expected);
     }
     EXPECT_FLOAT_EQ (rig[0].out, 1.0f);
+}
+
+// A lane that stands still within its step skips the step's work: every slice of a run over
+// every act, rate and SWING, with DEST turning from a glide to a pitch and back and a step
+// value changed within its step, leaves the lanes bit for bit where working every slice
+// out leaves them.
+TEST (Lanes, StillLanesMoveAsWorkingEverySliceOut)
+{
+    LaneRig still, worked;
+    for (auto* rig : { &still, &worked })
+    {
+        auto& values = rig->values;
+        const int acts[] { on, rest, slide, x2, x3, x4, maybe, tie, on, on, slide, rest, x4, tie, on, maybe };
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 16; ++k)
+                rig->step (n, k, (float) ((k * 7 + n * 3) % 11) / 10.0f, acts[(k + 5 * n) % 16]);
+        values[row::laneRate (2)] = 7.0f;   // 1/8
+        values[row::laneRate (3)] = 6.0f;   // 1/8T
+        values[row::laneDirection (1)] = (float) pendulum;
+        values[row::laneChance (3)] = 0.5f;
+        values[row::swing] = 0.3f;
+        values[row::trig] = 2.0f;           // every lane strikes
+        values[row::laneDest (0)] = (float) findDest ("CUTOFF");
+        values[row::laneDest (1)] = (float) findDest ("OSC 2 PITCH");
+    }
+
+    // DEST turns to a pitch where lane 1's glide has come to rest next to its output (a step
+    // more would move it by less than the float's resolution): a jump lands on it exactly.
+    const double beatsPerSlice = 16.0 / 48000.0 * 2.0;   // 120 BPM
+    int stillLanes = 0, turns = 0;
+    for (int i = 0; i < 6000; ++i)
+    {
+        const auto& first = still[0];
+        const bool turn = turns == 0 ? first.still && ! sameBits (first.smooth, first.out) : i == 4000;
+        if (turn)
+        {
+            for (auto* rig : { &still, &worked })
+                rig->values[row::laneDest (0)] = (float) findDest (turns == 0 ? "OSC 1 PITCH" : "RESONANCE");
+            ++turns;
+        }
+        if (i == 3100)
+            for (auto* rig : { &still, &worked })
+                rig->step (2, rig->engine->lanes[2].pos, 0.95f, on);
+
+        for (auto& lane : worked.engine->lanes)
+            lane.still = false;   // every slice worked out in full
+        for (const auto& lane : still.engine->lanes)
+            stillLanes += lane.still ? 1 : 0;
+
+        still.run (beatsPerSlice * i);
+        worked.run (beatsPerSlice * i);
+        for (int n = 0; n < 4; ++n)
+        {
+            const auto& a = still[n];
+            const auto& b = worked[n];
+            ASSERT_TRUE (a.lastCounter == b.lastCounter && a.pos == b.pos && a.strikes == b.strikes && a.slide == b.slide
+                         && sameBits (a.out, b.out) && sameBits (a.smooth, b.smooth) && sameBits (a.flash, b.flash))
+                << "lane " << n + 1 << ", slice " << i << ": " << a.smooth << " / " << b.smooth << ", " << a.flash << " / "
+                << b.flash;
+        }
+        ASSERT_EQ (still.strikes, worked.strikes) << "slice " << i;
+    }
+    EXPECT_EQ (turns, 2);
+    EXPECT_GT (stillLanes, 4 * 6000 / 2);   // most lanes stood still most of the time
+    EXPECT_GT (still.strikes, 30);
 }
 
 TEST (Lanes, BackwardJumpRestartsAndClearsOffsets)
