@@ -45,6 +45,11 @@ struct alignas (16) Float4
     /** Lanes 0 and 1 from two floats at p (any alignment), the others +0. */
     static Float4 loadPair (const float* p) noexcept { return Float4 (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)))); }
 
+    /** Lanes 0 and 1 into two floats at p (any alignment). Stored as a double, as `loadPair`
+        loads them: a store through an `__m64` may alias anything, and would keep a loop's
+        registers in memory. */
+    void storePair (float* p) const noexcept { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (v)); }
+
     /** The lanes of a and b taken in turn: (a0, b0, a1, b1); and from the upper halves:
         (a2, b2, a3, b3). */
     friend Float4 interleaveLow (Float4 a, Float4 b) noexcept { return Float4 (_mm_unpacklo_ps (a.v, b.v)); }
@@ -125,6 +130,7 @@ struct alignas (16) Float4
     }
 
     static Float4 loadPair (const float* p) noexcept { return { p[0], p[1], 0.0f, 0.0f }; }
+    void storePair (float* p) const noexcept { p[0] = v[0], p[1] = v[1]; }
     friend Float4 interleaveLow (Float4 a, Float4 b) noexcept { return { a.v[0], b.v[0], a.v[1], b.v[1] }; }
     friend Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { a.v[2], b.v[2], a.v[3], b.v[3] }; }
 

@@ -78,9 +78,9 @@ struct PairRun
     /** The same for a pair taken up by one voice (`takeUpOne`), with four of its samples side
         by side instead of four voices: the phases step one sample after another, exactly as
         in a lane above, and the samples at four phases are worked out at once. The samples go
-        one after another into `left` and `right`. */
+        into `pairs` as (left, right) pairs, one after another. */
     template <typename D, analog::Morph morph1, analog::Morph morph2>
-    [[gnu::always_inline]] void runOne (float* left, float* right, int n) noexcept
+    [[gnu::always_inline]] void runOne (float* pairs, int n) noexcept
     {
         const auto r1 = pair.osc[0].prepare<D, morph1>(), r2 = pair.osc[1].prepare<D, morph2>();
         const Float4 w (pair.spreadWeight[0]);
@@ -133,18 +133,18 @@ struct PairRun
 
                 const Float4 o1 = pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (D::loadUnaligned (t1), r1);
                 const Float4 o2 = pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (D::loadUnaligned (t2), r2);
+                const Float4 l = o1 + w * o2, r = w * o1 + o2;
                 if (count == numLanes)
                 {
-                    (o1 + w * o2).storeUnaligned (left + i);
-                    (w * o1 + o2).storeUnaligned (right + i);
+                    interleaveLow (l, r).storeUnaligned (pairs + 2 * i);
+                    interleaveHigh (l, r).storeUnaligned (pairs + 2 * i + 4);
                 }
                 else
                 {
-                    alignas (16) float l[numLanes], r[numLanes];
-                    (o1 + w * o2).store (l);
-                    (w * o1 + o2).store (r);
-                    std::copy_n (l, count, left + i);
-                    std::copy_n (r, count, right + i);
+                    alignas (16) float both[2 * numLanes];
+                    interleaveLow (l, r).store (both);
+                    interleaveHigh (l, r).store (both + numLanes);
+                    std::copy_n (both, 2 * count, pairs + 2 * i);
                 }
             }
         };
@@ -188,16 +188,16 @@ struct PairRun
 
     /** Both oscillators through `n` samples, each with the morph it plays: `run` (or
         `runOne`) with the morphs as template arguments. */
-    template <typename D, bool one, typename Out>
-    [[gnu::always_inline]] void runAny (Out& left, Out& right, int n) noexcept
+    template <typename D, bool one, typename... Out>
+    [[gnu::always_inline]] void runAny (int n, Out&... out) noexcept
     {
         using analog::Morph;
         const auto withBoth = [&]<Morph morph1, Morph morph2> () __attribute__ ((always_inline))
         {
             if constexpr (one)
-                runOne<D, morph1, morph2> (left, right, n);
+                runOne<D, morph1, morph2> (out..., n);
             else
-                run<D, morph1, morph2> (left, right, n);
+                run<D, morph1, morph2> (out..., n);
         };
         const auto withSecond = [&]<Morph morph1> () __attribute__ ((always_inline))
         {
@@ -222,24 +222,24 @@ struct PairRun
 /** The form for every processor: each oscillator's four phases two `Double2`. */
 VURO_DEFAULT_FORM void runOscillators (OscillatorPair& pair, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    PairRun { pair }.runAny<Double2Pair, false> (left, right, n);
+    PairRun { pair }.runAny<Double2Pair, false> (n, left, right);
 }
 
-VURO_DEFAULT_FORM void runOscillatorsOne (OscillatorPair& pair, float* left, float* right, int n) noexcept
+VURO_DEFAULT_FORM void runOscillatorsOne (OscillatorPair& pair, float* pairs, int n) noexcept
 {
-    PairRun { pair }.runAny<Double2Pair, true> (left, right, n);
+    PairRun { pair }.runAny<Double2Pair, true> (n, pairs);
 }
 
 #if VURO_AVX_FORMS
 /** The same in the AVX form: each oscillator's four phases in one `Double4`. */
 VURO_AVX_FORM void runOscillators (OscillatorPair& pair, LaneRun& left, LaneRun& right, int n) noexcept
 {
-    PairRun { pair }.runAny<Double4, false> (left, right, n);
+    PairRun { pair }.runAny<Double4, false> (n, left, right);
 }
 
-VURO_AVX_FORM void runOscillatorsOne (OscillatorPair& pair, float* left, float* right, int n) noexcept
+VURO_AVX_FORM void runOscillatorsOne (OscillatorPair& pair, float* pairs, int n) noexcept
 {
-    PairRun { pair }.runAny<Double4, true> (left, right, n);
+    PairRun { pair }.runAny<Double4, true> (n, pairs);
 }
 #endif
 } // namespace
@@ -306,8 +306,8 @@ void OscillatorPair::takeUpOne (Engine::Voice& voice, const VoiceCall& call) noe
     std::fill_n (spreadWeight, numLanes, call.spreadWeight);
 }
 
-void OscillatorPair::runOne (float* left, float* right, int n) noexcept
+void OscillatorPair::runOne (float* pairs, int n) noexcept
 {
-    runOscillatorsOne (*this, left, right, n < laneRunLength ? n : laneRunLength);
+    runOscillatorsOne (*this, pairs, n < laneRunLength ? n : laneRunLength);
 }
 } // namespace vuro::torvella

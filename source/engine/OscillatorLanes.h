@@ -39,9 +39,9 @@ struct OscillatorPair
         (w the lane's `spreadWeight`); the phases move on. */
     void run (LaneRun& left, LaneRun& right, int n) noexcept;
 
-    /** The same for one voice taken up by `takeUpOne`, its samples one after another into
-        `left` and `right`: four samples side by side instead of four voices, each lane's
-        sample bit for bit what `run` gives the voice. Lane 0's phases move on. */
-    void runOne (float* left, float* right, int n) noexcept;
+    /** The same for one voice taken up by `takeUpOne`, four samples side by side instead of
+        four voices, each sample bit for bit what `run` gives the voice, into `pairs` as
+        (left, right) pairs one after another. Lane 0's phases move on. */
+    void runOne (float* pairs, int n) noexcept;
 };
 } // namespace vuro::torvella

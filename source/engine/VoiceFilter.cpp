@@ -591,20 +591,15 @@ struct QuadRuns
     }
 };
 
-/** Those of a voice alone, whose samples lie one after another. */
+/** Those of a voice alone, whose samples lie one after another as (left, right) pairs: each
+    sample's pair goes into lanes 0 and 1 and back as it stands. */
 struct OneRuns
 {
     using Lanes = OneLanes;
-    float* left;
-    float* right;
+    float* pairs;
 
-    [[gnu::always_inline]] Float4 load (int i) const noexcept { return Float4 (left[i], right[i], 0.0f, 0.0f); }
-
-    [[gnu::always_inline]] void store (int i, Float4 out) const noexcept
-    {
-        out.storeFirst (left + i);
-        right[i] = out.lane (1);
-    }
+    [[gnu::always_inline]] Float4 load (int i) const noexcept { return Float4::loadPair (pairs + 2 * i); }
+    [[gnu::always_inline]] void store (int i, Float4 out) const noexcept { out.storePair (pairs + 2 * i); }
 };
 
 /** `n` samples of a filter design on the channels `Runs` holds. */
@@ -617,6 +612,7 @@ template <template <typename> class Filter, bool glide, typename Runs>
     if constexpr (glide)
         filter.glideFrom (settings);
     filter.load();
+    #pragma GCC unroll 4
     for (int i = 0; i < n; ++i)
     {
         if constexpr (glide)
@@ -665,9 +661,9 @@ VURO_AVX_FORM void runFilters (Engine::Voice* const (&voice)[numLanes], bool fou
 
 /** The filters of a voice alone, its two channels in one `Float4`. */
 VURO_ALSO_AVX void runFiltersOne (Engine::Voice* const (&voice)[numLanes], bool fourPole,
-                                  const QuadFilter::Settings& settings, float* left, float* right, int n) noexcept
+                                  const QuadFilter::Settings& settings, float* pairs, int n) noexcept
 {
-    runDesign (voice, fourPole, settings, OneRuns { left, right }, n);
+    runDesign (voice, fourPole, settings, OneRuns { pairs }, n);
 }
 } // namespace
 
@@ -701,13 +697,13 @@ void QuadFilter::run (LaneRun& left, LaneRun& right, int n) noexcept
     runFilters (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
 }
 
-void QuadFilter::runOne (float* left, float* right, int n) noexcept
+void QuadFilter::runOne (float* pairs, int n) noexcept
 {
     if (voices == 0)
         return;
 
     startGlides();
-    runFiltersOne (voice, fourPole, settings, left, right, n < laneRunLength ? n : laneRunLength);
+    runFiltersOne (voice, fourPole, settings, pairs, n < laneRunLength ? n : laneRunLength);
 }
 
 void FilterLanes::add (Engine::Voice& v, const FilterSetup& setup, float* left, float* right) noexcept

@@ -91,9 +91,9 @@ public:
         in place; the voices' filter memories move on. */
     void run (LaneRun& left, LaneRun& right, int n) noexcept;
 
-    /** The same for a quad of one voice, whose two filter inputs lie one sample after
-        another. */
-    void runOne (float* left, float* right, int n) noexcept;
+    /** The same for a quad of one voice, whose two filter inputs lie in `pairs` as (left,
+        right) pairs, one sample after another. */
+    void runOne (float* pairs, int n) noexcept;
 
     int size() const noexcept { return voices; }
 

@@ -551,53 +551,79 @@ void addOutput (const VoiceOutput& output, float* mixL, float* mixR, int n) noex
 void VoiceQuad::renderOne (int n) noexcept
 {
     // A quad of one voice takes its samples one after another, four side by side where the
-    // work goes sample by sample, instead of four voices side by side with three silent.
+    // work goes sample by sample, instead of four voices side by side with three silent. Its
+    // two filter inputs lie side by side as (left, right) pairs, as its filters take them.
     Engine::Voice& v = *voice[0];
     const VoiceCall& c = *call[0];
-    alignas (16) float left[VoiceCall::maxRun], right[VoiceCall::maxRun];
+    alignas (16) float pairs[2 * VoiceCall::maxRun];
+    float* const left = pairs;
+    float* const right = pairs + 1;
+    constexpr int stride = 2;
 
     OscillatorPair pair;
     pair.takeUpOne (v, c);
-    pair.runOne (left, right, n);
+    pair.runOne (pairs, n);
     pair.handBack (voice, 1);
 
     if (c.wavesOn)
     {
         alignas (16) float w3[VoiceCall::maxRun], w4[VoiceCall::maxRun];
         wavesOf (v, c, w3, w4, 1, n);
+        // Left gets WAVE 3 and then w · WAVE 4, right w · WAVE 3 and then WAVE 4: four
+        // samples at a time as two pairs of each.
         const float w = c.spreadWeight;
-        inFours (n, [&]<typename T> (int i)
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
         {
-            const T a3 = get<T> (w3 + i), a4 = get<T> (w4 + i);
-            put (left + i, get<T> (left + i) + a3 + T (w) * a4);
-            put (right + i, get<T> (right + i) + T (w) * a3 + a4);
-        });
+            const Float4 a3 = Float4::load (w3 + i), a4 = Float4::load (w4 + i);
+            const Float4 firstTerms = Float4 (w) * a3, secondTerms = Float4 (w) * a4;
+            (Float4::load (pairs + 2 * i) + interleaveLow (a3, firstTerms) + interleaveLow (secondTerms, a4)).store (pairs + 2 * i);
+            (Float4::load (pairs + 2 * i + 4) + interleaveHigh (a3, firstTerms) + interleaveHigh (secondTerms, a4))
+                .store (pairs + 2 * i + 4);
+        }
+        for (; i < n; ++i)
+        {
+            left[stride * i] = left[stride * i] + w3[i] + w * w4[i];
+            right[stride * i] = right[stride * i] + w * w3[i] + w4[i];
+        }
     }
-    noiseOf (v, c, left, right, 1, n);
+    noiseOf (v, c, left, right, stride, n);
 
     alignas (16) float env2[VoiceCall::maxRun];
     runEnvelopes (v, c.envelopes(), env2, n);
 
-    combRun (v, c.filter, left, right, n);
+    combRun (v, c.filter, left, right, n, stride);
     QuadFilter filters;
     filters.add (v, c.filter, &v.filterHeard, c.glide);
-    filters.runOne (left, right, n);
+    filters.runOne (pairs, n);
     if (filters.glides())
         glideOutput (env2, 1, v, c, n);
 
-    // The amplifier and the pan, into the mix or the voice's output.
+    // The amplifier and the pan, into the mix or the voice's output: four samples at a time,
+    // two pairs, each lane as the sample by sample arithmetic below.
     const float scale = c.outputScale, leftFactor = c.leftFactor, rightFactor = c.rightFactor;
     float* const toL = mix[0] != nullptr ? mix[0] : out[0]->left;
     float* const toR = mix[0] != nullptr ? mix[1] : out[0]->right;
     const bool add = mix[0] != nullptr;
-    inFours (n, [&]<typename T> (int i)
+    const Float4 factors (leftFactor, rightFactor, leftFactor, rightFactor);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        const T amplitude = get<T> (env2 + i) * T (scale);
-        const T l = get<T> (left + i) * amplitude * T (leftFactor);
-        const T r = get<T> (right + i) * amplitude * T (rightFactor);
-        put (toL + i, add ? get<T> (toL + i) + l : l);
-        put (toR + i, add ? get<T> (toR + i) + r : r);
-    });
+        const Float4 amplitude = Float4::load (env2 + i) * Float4 (scale);
+        const Float4 first = Float4::load (pairs + 2 * i) * lowPairs (amplitude) * factors;
+        const Float4 second = Float4::load (pairs + 2 * i + 4) * highPairs (amplitude) * factors;
+        const Float4 l = evenLanes (first, second), r = oddLanes (first, second);
+        (add ? Float4::loadUnaligned (toL + i) + l : l).storeUnaligned (toL + i);
+        (add ? Float4::loadUnaligned (toR + i) + r : r).storeUnaligned (toR + i);
+    }
+    for (; i < n; ++i)
+    {
+        const float amplitude = env2[i] * scale;
+        const float l = left[stride * i] * amplitude * leftFactor;
+        const float r = right[stride * i] * amplitude * rightFactor;
+        toL[i] = add ? toL[i] + l : l;
+        toR[i] = add ? toR[i] + r : r;
+    }
 
     rememberFilter (v, c);
 }

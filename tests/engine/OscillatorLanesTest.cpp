@@ -166,11 +166,11 @@ TEST (OscillatorLanes, EachLaneIsTheLoneOscillatorBitForBit)
                             LaneRun left, right;
                             if (one)
                             {
-                                float samplesLeft[vuro::torvella::laneRunLength], samplesRight[vuro::torvella::laneRunLength];
+                                float pairs[2 * vuro::torvella::laneRunLength];
                                 pair.takeUpOne (lone[0], calls[0]);
-                                pair.runOne (samplesLeft, samplesRight, n);
+                                pair.runOne (pairs, n);
                                 for (int i = 0; i < n; ++i)
-                                    left.at[i][0] = samplesLeft[i], right.at[i][0] = samplesRight[i];
+                                    left.at[i][0] = pairs[2 * i], right.at[i][0] = pairs[2 * i + 1];
                             }
                             else
                             {

@@ -111,6 +111,18 @@ FilteredVoice makeVoice (bool fourPole, float cutoff, float resonance, float dri
     return v;
 }
 
+/** `n` samples of `v`'s input from `done` on through a quad of one voice, which takes them as
+    (left, right) pairs. */
+void runAlone (vuro::torvella::QuadFilter& filter, FilteredVoice& v, int done, int n)
+{
+    std::vector<float> pairs (2 * (size_t) n);
+    for (int i = 0; i < n; ++i)
+        pairs[2 * (size_t) i] = v.left[(size_t) (done + i)], pairs[2 * (size_t) i + 1] = v.right[(size_t) (done + i)];
+    filter.runOne (pairs.data(), n);
+    for (int i = 0; i < n; ++i)
+        v.left[(size_t) (done + i)] = pairs[2 * (size_t) i], v.right[(size_t) (done + i)] = pairs[2 * (size_t) i + 1];
+}
+
 void expectSameVoices (const FilteredVoice& a, const FilteredVoice& b)
 {
     for (size_t i = 0; i < a.left.size(); ++i)
@@ -164,7 +176,7 @@ TEST (VoiceLanes, VoicesFilteredTogetherSoundAsEachAlone)
                 {
                     vuro::torvella::QuadFilter one;
                     one.add (v.voice, v.setup);
-                    one.runOne (v.left.data() + done, v.right.data() + done, n);
+                    runAlone (one, v, done, n);
                 }
                 done += n;
             }
@@ -218,11 +230,11 @@ TEST (VoiceLanes, AVoiceAloneGlidesAsInAQuad)
             vuro::torvella::QuadFilter alone;
             alone.add (one.voice, one.setup, &heard, along);
             ASSERT_TRUE (alone.glides());
-            alone.runOne (one.left.data() + done, one.right.data() + done, n);
+            runAlone (alone, one, done, n);
 
             vuro::torvella::QuadFilter steady;
             steady.add (still.voice, still.setup);
-            steady.runOne (still.left.data() + done, still.right.data() + done, n);
+            runAlone (steady, still, done, n);
 
             for (int i = 0; i < n; ++i)
             {
