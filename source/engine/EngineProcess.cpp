@@ -507,14 +507,6 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
     }
     activeVoices = sounding;
 
-    // The voices add into silence; with none sounding into decimators that have heard only
-    // silence the mix is not read at all.
-    if (sounding > 0 || silentDecimatorInputs < HalfBand::numTaps)
-    {
-        std::fill_n (mixL.data(), internalLength, 0.0f);
-        std::fill_n (mixR.data(), internalLength, 0.0f);
-    }
-
     // When every voice takes the same road the quads are the voices four by four in voice
     // order, and each adds its voices' samples straight into the mix. Calls on the same values
     // are seen to share a road without working it out; the roads are worked out only where a
@@ -531,6 +523,17 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
             oneRoad = oneRoad && pending[k].road == pending[0].road;
         }
     }
+    // The voices add into silence: the first quad on one road that covers the whole mix adds
+    // its samples to +0 as it writes them, else the mix is cleared first. With none sounding
+    // into decimators that have heard only silence the mix is not read at all.
+    const bool firstWrites = oneRoad && sounding > 0 && pending[0].call.count == internalLength
+                             && internalLength <= VoiceCall::maxRun;
+    if (! firstWrites && (sounding > 0 || silentDecimatorInputs < HalfBand::numTaps))
+    {
+        std::fill_n (mixL.data(), internalLength, 0.0f);
+        std::fill_n (mixR.data(), internalLength, 0.0f);
+    }
+
     if (oneRoad)
     {
         for (int k = 0; k < sounding; k += numLanes)
@@ -538,7 +541,7 @@ void Engine::renderVoices (Block& block, int internalLength) noexcept
             VoiceQuad quad;
             for (int j = k; j < sounding && j < k + numLanes; ++j)
                 quad.add (*pending[j].voice, pending[j].call, pending[j].output);
-            quad.mixInto (mixL.data(), mixR.data());
+            quad.mixInto (mixL.data(), mixR.data(), firstWrites && k == 0);
             quad.render (pending[k].call.count);
         }
         for (int k = 0; k < sounding; ++k)

@@ -109,44 +109,55 @@ struct PairRun
             t1 = p1, t2 = p2;
         };
 
+        // Four samples at phases t1 and t2 into their pairs, the first `count` of them.
+        const bool silent1 = pair.silent[0], silent2 = pair.silent[1];
+        alignas (32) double t1[numLanes], t2[numLanes];
+        const auto four = [&] (int i, int count) __attribute__ ((always_inline))
+        {
+            const Float4 o1 = silent1 ? Float4() : pair.osc[0].sample<morph1> (D::loadUnaligned (t1), r1);
+            const Float4 o2 = silent2 ? Float4() : pair.osc[1].sample<morph2> (D::loadUnaligned (t2), r2);
+            const Float4 l = o1 + w * o2, r = w * o1 + o2;
+            if (count == numLanes)
+            {
+                interleaveLow (l, r).storeUnaligned (pairs + 2 * i);
+                interleaveHigh (l, r).storeUnaligned (pairs + 2 * i + 4);
+            }
+            else
+            {
+                alignas (16) float both[2 * numLanes];
+                interleaveLow (l, r).store (both);
+                interleaveHigh (l, r).store (both + numLanes);
+                std::copy_n (both, 2 * count, pairs + 2 * i);
+            }
+        };
+
+        // The first four (whose first step may find OSC 2 far on), the whole fours after them,
+        // then the rest; lanes past n step nowhere, at phase 0, and are never written out.
         const auto steps = [&]<bool synced>() __attribute__ ((always_inline))
         {
-            for (int i = 0; i < n; i += numLanes)
+            const auto part = [&] (int i, int count) __attribute__ ((always_inline))
             {
-                const int count = n - i < numLanes ? n - i : numLanes;
-                alignas (32) double t1[numLanes], t2[numLanes];
-                if (i != 0 && count == numLanes)
-                {
-                    for (int j = 0; j < numLanes; ++j)
-                        step.template operator()<synced, false> (t1[j], t2[j]);
-                }
-                else
-                {
-                    int j = 0;
-                    if (i == 0)
-                        step.template operator()<synced, true> (t1[0], t2[0]), j = 1;
-                    for (; j < count; ++j)
-                        step.template operator()<synced, false> (t1[j], t2[j]);
-                    for (; j < numLanes; ++j)
-                        t1[j] = t2[j] = 0.0;   // past n: phase 0, never written out
-                }
-
-                const Float4 o1 = pair.silent[0] ? Float4() : pair.osc[0].sample<morph1> (D::loadUnaligned (t1), r1);
-                const Float4 o2 = pair.silent[1] ? Float4() : pair.osc[1].sample<morph2> (D::loadUnaligned (t2), r2);
-                const Float4 l = o1 + w * o2, r = w * o1 + o2;
-                if (count == numLanes)
-                {
-                    interleaveLow (l, r).storeUnaligned (pairs + 2 * i);
-                    interleaveHigh (l, r).storeUnaligned (pairs + 2 * i + 4);
-                }
-                else
-                {
-                    alignas (16) float both[2 * numLanes];
-                    interleaveLow (l, r).store (both);
-                    interleaveHigh (l, r).store (both + numLanes);
-                    std::copy_n (both, 2 * count, pairs + 2 * i);
-                }
+                int j = 0;
+                if (i == 0)
+                    step.template operator()<synced, true> (t1[0], t2[0]), j = 1;
+                for (; j < count; ++j)
+                    step.template operator()<synced, false> (t1[j], t2[j]);
+                for (; j < numLanes; ++j)
+                    t1[j] = t2[j] = 0.0;
+                four (i, count);
+            };
+            if (n <= 0)
+                return;
+            part (0, n < numLanes ? n : numLanes);
+            int i = numLanes;
+            for (; i + numLanes <= n; i += numLanes)
+            {
+                for (int j = 0; j < numLanes; ++j)
+                    step.template operator()<synced, false> (t1[j], t2[j]);
+                four (i, numLanes);
             }
+            if (i < n)
+                part (i, n - i);
         };
         if (pair.sync)
             steps.template operator()<true>();

@@ -133,8 +133,13 @@ public:
     /** Has `render` add the voices' samples straight into `mixL` and `mixR`, lane after lane,
         instead of into their outputs: where the quads hold neighbours in voice order and are
         rendered in voice order, the mix then adds the same samples in the same order as
-        `addOutput` voice by voice would. */
-    void mixInto (float* mixL, float* mixR) noexcept { mix[0] = mixL, mix[1] = mixR; }
+        `addOutput` voice by voice would. With `fresh` the mix holds nothing yet: the samples
+        are added to +0, as into a cleared mix, and `render` writes all of it. */
+    void mixInto (float* mixL, float* mixR, bool fresh = false) noexcept
+    {
+        mix[0] = mixL, mix[1] = mixR;
+        mixFresh = fresh;
+    }
 
 private:
     void oscillators (LaneRun& left, LaneRun& right, int n) noexcept;
@@ -150,6 +155,7 @@ private:
     VoiceOutput* out[numLanes];
     int voices = 0;
     float* mix[2] {};   // where `mixInto` asked the samples to go, or none
+    bool mixFresh = false;
 };
 
 /** Adds `n` samples of a voice's output into `mixL` and `mixR`. */

@@ -457,6 +457,9 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
     }
     const Float4 s = Float4::load (scale), lf = Float4::load (leftFactor), rf = Float4::load (rightFactor);
 
+    // What the mix holds at sample i of a side: +0 where it holds nothing yet.
+    const auto mixAt = [this] (int side, int i) { return mixFresh ? Float4() : Float4::loadUnaligned (mix[side] + i); };
+
     // Four samples at a time are turned around into each voice's own run; the rest one by one.
     VoiceOutput spare;
     float* const outL[numLanes] { voices > 0 ? out[0]->left : spare.left, voices > 1 ? out[1]->left : spare.left,
@@ -483,7 +486,7 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
             Float4 l0, l1, r0, r1;
             firstColumns (l[0], l[1], l[2], l[3], l0, l1);
             firstColumns (r[0], r[1], r[2], r[3], r0, r1);
-            Float4 ml = Float4::loadUnaligned (mix[0] + i) + l0, mr = Float4::loadUnaligned (mix[1] + i) + r0;
+            Float4 ml = mixAt (0, i) + l0, mr = mixAt (1, i) + r0;
             if (voices == 2)
                 ml = ml + l1, mr = mr + r1;
             ml.storeUnaligned (mix[0] + i);
@@ -496,7 +499,7 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
         {
             // Only the lanes with a voice are added: a silent lane's zero could turn a −0 of
             // the mix into +0.
-            Float4 ml = Float4::loadUnaligned (mix[0] + i), mr = Float4::loadUnaligned (mix[1] + i);
+            Float4 ml = mixAt (0, i), mr = mixAt (1, i);
             if (voices == numLanes)
             {
                 ml = ml + l[0] + l[1] + l[2] + l[3];
@@ -525,14 +528,16 @@ VURO_ALSO_AVX void VoiceQuad::output (const LaneRun& left, const LaneRun& right,
         alignas (16) float ls[numLanes], rs[numLanes];
         l.store (ls);
         r.store (rs);
+        if (mix[0] != nullptr)
+        {
+            float ml = mixFresh ? 0.0f : mix[0][i], mr = mixFresh ? 0.0f : mix[1][i];
+            for (int k = 0; k < voices; ++k)
+                ml = ml + ls[k], mr = mr + rs[k];
+            mix[0][i] = ml, mix[1][i] = mr;
+            continue;
+        }
         for (int k = 0; k < numLanes; ++k)
         {
-            if (mix[0] != nullptr)
-            {
-                if (k < voices)
-                    mix[0][i] = mix[0][i] + ls[k], mix[1][i] = mix[1][i] + rs[k];
-                continue;
-            }
             outL[k][i] = ls[k];
             outR[k][i] = rs[k];
         }
@@ -605,6 +610,7 @@ void VoiceQuad::renderOne (int n) noexcept
     float* const toL = mix[0] != nullptr ? mix[0] : out[0]->left;
     float* const toR = mix[0] != nullptr ? mix[1] : out[0]->right;
     const bool add = mix[0] != nullptr;
+    const bool fresh = add && mixFresh;   // added to +0, as into a cleared mix
     const Float4 factors (leftFactor, rightFactor, leftFactor, rightFactor);
     int i = 0;
     for (; i + 4 <= n; i += 4)
@@ -613,16 +619,16 @@ void VoiceQuad::renderOne (int n) noexcept
         const Float4 first = Float4::load (pairs + 2 * i) * lowPairs (amplitude) * factors;
         const Float4 second = Float4::load (pairs + 2 * i + 4) * highPairs (amplitude) * factors;
         const Float4 l = evenLanes (first, second), r = oddLanes (first, second);
-        (add ? Float4::loadUnaligned (toL + i) + l : l).storeUnaligned (toL + i);
-        (add ? Float4::loadUnaligned (toR + i) + r : r).storeUnaligned (toR + i);
+        (add ? (fresh ? Float4() : Float4::loadUnaligned (toL + i)) + l : l).storeUnaligned (toL + i);
+        (add ? (fresh ? Float4() : Float4::loadUnaligned (toR + i)) + r : r).storeUnaligned (toR + i);
     }
     for (; i < n; ++i)
     {
         const float amplitude = env2[i] * scale;
         const float l = left[stride * i] * amplitude * leftFactor;
         const float r = right[stride * i] * amplitude * rightFactor;
-        toL[i] = add ? toL[i] + l : l;
-        toR[i] = add ? toR[i] + r : r;
+        toL[i] = add ? (fresh ? 0.0f : toL[i]) + l : l;
+        toR[i] = add ? (fresh ? 0.0f : toR[i]) + r : r;
     }
 
     rememberFilter (v, c);

@@ -1,3 +1,4 @@
+#include "dsp/SignalGuards.h"
 #include "engine/Engine.h"
 #include "engine/VoiceCall.h"
 #include "params/Destinations.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 using namespace vuro::torvella;
+using vuro::sameBits;
 
 namespace
 {
@@ -231,6 +234,36 @@ TEST (BlockProcess, TheLanesReadNewSettingsAtTheNextBlock)
     EXPECT_EQ (counterAfterABlock(), 40);    // a sixteenth is a sixteenth in any bar
     rig.values[row::laneRate (0)] = 12.0f;
     EXPECT_EQ (counterAfterABlock(), 2);
+}
+
+// Each slice's voices write the whole mix before the decimators read it, whether it was
+// cleared first or the first voices write it as they add: a mix left holding anything from
+// before (here NaNs put there before every slice) changes nothing, with one voice, two, three
+// or five, while they start, hold and end.
+TEST (BlockProcess, TheVoicesWriteTheWholeMix)
+{
+    BlockRig clean, poisoned;
+    poisoned.beforeBlock = [] (BlockRig& rig)
+    {
+        std::fill (rig.engine->mixL.begin(), rig.engine->mixL.end(), std::nanf (""));
+        std::fill (rig.engine->mixR.begin(), rig.engine->mixR.end(), std::nanf (""));
+    };
+    for (auto* rig : { &clean, &poisoned })
+    {
+        const int notes[] { 48, 55, 60, 64, 67 };
+        for (int k = 0; k < 5; ++k)
+        {
+            rig->noteOn (0.02 + 0.05 * (k == 0 ? 0 : (k < 3 ? 1 : 2)), notes[k]);
+            rig->noteOff (0.2 + 0.01 * k, notes[k]);
+        }
+    }
+
+    const auto a = clean.render (0.5, Engine::sliceLength);
+    const auto b = poisoned.render (0.5, Engine::sliceLength);
+    ASSERT_EQ (a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE (sameBits (a.left[i], b.left[i]) && sameBits (a.right[i], b.right[i])) << "sample " << i;
+    EXPECT_GT (*std::max_element (a.left.begin(), a.left.end()), 0.01f);
 }
 
 TEST (BlockProcess, FreeClockRunsWhileAnythingSounds)
