@@ -153,15 +153,29 @@ bool widthAndOutHeld (float* left, float* right, int n, float gain, float width,
     if (n > 0 && ! (std::isfinite (yl) && std::isfinite (yr)))
         return false;
 
+    // Each side's outputs four at a time, soft clipped where one passes the knee.
     alignas (16) float yL[most + 4], yR[most + 4];
-    for (int i = 0; i < n; i += 4)
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
         const Float4 a = Float4::load (yLR + 2 * i), b = Float4::load (yLR + 2 * i + 4);
-        evenLanes (a, b).store (yL + i);
-        oddLanes (a, b).store (yR + i);
+        const Float4 l = evenLanes (a, b), r = oddLanes (a, b);
+        if (lanesOf (lessThan (Float4 (kSoftClipKnee), maxOf (abs (a), abs (b)))) == 0)
+        {
+            l.storeUnaligned (left + i);
+            r.storeUnaligned (right + i);
+            continue;
+        }
+        l.store (yL + i);
+        r.store (yR + i);
+        softClip (yL + i, left + i, 4);
+        softClip (yR + i, right + i, 4);
     }
-    softClip (yL, left, n);
-    softClip (yR, right, n);
+    for (; i < n; ++i)
+    {
+        left[i] = softClip (yLR[2 * i]);
+        right[i] = softClip (yLR[2 * i + 1]);
+    }
     inL = xL[n], inR = xR[n], outL = yl, outR = yr;
     return true;
 }

@@ -640,11 +640,14 @@ void Engine::feedScope (const float* left, const float* right, int length, bool 
         return;
     }
 
-    // Four samples at a time into a run of their own, then into the ring. The largest size
-    // comes out the same in any order: no size is negative, and a NaN size is passed over by
-    // every comparison that meets it.
+    // Four samples at a time straight into the ring, or, where the slice would wrap around
+    // its end, into a run of their own and then into the ring. The largest size comes out the
+    // same in any order: no size is negative, and a NaN size is passed over by every
+    // comparison that meets it.
     jassert (length <= sliceLength);   // one slice at a time
-    alignas (16) float mono[sliceLength];
+    alignas (16) float run[sliceLength];
+    const int first = std::min (length, scopeSize - scopeWrite);
+    float* const mono = first == length ? scope + scopeWrite : run;
     Float4 larger4;
     float largest = 0.0f;
     const int whole = length & ~3;
@@ -652,7 +655,7 @@ void Engine::feedScope (const float* left, const float* right, int length, bool 
     {
         const Float4 s = right != nullptr ? (Float4::loadUnaligned (left + j) + Float4::loadUnaligned (right + j)) * Float4 (0.5f)
                                           : Float4::loadUnaligned (left + j);
-        s.store (mono + j);
+        s.storeUnaligned (mono + j);
         larger4 = maxOf (abs (s), larger4);
     }
     for (int l = 0; l < 4; ++l)
@@ -663,9 +666,11 @@ void Engine::feedScope (const float* left, const float* right, int length, bool 
         mono[j] = s;
         largest = std::max (largest, std::abs (s));
     }
-    const int first = std::min (length, scopeSize - scopeWrite);
-    std::copy_n (mono, first, scope + scopeWrite);
-    std::copy_n (mono + first, length - first, scope);
+    if (mono == run)
+    {
+        std::copy_n (run, first, scope + scopeWrite);
+        std::copy_n (run + first, length - first, scope);
+    }
     scopeWrite = (scopeWrite + length) & (scopeSize - 1);
     scopePeak = flushTiny (std::max (scopePeak * 0.995f, largest));
 }

@@ -575,6 +575,26 @@ TEST (BlockProcess, ScopeGlowAndView)
     EXPECT_FLOAT_EQ (rig.engine->scope[newest], 0.5f * (out.left.back() + out.right.back()));
 }
 
+// The scope's ring holds the mean of both sides of every sample, newest last, across its
+// end too: blocks of 13 samples cut slices that wrap around it.
+TEST (BlockProcess, TheScopeHoldsEverySampleAcrossItsEnd)
+{
+    BlockRig rig;
+    rig.noteOn (0.0, 45);
+    const auto out = rig.render (0.2, 13);
+    ASSERT_GT (out.size(), (size_t) Engine::scopeSize);
+
+    const auto& e = *rig.engine;
+    for (int k = 1; k <= Engine::scopeSize; ++k)
+    {
+        const size_t i = out.size() - (size_t) k;
+        const float expected = (out.left[i] + out.right[i]) * 0.5f;
+        ASSERT_TRUE (sameBits (e.scope[(e.scopeWrite - k + Engine::scopeSize) % Engine::scopeSize], expected))
+            << k << " samples back";
+    }
+    EXPECT_GT (vt::test::peak (e.scope, Engine::scopeSize), 0.01);
+}
+
 TEST (BlockProcess, RecoversFromANonFiniteWindSample)
 {
     BlockRig rig;

@@ -1,3 +1,5 @@
+#include "dsp/Saturation.h"
+#include "dsp/SignalGuards.h"
 #include "engine/Engine.h"
 #include "engine/LevelMeter.h"
 #include "params/MainParams.h"
@@ -5,11 +7,14 @@
 
 #include "support/Allocations.h"
 #include "support/Signal.h"
+#include "EffectRig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -500,6 +505,45 @@ TEST (Effects, WidthOutAndClip)
         EXPECT_LE (vt::test::peak (bigR.data(), bigR.size()), 1.0);
         EXPECT_GT (vt::test::peak (big.data(), big.size()), 0.99);
     }
+}
+
+// At a gain that holds, WIDTH, OUT, the DC blockers and the soft clip work four samples at a
+// time around the blockers' recursion: sample for sample they must give what the step by
+// step law gives, bit for bit, for runs of every length up to a slice, loud enough that the
+// clip takes some samples of a four and not others.
+TEST (Effects, TheOutputStageIsTheStepByStepLaw)
+{
+    ChainRig rig;
+    rig.values[row::width] = 0.7f;
+    const auto left = vt::test::whiteNoise (6000, 1.7f, 3), right = vt::test::whiteNoise (6000, 1.1f, 4);
+    auto l = left, r = right;
+    float inL = 0.0f, inR = 0.0f, outL = 0.0f, outR = 0.0f;   // the law's blockers
+    const auto law = [] (float x, float& in, float& out)
+    {
+        const float y = vuro::flushTiny (x - in + 0.9995f * out);
+        in = x, out = y;
+        return vuro::softClip (y);
+    };
+
+    int clipped = 0;
+    for (size_t i = 0, n = 1; i < l.size(); i += n, n = n % 16 + 1)
+    {
+        n = std::min (n, l.size() - i);
+        rig.engine->effects (rig.values, l.data() + i, r.data() + i, (int) n, rig.bpm);
+        ASSERT_EQ (rig.engine->outGain, 1.0f);   // the gain held
+        for (size_t j = i; j < i + n; ++j)
+        {
+            const float mid = (left[j] + right[j]) * 0.5f, side = (left[j] - right[j]) * 0.5f * 0.7f;
+            const float expectedL = law (mid + side, inL, outL), expectedR = law (mid - side, inR, outR);
+            ASSERT_TRUE (std::bit_cast<std::uint32_t> (l[j]) == std::bit_cast<std::uint32_t> (expectedL)
+                         && std::bit_cast<std::uint32_t> (r[j]) == std::bit_cast<std::uint32_t> (expectedR))
+                << "sample " << j << " of a run of " << n << ": " << l[j] << " / " << expectedL << ", " << r[j] << " / "
+                << expectedR;
+            clipped += std::abs (expectedL) > vuro::kSoftClipKnee ? 1 : 0;
+        }
+    }
+    EXPECT_GT (clipped, 500);
+    EXPECT_LT (clipped, 5000);
 }
 
 // One bad sample must not silence the chain for good: the sample is written as 0, and the
