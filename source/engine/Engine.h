@@ -491,10 +491,10 @@ public:
     /** What a block's modulation leaves for the next block: the values it was given and the
         same values with the movable rows mapped back, what the latest pass moved (knobs,
         pitches, gain and pan), the lanes' signals and the wheel it was moved by, whether it
-        was a whole pass (every movable row), and what the lanes read of the values. A block given bit for bit the same values
-        starts from them without copying; when the lanes and the wheel also stand where a whole
-        pass left them, its first slice keeps what that pass moved, which a new pass would give
-        again. Audio thread. */
+        was a whole pass (every movable row), and what the lanes read of the values. A block
+        given bit for bit the same values starts from them without copying; when the lanes
+        and the wheel also stand where a whole pass left them, its first slice keeps what that
+        pass moved, which a new pass would give again. Audio thread. */
     struct HeldModulation
     {
         bool valid = false;        // nothing held yet

@@ -109,8 +109,8 @@ StepPlace stepPlace (double cycle, float swing, double beat) noexcept
 
 /** Runs lane n for one slice at the place `place` on its steps; returns how many times it struck.
     Out of line: most slices find the lane still (see `runLanes`). */
-[[gnu::noinline]] int advanceLane (Engine::Lane& lane, int n, const ParamSet& values, const Engine::LaneSettings& settings,
-                 const StepPlace& place) noexcept
+[[gnu::noinline]] int advanceLane (Engine::Lane& lane, int n, const ParamSet& values,
+                                   const Engine::LaneSettings& settings, const StepPlace& place) noexcept
 {
     const std::int64_t counter = place.counter;
     const float f = place.f;

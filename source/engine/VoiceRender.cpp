@@ -581,10 +581,10 @@ void VoiceQuad::renderOne (int n) noexcept
         for (; i + 4 <= n; i += 4)
         {
             const Float4 a3 = Float4::load (w3 + i), a4 = Float4::load (w4 + i);
-            const Float4 firstTerms = Float4 (w) * a3, secondTerms = Float4 (w) * a4;
-            (Float4::load (pairs + 2 * i) + interleaveLow (a3, firstTerms) + interleaveLow (secondTerms, a4)).store (pairs + 2 * i);
-            (Float4::load (pairs + 2 * i + 4) + interleaveHigh (a3, firstTerms) + interleaveHigh (secondTerms, a4))
-                .store (pairs + 2 * i + 4);
+            const Float4 weighted3 = Float4 (w) * a3, weighted4 = Float4 (w) * a4;
+            float* const at = pairs + 2 * i;
+            (Float4::load (at) + interleaveLow (a3, weighted3) + interleaveLow (weighted4, a4)).store (at);
+            (Float4::load (at + 4) + interleaveHigh (a3, weighted3) + interleaveHigh (weighted4, a4)).store (at + 4);
         }
         for (; i < n; ++i)
         {
