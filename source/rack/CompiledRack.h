@@ -15,6 +15,16 @@
 // never by id, so rendering is a walk over fixed arrays and index ranges.
 namespace vuro::tolvane
 {
+struct ModuleRun;
+struct LaneRun;
+
+/** Takes one module of one voice through its samples (see ModuleGroups.h). */
+using ModuleFunction = void (*) (ModuleRun&) noexcept;
+
+/** Takes one module through a whole run in a group of voices side by side where they can go
+    together: false, having done nothing, where each voice is to run it alone. */
+using LanesFunction = bool (*) (LaneRun&) noexcept;
+
 /** Each voice has this many delay lines; the first COMB or DELAY modules of a layer, in
     evaluation order, take one each and any later ones get none. */
 inline constexpr int kNumDelaySlots = 2;
@@ -111,6 +121,8 @@ struct ModuleStep
     std::uint8_t unwired = 0;     // its input ports that no cable reaches (a bit each)
     std::int8_t ports = 0;        // the ports some cable reaches: the first `ports` of `reads`,
     std::array<PortStep, kMaxPorts> reads {};   // in port order
+    ModuleFunction run = nullptr;   // its type's function
+    LanesFunction lanes = nullptr;  // and its side-by-side form, null for a type that has none
 };
 
 /** What the interpreter works out once for a layer: how its modules are grouped, what each

@@ -187,7 +187,7 @@ struct Lanes
         run.inputsApart (shape.inputs);
         for (int l = 0; l < group.count; ++l)
         {
-            runModule (run.alone (l, shape.inputs));
+            shape.run (run.alone (l, shape.inputs));
             run.takeFlags (l);
         }
 
@@ -199,22 +199,10 @@ struct Lanes
 
     /** Runs the module in its side-by-side form, for the types that have one and when the
         voices can take it together; false when each voice is to run it alone. */
-    bool together (int type) noexcept
+    bool together (const ModuleStep& step) noexcept
     {
-        bool taken = false;
-        switch (type)
-        {
-            case typeFilter:   taken = runFilterLanes (run); break;
-            case typeEnv:      taken = runEnvLanes (run); break;
-            case typeOsc:      taken = runOscLanes (run); break;
-            case typeKeyboard: runKeyboardLanes (run); taken = true; break;
-            case typeLfo:      taken = runLfoLanes (run); break;
-            case typeNoise:    taken = runNoiseLanes (run); break;
-            case typeVca:      runVcaLanes (run); taken = true; break;
-            case typeOut:      runOutLanes (run); taken = true; break;
-            default:           return false;
-        }
-        group.engine.laneRuns[(size_t) type] += taken ? 1u : 0u;
+        const bool taken = step.lanes != nullptr && step.lanes (run);
+        group.engine.laneRuns[(size_t) step.type] += taken ? 1u : 0u;
         return taken;
     }
 
@@ -277,7 +265,7 @@ void SideBySide::run() noexcept
     for (const ModuleStep* step = plan.program.data(); step != end; ++step)
     {
         view.setUp (*step);
-        if (! view.together (step->type))
+        if (! view.together (*step))
             view.eachAlone (*step);
         switch (step->outputs)
         {

@@ -87,6 +87,8 @@ void planProgram (const CompiledLayer& layer, int count, LayerPlan& plan) noexce
         step.knob = (std::int8_t) silencingKnob (type);
         step.read = shape.read;
         step.unwired = (std::uint8_t) (((1u << shape.inputs) - 1u) & ~(unsigned) shape.wired);
+        step.run = moduleFunctionOf (type);
+        step.lanes = lanesFunctionOf (type);
 
         for (int port = 0; port < shape.inputs; ++port)
         {

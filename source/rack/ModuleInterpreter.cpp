@@ -28,45 +28,67 @@
 // sample by sample (planLayer).
 namespace vuro::tolvane
 {
+ModuleFunction moduleFunctionOf (int type) noexcept
+{
+    switch (type)
+    {
+        case typeOsc:        return runOsc;
+        case typeNoise:      return runNoise;
+        case typeSine:       return runSine;
+        case typeKeyboard:   return runKeyboard;
+        case typeControls:   return runControls;
+        case typeConstant:   return runConstant;
+        case typeEnv:        return runEnv;
+        case typeAd:         return runAd;
+        case typeLfo:        return runLfo;
+        case typeRandom:     return runRandom;
+        case typeSampleHold: return runSampleHold;
+        case typeSlew:       return runSlew;
+        case typeSteps:      return runSteps;
+        case typeFollow:     return runFollow;
+        case typeOut:        return runOut;
+        case typeFilter:     return runFilter;
+        case typeComb:       return runComb;
+        case typeVowel:      return runVowel;
+        case typeDelay:      return runDelay;
+        case typeVca:        return runVca;
+        case typeMix:        return runMix;
+        case typeXfade:      return runXfade;
+        case typeRing:       return runRing;
+        case typeFold:       return runFold;
+        case typeDrive:      return runDrive;
+        case typeBits:       return runBits;
+        case typeClock:      return runClock;
+        case typeScale:      return runScale;
+        case typeMath:       return runMath;
+        case typeQuantize:   return runQuantize;
+        case typeCompare:    return runCompare;
+        case typeLogic:      return runLogic;
+        case typeDivide:     return runDivide;
+        default:             return nullptr;
+    }
+}
+
+LanesFunction lanesFunctionOf (int type) noexcept
+{
+    switch (type)
+    {
+        case typeFilter:   return runFilterLanes;
+        case typeEnv:      return runEnvLanes;
+        case typeOsc:      return runOscLanes;
+        case typeLfo:      return runLfoLanes;
+        case typeNoise:    return runNoiseLanes;
+        case typeKeyboard: return [] (LaneRun& run) noexcept { runKeyboardLanes (run); return true; };
+        case typeVca:      return [] (LaneRun& run) noexcept { runVcaLanes (run); return true; };
+        case typeOut:      return [] (LaneRun& run) noexcept { runOutLanes (run); return true; };
+        default:           return nullptr;
+    }
+}
+
 [[gnu::noinline]] void runModule (ModuleRun& m) noexcept
 {
-    switch (m.module->type)
-    {
-        case typeOsc:        runOsc (m); break;
-        case typeNoise:      runNoise (m); break;
-        case typeSine:       runSine (m); break;
-        case typeKeyboard:   runKeyboard (m); break;
-        case typeControls:   runControls (m); break;
-        case typeConstant:   runConstant (m); break;
-        case typeEnv:        runEnv (m); break;
-        case typeAd:         runAd (m); break;
-        case typeLfo:        runLfo (m); break;
-        case typeRandom:     runRandom (m); break;
-        case typeSampleHold: runSampleHold (m); break;
-        case typeSlew:       runSlew (m); break;
-        case typeSteps:      runSteps (m); break;
-        case typeFollow:     runFollow (m); break;
-        case typeOut:        runOut (m); break;
-        case typeFilter:     runFilter (m); break;
-        case typeComb:       runComb (m); break;
-        case typeVowel:      runVowel (m); break;
-        case typeDelay:      runDelay (m); break;
-        case typeVca:        runVca (m); break;
-        case typeMix:        runMix (m); break;
-        case typeXfade:      runXfade (m); break;
-        case typeRing:       runRing (m); break;
-        case typeFold:       runFold (m); break;
-        case typeDrive:      runDrive (m); break;
-        case typeBits:       runBits (m); break;
-        case typeClock:      runClock (m); break;
-        case typeScale:      runScale (m); break;
-        case typeMath:       runMath (m); break;
-        case typeQuantize:   runQuantize (m); break;
-        case typeCompare:    runCompare (m); break;
-        case typeLogic:      runLogic (m); break;
-        case typeDivide:     runDivide (m); break;
-        default:             break;
-    }
+    if (const auto function = moduleFunctionOf (m.module->type))
+        function (m);
 }
 
 namespace
@@ -591,7 +613,7 @@ struct Solo
                 }
             }
 
-            runModule (m);
+            step->run (m);
 
             switch (step->outputs)
             {
