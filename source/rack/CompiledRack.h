@@ -105,6 +105,10 @@ struct PortStep
     std::int8_t output = 0;       // and the output of it
     bool frontsOnly = false;      // front cables alone reach the port: it reads silence while
                                   // none of `fronts` is weighted other than 0
+    bool lone = false;            // one ordinary cable of amount 1 from earlier in the order (in
+                                  // `from` and `output`) among front cables: while none of
+                                  // `fronts` is weighted other than 0 the port reads its source's
+                                  // outputs as they are, or silence where the source holds 0
     std::uint8_t fronts = 0;      // the front destinations of its front cables (a bit each)
 };
 
@@ -118,6 +122,9 @@ struct ModuleStep
     std::int8_t outputs = 0;      // outputs it writes and that are made safe
     std::int8_t knob = -1;        // the knob that silences it at 0 or below, -1 none
     std::uint8_t read = 0;        // as ModulePlan::read
+    std::uint8_t readAsIs = 0;    // its outputs that a port reads as they are (a direct or lone
+                                  // read) or the voice's mix reads: every other reader of an
+                                  // output held at 0 skips it without looking at its samples
     std::uint8_t unwired = 0;     // its input ports that no cable reaches (a bit each)
     std::int8_t ports = 0;        // the ports some cable reaches: the first `ports` of `reads`,
     std::array<PortStep, kMaxPorts> reads {};   // in port order

@@ -554,17 +554,20 @@ struct Solo
     }
 
     /** A module silenced by its knob, as its type leaves it: every output held at 0 over
-        the whole run, made safe, and its state as it was. */
-    void holdSilence (int index, int outputs) noexcept
+        the whole run, made safe, and its state as it was. Only the outputs some port reads as
+        they are get their zeros written: every other reader skips an output held at 0. */
+    void holdSilence (const ModuleStep& step) noexcept
     {
         auto& buffers = lane.buffers;
+        const int index = step.index;
         float* last = lane.voice.mods[(size_t) index].out;
-        for (int port = 0; port < outputs; ++port)
+        for (int port = 0; port < step.outputs; ++port)
         {
-            std::fill_n (buffers.outputs[index][port] + RunBuffers::lead, kRunLength, 0.0f);
+            if ((step.readAsIs >> port & 1u) != 0)
+                std::fill_n (buffers.outputs[index][port] + RunBuffers::lead, kRunLength, 0.0f);
             last[port] = 0.0f;
         }
-        const auto all = (std::uint8_t) ((1u << outputs) - 1u);
+        const auto all = (std::uint8_t) ((1u << step.outputs) - 1u);
         buffers.held[index] = all;
         buffers.zero[index] = all;
     }
@@ -586,7 +589,7 @@ struct Solo
             const int index = step->index;
             if (step->knob >= 0 && ! (voice.moduleValues[index][step->knob] > 0.0f))
             {
-                holdSilence (index, step->outputs);
+                holdSilence (*step);
                 continue;
             }
 
@@ -598,13 +601,15 @@ struct Solo
             {
                 const auto& read = step->reads[(size_t) r];
                 const int port = read.port;
-                if (read.direct)
+                if (read.direct
+                    || (read.lone && (read.fronts & activeFronts) == 0 && (buffers.zero[read.from] >> read.output & 1u) == 0))
                 {
                     m.in[port] = buffers.outputs[read.from][read.output] + RunBuffers::lead;
                     m.steady |= ((unsigned) buffers.held[read.from] >> read.output & 1u) << port;
                 }
-                else if (read.frontsOnly && (read.fronts & activeFronts) == 0)
+                else if ((read.frontsOnly || read.lone) && (read.fronts & activeFronts) == 0)
                 {
+                    // Nothing reaches it but sources held at 0 (a lone source is): silence.
                     m.steady |= 1u << port;
                 }
                 else
