@@ -103,6 +103,8 @@ struct PortStep
                                   // port reads its source's outputs as they are
     std::int8_t from = 0;         // and that source, a compiled index
     std::int8_t output = 0;       // and the output of it
+    std::int16_t row = 0;         // and where that output's samples of the run start in a
+                                  // voice's run buffers (RunBuffers::outputs taken as one list)
     bool frontsOnly = false;      // front cables alone reach the port: it reads silence while
                                   // none of `fronts` is weighted other than 0
     bool lone = false;            // one ordinary cable of amount 1 from earlier in the order (in

@@ -122,6 +122,7 @@ void planProgram (const CompiledLayer& layer, int count, LayerPlan& plan) noexce
                     read.output = (std::int8_t) plain->port;
                 }
             }
+            read.row = (std::int16_t) ((read.from * kMaxPorts + read.output) * RunBuffers::stride + RunBuffers::lead);
         }
     }
 

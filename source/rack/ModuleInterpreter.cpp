@@ -583,6 +583,7 @@ struct Solo
         m.end = n;
         m.wholeRun = true;
 
+        const float* const outputs = &buffers.outputs[0][0][0];
         const ModuleStep* const end = plan.program.data() + plan.steps;
         for (const ModuleStep* step = plan.program.data(); step != end; ++step)
         {
@@ -604,7 +605,7 @@ struct Solo
                 if (read.direct
                     || (read.lone && (read.fronts & activeFronts) == 0 && (buffers.zero[read.from] >> read.output & 1u) == 0))
                 {
-                    m.in[port] = buffers.outputs[read.from][read.output] + RunBuffers::lead;
+                    m.in[port] = outputs + read.row;
                     m.steady |= ((unsigned) buffers.held[read.from] >> read.output & 1u) << port;
                 }
                 else if ((read.frontsOnly || read.lone) && (read.fronts & activeFronts) == 0)
