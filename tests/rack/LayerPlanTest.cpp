@@ -86,6 +86,10 @@ TEST (LayerPlan, TheDefaultPatchRunsModuleByModule)
     EXPECT_EQ (pitch.from, 0);
     EXPECT_EQ (pitch.output, 0);
     EXPECT_EQ (pitch.fronts, 1u << frontPitch);
+    EXPECT_EQ (pitch.row, RunBuffers::lead);
+    // The VCA's IN reads the FILTER's OUT where a run of it sits in the run buffers.
+    EXPECT_EQ (plan.program[7].reads[0].row, plan.inputs[7][0].direct);
+    EXPECT_EQ (plan.program[7].reads[0].row, (5 * kMaxPorts) * RunBuffers::stride + RunBuffers::lead);
     EXPECT_FALSE (plan.program[2].reads[1].lone);
     EXPECT_FALSE (plan.program[5].reads[0].lone);
 
