@@ -253,13 +253,23 @@ void SideBySide::run() noexcept
         view.values[l] = voice.moduleValues;
     }
 
-    // The voices' pitches side by side (padding lanes taking lane 0's).
+    // The voices' pitches side by side (padding lanes taking lane 0's): where every voice's
+    // holds, one row of their first samples is every row.
     const int b = count > 1 ? 1 : 0, c = count > 2 ? 2 : 0, d = count > 3 ? 3 : 0;
-    sideBySide<kRunLength> (lanes.pitch, runs[0]->pitch, runs[b]->pitch, runs[c]->pitch, runs[d]->pitch);
     run.pitch = lanes.pitch;
     run.pitchHeld = 0;
     for (int l = 0; l < count; ++l)
         run.pitchHeld |= runs[l]->pitchHeld ? 1 << l : 0;
+    if (run.pitchHeld == run.all)
+    {
+        const Float4 held (runs[0]->pitch[0], runs[b]->pitch[0], runs[c]->pitch[0], runs[d]->pitch[0]);
+        for (int i = 0; i < kRunLength; ++i)
+            held.store (lanes.pitch[i]);
+    }
+    else
+    {
+        sideBySide<kRunLength> (lanes.pitch, runs[0]->pitch, runs[b]->pitch, runs[c]->pitch, runs[d]->pitch);
+    }
 
     const ModuleStep* const end = plan.program.data() + plan.steps;
     for (const ModuleStep* step = plan.program.data(); step != end; ++step)
