@@ -15,6 +15,16 @@
 // never by id, so rendering is a walk over fixed arrays and index ranges.
 namespace vuro::tolvane
 {
+struct ModuleRun;
+struct LaneRun;
+
+/** Takes one module of one voice through its samples (see ModuleGroups.h). */
+using ModuleFunction = void (*) (ModuleRun&) noexcept;
+
+/** Takes one module through a whole run in a group of voices side by side where they can go
+    together: false, having done nothing, where each voice is to run it alone. */
+using LanesFunction = bool (*) (LaneRun&) noexcept;
+
 /** Each voice has this many delay lines; the first COMB or DELAY modules of a layer, in
     evaluation order, take one each and any later ones get none. */
 inline constexpr int kNumDelaySlots = 2;
@@ -93,8 +103,14 @@ struct PortStep
                                   // port reads its source's outputs as they are
     std::int8_t from = 0;         // and that source, a compiled index
     std::int8_t output = 0;       // and the output of it
+    std::int16_t row = 0;         // and where that output's samples of the run start in a
+                                  // voice's run buffers (RunBuffers::outputs taken as one list)
     bool frontsOnly = false;      // front cables alone reach the port: it reads silence while
                                   // none of `fronts` is weighted other than 0
+    bool lone = false;            // one ordinary cable of amount 1 from earlier in the order (in
+                                  // `from` and `output`) among front cables: while none of
+                                  // `fronts` is weighted other than 0 the port reads its source's
+                                  // outputs as they are, or silence where the source holds 0
     std::uint8_t fronts = 0;      // the front destinations of its front cables (a bit each)
 };
 
@@ -108,9 +124,14 @@ struct ModuleStep
     std::int8_t outputs = 0;      // outputs it writes and that are made safe
     std::int8_t knob = -1;        // the knob that silences it at 0 or below, -1 none
     std::uint8_t read = 0;        // as ModulePlan::read
+    std::uint8_t readAsIs = 0;    // its outputs that a port reads as they are (a direct or lone
+                                  // read) or the voice's mix reads: every other reader of an
+                                  // output held at 0 skips it without looking at its samples
     std::uint8_t unwired = 0;     // its input ports that no cable reaches (a bit each)
     std::int8_t ports = 0;        // the ports some cable reaches: the first `ports` of `reads`,
     std::array<PortStep, kMaxPorts> reads {};   // in port order
+    ModuleFunction run = nullptr;   // its type's function
+    LanesFunction lanes = nullptr;  // and its side-by-side form, null for a type that has none
 };
 
 /** What the interpreter works out once for a layer: how its modules are grouped, what each

@@ -187,7 +187,7 @@ struct Lanes
         run.inputsApart (shape.inputs);
         for (int l = 0; l < group.count; ++l)
         {
-            runModule (run.alone (l, shape.inputs));
+            shape.run (run.alone (l, shape.inputs));
             run.takeFlags (l);
         }
 
@@ -199,22 +199,10 @@ struct Lanes
 
     /** Runs the module in its side-by-side form, for the types that have one and when the
         voices can take it together; false when each voice is to run it alone. */
-    bool together (int type) noexcept
+    bool together (const ModuleStep& step) noexcept
     {
-        bool taken = false;
-        switch (type)
-        {
-            case typeFilter:   taken = runFilterLanes (run); break;
-            case typeEnv:      taken = runEnvLanes (run); break;
-            case typeOsc:      taken = runOscLanes (run); break;
-            case typeKeyboard: runKeyboardLanes (run); taken = true; break;
-            case typeLfo:      taken = runLfoLanes (run); break;
-            case typeNoise:    taken = runNoiseLanes (run); break;
-            case typeVca:      runVcaLanes (run); taken = true; break;
-            case typeOut:      runOutLanes (run); taken = true; break;
-            default:           return false;
-        }
-        group.engine.laneRuns[(size_t) type] += taken ? 1u : 0u;
+        const bool taken = step.lanes != nullptr && step.lanes (run);
+        group.engine.laneRuns[(size_t) step.type] += taken ? 1u : 0u;
         return taken;
     }
 
@@ -265,19 +253,29 @@ void SideBySide::run() noexcept
         view.values[l] = voice.moduleValues;
     }
 
-    // The voices' pitches side by side (padding lanes taking lane 0's).
+    // The voices' pitches side by side (padding lanes taking lane 0's): where every voice's
+    // holds, one row of their first samples is every row.
     const int b = count > 1 ? 1 : 0, c = count > 2 ? 2 : 0, d = count > 3 ? 3 : 0;
-    sideBySide<kRunLength> (lanes.pitch, runs[0]->pitch, runs[b]->pitch, runs[c]->pitch, runs[d]->pitch);
     run.pitch = lanes.pitch;
     run.pitchHeld = 0;
     for (int l = 0; l < count; ++l)
         run.pitchHeld |= runs[l]->pitchHeld ? 1 << l : 0;
+    if (run.pitchHeld == run.all)
+    {
+        const Float4 held (runs[0]->pitch[0], runs[b]->pitch[0], runs[c]->pitch[0], runs[d]->pitch[0]);
+        for (int i = 0; i < kRunLength; ++i)
+            held.store (lanes.pitch[i]);
+    }
+    else
+    {
+        sideBySide<kRunLength> (lanes.pitch, runs[0]->pitch, runs[b]->pitch, runs[c]->pitch, runs[d]->pitch);
+    }
 
     const ModuleStep* const end = plan.program.data() + plan.steps;
     for (const ModuleStep* step = plan.program.data(); step != end; ++step)
     {
         view.setUp (*step);
-        if (! view.together (step->type))
+        if (! view.together (*step))
             view.eachAlone (*step);
         switch (step->outputs)
         {

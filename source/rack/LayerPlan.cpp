@@ -87,6 +87,8 @@ void planProgram (const CompiledLayer& layer, int count, LayerPlan& plan) noexce
         step.knob = (std::int8_t) silencingKnob (type);
         step.read = shape.read;
         step.unwired = (std::uint8_t) (((1u << shape.inputs) - 1u) & ~(unsigned) shape.wired);
+        step.run = moduleFunctionOf (type);
+        step.lanes = lanesFunctionOf (type);
 
         for (int port = 0; port < shape.inputs; ++port)
         {
@@ -101,6 +103,39 @@ void planProgram (const CompiledLayer& layer, int count, LayerPlan& plan) noexce
             read.output = (std::int8_t) (input.directFrom >= 0 ? input.directFrom % kMaxPorts : 0);
             read.frontsOnly = ! input.ordinary;
             read.fronts = input.fronts;
+
+            if (! read.direct && input.checked)
+            {
+                // One ordinary cable among front cables.
+                int ordinary = 0;
+                const CompiledInput* plain = nullptr;
+                for (int j = input.first; j < input.last; ++j)
+                {
+                    const auto& entry = layer.inputs[(size_t) j];
+                    ordinary += entry.front < 0 ? 1 : 0;
+                    plain = entry.front < 0 ? &entry : plain;
+                }
+                if (ordinary == 1 && plain->amount == 1.0f && plain->module < m)
+                {
+                    read.lone = true;
+                    read.from = (std::int8_t) plain->module;
+                    read.output = (std::int8_t) plain->port;
+                }
+            }
+            read.row = (std::int16_t) ((read.from * kMaxPorts + read.output) * RunBuffers::stride + RunBuffers::lead);
+        }
+    }
+
+    for (int m = 0; m < plan.steps; ++m)
+    {
+        auto& step = plan.program[(size_t) m];
+        if (step.type == typeOut)
+            step.readAsIs = (std::uint8_t) ((1u << kMaxPorts) - 1u);
+        for (int r = 0; r < step.ports; ++r)
+        {
+            const auto& read = step.reads[(size_t) r];
+            if (read.direct || read.lone)
+                plan.program[(size_t) read.from].readAsIs |= (std::uint8_t) (1u << read.output);
         }
     }
 }

@@ -730,6 +730,13 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
     if (renderedCount == 0)
         return;
 
+    // Voices of one wind alone are rendered in voice order: each adds straight into the mix.
+    // (The mix starts at +0 and so never holds -0: a voice's -0 adds what its own +0 start
+    // would have made of it.)
+    bool oneWind = false;
+    for (int w = 0; w < kNumLayers; ++w)
+        oneWind = oneWind || windCount[w] == renderedCount;
+
     for (int w = 0; w < kNumLayers; ++w)
     {
         const auto& layer = rack.layers[(size_t) w];
@@ -743,6 +750,12 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
             {
                 const int v = byWind[w][start + l];
                 group[l] = &voices[(size_t) v];
+                if (oneWind)
+                {
+                    left[l] = mixL.data();
+                    right[l] = mixR.data();
+                    continue;
+                }
                 left[l] = voiceLeft[v];
                 right[l] = voiceRight[v];
                 for (int i = 0; i < kSliceLength; i += 4)
@@ -755,6 +768,8 @@ void Engine::renderGroups (const CompiledRack& rack, int numSamples) noexcept
             renderVoices (group, lanes, layer, left, right, numSamples, sliceBeat);
         }
     }
+    if (oneWind)
+        return;
 
     // Whole slices, a fixed count the compiler works four at a time: past numSamples the
     // voices hold zeros, and the mix is read no further than numSamples.

@@ -105,6 +105,13 @@ float toneCoefficient (float hz, double sampleRate) noexcept;
 /** Evaluates one module of one voice over its samples, by its type. */
 void runModule (ModuleRun& m) noexcept;
 
+/** The function of a module type (what runModule calls for it); null for a type outside the
+    catalogue. */
+ModuleFunction moduleFunctionOf (int type) noexcept;
+
+/** The side-by-side form of a module type, null for a type that has none. */
+LanesFunction lanesFunctionOf (int type) noexcept;
+
 /** The knob (NOISE's LEVEL, the LFO's AMOUNT) at 0 or below which a module of `type` is
     silent: its outputs hold 0 and its state stays as it is. -1 for a type that has none. */
 constexpr int silencingKnob (int type) noexcept

@@ -28,45 +28,67 @@
 // sample by sample (planLayer).
 namespace vuro::tolvane
 {
+ModuleFunction moduleFunctionOf (int type) noexcept
+{
+    switch (type)
+    {
+        case typeOsc:        return runOsc;
+        case typeNoise:      return runNoise;
+        case typeSine:       return runSine;
+        case typeKeyboard:   return runKeyboard;
+        case typeControls:   return runControls;
+        case typeConstant:   return runConstant;
+        case typeEnv:        return runEnv;
+        case typeAd:         return runAd;
+        case typeLfo:        return runLfo;
+        case typeRandom:     return runRandom;
+        case typeSampleHold: return runSampleHold;
+        case typeSlew:       return runSlew;
+        case typeSteps:      return runSteps;
+        case typeFollow:     return runFollow;
+        case typeOut:        return runOut;
+        case typeFilter:     return runFilter;
+        case typeComb:       return runComb;
+        case typeVowel:      return runVowel;
+        case typeDelay:      return runDelay;
+        case typeVca:        return runVca;
+        case typeMix:        return runMix;
+        case typeXfade:      return runXfade;
+        case typeRing:       return runRing;
+        case typeFold:       return runFold;
+        case typeDrive:      return runDrive;
+        case typeBits:       return runBits;
+        case typeClock:      return runClock;
+        case typeScale:      return runScale;
+        case typeMath:       return runMath;
+        case typeQuantize:   return runQuantize;
+        case typeCompare:    return runCompare;
+        case typeLogic:      return runLogic;
+        case typeDivide:     return runDivide;
+        default:             return nullptr;
+    }
+}
+
+LanesFunction lanesFunctionOf (int type) noexcept
+{
+    switch (type)
+    {
+        case typeFilter:   return runFilterLanes;
+        case typeEnv:      return runEnvLanes;
+        case typeOsc:      return runOscLanes;
+        case typeLfo:      return runLfoLanes;
+        case typeNoise:    return runNoiseLanes;
+        case typeKeyboard: return [] (LaneRun& run) noexcept { runKeyboardLanes (run); return true; };
+        case typeVca:      return [] (LaneRun& run) noexcept { runVcaLanes (run); return true; };
+        case typeOut:      return [] (LaneRun& run) noexcept { runOutLanes (run); return true; };
+        default:           return nullptr;
+    }
+}
+
 [[gnu::noinline]] void runModule (ModuleRun& m) noexcept
 {
-    switch (m.module->type)
-    {
-        case typeOsc:        runOsc (m); break;
-        case typeNoise:      runNoise (m); break;
-        case typeSine:       runSine (m); break;
-        case typeKeyboard:   runKeyboard (m); break;
-        case typeControls:   runControls (m); break;
-        case typeConstant:   runConstant (m); break;
-        case typeEnv:        runEnv (m); break;
-        case typeAd:         runAd (m); break;
-        case typeLfo:        runLfo (m); break;
-        case typeRandom:     runRandom (m); break;
-        case typeSampleHold: runSampleHold (m); break;
-        case typeSlew:       runSlew (m); break;
-        case typeSteps:      runSteps (m); break;
-        case typeFollow:     runFollow (m); break;
-        case typeOut:        runOut (m); break;
-        case typeFilter:     runFilter (m); break;
-        case typeComb:       runComb (m); break;
-        case typeVowel:      runVowel (m); break;
-        case typeDelay:      runDelay (m); break;
-        case typeVca:        runVca (m); break;
-        case typeMix:        runMix (m); break;
-        case typeXfade:      runXfade (m); break;
-        case typeRing:       runRing (m); break;
-        case typeFold:       runFold (m); break;
-        case typeDrive:      runDrive (m); break;
-        case typeBits:       runBits (m); break;
-        case typeClock:      runClock (m); break;
-        case typeScale:      runScale (m); break;
-        case typeMath:       runMath (m); break;
-        case typeQuantize:   runQuantize (m); break;
-        case typeCompare:    runCompare (m); break;
-        case typeLogic:      runLogic (m); break;
-        case typeDivide:     runDivide (m); break;
-        default:             break;
-    }
+    if (const auto function = moduleFunctionOf (m.module->type))
+        function (m);
 }
 
 namespace
@@ -532,17 +554,20 @@ struct Solo
     }
 
     /** A module silenced by its knob, as its type leaves it: every output held at 0 over
-        the whole run, made safe, and its state as it was. */
-    void holdSilence (int index, int outputs) noexcept
+        the whole run, made safe, and its state as it was. Only the outputs some port reads as
+        they are get their zeros written: every other reader skips an output held at 0. */
+    void holdSilence (const ModuleStep& step) noexcept
     {
         auto& buffers = lane.buffers;
+        const int index = step.index;
         float* last = lane.voice.mods[(size_t) index].out;
-        for (int port = 0; port < outputs; ++port)
+        for (int port = 0; port < step.outputs; ++port)
         {
-            std::fill_n (buffers.outputs[index][port] + RunBuffers::lead, kRunLength, 0.0f);
+            if ((step.readAsIs >> port & 1u) != 0)
+                std::fill_n (buffers.outputs[index][port] + RunBuffers::lead, kRunLength, 0.0f);
             last[port] = 0.0f;
         }
-        const auto all = (std::uint8_t) ((1u << outputs) - 1u);
+        const auto all = (std::uint8_t) ((1u << step.outputs) - 1u);
         buffers.held[index] = all;
         buffers.zero[index] = all;
     }
@@ -558,13 +583,14 @@ struct Solo
         m.end = n;
         m.wholeRun = true;
 
+        const float* const outputs = &buffers.outputs[0][0][0];
         const ModuleStep* const end = plan.program.data() + plan.steps;
         for (const ModuleStep* step = plan.program.data(); step != end; ++step)
         {
             const int index = step->index;
             if (step->knob >= 0 && ! (voice.moduleValues[index][step->knob] > 0.0f))
             {
-                holdSilence (index, step->outputs);
+                holdSilence (*step);
                 continue;
             }
 
@@ -576,13 +602,15 @@ struct Solo
             {
                 const auto& read = step->reads[(size_t) r];
                 const int port = read.port;
-                if (read.direct)
+                if (read.direct
+                    || (read.lone && (read.fronts & activeFronts) == 0 && (buffers.zero[read.from] >> read.output & 1u) == 0))
                 {
-                    m.in[port] = buffers.outputs[read.from][read.output] + RunBuffers::lead;
+                    m.in[port] = outputs + read.row;
                     m.steady |= ((unsigned) buffers.held[read.from] >> read.output & 1u) << port;
                 }
-                else if (read.frontsOnly && (read.fronts & activeFronts) == 0)
+                else if ((read.frontsOnly || read.lone) && (read.fronts & activeFronts) == 0)
                 {
+                    // Nothing reaches it but sources held at 0 (a lone source is): silence.
                     m.steady |= 1u << port;
                 }
                 else
@@ -591,7 +619,7 @@ struct Solo
                 }
             }
 
-            runModule (m);
+            step->run (m);
 
             switch (step->outputs)
             {

@@ -75,6 +75,30 @@ TEST (LayerPlan, TheDefaultPatchRunsModuleByModule)
     ASSERT_EQ (plan.refreshed, 2);
     EXPECT_EQ (plan.refresh[0], 4);
     EXPECT_EQ (plan.refresh[1], 6);
+
+    // In the program the OSC's PITCH is KEYBOARD's one plain cable among a front cable; its
+    // SHAPE, with only a front cable, and the FILTER's IN, with two plain cables, are not.
+    ASSERT_EQ (plan.steps, 9);
+    const auto& pitch = plan.program[2].reads[0];
+    EXPECT_EQ (pitch.port, 0);
+    EXPECT_TRUE (pitch.lone);
+    EXPECT_FALSE (pitch.direct);
+    EXPECT_EQ (pitch.from, 0);
+    EXPECT_EQ (pitch.output, 0);
+    EXPECT_EQ (pitch.fronts, 1u << frontPitch);
+    EXPECT_EQ (pitch.row, RunBuffers::lead);
+    // The VCA's IN reads the FILTER's OUT where a run of it sits in the run buffers.
+    EXPECT_EQ (plan.program[7].reads[0].row, plan.inputs[7][0].direct);
+    EXPECT_EQ (plan.program[7].reads[0].row, (5 * kMaxPorts) * RunBuffers::stride + RunBuffers::lead);
+    EXPECT_FALSE (plan.program[2].reads[1].lone);
+    EXPECT_FALSE (plan.program[5].reads[0].lone);
+
+    // Read as they are: KEYBOARD's PITCH (a lone cable), the envelopes, FILTER and VCA (direct
+    // cables) and all of OUT's for the mix. The OSC, the LFO and NOISE are read only through
+    // sums: a silent LFO or NOISE needs no zeros written.
+    const std::uint8_t asIs[] { 0b0001, 0, 0, 0, 0b0001, 0b0001, 0b0001, 0b0001, 0b1111 };
+    for (int m = 0; m < 9; ++m)
+        EXPECT_EQ (plan.program[(size_t) m].readAsIs, asIs[m]) << "module " << m;
 }
 
 TEST (LayerPlan, FeedbackAndSharedRandomnessTakeTurnsSampleBySample)

@@ -181,3 +181,31 @@ TEST (LayerProcessWinds, ArpeggiatedNotesSoundAtTheirPitchForHalfAStep)
     }
 }
 } // namespace
+
+TEST (LayerProcessWinds, AWindSoundingAloneMixesAsBesideAWindAtLevelZero)
+{
+    // Alone, a wind's voices add straight into the mix; beside another wind each voice has
+    // samples of its own, added up after in voice order. A second wind at LEVEL 0 adds only
+    // zeros, so the two mixes must agree bit for bit: six keys (a group of four and one of
+    // two), held, released and struck again while they ring.
+    const auto play = [] (bool beside, std::vector<float>& left, std::vector<float>& right) {
+        LayerRig rig = defaultRig (beside ? std::initializer_list<int> { 0, 1 } : std::initializer_list<int> { 0 });
+        rig.wind (1, rowLevel) = 0.0f;
+        rig.wind (0, rowPan) = 0.3f;
+        for (const int note : { 45, 52, 57, 60, 64, 69 })
+            rig.noteOn (note, 90);
+        rig.noteOff (52, 9000);
+        rig.noteOff (60, 9000);
+        rig.noteOn (52, 70, 12000);
+        rig.run (24000, left, right);
+        if (beside)
+            EXPECT_GT (rig.activeVoices (1), 0);
+    };
+
+    std::vector<float> aloneL, aloneR, besideL, besideR;
+    play (false, aloneL, aloneR);
+    play (true, besideL, besideR);
+    EXPECT_GT (rms (aloneL.data() + 4800, 19200), 0.01);
+    EXPECT_EQ (aloneL, besideL);
+    EXPECT_EQ (aloneR, besideR);
+}

@@ -25,6 +25,7 @@ struct GroupCase
     float drive;         // FILTER DRIVE of the even voices (the odd ones have none)
     bool poisoned;       // the second voice's filter memory is ruined before the first sample
     float oddWave = 0.0f;   // OSC WAVE of the odd voices (the even ones play SAW)
+    bool gliding = false;   // the odd voices glide up to their notes throughout
 };
 
 void PrintTo (const GroupCase& c, std::ostream* os)
@@ -121,6 +122,14 @@ std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together, L
         group[1]->mods[(size_t) filter].s[0] = std::numeric_limits<float>::infinity();
         group[1]->mods[(size_t) filter].s[3] = std::numeric_limits<float>::infinity();
     }
+    if (c.gliding)
+    {
+        for (size_t v = 1; v < group.size(); v += 2)
+        {
+            group[v]->glidePitch = group[v]->note - 7.0;
+            group[v]->glideCoef = 0.002f;
+        }
+    }
 
     constexpr int slices = 200;
     std::vector<std::vector<float>> out (group.size(), std::vector<float> ((size_t) (slices * kSliceLength)));
@@ -159,7 +168,7 @@ TEST_P (VoiceGroups, EachVoiceSoundsAsItDoesAlone)
     // The forms meant to be checked were taken (voices apart in their FILTER TYPE or OSC WAVE
     // never go side by side), and a voice alone never takes one.
     EXPECT_EQ (lanesTogether[typeFilter] > 0, c.type == c.otherType);
-    EXPECT_EQ (lanesTogether[typeOsc] > 0, c.oddWave == 0.0f);
+    EXPECT_EQ (lanesTogether[typeOsc] > 0, c.oddWave == 0.0f && ! c.gliding);
     EXPECT_GT (lanesTogether[typeEnv], 0u);
     EXPECT_GT (lanesTogether[typeKeyboard], 0u);
     EXPECT_EQ (lanesAlone, LaneRuns {});
@@ -461,7 +470,8 @@ INSTANTIATE_TEST_SUITE_P (Filters, VoiceGroups,
                                              GroupCase { "TypesApart", 4, 1.0f, 2.0f, 0.0f, false },
                                              GroupCase { "RuinedMemory", 4, 1.0f, 1.0f, 0.0f, true },
                                              GroupCase { "RuinedLadder", 2, 2.0f, 2.0f, 0.4f, true },
-                                             GroupCase { "WavesApart", 4, 1.0f, 1.0f, 0.0f, false, 1.0f }),
+                                             GroupCase { "WavesApart", 4, 1.0f, 1.0f, 0.0f, false, 1.0f },
+                                             GroupCase { "Gliding", 4, 1.0f, 1.0f, 0.0f, false, 0.0f, true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 } // namespace vt::test
