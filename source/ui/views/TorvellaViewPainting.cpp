@@ -395,6 +395,13 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
     const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
     const float middle = 2.0f + geo.meltH / 2.0f;
     const float reach = geo.meltH / 2.0f - 6.0f;
+    const auto columnAt = [&] (int s) { return 8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f; };
+    constexpr int numPoints = scopeSize / scopeStride + 1;
+    // The inner points of a level trail that fall on a whole column, for the torn band's shift
+    // they were found for: every silent trail of a band shares them.
+    std::array<short, numPoints> joints {};
+    int numJoints = 0;
+    std::optional<float> jointsShift;
     for (int i = 0; i < numFrames; ++i)
     {
         const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
@@ -403,8 +410,7 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
         const float sway = std::sin (clock.phase + (float) i) * 3.0f * age;
         const auto pointAt = [&] (int s) {
             const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
-            return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
-                                       middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
+            return juce::Point<float> (columnAt (s), middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
         };
 
         const bool underline = i == numFrames - 1;   // the newest trail is drawn doubled, a pixel lower
@@ -413,19 +419,40 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
             if (underline)
                 addLine (a.x, a.y + 1.0f, b.x, b.y + 1.0f, melt, 0.6f * intensity, 0.6f * intensity);
         };
+        const auto mayJoin = [&] (float y) { return ! underline || shiftAt (y) == shiftAt (y + 1.0f); };
+        auto onWholeColumn = [&, runY = std::numeric_limits<float>::quiet_NaN(), runShift = 0.0f] (juce::Point<float> p) mutable {
+            if (p.y != runY)   // a run's points share their y, and so their torn band
+                runY = p.y, runShift = shiftAt (p.y);
+            const float column = (p.x + runShift - 2.0f) * k;
+            return column == std::floor (column);
+        };
+
+        // A silent trail (most of a quiet melt's) is one level run: the segments the trace
+        // below would draw, its whole-column joints found once for its band.
+        const auto first = pointAt (0);
+        if (std::all_of (frame.begin(), frame.end(), [] (float v) { return v == 0.0f; }) && mayJoin (first.y))
+        {
+            const float shift = shiftAt (first.y);
+            if (jointsShift != shift)
+            {
+                numJoints = 0;
+                for (int p = 1; p + 1 < numPoints; ++p)
+                    if (onWholeColumn (juce::Point<float> (columnAt (p * scopeStride), first.y)))
+                        joints[(size_t) numJoints++] = (short) p;
+                jointsShift = shift;
+            }
+            segment (first, pointAt ((numPoints - 1) * scopeStride));
+            for (int j = 0; j < numJoints; ++j)
+            {
+                const auto joint = pointAt (joints[(size_t) j] * scopeStride);
+                segment (joint, joint);
+            }
+            continue;
+        }
 
         // A quiet trail is a few long level runs. The underline may join a run only where it
         // lies in the run's torn band: both lines then cover the same columns.
-        vuro::anima::traceLevelRuns (
-            scopeSize / scopeStride + 1, [&] (int p) { return pointAt (p * scopeStride); },
-            [&] (float y) { return ! underline || shiftAt (y) == shiftAt (y + 1.0f); },
-            [&, runY = std::numeric_limits<float>::quiet_NaN(), runShift = 0.0f] (juce::Point<float> p) mutable {
-                if (p.y != runY)   // a run's points share their y, and so their torn band
-                    runY = p.y, runShift = shiftAt (p.y);
-                const float column = (p.x + runShift - 2.0f) * k;
-                return column == std::floor (column);
-            },
-            segment);
+        vuro::anima::traceLevelRuns (numPoints, [&] (int p) { return pointAt (p * scopeStride); }, mayJoin, onWholeColumn, segment);
     }
 
     return light.compose (colours.well, faults.crack > 0.5f, colours.ink.onLight);
