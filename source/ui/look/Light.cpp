@@ -228,25 +228,30 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
                 h[k] = amount * c[k];
         }
 
-        const int end = std::min (x0 + 4, width);
-        for (int x = x0; x < end; ++x)
-        {
-            const float* s = sums + (size_t) x * 4;
+        const auto pixelOf = [&] (const float* s) {
             if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f)
-                out[x] = haloAlone;
-            else if (s[3] <= lightFloor && ! haloLit)
-                out[x] = clear;
-            else
+                return haloAlone;
+            if (s[3] <= lightFloor && ! haloLit)
+                return clear;
+            const float t[4] = { s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3] };
+            if (! (t[0] == last[0] && t[1] == last[1] && t[2] == last[2] && t[3] == last[3]))
             {
-                const float t[4] = { s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3] };
-                if (! (t[0] == last[0] && t[1] == last[1] && t[2] == last[2] && t[3] == last[3]))
-                {
-                    lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone, ground);
-                    std::copy (t, t + 4, last);
-                }
-                out[x] = lastTone;
+                lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone, ground);
+                std::copy (t, t + 4, last);
             }
+            return lastTone;
+        };
+
+        // A level trace lights a whole cell's four pixels alike, under a halo that changes
+        // from cell to cell near other light: one pixel made stands for the four.
+        const float* s = sums + (size_t) x0 * 4;
+        if (x0 + 4 <= width && std::memcmp (s, s + 4, 12 * sizeof (float)) == 0)
+        {
+            out[x0] = out[x0 + 1] = out[x0 + 2] = out[x0 + 3] = pixelOf (s);
+            continue;
         }
+        for (int x = x0, end = std::min (x0 + 4, width); x < end; ++x)
+            out[x] = pixelOf (sums + (size_t) x * 4);
     }
 }
 
