@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // The view's picture: the melt glowing with the voice's trails and torn by its faults, its
@@ -94,6 +95,20 @@ juce::String clockText (double seconds)
         text[3 * i + 2] = i < 2 ? ':' : '\0';
     }
     return juce::String (text);
+}
+
+/** Whether every sample of a trail frame is +0 (a -0 or any other bit set says no), in one
+    pass the compiler widens. */
+bool allZeroBits (const std::array<float, 1024>& frame) noexcept
+{
+    std::uint32_t bits = 0;
+    for (const float v : frame)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &v, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
 }
 
 /** What one paint of the lanes reads, worked out once. */
@@ -430,7 +445,7 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
         // A silent trail (most of a quiet melt's) is one level run: the segments the trace
         // below would draw, its whole-column joints found once for its band.
         const auto first = pointAt (0);
-        if (std::all_of (frame.begin(), frame.end(), [] (float v) { return v == 0.0f; }) && mayJoin (first.y))
+        if (allZeroBits (frame) && mayJoin (first.y))
         {
             const float shift = shiftAt (first.y);
             if (jointsShift != shift)
