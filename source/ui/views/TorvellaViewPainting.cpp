@@ -583,23 +583,21 @@ void TorvellaView::repaintMoved()
     else if (look.captions != tickedLook->captions)
     {
         const auto geo = geometry();
-        const auto areasOf = [&geo] (const MeltCaptions& c) {
-            const auto corners = vuro::anima::plates::cornerAreas (geo.meltArea(), LookAndFeel::data (10.0f), LookAndFeel::font (12.0f),
-                                                                   c.topLeft, c.clock, c.bottomRight, c.touchText);
-            return std::array<juce::Rectangle<float>, 4> {
-                corners[0], corners[1], corners[2],
-                vuro::anima::plates::plateArea (c.hover, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), true, true)
-            };
-        };
         const auto& before = tickedLook->captions;
-        const auto was = areasOf (before), now = areasOf (look.captions);
-        const std::array<bool, 4> differs { before.topLeft != look.captions.topLeft, before.clock != look.captions.clock,
-                                            before.bottomRight != look.captions.bottomRight
-                                                || before.touchText != look.captions.touchText,
-                                            before.hover != look.captions.hover };
-        for (size_t i = 0; i < differs.size(); ++i)
-            if (differs[i])
-                repaintMelt (was[i].getUnion (now[i]));
+        const auto& now = look.captions;
+        const auto data = LookAndFeel::data (10.0f);
+        for (const auto& change : vuro::anima::plates::cornerChanges (geo.meltArea(), data, LookAndFeel::font (12.0f),
+                                                                      { before.topLeft, before.clock, before.bottomRight, before.touchText },
+                                                                      { now.topLeft, now.clock, now.bottomRight, now.touchText }))
+            if (! change.isEmpty())
+                repaintMelt (change);
+        if (before.hover != now.hover)
+        {
+            const auto hoverArea = [&] (const juce::String& text) {
+                return vuro::anima::plates::plateArea (text, 2.0f + geo.meltW - 12.0f, 20.0f, data, true, true);
+            };
+            repaintMelt (hoverArea (before.hover).getUnion (hoverArea (now.hover)));
+        }
     }
     tickedLook = std::move (look);
 }
