@@ -341,5 +341,66 @@ TEST_P (PlatesPaint, ThroughAClipOfManyThinRectanglesAPlateLeavesWhatAWholePaint
             }
 }
 
+TEST_P (PlatesPaint, ACornerCaptionRepaintedWhereItChangedShowsItsNewText)
+{
+    // The corners painted with the texts before, then repainted with the texts after through
+    // the areas their change names alone, must leave what a whole paint of the texts after
+    // leaves: the same pixels outside those areas, within a step where an area's edge cuts a
+    // glyph inside. A clock's last digit moving names a small part of its plate.
+    const auto font = vuro::torvella::LookAndFeel::data (10.0f);
+    const auto strongFont = vuro::torvella::LookAndFeel::font (12.0f);
+    const juce::Rectangle<float> area (10.0f, 10.0f, 280.0f, 100.0f);
+    struct Change
+    {
+        plates::CornerTexts before, after;
+    };
+    const Change changes[] = {
+        { { "CUTOFF  1.40 kHz", "00:14:27", "", "" }, { "CUTOFF  1.40 kHz", "00:14:28", "", "" } },
+        { { "CUTOFF  1.40 kHz", "00:14:29", "", "" }, { "CUTOFF  1.40 kHz", "00:15:00", "", "" } },
+        { { "", "00:59:29", "HINT", "" }, { "", "01:00:00", "HINT", "" } },
+        { { "", "9:59", "", "" }, { "", "10:00", "", "" } },
+        { { "CUTOFF  1.40 kHz", "00:00:01", "", "" }, { "CUTOFF  2.10 kHz", "00:00:01", "", "" } },
+        { { "", "", "DIM", "" }, { "", "", "DIM", "STRONG" } },
+        { { "", "", "DIM", "STRONG" }, { "", "", "", "" } },
+        { { "TOP", "00:00:01", "DIM", "" }, { "TOP", "00:00:01", "DIM", "" } },
+    };
+    for (const float scale : { 1.0f, 0.85f, 1.5f })
+        for (const auto& c : changes)
+        {
+            const auto draw = [&] (const plates::CornerTexts& t) {
+                return [&, t] (juce::Graphics& g) {
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    plates::corners (g, area, ink(), font, strongFont, t[0], t[1], t[2], t[3]);
+                };
+            };
+            juce::RectangleList<int> asked;
+            for (const auto& r : plates::cornerChanges (area, font, strongFont, c.before, c.after))
+                if (! r.isEmpty())
+                    asked.add ((r * scale).getSmallestIntegerContainer());
+
+            auto screen = paint (draw (c.before));
+            {
+                juce::Graphics g (screen);
+                g.reduceClipRegion (asked);
+                g.fillAll (background);
+                draw (c.after) (g);
+            }
+            const auto whole = paint (draw (c.after));
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 300; ++x)
+                    ASSERT_TRUE (colourNear (screen.getPixelAt (x, y), whole.getPixelAt (x, y), asked.containsPoint ({ x, y }) ? 1 : 0))
+                        << x << ", " << y << ", scale " << scale << ", " << c.after[1];
+            if (c.before == c.after)
+                EXPECT_TRUE (asked.isEmpty());
+        }
+
+    // One digit of the clock: a part of its plate, not the whole.
+    const auto clock = plates::cornerChanges (area, font, strongFont, { "", "00:14:27", "", "" }, { "", "00:14:28", "", "" })[1];
+    const auto plate = plates::plateArea ("00:14:27", 22.0f, 102.0f, font, false, true);
+    EXPECT_FALSE (clock.isEmpty());
+    EXPECT_LT (clock.getWidth(), plate.getWidth() * 0.6f);
+    EXPECT_TRUE (plate.contains (clock));
+}
+
 INSTANTIATE_SKIN_TESTS (PlatesPaint);
 } // namespace

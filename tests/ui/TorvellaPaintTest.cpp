@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using vuro::torvella::Skin;
 using vuro::torvella::ui::TorvellaView;
@@ -289,6 +290,44 @@ TEST_P (TorvellaPaint, AQuietMeltComposesItsGlowOnEverySecondTickAndASoundAtOnce
     view.faults.flash = 0.5f;
     EXPECT_FALSE (view.glowQuiet());
     EXPECT_TRUE (tick (silent));
+}
+
+TEST_P (TorvellaPaint, ASilentTrailSwaysAsAnyLevelTrailIsTraced)
+{
+    // A frame of silence is drawn as one level run; a frame of samples that are not numbers,
+    // read as silence, goes the way of any trail, point by point. Both must leave the same
+    // pixels: at widths where the trail's points fall between columns and where every one
+    // falls on a whole column (1039: a point a column), at scales between pixels, in torn
+    // bands and whole ones.
+    fixedState();
+    view.setVisible (true);
+    const auto paintAt = [this] (float scale) {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) view.getWidth() * scale),
+                           (int) std::ceil ((float) view.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto fillTrails = [this] (float v) {
+        for (auto& frame : view.trails)
+            frame.fill (v);
+    };
+
+    for (const int width : { 692, 1039 })
+        for (const float scale : { 1.0f, 0.85f, 2.0f })
+            for (const float flash : { 0.0f, 0.9f })
+                for (int t = 0; t < 6; ++t)
+                {
+                    view.setSize (width, 290);
+                    view.faults.flash = flash;
+                    view.faults.ticks = 7 * t;
+                    view.phase = 0.3f + 0.7f * (float) t;
+                    fillTrails (0.0f);
+                    const auto silent = paintAt (scale);
+                    fillTrails (std::numeric_limits<float>::quiet_NaN());
+                    EXPECT_TRUE (sameImage (paintAt (scale), silent)) << width << " at " << scale << ", flash " << flash << ", " << t;
+                }
 }
 
 TEST_P (TorvellaPaint, MatchesItsReference)

@@ -117,9 +117,12 @@ bool VuroTorvellaEditor::windowShowing()
 void VuroTorvellaEditor::refreshTick()
 {
     // The display paces the ticks now, the processor's too: one wake-up of the message thread
-    // instead of two timers' each.
-    stopTimer();
-    processor.stopTimer();
+    // instead of two timers' each. Stopping takes the timers' lock, which the timer thread
+    // holds often: looked at first, a timer already stopped is left alone.
+    if (isTimerRunning())
+        stopTimer();
+    if (processor.isTimerRunning())
+        processor.stopTimer();
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (now - lastRefreshTickMs < (double) timerIntervalMs - refreshSlackMs)
         return;

@@ -119,17 +119,20 @@ namespace
 /** Leaves out of `g`'s clip the whole pixels that the opaque, visible, unscaled parts inside `c`
     cover, `c`'s children placed at `at` and shown only inside `within` (in content units), and
     content units taken to `g`'s by `transform`. A part's edge, one unit in from its whole
-    pixels, stays in. */
+    pixels, stays in. Parts wholly outside `clip` (the clip's bounds, in content units) are not
+    looked into: a tick's paint of a small area passes over all but a few of the window's parts. */
 void excludeOpaqueChildren (juce::Graphics& g, const juce::AffineTransform& transform, const juce::Component& c,
-                            juce::Point<int> at, juce::Rectangle<int> within)
+                            juce::Point<int> at, juce::Rectangle<int> within, juce::Rectangle<int> clip)
 {
     for (auto* child : c.getChildren())
     {
-        if (! child->isVisible() || child->isTransformed() || child->getAlpha() < 1.0f)
+        if (! child->isVisible())
             continue;
         const auto placed = child->getBounds() + at;
         const auto bounds = placed.getIntersection (within);
         if (bounds.isEmpty())
+            continue;
+        if (! bounds.intersects (clip) || child->isTransformed() || child->getAlpha() < 1.0f)
             continue;
         if (child->isOpaque())
         {
@@ -141,7 +144,7 @@ void excludeOpaqueChildren (juce::Graphics& g, const juce::AffineTransform& tran
                 g.excludeClipRegion (inner);
         }
         else
-            excludeOpaqueChildren (g, transform, *child, placed.getPosition(), bounds);
+            excludeOpaqueChildren (g, transform, *child, placed.getPosition(), bounds, clip);
     }
 }
 
@@ -152,7 +155,9 @@ void excludeScaledOpaqueParts (juce::Graphics& g, const juce::Component& content
 {
     // As the framework maps a child's point into its parent: moved by its position, then transformed.
     const auto transform = juce::AffineTransform::translation (content.getPosition().toFloat()).followedBy (content.getTransform());
-    excludeOpaqueChildren (g, transform, content, {}, content.getLocalBounds());
+    // The clip's bounds in content units, grown by a unit against the rounding of the way back.
+    const auto clip = g.getClipBounds().toFloat().transformedBy (transform.inverted()).getSmallestIntegerContainer().expanded (1);
+    excludeOpaqueChildren (g, transform, content, {}, content.getLocalBounds(), clip);
 }
 } // namespace
 

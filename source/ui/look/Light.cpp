@@ -228,25 +228,30 @@ void writeRow (const float* sums, const juce::uint8* lit, const float* cells, co
                 h[k] = amount * c[k];
         }
 
-        const int end = std::min (x0 + 4, width);
-        for (int x = x0; x < end; ++x)
-        {
-            const float* s = sums + (size_t) x * 4;
+        const auto pixelOf = [&] (const float* s) {
             if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f)
-                out[x] = haloAlone;
-            else if (s[3] <= lightFloor && ! haloLit)
-                out[x] = clear;
-            else
+                return haloAlone;
+            if (s[3] <= lightFloor && ! haloLit)
+                return clear;
+            const float t[4] = { s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3] };
+            if (! (t[0] == last[0] && t[1] == last[1] && t[2] == last[2] && t[3] == last[3]))
             {
-                const float t[4] = { s[0] + h[0], s[1] + h[1], s[2] + h[2], s[3] + h[3] };
-                if (! (t[0] == last[0] && t[1] == last[1] && t[2] == last[2] && t[3] == last[3]))
-                {
-                    lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone, ground);
-                    std::copy (t, t + 4, last);
-                }
-                out[x] = lastTone;
+                lastTone = toned<byAlpha, tint> (t[0], t[1], t[2], t[3], tone, ground);
+                std::copy (t, t + 4, last);
             }
+            return lastTone;
+        };
+
+        // A level trace lights a whole cell's four pixels alike, under a halo that changes
+        // from cell to cell near other light: one pixel made stands for the four.
+        const float* s = sums + (size_t) x0 * 4;
+        if (x0 + 4 <= width && std::memcmp (s, s + 4, 12 * sizeof (float)) == 0)
+        {
+            out[x0] = out[x0 + 1] = out[x0 + 2] = out[x0 + 3] = pixelOf (s);
+            continue;
         }
+        for (int x = x0, end = std::min (x0 + 4, width); x < end; ++x)
+            out[x] = pixelOf (sums + (size_t) x * 4);
     }
 }
 
@@ -334,6 +339,7 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
         prints.assign ((size_t) h, 0);
         rowMoved.assign ((size_t) h, 0);
         cellRowMoved.assign ((size_t) (h + 3) / 4, 0);
+        gatheredKept.assign ((size_t) (h + 3) / 4, 0);
         printedTop = 0;
         printedBottom = -1;
         writtenValid = false;
@@ -485,6 +491,9 @@ void Light::makeHalo (int from, int to, bool sameRule)
         glowHeight = cellsHigh;
         glow.assign ((size_t) rowFloats * (size_t) cellsHigh, 0.0f);
         scratch.assign (glow.size(), 0.0f);
+        gathered.assign (glow.size(), 0.0f);
+        gatheredRow.assign ((size_t) rowFloats, 0.0f);
+        std::fill (gatheredKept.begin(), gatheredKept.end(), (juce::uint8) 0);
     }
 
     // Only the rows written read the halo: its cell rows under the others (a quiet melt's
@@ -518,32 +527,39 @@ void Light::makeHalo (int from, int to, bool sameRule)
     const int firstFrom = std::max (shownFrom - 1, top), firstTo = std::min (shownTo + 1, bottom);
     const int cellsFrom = std::max (shownFrom - 2, top), cellsTo = std::min (shownTo + 2, bottom);
 
-    clearCells (cellsFrom, cellsTo);
-    for (int y = std::max (dirtyTop, cellsFrom * 4), last = std::min (dirtyBottom, cellsTo * 4 + 3); y <= last; ++y)
+    // A cell row's light, gathered and blurred along the row, depends on its four rows of
+    // pixels alone: it is kept from frame to frame until one of them changes (a quiet melt
+    // sways a few rows; the ridge's stand).
+    for (int cellRow = cellsFrom; cellRow <= cellsTo; ++cellRow)
     {
-        const float* s = sums.data() + (size_t) y * (size_t) width * 4;
-        const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
-        float* c = glow.data() + (size_t) (y / 4) * (size_t) rowFloats;
-        for (int cell = 0; cell < cellsWide; ++cell, c += 4)
-            if (cells[cell] != 0)
-                for (int x = cell * 4, end = std::min (x + 4, width); x < end; ++x)
-                    if (const float* p = s + (size_t) x * 4; p[3] > 0.0f)
-                        for (int k = 0; k < 4; ++k)
-                            c[k] += p[k];
+        if (gatheredKept[(size_t) cellRow] != 0)
+            continue;
+        std::fill (gatheredRow.begin(), gatheredRow.end(), 0.0f);
+        for (int y = std::max (dirtyTop, cellRow * 4), last = std::min (dirtyBottom, cellRow * 4 + 3); y <= last; ++y)
+        {
+            const float* s = sums.data() + (size_t) y * (size_t) width * 4;
+            const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
+            float* c = gatheredRow.data();
+            for (int cell = 0; cell < cellsWide; ++cell, c += 4)
+                if (cells[cell] != 0)
+                    for (int x = cell * 4, end = std::min (x + 4, width); x < end; ++x)
+                        if (const float* p = s + (size_t) x * 4; p[3] > 0.0f)
+                            for (int k = 0; k < 4; ++k)
+                                c[k] += p[k];
+        }
+        // A cell's light is the mean of its 16 pixels': the first pass takes the 1 / 16 as
+        // its gain, which, a power of two, gives the very floats a pass over the means would.
+        blurRow (gatheredRow.data(), gathered.data() + (size_t) cellRow * (size_t) rowFloats, glowWidth, haloScale);
+        gatheredKept[(size_t) cellRow] = 1;
     }
 
-    // A cell's light is the mean of its 16 pixels': the first pass takes the 1 / 16 as its
-    // gain, which, a power of two, gives the very floats a pass over the means would.
     const int rows = bottom - top + 1;
     float* const g = glow.data() + (size_t) top * (size_t) rowFloats;
     float* const t = scratch.data() + (size_t) top * (size_t) rowFloats;
-    const auto pass = [&] (int rowsFrom, int rowsTo, int columnsFrom, int columnsTo, float gain) {
-        for (int y = rowsFrom - top; y <= rowsTo - top; ++y)
-            blurRow (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, gain);
-        blurColumns (t, g, columnsFrom - top, columnsTo - top, rows, rowFloats, haloLift);
-    };
-    pass (cellsFrom, cellsTo, firstFrom, firstTo, haloScale);
-    pass (firstFrom, firstTo, shownFrom, shownTo, 1.0f);
+    blurColumns (gathered.data() + (size_t) top * (size_t) rowFloats, g, firstFrom - top, firstTo - top, rows, rowFloats, haloLift);
+    for (int y = firstFrom - top; y <= firstTo - top; ++y)
+        blurRow (g + (size_t) y * (size_t) rowFloats, t + (size_t) y * (size_t) rowFloats, glowWidth, 1.0f);
+    blurColumns (t, g, shownFrom - top, shownTo - top, rows, rowFloats, haloLift);
 }
 
 Light::Rule Light::ruleOf (juce::Colour colour, bool tint, bool byAlpha, bool halo) const noexcept
@@ -638,7 +654,10 @@ void Light::takePrints()
         const bool moved = print != prints[(size_t) y];
         rowMoved[(size_t) y] = moved ? 1 : 0;
         if (moved)
+        {
             cellRowMoved[(size_t) y / 4] = 1;
+            gatheredKept[(size_t) y / 4] = 0;
+        }
         prints[(size_t) y] = print;
     }
     // A mark left on a row beyond both frames' lit rows is from an earlier frame; it only

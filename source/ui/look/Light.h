@@ -111,6 +111,9 @@ private:
 
     std::vector<float> glow;      // the quarter-size halo, 4 floats per cell
     std::vector<float> scratch;   // the blur's intermediate
+    std::vector<float> gathered;  // per cell row, its pixels' light gathered and blurred along the row
+    std::vector<float> gatheredRow;
+    std::vector<juce::uint8> gatheredKept;   // per cell row: 1 while `gathered` holds its light as it stands
     int glowWidth = 0, glowHeight = 0;
     std::vector<float> sums;      // width x height x 4: the light so far, not clamped
     std::vector<juce::uint8> lit; // per row, per four pixels: 1 where any of them took light

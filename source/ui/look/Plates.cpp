@@ -3,6 +3,8 @@
 #include "ui/look/ClipWithin.h"
 #include "ui/look/Legible.h"
 
+#include <algorithm>
+
 namespace vuro::anima::plates
 {
 namespace
@@ -94,14 +96,57 @@ void corners (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink, ju
         plate (g, c.text, c.x, c.y, c.font, ink, c.alignRight, c.dim, c.small);
 }
 
-std::array<juce::Rectangle<float>, 3> cornerAreas (juce::Rectangle<float> area, juce::Font font, juce::Font strongFont,
-                                                   const juce::String& topLeft, const juce::String& bottomLeft,
-                                                   const juce::String& bottomRight, const juce::String& bottomRightStrong)
+std::array<juce::Rectangle<float>, 3> cornerChanges (juce::Rectangle<float> area, juce::Font font, juce::Font strongFont,
+                                                     const CornerTexts& before, const CornerTexts& after)
 {
-    std::array<juce::Rectangle<float>, 3> areas;
-    const auto all = cornersOf (area, font, strongFont, topLeft, bottomLeft, bottomRight, bottomRightStrong);
-    for (size_t i = 0; i < all.size(); ++i)
-        areas[i] = plateArea (all[i].text, all[i].x, all[i].y, all[i].font, all[i].alignRight, all[i].small);
-    return areas;
+    std::array<juce::Rectangle<float>, 3> changes;
+    const auto was = cornersOf (area, font, strongFont, before[0], before[1], before[2], before[3]);
+    const auto now = cornersOf (area, font, strongFont, after[0], after[1], after[2], after[3]);
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        const auto& a = was[i];
+        const auto& b = now[i];
+        const bool sameRule = a.font == b.font && a.alignRight == b.alignRight && a.dim == b.dim && a.small == b.small;
+        if (sameRule && a.text == b.text)
+            continue;
+        if (! sameRule || a.text.isEmpty() || b.text.isEmpty())
+        {
+            changes[i] = plateArea (a.text, a.x, a.y, a.font, a.alignRight, a.small)
+                             .getUnion (plateArea (b.text, b.x, b.y, b.font, b.alignRight, b.small));
+            continue;
+        }
+
+        // The plate's fill is the same; the text is drawn from the plate's left end, glyph by
+        // glyph at its offset, so only the glyphs whose character or place changed differ.
+        const auto raised = plateFont (a.font, a.small);
+        const auto layout = layoutOf (a.text, a.x, a.y, raised, a.alignRight);
+        const auto other = layoutOf (b.text, b.x, b.y, raised, b.alignRight);
+        changes[i] = layout.plate.getUnion (layout.text).getUnion (other.plate.getUnion (other.text));
+        if (layout.plate != other.plate || layout.text != other.text)
+            continue;
+        juce::Array<int> glyphsA, glyphsB;
+        juce::Array<float> offsetsA, offsetsB;
+        raised.getGlyphPositions (a.text, glyphsA, offsetsA);
+        raised.getGlyphPositions (b.text, glyphsB, offsetsB);
+        if (glyphsA.size() != glyphsB.size() || offsetsA.size() != glyphsA.size() + 1 || offsetsB.size() != glyphsB.size() + 1)
+            continue;
+        int first = glyphsA.size(), last = -1;
+        for (int g = 0; g < glyphsA.size(); ++g)
+            if (glyphsA[g] != glyphsB[g] || offsetsA[g] != offsetsB[g] || offsetsA[g + 1] != offsetsB[g + 1])
+            {
+                first = std::min (first, g);
+                last = g;
+            }
+        if (last < 0)
+            continue;
+        // An outline may overhang its advance, its anti-aliasing a pixel more: half the font's
+        // height, as the captions' drawing allows for, holds it.
+        const float reach = 0.5f * raised.getHeight() + 2.0f;
+        const float left = layout.text.getX() + std::min (offsetsA[first], offsetsB[first]) - reach;
+        const float right = layout.text.getX() + std::max (offsetsA[last + 1], offsetsB[last + 1]) + reach;
+        const auto band = layout.plate.getUnion (layout.text);
+        changes[i] = band.withLeft (std::max (left, band.getX())).withRight (std::min (right, band.getRight()));
+    }
+    return changes;
 }
 } // namespace vuro::anima::plates

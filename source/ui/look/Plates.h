@@ -23,9 +23,14 @@ void corners (juce::Graphics& g, juce::Rectangle<float> area, const Ink& ink, ju
               const juce::String& topLeft, const juce::String& bottomLeft, const juce::String& bottomRight,
               const juce::String& bottomRightStrong);
 
-/** Where `corners` draws with the same arguments: the top left, bottom left and bottom right
-    captions' areas. */
-std::array<juce::Rectangle<float>, 3> cornerAreas (juce::Rectangle<float> area, juce::Font font, juce::Font strongFont,
-                                                   const juce::String& topLeft, const juce::String& bottomLeft,
-                                                   const juce::String& bottomRight, const juce::String& bottomRightStrong);
+/** The texts of `corners`: top left, bottom left, bottom right, bottom right strong. */
+using CornerTexts = std::array<juce::String, 4>;
+
+/** Where `corners` (with this area and these fonts) paints anew when its texts go from
+    `before` to `after`: the top left, bottom left and bottom right captions' parts, empty for
+    a caption that stays as it was. A caption whose plate keeps its place and size changes
+    only in the glyphs that changed or moved, with the reach of their outlines; any other
+    change takes both plates whole. */
+std::array<juce::Rectangle<float>, 3> cornerChanges (juce::Rectangle<float> area, juce::Font font, juce::Font strongFont,
+                                                     const CornerTexts& before, const CornerTexts& after);
 } // namespace vuro::anima::plates

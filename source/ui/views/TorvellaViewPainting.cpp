@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // The view's picture: the melt glowing with the voice's trails and torn by its faults, its
@@ -94,6 +95,20 @@ juce::String clockText (double seconds)
         text[3 * i + 2] = i < 2 ? ':' : '\0';
     }
     return juce::String (text);
+}
+
+/** Whether every sample of a trail frame is +0 (a -0 or any other bit set says no), in one
+    pass the compiler widens. */
+bool allZeroBits (const std::array<float, 1024>& frame) noexcept
+{
+    std::uint32_t bits = 0;
+    for (const float v : frame)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &v, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
 }
 
 /** What one paint of the lanes reads, worked out once. */
@@ -395,6 +410,13 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
     const float gain = peak > 0.08f ? std::clamp (0.42f / peak, 0.5f, 6.0f) : 5.25f;
     const float middle = 2.0f + geo.meltH / 2.0f;
     const float reach = geo.meltH / 2.0f - 6.0f;
+    const auto columnAt = [&] (int s) { return 8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f; };
+    constexpr int numPoints = scopeSize / scopeStride + 1;
+    // The inner points of a level trail that fall on a whole column, for the torn band's shift
+    // they were found for: every silent trail of a band shares them.
+    std::array<short, numPoints> joints {};
+    int numJoints = 0;
+    std::optional<float> jointsShift;
     for (int i = 0; i < numFrames; ++i)
     {
         const auto& frame = trails[(size_t) ((trailIndex + i) % numFrames)];
@@ -403,8 +425,7 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
         const float sway = std::sin (clock.phase + (float) i) * 3.0f * age;
         const auto pointAt = [&] (int s) {
             const float sample = std::isfinite (frame[(size_t) s]) ? frame[(size_t) s] : 0.0f;
-            return juce::Point<float> (8.0f + (float) s * (geo.meltW - 12.0f) / 1023.0f,
-                                       middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
+            return juce::Point<float> (columnAt (s), middle - std::clamp (sample * gain, -1.0f, 1.0f) * reach + sway);
         };
 
         const bool underline = i == numFrames - 1;   // the newest trail is drawn doubled, a pixel lower
@@ -413,19 +434,40 @@ const juce::RectangleList<int>& TorvellaView::composeGlow (float physicalScale)
             if (underline)
                 addLine (a.x, a.y + 1.0f, b.x, b.y + 1.0f, melt, 0.6f * intensity, 0.6f * intensity);
         };
+        const auto mayJoin = [&] (float y) { return ! underline || shiftAt (y) == shiftAt (y + 1.0f); };
+        auto onWholeColumn = [&, runY = std::numeric_limits<float>::quiet_NaN(), runShift = 0.0f] (juce::Point<float> p) mutable {
+            if (p.y != runY)   // a run's points share their y, and so their torn band
+                runY = p.y, runShift = shiftAt (p.y);
+            const float column = (p.x + runShift - 2.0f) * k;
+            return column == std::floor (column);
+        };
+
+        // A silent trail (most of a quiet melt's) is one level run: the segments the trace
+        // below would draw, its whole-column joints found once for its band.
+        const auto first = pointAt (0);
+        if (allZeroBits (frame) && mayJoin (first.y))
+        {
+            const float shift = shiftAt (first.y);
+            if (jointsShift != shift)
+            {
+                numJoints = 0;
+                for (int p = 1; p + 1 < numPoints; ++p)
+                    if (onWholeColumn (juce::Point<float> (columnAt (p * scopeStride), first.y)))
+                        joints[(size_t) numJoints++] = (short) p;
+                jointsShift = shift;
+            }
+            segment (first, pointAt ((numPoints - 1) * scopeStride));
+            for (int j = 0; j < numJoints; ++j)
+            {
+                const auto joint = pointAt (joints[(size_t) j] * scopeStride);
+                segment (joint, joint);
+            }
+            continue;
+        }
 
         // A quiet trail is a few long level runs. The underline may join a run only where it
         // lies in the run's torn band: both lines then cover the same columns.
-        vuro::anima::traceLevelRuns (
-            scopeSize / scopeStride + 1, [&] (int p) { return pointAt (p * scopeStride); },
-            [&] (float y) { return ! underline || shiftAt (y) == shiftAt (y + 1.0f); },
-            [&, runY = std::numeric_limits<float>::quiet_NaN(), runShift = 0.0f] (juce::Point<float> p) mutable {
-                if (p.y != runY)   // a run's points share their y, and so their torn band
-                    runY = p.y, runShift = shiftAt (p.y);
-                const float column = (p.x + runShift - 2.0f) * k;
-                return column == std::floor (column);
-            },
-            segment);
+        vuro::anima::traceLevelRuns (numPoints, [&] (int p) { return pointAt (p * scopeStride); }, mayJoin, onWholeColumn, segment);
     }
 
     return light.compose (colours.well, faults.crack > 0.5f, colours.ink.onLight);
@@ -541,23 +583,21 @@ void TorvellaView::repaintMoved()
     else if (look.captions != tickedLook->captions)
     {
         const auto geo = geometry();
-        const auto areasOf = [&geo] (const MeltCaptions& c) {
-            const auto corners = vuro::anima::plates::cornerAreas (geo.meltArea(), LookAndFeel::data (10.0f), LookAndFeel::font (12.0f),
-                                                                   c.topLeft, c.clock, c.bottomRight, c.touchText);
-            return std::array<juce::Rectangle<float>, 4> {
-                corners[0], corners[1], corners[2],
-                vuro::anima::plates::plateArea (c.hover, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), true, true)
-            };
-        };
         const auto& before = tickedLook->captions;
-        const auto was = areasOf (before), now = areasOf (look.captions);
-        const std::array<bool, 4> differs { before.topLeft != look.captions.topLeft, before.clock != look.captions.clock,
-                                            before.bottomRight != look.captions.bottomRight
-                                                || before.touchText != look.captions.touchText,
-                                            before.hover != look.captions.hover };
-        for (size_t i = 0; i < differs.size(); ++i)
-            if (differs[i])
-                repaintMelt (was[i].getUnion (now[i]));
+        const auto& now = look.captions;
+        const auto data = LookAndFeel::data (10.0f);
+        for (const auto& change : vuro::anima::plates::cornerChanges (geo.meltArea(), data, LookAndFeel::font (12.0f),
+                                                                      { before.topLeft, before.clock, before.bottomRight, before.touchText },
+                                                                      { now.topLeft, now.clock, now.bottomRight, now.touchText }))
+            if (! change.isEmpty())
+                repaintMelt (change);
+        if (before.hover != now.hover)
+        {
+            const auto hoverArea = [&] (const juce::String& text) {
+                return vuro::anima::plates::plateArea (text, 2.0f + geo.meltW - 12.0f, 20.0f, data, true, true);
+            };
+            repaintMelt (hoverArea (before.hover).getUnion (hoverArea (now.hover)));
+        }
     }
     tickedLook = std::move (look);
 }
