@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 // What a tick repaints when something moves, against the pixels that moved: every pixel that
@@ -54,6 +56,47 @@ juce::Image paintedAt (float scale, int width, int height, const std::function<v
     g.addTransform (juce::AffineTransform::scale (scale));
     paint (g);
     return image;
+}
+
+/** What a window shows once it has repainted `areas` (the painted coordinates) over `shown`, as
+    its paint does: the pixels they touch cleared, then painted by `paint` in a clip made of them
+    all, far apart as they may be. */
+juce::Image repaintedOver (const juce::Image& shown, const juce::RectangleList<int>& areas, float scale,
+                           const std::function<void (juce::Graphics&)>& paint)
+{
+    auto image = shown.createCopy();
+    juce::RectangleList<int> pixels;
+    for (const auto& r : areas)
+        pixels.add (r.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
+    for (const auto& r : pixels)
+        image.clear (r);
+    juce::Graphics g (image);
+    g.reduceClipRegion (pixels);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    paint (g);
+    return image;
+}
+
+/** The pixels in which `a` and `b` differ by more than `tolerance` in a channel; the first of
+    them described. */
+::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    int differing = 0;
+    juce::String first;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto off = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int) u - (int) v); };
+            if (std::max ({ off (p.getAlpha(), q.getAlpha()), off (p.getRed(), q.getRed()), off (p.getGreen(), q.getGreen()),
+                            off (p.getBlue(), q.getBlue()) })
+                    > tolerance
+                && differing++ == 0)
+                first << "(" << x << ", " << y << ")";
+        }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first " << first;
 }
 
 class LaneRepaints : public ProcessorUiTest
@@ -192,8 +235,16 @@ TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
                                   [&] (juce::Graphics& g) { steps::paint (g, steps::faces (s, width), height, -1, -1); });
             };
             int changed = 0;
-            EXPECT_TRUE (changesWithin (paintKeys (shown), paintKeys (after), steps::keysMoved (shown, after, width, height), scale, changed));
+            const auto moved = steps::keysMoved (shown, after, width, height);
+            const auto before = paintKeys (shown), whole = paintKeys (after);
+            EXPECT_TRUE (changesWithin (before, whole, moved, scale, changed));
             EXPECT_GT (changed, 0) << "the case changes nothing to see";
+
+            // Painted through those areas alone, each key within its own pixels, the keys are
+            // what a whole paint makes.
+            EXPECT_TRUE (samePixels (whole, repaintedOver (before, moved, scale, [&] (juce::Graphics& g) {
+                                         steps::paint (g, steps::faces (after, width), height, -1, -1);
+                                     })));
         }
 }
 
@@ -222,7 +273,36 @@ TEST_F (MeterRepaints, AMovingMeterChangesOnlyItsWell)
             int changed = 0;
             EXPECT_TRUE (changesWithin (before, after, wells, scale, changed));
             EXPECT_GT (changed, 0);
+
+            // The wells repainted alone, with a step key's column far off in the same paint,
+            // show what a whole paint shows.
+            auto areas = wells;
+            areas.add (editor->stepKeys.getBounds().withWidth (40));
+            EXPECT_TRUE (samePixels (after, repaintedOver (before, areas, scale, [&] (juce::Graphics& g) { editor->paintLayers (g); })));
         }
+    }
+}
+
+TEST_F (MeterRepaints, TheCanvasPaintedInScatteredSmallAreasIsTheWholePaintThere)
+{
+    // Areas across THE TORVELLA's page, over labels, captions, panels' edges and the layer
+    // strip: what the canvas leaves out where a mark cannot show must be only that.
+    auto editor = openEditor();
+    editor->showPage (-1);
+    juce::RectangleList<int> areas;
+    for (int y = 40; y < 1100; y += 67)
+        for (int x = 10 + (y / 67) % 5 * 11; x < 1190; x += 97)
+            areas.add ({ x, y, 9 + (x + y) % 23, 7 + (x * 3 + y) % 19 });
+    for (const auto& chip : editor->chipAreas)
+        areas.add (vuro::torvella::ui::windpictures::meterWell (chip.toFloat()).getSmallestIntegerContainer().expanded (2));
+
+    for (const float scale : { 0.85f, 1.5f })
+    {
+        SCOPED_TRACE ("at " + juce::String (scale));
+        const auto paintCanvas = [&] (juce::Graphics& g) { editor->paintContent (g); };
+        const auto whole = paintedAt (scale, 1200, 1124, paintCanvas);
+        // The ground's gradient, painted in pieces, may land one level off at a piece's corner.
+        EXPECT_TRUE (samePixels (whole, repaintedOver (whole, areas, scale, paintCanvas), 1));
     }
 }
 } // namespace

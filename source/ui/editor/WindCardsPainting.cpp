@@ -57,8 +57,13 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
     // The layer strip: each chip lit by its ON, the shown page outlined, a level meter.
     for (int c = 0; c < (int) chipAreas.size(); ++c)
     {
+        // A moving meter repaints its well alone: the chip's paths are laid out over the chip's
+        // pixels rather than over the bounds of everything the tick repaints.
         const auto area = chipAreas[(size_t) c].toFloat();
-        if (! vuro::anima::mayShowIn (g, area))
+        if (! vuro::anima::mayShow (g.getClipBounds(), area))
+            continue;
+        juce::Graphics::ScopedSaveState chipOnly (g);
+        if (! vuro::anima::clipToMark (g, area))
             continue;
         const int onRow = c == 0 ? row::torvellaOn : row::wind (c - 1, key::on);
         LookAndFeel::drawPanel (g, area, {}, raw (onRow) >= 0.5f);

@@ -3,6 +3,7 @@
 #include "params/ChoiceWords.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "ui/look/ClipWithin.h"
 #include "ui/look/LookAndFeel.h"
 
 #include <algorithm>
@@ -20,6 +21,14 @@ constexpr float stepLeft = 264.0f;
 float stepPitch (float width)
 {
     return (width - 268.0f) / (float) stepsPerPage;
+}
+
+/** Where a key paints: its column, its beat line 3 to the left, and the playing lamp's glow,
+    which may reach 5 past a narrow key's body. */
+juce::Rectangle<float> reach (const Face& k, float height)
+{
+    const float glow = std::max (0.0f, 6.0f - k.width / 4.0f);
+    return { k.x - 4.0f - glow, 0.0f, k.width + 5.0f + 2.0f * glow, height };
 }
 } // namespace
 
@@ -160,13 +169,8 @@ juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, flo
         const auto& b = now[key];
         if (a == b)
             continue;
-        // The key's column, its beat line 3 to the left, and the playing lamp's glow, which
-        // may reach 5 past a narrow key's body.
         for (const auto& k : { a, b })
-        {
-            const float glow = std::max (0.0f, 6.0f - k.width / 4.0f);
-            areas.add (juce::Rectangle<float> (k.x - 4.0f - glow, 0.0f, k.width + 5.0f + 2.0f * glow, height).getSmallestIntegerContainer());
-        }
+            areas.add (reach (k, height).getSmallestIntegerContainer());
     }
     return areas;
 }
@@ -176,9 +180,19 @@ void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float heig
     const auto& p = currentPalette();
     g.setFont (LookAndFeel::font (10.5f));
 
+    const auto clipBounds = g.getClipBounds();
     for (int key = 0; key < numKeys; ++key)
     {
         const auto& k = keys[(size_t) key];
+
+        // A tick repaints the keys whose lamps changed: the others are skipped, and the one
+        // painted lays its paths out over its own pixels alone.
+        const auto keyReach = reach (k, height);
+        if (! vuro::anima::mayShow (clipBounds, keyReach))
+            continue;
+        juce::Graphics::ScopedSaveState keyOnly (g);
+        if (! vuro::anima::clipToMark (g, keyReach))
+            continue;
 
         if (key >= firstStepKey && k.beatLine)
         {
