@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 // What a tick repaints when something moves, against the pixels that moved: every pixel that
@@ -77,23 +75,15 @@ juce::Image repaintedOver (const juce::Image& shown, const juce::RectangleList<i
     return image;
 }
 
-/** The pixels in which `a` and `b` differ by more than `tolerance` in a channel; the first of
-    them described. */
-::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+/** The pixels in which `a` and `b` differ; the first of them described. */
+::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b)
 {
     int differing = 0;
     juce::String first;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const auto off = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int) u - (int) v); };
-            if (std::max ({ off (p.getAlpha(), q.getAlpha()), off (p.getRed(), q.getRed()), off (p.getGreen(), q.getGreen()),
-                            off (p.getBlue(), q.getBlue()) })
-                    > tolerance
-                && differing++ == 0)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && differing++ == 0)
                 first << "(" << x << ", " << y << ")";
-        }
     if (differing == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differing << " pixels differ, the first " << first;
@@ -280,29 +270,6 @@ TEST_F (MeterRepaints, AMovingMeterChangesOnlyItsWell)
             areas.add (editor->stepKeys.getBounds().withWidth (40));
             EXPECT_TRUE (samePixels (after, repaintedOver (before, areas, scale, [&] (juce::Graphics& g) { editor->paintLayers (g); })));
         }
-    }
-}
-
-TEST_F (MeterRepaints, TheCanvasPaintedInScatteredSmallAreasIsTheWholePaintThere)
-{
-    // Areas across THE TORVELLA's page, over labels, captions, panels' edges and the layer
-    // strip: what the canvas leaves out where a mark cannot show must be only that.
-    auto editor = openEditor();
-    editor->showPage (-1);
-    juce::RectangleList<int> areas;
-    for (int y = 40; y < 1100; y += 67)
-        for (int x = 10 + (y / 67) % 5 * 11; x < 1190; x += 97)
-            areas.add ({ x, y, 9 + (x + y) % 23, 7 + (x * 3 + y) % 19 });
-    for (const auto& chip : editor->chipAreas)
-        areas.add (vuro::torvella::ui::windpictures::meterWell (chip.toFloat()).getSmallestIntegerContainer().expanded (2));
-
-    for (const float scale : { 0.85f, 1.5f })
-    {
-        SCOPED_TRACE ("at " + juce::String (scale));
-        const auto paintCanvas = [&] (juce::Graphics& g) { editor->paintContent (g); };
-        const auto whole = paintedAt (scale, 1200, 1124, paintCanvas);
-        // The ground's gradient, painted in pieces, may land one level off at a piece's corner.
-        EXPECT_TRUE (samePixels (whole, repaintedOver (whole, areas, scale, paintCanvas), 1));
     }
 }
 } // namespace

@@ -205,6 +205,10 @@ void VuroTorvellaEditor::paintCaptions (juce::Graphics& g)
     {
         if (component == nullptr || ! component->isVisible())
             continue;
+        // A caption beside its control is as wide as its text, under it the width does not
+        // matter: one as wide as the clip reaches tells, without measuring, whether it may show.
+        if (! mayShow (clip, captionPlace::place (component->getBounds(), panels, ascent, std::max (0, clip.getRight())).box.toFloat()))
+            continue;
         const int width = (int) std::ceil (font.getStringWidthFloat (caption));
         const auto place = captionPlace::place (component->getBounds(), panels, ascent, width);
         if (mayShow (clip, place.box.toFloat()) && vuro::anima::mayShowIn (g, place.box.toFloat()))

@@ -57,22 +57,24 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
     // The layer strip: each chip lit by its ON, the shown page outlined, a level meter.
     for (int c = 0; c < (int) chipAreas.size(); ++c)
     {
-        // A moving meter repaints its well alone: the chip's paths are laid out over the chip's
-        // pixels rather than over the bounds of everything the tick repaints.
         const auto area = chipAreas[(size_t) c].toFloat();
-        if (! vuro::anima::mayShow (g.getClipBounds(), area))
-            continue;
-        juce::Graphics::ScopedSaveState chipOnly (g);
-        if (! vuro::anima::clipToMark (g, area))
+        if (! vuro::anima::mayShowIn (g, area))
             continue;
         const int onRow = c == 0 ? row::torvellaOn : row::wind (c - 1, key::on);
         LookAndFeel::drawPanel (g, area, {}, raw (onRow) >= 0.5f);
-        if (page == c - 1)
+        // The page's outline: a line 1.6 wide along the chip's edges, one unit in. A repaint of
+        // the meter alone leaves it be.
+        if (page == c - 1 && vuro::anima::edgesMayShowIn (g, area, 1.8f))
         {
             g.setColour (lit.withAlpha ((juce::uint8) 217));
             g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, 1.6f);
         }
+        // A moving meter repaints its well alone: its paths are laid out over the well's pixels
+        // rather than over the bounds of everything the tick repaints.
         const auto well = pictures::meterWell (area);
+        juce::Graphics::ScopedSaveState wellOnly (g);
+        if (! vuro::anima::clipToMark (g, well))
+            continue;
         g.setColour (palette.well);
         g.fillRoundedRectangle (well, 2.0f);
         const float fill = c == 0 ? pictures::torvellaMeter (view.level) : pictures::windMeter (windSnapshot.peaks[c - 1]);
