@@ -38,13 +38,6 @@ bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area)
     return clipToMark (g, area);
 }
 
-bool edgesMayShowIn (juce::Graphics& g, juce::Rectangle<float> area, float inset)
-{
-    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    return mayShowIn (g, { x, y, w, inset }) || mayShowIn (g, { x, y + h - inset, w, inset }) || mayShowIn (g, { x, y, inset, h })
-           || mayShowIn (g, { x + w - inset, y, inset, h });
-}
-
 bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area)
 {
     // The renderer takes a rectangle to the display's pixels with its edges truncated: two units

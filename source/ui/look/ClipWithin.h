@@ -24,11 +24,6 @@ inline bool mayShow (juce::Rectangle<int> clipBounds, juce::Rectangle<float> are
     them is skipped rather than drawn to be clipped away. Errs only towards true. */
 bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area);
 
-/** Whether a line along `area`'s edges, within `inset` inside them, may show in `g`'s clip: a
-    panel's frame, a chip's outline. A tick that repaints a few small areas inside a large panel
-    leaves its frame alone. Errs only towards true. */
-bool edgesMayShowIn (juce::Graphics& g, juce::Rectangle<float> area, float inset);
-
 /** Reduces `g`'s clip to the pixels a mark within `area` may touch, the ones mayShowIn looks
     at; false when none of them is left. The renderer lays out a path's coverage over the
     clip's whole bounds, and clips it to each of the clip's rectangles after: under a tick's few

@@ -25,12 +25,21 @@ void fillPanel (juce::Graphics& g, juce::Rectangle<float> area)
         g.fillRect (area);
 }
 
+/** Whether the panel's frame, a line along its edges, may show in the clip: a tick that
+    repaints a few small areas inside a large panel leaves its frame alone. */
+bool frameMayShow (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    return vuro::anima::mayShowIn (g, { x, y, w, 1.0f }) || vuro::anima::mayShowIn (g, { x, y + h - 1.0f, w, 1.0f })
+           || vuro::anima::mayShowIn (g, { x, y, 1.0f, h }) || vuro::anima::mayShowIn (g, { x + w - 1.0f, y, 1.0f, h });
+}
+
 /** ACERO: a dark inset box with a thin ink frame and the whole title on a solid tab. */
 void drawMachinedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool lit)
 {
     const auto& p = currentPalette();
     fillPanel (g, area);
-    if (vuro::anima::edgesMayShowIn (g, area, 1.0f))
+    if (frameMayShow (g, area))
     {
         const auto frame = p.ink.withAlpha ((juce::uint8) (lit ? 0x8c : 0x4c));
         g.setColour (frame);
@@ -58,7 +67,7 @@ void drawRoundedPanel (juce::Graphics& g, juce::Rectangle<float> area, const juc
 {
     const auto& p = currentPalette();
     fillPanel (g, area);
-    if (vuro::anima::edgesMayShowIn (g, area, 1.0f))
+    if (frameMayShow (g, area))
     {
         g.setColour (lit ? p.outline : p.outline.withAlpha ((juce::uint8) 0x80));
         g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
