@@ -238,6 +238,34 @@ TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
         }
 }
 
+TEST_F (LaneRepaints, EachKeyDrawnWithinItsOwnColumnIsTheKeyDrawnWhole)
+{
+    // The strip draws each key with its clip cut to the key's column: against every key drawn in
+    // the whole clip, playing, lit, dim, hovered and pressed, on both pages' widths.
+    steps::Shown shown;
+    shown.length = 14;
+    shown.clockRunning = true;
+    shown.playingStep = 5;
+    for (int j = 0; j < steps::stepsPerPage; ++j)
+        shown.acts[(size_t) j] = j % 3 == 0 ? steps::actRest : (j % 5 == 0 ? 4 : steps::actOn);
+
+    for (const float width : { 956.0f, 620.0f })
+        for (const float scale : { 0.85f, 1.5f })
+        {
+            SCOPED_TRACE ("width " + juce::String (width) + " at " + juce::String (scale));
+            const float height = 47.0f;
+            const auto faces = steps::faces (shown, width);
+            const auto strip = paintedAt (scale, (int) width, (int) height,
+                                          [&] (juce::Graphics& g) { steps::paint (g, faces, height, 7, 9); });
+            const auto keyByKey = paintedAt (scale, (int) width, (int) height, [&] (juce::Graphics& g) {
+                g.setFont (vuro::torvella::LookAndFeel::font (10.5f));
+                for (int key = 0; key < steps::numKeys; ++key)
+                    steps::paintKey (g, faces[(size_t) key], key, height, 7, 9);
+            });
+            EXPECT_TRUE (samePixels (keyByKey, strip));
+        }
+}
+
 class MeterRepaints : public EditorFixture
 {
 };
