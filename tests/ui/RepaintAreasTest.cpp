@@ -190,14 +190,22 @@ TEST_F (LaneRepaints, AStepThatMovesOnRepaintsTwoColumnsOfALane)
     EXPECT_TRUE (TorvellaView::lanesMoved (before, before, geometry).isEmpty());
 }
 
-TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
+/** The keys of a running lane `length` steps long playing step `playing`: every third step a
+    rest, every fifth of the others an act with a name of its own, the rest on. */
+steps::Shown runningKeys (int length, int playing)
 {
     steps::Shown shown;
-    shown.length = 12;
+    shown.length = length;
     shown.clockRunning = true;
-    shown.playingStep = 3;
+    shown.playingStep = playing;
     for (int j = 0; j < steps::stepsPerPage; ++j)
-        shown.acts[(size_t) j] = j % 3 == 0 ? steps::actRest : steps::actOn;
+        shown.acts[(size_t) j] = j % 3 == 0 ? steps::actRest : (j % 5 == 0 ? 4 : steps::actOn);
+    return shown;
+}
+
+TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
+{
+    const auto shown = runningKeys (12, 3);
 
     const struct
     {
@@ -241,13 +249,9 @@ TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
 TEST_F (LaneRepaints, EachKeyDrawnWithinItsOwnColumnIsTheKeyDrawnWhole)
 {
     // The strip draws each key with its clip cut to the key's column: against every key drawn in
-    // the whole clip, playing, lit, dim, hovered and pressed, on both pages' widths.
-    steps::Shown shown;
-    shown.length = 14;
-    shown.clockRunning = true;
-    shown.playingStep = 5;
-    for (int j = 0; j < steps::stepsPerPage; ++j)
-        shown.acts[(size_t) j] = j % 3 == 0 ? steps::actRest : (j % 5 == 0 ? 4 : steps::actOn);
+    // the whole clip, playing, lit, dim, hovered and pressed, on a wide strip and on a narrow one
+    // whose keys' glow reaches past their bodies.
+    const auto shown = runningKeys (14, 5);
 
     for (const float width : { 956.0f, 620.0f })
         for (const float scale : { 0.85f, 1.5f })
