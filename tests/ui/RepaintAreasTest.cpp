@@ -56,6 +56,39 @@ juce::Image paintedAt (float scale, int width, int height, const std::function<v
     return image;
 }
 
+/** What a window shows once it has repainted `areas` (the painted coordinates) over `shown`, as
+    its paint does: the pixels they touch cleared, then painted by `paint` in a clip made of them
+    all, far apart as they may be. */
+juce::Image repaintedOver (const juce::Image& shown, const juce::RectangleList<int>& areas, float scale,
+                           const std::function<void (juce::Graphics&)>& paint)
+{
+    auto image = shown.createCopy();
+    juce::RectangleList<int> pixels;
+    for (const auto& r : areas)
+        pixels.add (r.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
+    for (const auto& r : pixels)
+        image.clear (r);
+    juce::Graphics g (image);
+    g.reduceClipRegion (pixels);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    paint (g);
+    return image;
+}
+
+/** The pixels in which `a` and `b` differ; the first of them described. */
+::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    juce::String first;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && differing++ == 0)
+                first << "(" << x << ", " << y << ")";
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first " << first;
+}
+
 class LaneRepaints : public ProcessorUiTest
 {
 protected:
@@ -157,14 +190,22 @@ TEST_F (LaneRepaints, AStepThatMovesOnRepaintsTwoColumnsOfALane)
     EXPECT_TRUE (TorvellaView::lanesMoved (before, before, geometry).isEmpty());
 }
 
-TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
+/** The keys of a running lane `length` steps long playing step `playing`: every third step a
+    rest, every fifth of the others an act with a name of its own, the rest on. */
+steps::Shown runningKeys (int length, int playing)
 {
     steps::Shown shown;
-    shown.length = 12;
+    shown.length = length;
     shown.clockRunning = true;
-    shown.playingStep = 3;
+    shown.playingStep = playing;
     for (int j = 0; j < steps::stepsPerPage; ++j)
-        shown.acts[(size_t) j] = j % 3 == 0 ? steps::actRest : steps::actOn;
+        shown.acts[(size_t) j] = j % 3 == 0 ? steps::actRest : (j % 5 == 0 ? 4 : steps::actOn);
+    return shown;
+}
+
+TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
+{
+    const auto shown = runningKeys (12, 3);
 
     const struct
     {
@@ -192,8 +233,40 @@ TEST_F (LaneRepaints, WhatMovesOnTheStepKeysLiesInTheAreasAsked)
                                   [&] (juce::Graphics& g) { steps::paint (g, steps::faces (s, width), height, -1, -1); });
             };
             int changed = 0;
-            EXPECT_TRUE (changesWithin (paintKeys (shown), paintKeys (after), steps::keysMoved (shown, after, width, height), scale, changed));
+            const auto moved = steps::keysMoved (shown, after, width, height);
+            const auto before = paintKeys (shown), whole = paintKeys (after);
+            EXPECT_TRUE (changesWithin (before, whole, moved, scale, changed));
             EXPECT_GT (changed, 0) << "the case changes nothing to see";
+
+            // Painted through those areas alone, each key within its own pixels, the keys are
+            // what a whole paint makes.
+            EXPECT_TRUE (samePixels (whole, repaintedOver (before, moved, scale, [&] (juce::Graphics& g) {
+                                         steps::paint (g, steps::faces (after, width), height, -1, -1);
+                                     })));
+        }
+}
+
+TEST_F (LaneRepaints, EachKeyDrawnWithinItsOwnColumnIsTheKeyDrawnWhole)
+{
+    // The strip draws each key with its clip cut to the key's column: against every key drawn in
+    // the whole clip, playing, lit, dim, hovered and pressed, on a wide strip and on a narrow one
+    // whose keys' glow reaches past their bodies.
+    const auto shown = runningKeys (14, 5);
+
+    for (const float width : { 956.0f, 620.0f })
+        for (const float scale : { 0.85f, 1.5f })
+        {
+            SCOPED_TRACE ("width " + juce::String (width) + " at " + juce::String (scale));
+            const float height = 47.0f;
+            const auto faces = steps::faces (shown, width);
+            const auto strip = paintedAt (scale, (int) width, (int) height,
+                                          [&] (juce::Graphics& g) { steps::paint (g, faces, height, 7, 9); });
+            const auto keyByKey = paintedAt (scale, (int) width, (int) height, [&] (juce::Graphics& g) {
+                g.setFont (vuro::torvella::LookAndFeel::font (10.5f));
+                for (int key = 0; key < steps::numKeys; ++key)
+                    steps::paintKey (g, faces[(size_t) key], key, height, 7, 9);
+            });
+            EXPECT_TRUE (samePixels (keyByKey, strip));
         }
 }
 
@@ -222,6 +295,12 @@ TEST_F (MeterRepaints, AMovingMeterChangesOnlyItsWell)
             int changed = 0;
             EXPECT_TRUE (changesWithin (before, after, wells, scale, changed));
             EXPECT_GT (changed, 0);
+
+            // The wells repainted alone, with a step key's column far off in the same paint,
+            // show what a whole paint shows.
+            auto areas = wells;
+            areas.add (editor->stepKeys.getBounds().withWidth (40));
+            EXPECT_TRUE (samePixels (after, repaintedOver (before, areas, scale, [&] (juce::Graphics& g) { editor->paintLayers (g); })));
         }
     }
 }

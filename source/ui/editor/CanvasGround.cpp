@@ -222,7 +222,6 @@ bool CanvasGround::paint (juce::Graphics& g, const Panels& panels)
 
 void CanvasGround::make (const Key& key)
 {
-    const auto& palette = currentPalette();
     const auto transform = juce::AffineTransform::scale (key.scale);
     const auto device = canvas.transformedBy (transform);
 

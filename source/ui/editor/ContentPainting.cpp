@@ -64,11 +64,20 @@ std::vector<juce::Rectangle<int>> panelsShown (int page, const std::array<juce::
     return panels;
 }
 
+/** `g.drawText (text, box, justification, true)` where it can show: a tick's few small repaints
+    far apart leave most labels out, and one that is not looked at by itself is laid out glyph by
+    glyph to be clipped away. A glyph may overhang its box by half the font's height and its
+    anti-aliasing a pixel more. */
+void label (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
+{
+    if (vuro::anima::mayShowIn (g, box.toFloat().expanded (0.5f * g.getCurrentFont().getHeight() + 2.0f)))
+        g.drawText (text, box, justification, true);
+}
+
 /** `text` centred in the 11 px box one pixel under `control`, as wide as it. */
 void captionUnder (juce::Graphics& g, const juce::Component& control, const juce::String& text)
 {
-    g.drawText (text, juce::Rectangle<int> (control.getX(), control.getBottom() + 1, control.getWidth(), 11), juce::Justification::centred,
-                true);
+    label (g, text, juce::Rectangle<int> (control.getX(), control.getBottom() + 1, control.getWidth(), 11), juce::Justification::centred);
 }
 } // namespace
 
@@ -164,16 +173,15 @@ void VuroTorvellaEditor::paintContent (juce::Graphics& g)
         const auto& s1 = sections[0];
         g.setFont (LookAndFeel::font (11.0f));
         g.setColour (palette.warn);
-        g.drawText (hintText, juce::Rectangle<int> (s1.getX() + 150, s1.getY() + 8, s1.getWidth() - 164, 14), juce::Justification::centredRight,
-                    true);
+        label (g, hintText, juce::Rectangle<int> (s1.getX() + 150, s1.getY() + 8, s1.getWidth() - 164, 14), juce::Justification::centredRight);
     }
 
     paintCaptions (g);
 
     g.setFont (LookAndFeel::heading (16.0f));
     g.setColour (palette.ink.withAlpha ((juce::uint8) 204));
-    g.drawText ("V" + juce::String (shownLane + 1), juce::Rectangle<int> (sections[0].getX() + 14, torvellaView.getBottom() + 10, 40, 28),
-                juce::Justification::centredLeft, true);
+    label (g, "V" + juce::String (shownLane + 1), juce::Rectangle<int> (sections[0].getX() + 14, torvellaView.getBottom() + 10, 40, 28),
+           juce::Justification::centredLeft);
 
     paintTorvellaLabels (g);
 
@@ -192,12 +200,17 @@ void VuroTorvellaEditor::paintCaptions (juce::Graphics& g)
     g.setColour (vuro::legible::reach (palette.dimText, palette.panel, 5.0f));
     const auto clip = g.getClipBounds();
     const auto panels = panelsShown (page, sections, windSections);
+    const float ascent = font.getAscent();
     for (const auto& [component, caption] : captions)
     {
         if (component == nullptr || ! component->isVisible())
             continue;
+        // A caption beside its control is as wide as its text, under it the width does not
+        // matter: one as wide as the clip reaches tells, without measuring, whether it may show.
+        if (! mayShow (clip, captionPlace::place (component->getBounds(), panels, ascent, std::max (0, clip.getRight())).box.toFloat()))
+            continue;
         const int width = (int) std::ceil (font.getStringWidthFloat (caption));
-        const auto place = captionPlace::place (component->getBounds(), panels, font.getAscent(), width);
+        const auto place = captionPlace::place (component->getBounds(), panels, ascent, width);
         if (mayShow (clip, place.box.toFloat()) && vuro::anima::mayShowIn (g, place.box.toFloat()))
             g.drawText (caption, place.box, place.justification, true);
     }
@@ -221,16 +234,16 @@ void VuroTorvellaEditor::paintTorvellaLabels (juce::Graphics& g)
     // The oscillators' row numbers.
     g.setFont (LookAndFeel::heading (13.0f));
     const int oscX = sections[1].getX() + 14, wavesX = sections[2].getX() + 14;
-    g.drawText ("1", juce::Rectangle<int> (oscX, osc1Pitch.getY(), 20, 34), juce::Justification::centredLeft, true);
-    g.drawText ("2", juce::Rectangle<int> (oscX, osc2Pitch.getY(), 20, 34), juce::Justification::centredLeft, true);
-    g.drawText ("3", juce::Rectangle<int> (wavesX, wave3Table.getY(), 20, 22), juce::Justification::centredLeft, true);
-    g.drawText ("4", juce::Rectangle<int> (wavesX, wave4Table.getY(), 20, 22), juce::Justification::centredLeft, true);
+    label (g, "1", juce::Rectangle<int> (oscX, osc1Pitch.getY(), 20, 34), juce::Justification::centredLeft);
+    label (g, "2", juce::Rectangle<int> (oscX, osc2Pitch.getY(), 20, 34), juce::Justification::centredLeft);
+    label (g, "3", juce::Rectangle<int> (wavesX, wave3Table.getY(), 20, 22), juce::Justification::centredLeft);
+    label (g, "4", juce::Rectangle<int> (wavesX, wave4Table.getY(), 20, 22), juce::Justification::centredLeft);
 
     g.setFont (LookAndFeel::data (9.0f));
     const char* envelopeNames[] = { "1  FILTER", "2  AMP", "3  ANYWHERE" };
     for (size_t e = 0; e < envelopes.size(); ++e)
-        g.drawText (envelopeNames[e], juce::Rectangle<int> (sections[6].getX() + 14, envelopes[e][0].getY() + 6, 84, 14),
-                    juce::Justification::centredLeft, true);
+        label (g, envelopeNames[e], juce::Rectangle<int> (sections[6].getX() + 14, envelopes[e][0].getY() + 6, 84, 14),
+               juce::Justification::centredLeft);
 
     captionUnder (g, poles, "POLES");
 
@@ -242,14 +255,14 @@ void VuroTorvellaEditor::paintTorvellaLabels (juce::Graphics& g)
     const auto tempoCaption = captionPlace::place (tempo.getBounds(), panelsShown (page, sections, windSections), captionFont.getAscent(),
                                                    (int) std::ceil (captionFont.getStringWidthFloat (tempoText)));
     const int noteX = tempoCaption.beside ? tempoCaption.box.getRight() + 8 : tempo.getRight() + 6;
-    g.drawText ("THE APP'S OWN CLOCK", juce::Rectangle<int> (noteX, tempo.getY() + 8, 110, 12), juce::Justification::centredLeft, true);
+    label (g, "THE APP'S OWN CLOCK", juce::Rectangle<int> (noteX, tempo.getY() + 8, 110, 12), juce::Justification::centredLeft);
 
     if (balundaPos.isVisible())
-        g.drawText ("FROM A TO THE LAST SHORE", juce::Rectangle<int> (balundaPos.getRight() + 16, balundaTideShape.getY() + 6, 150, 12),
-                    juce::Justification::centredLeft, true);
+        label (g, "FROM A TO THE LAST SHORE", juce::Rectangle<int> (balundaPos.getRight() + 16, balundaTideShape.getY() + 6, 150, 12),
+               juce::Justification::centredLeft);
     else
-        g.drawText (juce::String::fromUTF8 ("PAD X  \xc2\xb7  PAD Y   RIGHT-CLICK: MIDI LEARN"),
-                    juce::Rectangle<int> (balundaPadX.getX(), balundaPadX.getBottom() + 1, 240, 11), juce::Justification::centredLeft, true);
+        label (g, juce::String::fromUTF8 ("PAD X  \xc2\xb7  PAD Y   RIGHT-CLICK: MIDI LEARN"),
+               juce::Rectangle<int> (balundaPadX.getX(), balundaPadX.getBottom() + 1, 240, 11), juce::Justification::centredLeft);
 }
 
 void VuroTorvellaEditor::paintCheeks (juce::Graphics& g)

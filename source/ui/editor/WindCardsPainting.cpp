@@ -62,12 +62,22 @@ void VuroTorvellaEditor::paintLayers (juce::Graphics& g)
             continue;
         const int onRow = c == 0 ? row::torvellaOn : row::wind (c - 1, key::on);
         LookAndFeel::drawPanel (g, area, {}, raw (onRow) >= 0.5f);
+        // The page's outline and the meter are laid out over the chip's pixels and the well's
+        // rather than over the bounds of everything the tick repaints: a moving meter repaints
+        // its well alone.
         if (page == c - 1)
         {
-            g.setColour (lit.withAlpha ((juce::uint8) 217));
-            g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, 1.6f);
+            juce::Graphics::ScopedSaveState chipOnly (g);
+            if (vuro::anima::clipToMark (g, area))
+            {
+                g.setColour (lit.withAlpha ((juce::uint8) 217));
+                g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, 1.6f);
+            }
         }
         const auto well = pictures::meterWell (area);
+        juce::Graphics::ScopedSaveState wellOnly (g);
+        if (! vuro::anima::clipToMark (g, well))
+            continue;
         g.setColour (palette.well);
         g.fillRoundedRectangle (well, 2.0f);
         const float fill = c == 0 ? pictures::torvellaMeter (view.level) : pictures::windMeter (windSnapshot.peaks[c - 1]);

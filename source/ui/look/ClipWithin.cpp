@@ -34,9 +34,14 @@ bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area)
 {
     if (! mayShow (g.getClipBounds(), area))
         return false;
+    juce::Graphics::ScopedSaveState saved (g);
+    return clipToMark (g, area);
+}
+
+bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area)
+{
     // The renderer takes a rectangle to the display's pixels with its edges truncated: two units
     // more on each side keep every pixel the mark may touch inside at any scale of 0.5 and up.
-    juce::Graphics::ScopedSaveState saved (g);
     return g.reduceClipRegion (area.expanded (3.0f).getSmallestIntegerContainer());
 }
 

@@ -24,6 +24,13 @@ inline bool mayShow (juce::Rectangle<int> clipBounds, juce::Rectangle<float> are
     them is skipped rather than drawn to be clipped away. Errs only towards true. */
 bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area);
 
+/** Reduces `g`'s clip to the pixels a mark within `area` may touch, the ones mayShowIn looks
+    at; false when none of them is left. The renderer lays out a path's coverage over the
+    clip's whole bounds, and clips it to each of the clip's rectangles after: under a tick's few
+    small repaints far apart, a small mark drawn after this costs what its own pixels do. The
+    caller saves and restores the state around it. */
+bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area);
+
 /** `g.drawText (text, area, justification, useEllipsesIfTooBig)`, pixel for pixel, drawing
     only the glyphs that can show in the clip: a caption across a picture repainted in a few
     small areas otherwise looks up and clips every one of its glyphs to draw two of them. */

@@ -3,6 +3,7 @@
 #include "params/ChoiceWords.h"
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "ui/look/ClipWithin.h"
 #include "ui/look/LookAndFeel.h"
 
 #include <algorithm>
@@ -20,6 +21,14 @@ constexpr float stepLeft = 264.0f;
 float stepPitch (float width)
 {
     return (width - 268.0f) / (float) stepsPerPage;
+}
+
+/** Where a key paints: its column, its beat line 3 to the left, and the playing lamp's glow,
+    which may reach 5 past a narrow key's body. */
+juce::Rectangle<float> reach (const Face& k, float height)
+{
+    const float glow = std::max (0.0f, 6.0f - k.width / 4.0f);
+    return { k.x - 4.0f - glow, 0.0f, k.width + 5.0f + 2.0f * glow, height };
 }
 } // namespace
 
@@ -160,72 +169,75 @@ juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, flo
         const auto& b = now[key];
         if (a == b)
             continue;
-        // The key's column, its beat line 3 to the left, and the playing lamp's glow, which
-        // may reach 5 past a narrow key's body.
         for (const auto& k : { a, b })
-        {
-            const float glow = std::max (0.0f, 6.0f - k.width / 4.0f);
-            areas.add (juce::Rectangle<float> (k.x - 4.0f - glow, 0.0f, k.width + 5.0f + 2.0f * glow, height).getSmallestIntegerContainer());
-        }
+            areas.add (reach (k, height).getSmallestIntegerContainer());
     }
     return areas;
 }
 
-void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed, StandingParts* parts)
+void paintKey (juce::Graphics& g, const Face& k, int key, float height, int hover, int pressed, StandingParts* parts)
 {
     const auto& p = currentPalette();
-    g.setFont (LookAndFeel::font (10.5f));
+    if (key >= firstStepKey && k.beatLine)
+    {
+        g.setColour (p.ink.withAlpha ((juce::uint8) 0x59));
+        g.fillRect (juce::Rectangle<float> (k.x - 3.0f, 4.0f, 1.0f, juce::jmax (0.0f, height - 6.0f)));
+    }
 
+    g.setColour (p.ink.withAlpha ((juce::uint8) (key >= firstStepKey && k.dim ? 0x80 : 0xd9)));
+    g.drawText (k.label, juce::Rectangle<float> (k.x, 3.0f, juce::jmax (0.0f, k.width), 12.0f), juce::Justification::centred, true);
+
+    const juce::Rectangle<float> body (k.x + 1.0f, 17.0f, juce::jmax (0.0f, k.width - 2.0f), juce::jmax (0.0f, height - 20.0f));
+
+    const auto paintBody = [&] {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
+        g.fillRoundedRectangle (body.translated (0.0f, 1.5f), 4.0f);
+
+        const auto top = key == pressed ? p.button : p.button.brighter (0.18f);
+        g.setGradientFill (juce::ColourGradient (top, 0.0f, body.getY(), p.button.darker (0.4f), 0.0f, body.getBottom(), false));
+        g.fillRoundedRectangle (body, 4.0f);
+
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (key == hover ? 0x38 : 0x17)));
+        g.drawRoundedRectangle (body, 4.0f, 0.8f);
+    };
+    // The shadow, body and rim stand still while the lamps change: kept where the parts are.
+    if (parts != nullptr)
+    {
+        const auto button = p.button.getARGB();
+        parts->paint (g, body.getUnion (body.translated (0.0f, 1.5f)).expanded (1.0f),
+                      { 2.0f, key == pressed ? 1.0f : 0.0f, key == hover ? 1.0f : 0.0f, body.getWidth(), body.getHeight(),
+                        (float) (button >> 16), (float) (button & 0xffffu) },
+                      paintBody);
+    }
+    else
+    {
+        paintBody();
+    }
+
+    const juce::Rectangle<float> lamp (body.getX() + body.getWidth() / 4.0f, 23.5f, body.getWidth() / 2.0f, 5.0f);
+    if (k.playing || k.lit)
+    {
+        g.setColour (p.accent.withAlpha ((juce::uint8) (k.playing ? 0x80 : 0x38)));
+        g.fillRoundedRectangle (lamp.expanded (k.playing ? 5.0f : 3.0f), 4.0f);
+    }
+    g.setColour (k.playing ? p.accent.brighter (0.5f) : k.lit ? p.accent : p.accent.withAlpha ((juce::uint8) 0x1f));
+    g.fillRoundedRectangle (lamp, 2.0f);
+}
+
+void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed, StandingParts* parts)
+{
+    g.setFont (LookAndFeel::font (10.5f));
+    const auto clipBounds = g.getClipBounds();
     for (int key = 0; key < numKeys; ++key)
     {
-        const auto& k = keys[(size_t) key];
-
-        if (key >= firstStepKey && k.beatLine)
-        {
-            g.setColour (p.ink.withAlpha ((juce::uint8) 0x59));
-            g.fillRect (juce::Rectangle<float> (k.x - 3.0f, 4.0f, 1.0f, juce::jmax (0.0f, height - 6.0f)));
-        }
-
-        g.setColour (p.ink.withAlpha ((juce::uint8) (key >= firstStepKey && k.dim ? 0x80 : 0xd9)));
-        g.drawText (k.label, juce::Rectangle<float> (k.x, 3.0f, juce::jmax (0.0f, k.width), 12.0f),
-                    juce::Justification::centred, true);
-
-        const juce::Rectangle<float> body (k.x + 1.0f, 17.0f, juce::jmax (0.0f, k.width - 2.0f),
-                                           juce::jmax (0.0f, height - 20.0f));
-
-        const auto paintBody = [&] {
-            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-            g.fillRoundedRectangle (body.translated (0.0f, 1.5f), 4.0f);
-
-            const auto top = key == pressed ? p.button : p.button.brighter (0.18f);
-            g.setGradientFill (juce::ColourGradient (top, 0.0f, body.getY(), p.button.darker (0.4f), 0.0f, body.getBottom(), false));
-            g.fillRoundedRectangle (body, 4.0f);
-
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (key == hover ? 0x38 : 0x17)));
-            g.drawRoundedRectangle (body, 4.0f, 0.8f);
-        };
-        // The shadow, body and rim stand still while the lamps change: kept where the parts are.
-        if (parts != nullptr)
-        {
-            const auto button = p.button.getARGB();
-            parts->paint (g, body.getUnion (body.translated (0.0f, 1.5f)).expanded (1.0f),
-                          { 2.0f, key == pressed ? 1.0f : 0.0f, key == hover ? 1.0f : 0.0f, body.getWidth(), body.getHeight(),
-                            (float) (button >> 16), (float) (button & 0xffffu) },
-                          paintBody);
-        }
-        else
-        {
-            paintBody();
-        }
-
-        const juce::Rectangle<float> lamp (body.getX() + body.getWidth() / 4.0f, 23.5f, body.getWidth() / 2.0f, 5.0f);
-        if (k.playing || k.lit)
-        {
-            g.setColour (p.accent.withAlpha ((juce::uint8) (k.playing ? 0x80 : 0x38)));
-            g.fillRoundedRectangle (lamp.expanded (k.playing ? 5.0f : 3.0f), 4.0f);
-        }
-        g.setColour (k.playing ? p.accent.brighter (0.5f) : k.lit ? p.accent : p.accent.withAlpha ((juce::uint8) 0x1f));
-        g.fillRoundedRectangle (lamp, 2.0f);
+        // A tick repaints the keys whose lamps changed: the others are skipped, and the one
+        // painted lays its paths out over its own pixels alone.
+        const auto keyReach = reach (keys[(size_t) key], height);
+        if (! vuro::anima::mayShow (clipBounds, keyReach))
+            continue;
+        juce::Graphics::ScopedSaveState keyOnly (g);
+        if (vuro::anima::clipToMark (g, keyReach))
+            paintKey (g, keys[(size_t) key], key, height, hover, pressed, parts);
     }
 }
 } // namespace vuro::torvella::ui::steps

@@ -89,7 +89,12 @@ juce::RectangleList<int> keysMoved (const Shown& before, const Shown& after, flo
 
 /** Draws the keys on a strip `height` high in the current palette; `hover` and `pressed` are
     key numbers or -1. The keys' bodies are kept in `parts` and copied from there where they
-    can be, when it is given. */
+    can be, when it is given. Each key is drawn only where the clip reaches its column, and
+    within that alone. The context's font is left at the keys' own. */
 void paint (juce::Graphics& g, const std::array<Face, numKeys>& keys, float height, int hover, int pressed,
             StandingParts* parts = nullptr);
+
+/** Draws key number `key`, whose face is `k`, as `paint` does, in the context's font, whatever
+    the clip. */
+void paintKey (juce::Graphics& g, const Face& k, int key, float height, int hover, int pressed, StandingParts* parts = nullptr);
 } // namespace vuro::torvella::ui::steps
