@@ -140,6 +140,7 @@ struct ModuleStep
 struct LayerPlan
 {
     bool made = false;
+    std::uint64_t stamp = 0;   // new each time a plan is made: what is bound to a plan knows it by this
     std::array<ModuleGroup, kMaxModules> groups {};
     std::array<ModulePlan, kMaxModules> modules {};
     std::array<std::array<InputPlan, kMaxPorts>, kMaxModules> inputs {};

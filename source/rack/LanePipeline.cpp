@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vuro::tolvane
 {
@@ -17,7 +18,7 @@ namespace
 struct Lanes
 {
     SideBySide& group;
-    LaneRun run;
+    LaneRun& run;
 
     /** The input sum of a port of module `index`, in every voice: each cable's source output
         times its amount, front cables weighted by the wind's amount for their destination
@@ -127,40 +128,17 @@ struct Lanes
         run.in[port] = sum;
     }
 
-    /** Points the view at the module of `step`, with its inputs, port by port. */
+    /** Sets in the module's bound view what moves from run to run: what it reads at each port
+        some cable reaches, and what it has yet to note of its outputs. */
     void setUp (const ModuleStep& step) noexcept
     {
         auto& lanes = group.lanes;
-        const int index = step.index;
-        run.index = index;
-        run.module = &group.layer.modules[(size_t) index];
-        static_assert (kMaxLanes == 4);
-        run.state[0] = states[0] + index;
-        run.state[1] = states[1] + index;
-        run.state[2] = states[2] + index;
-        run.state[3] = states[3] + index;
-        run.p[0] = values[0][index];
-        run.p[1] = values[1][index];
-        run.p[2] = values[2][index];
-        run.p[3] = values[3][index];
         run.held = {};
         run.zero = {};
         run.safe = 0;
-        run.read = step.read;
         run.steady = { 15, 15, 15, 15 };
         run.reached = {};
-        static_assert (kMaxPorts == 4);
-        auto* const out = lanes.outputs[index];
-        run.out[0] = out[0];
-        run.out[1] = out[1];
-        run.out[2] = out[2];
-        run.out[3] = out[3];
-        run.in[0] = kLaneSilence;
-        run.in[1] = kLaneSilence;
-        run.in[2] = kLaneSilence;
-        run.in[3] = kLaneSilence;
 
-        // Only the ports some cable reaches read anything.
         for (int r = 0; r < step.ports; ++r)
         {
             const auto& read = step.reads[(size_t) r];
@@ -168,14 +146,17 @@ struct Lanes
             if (read.direct)
             {
                 // One ordinary cable of amount 1 from earlier in the order: its source's outputs
-                // as they are, steady where the source held them.
-                run.in[port] = lanes.outputs[read.from][read.output];
+                // as they are (bound), steady where the source held them.
                 run.reached[(size_t) port] = (std::uint8_t) run.all;
                 run.steady[(size_t) port] = lanes.held[read.from][read.output];
             }
             else if (! read.frontsOnly || (read.fronts & group.activeFronts) != 0)
             {
-                inputSums (port, group.plan.inputs[(size_t) index][(size_t) port]);
+                inputSums (port, group.plan.inputs[(size_t) step.index][(size_t) port]);
+            }
+            else
+            {
+                run.in[port] = kLaneSilence;
             }
         }
     }
@@ -216,8 +197,10 @@ struct Lanes
             if ((run.safe >> port & 1u) == 0)
                 run.makeSafe (port);
 
-        std::copy (run.held.begin(), run.held.end(), lanes.held[index]);
-        std::copy (run.zero.begin(), run.zero.end(), lanes.zero[index]);
+        // A fixed size, so the copies are two plain moves.
+        static_assert (sizeof (run.held) == sizeof (lanes.held[index]) && sizeof (run.zero) == sizeof (lanes.zero[index]));
+        std::memcpy (lanes.held[index], run.held.data(), sizeof (run.held));
+        std::memcpy (lanes.zero[index], run.zero.data(), sizeof (run.zero));
 
         // The last lane first: a padding lane shares lane 0's state, which lane 0 then writes.
         static_assert (kMaxLanes == 4);
@@ -232,35 +215,96 @@ struct Lanes
             a->out[port] = x;
         }
     }
-
-    Engine::ModState* states[kMaxLanes] {};                 // each lane's voice's module states
-    const float (*values[kMaxLanes])[kMaxModuleParams] {};  // and its module values
 };
+
+/** Points `run` at the module of `step` for the voices of `group` side by side: the parts of
+    the view that stand from run to run. */
+void bindView (LaneRun& run, const SideBySide& group, const ModuleStep& step) noexcept
+{
+    auto& lanes = group.lanes;
+    const int index = step.index;
+    run.count = group.count;
+    run.all = (1 << group.count) - 1;
+    run.voiceIn = lanes.voiceIn;
+    run.voiceOut = lanes.voiceOut;
+    run.pitch = lanes.pitch;
+    run.index = index;
+    run.module = &group.layer.modules[(size_t) index];
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        // Padding lanes take lane 0's voice.
+        auto& voice = group.runs[l < group.count ? l : 0]->voice;
+        run.state[l] = &voice.mods[(size_t) index];
+        run.p[l] = voice.moduleValues[index];
+    }
+    run.read = step.read;
+    for (int port = 0; port < kMaxPorts; ++port)
+    {
+        run.out[port] = lanes.outputs[index][port];
+        run.in[port] = kLaneSilence;
+    }
+    for (int r = 0; r < step.ports; ++r)
+    {
+        const auto& read = step.reads[(size_t) r];
+        if (read.direct)
+            run.in[read.port] = lanes.outputs[read.from][read.output];
+    }
+}
 } // namespace
+
+bool BoundGroup::fits (const LayerPlan& to, const CompiledLayer& of, ModuleRun* const* runs, int voices) const noexcept
+{
+    if (plan != &to || stamp != to.stamp || layer != &of || count != voices)
+        return false;
+    for (int l = 0; l < voices; ++l)
+        if (this->voices[l] != &runs[l]->voice)
+            return false;
+    return true;
+}
+
+BoundGroup& SideBySide::bound() noexcept
+{
+    auto& groups = bindings.groups;
+    const int size = (int) groups.size();
+    for (int g = 0; g < size; ++g)
+        if (groups[(size_t) g].fits (plan, layer, runs, count))
+            return groups[(size_t) g];
+
+    // A group bound to nothing, else the next in turn.
+    int g = 0;
+    while (g < size && groups[(size_t) g].plan != nullptr)
+        ++g;
+    if (g == size)
+    {
+        g = bindings.next;
+        bindings.next = (g + 1) % size;
+    }
+
+    auto& group = groups[(size_t) g];
+    group.plan = &plan;
+    group.stamp = plan.stamp;
+    group.layer = &layer;
+    group.count = count;
+    for (int l = 0; l < kMaxLanes; ++l)
+        group.voices[l] = l < count ? &runs[l]->voice : nullptr;
+    for (int s = 0; s < plan.steps; ++s)
+        bindView (*new (&group.views[(size_t) s].run) LaneRun { engine, layer, runs }, *this, plan.program[(size_t) s]);
+    ++engine.laneBinds;
+    return group;
+}
 
 void SideBySide::run() noexcept
 {
-    Lanes view { *this, LaneRun { engine, layer, runs } };
-    auto& run = view.run;
-    run.count = count;
-    run.all = (1 << count) - 1;
-    run.voiceIn = lanes.voiceIn;
-    run.voiceOut = lanes.voiceOut;
-    for (int l = 0; l < kMaxLanes; ++l)
-    {
-        auto& voice = runs[l < count ? l : 0]->voice;
-        view.states[l] = voice.mods.data();
-        view.values[l] = voice.moduleValues;
-    }
+    auto& views = bound().views;
 
     // The voices' pitches side by side (padding lanes taking lane 0's): where every voice's
     // holds, one row of their first samples is every row.
+    const int all = (1 << count) - 1;
     const int b = count > 1 ? 1 : 0, c = count > 2 ? 2 : 0, d = count > 3 ? 3 : 0;
-    run.pitch = lanes.pitch;
-    run.pitchHeld = 0;
+    int pitchHeld = 0;
     for (int l = 0; l < count; ++l)
-        run.pitchHeld |= runs[l]->pitchHeld ? 1 << l : 0;
-    if (run.pitchHeld == run.all)
+        pitchHeld |= runs[l]->pitchHeld ? 1 << l : 0;
+    if (pitchHeld == all)
     {
         const Float4 held (runs[0]->pitch[0], runs[b]->pitch[0], runs[c]->pitch[0], runs[d]->pitch[0]);
         for (int i = 0; i < kRunLength; ++i)
@@ -271,19 +315,22 @@ void SideBySide::run() noexcept
         sideBySide<kRunLength> (lanes.pitch, runs[0]->pitch, runs[b]->pitch, runs[c]->pitch, runs[d]->pitch);
     }
 
-    const ModuleStep* const end = plan.program.data() + plan.steps;
-    for (const ModuleStep* step = plan.program.data(); step != end; ++step)
+    for (int s = 0; s < plan.steps; ++s)
     {
-        view.setUp (*step);
-        if (! view.together (*step))
-            view.eachAlone (*step);
-        switch (step->outputs)
+        const ModuleStep& step = plan.program[(size_t) s];
+        Lanes view { *this, views[(size_t) s].run };
+        view.run.runs = runs;   // the voices' own views are made anew for each render
+        view.run.pitchHeld = pitchHeld;
+        view.setUp (step);
+        if (! view.together (step))
+            view.eachAlone (step);
+        switch (step.outputs)
         {
-            case 0: view.finish<0> (step->index); break;
-            case 1: view.finish<1> (step->index); break;
-            case 2: view.finish<2> (step->index); break;
-            case 3: view.finish<3> (step->index); break;
-            default: view.finish<4> (step->index); break;
+            case 0: view.finish<0> (step.index); break;
+            case 1: view.finish<1> (step.index); break;
+            case 2: view.finish<2> (step.index); break;
+            case 3: view.finish<3> (step.index); break;
+            default: view.finish<4> (step.index); break;
         }
     }
 

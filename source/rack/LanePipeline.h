@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/CompiledRack.h"
+#include "rack/LaneRun.h"
 #include "rack/LayerEngine.h"
 #include "rack/ModuleInterpreter.h"
 
@@ -11,6 +12,37 @@
 // when rendered alone.
 namespace vuro::tolvane
 {
+/** A group's side-by-side views of its modules, one per step of the program, bound to the
+    group's voices and plan: what stands from run to run while no voice of the group starts or
+    ends and the plan stays (each voice's module states and values, the modules' output rows
+    and the plain ports' sources), so that a run sets only what moves. */
+struct BoundGroup
+{
+    const LayerPlan* plan = nullptr;          // null: bound to nothing
+    std::uint64_t stamp = 0;                  // the plan's LayerPlan::stamp
+    const CompiledLayer* layer = nullptr;
+    const Engine::Voice* voices[kMaxLanes] {};
+    int count = 0;
+
+    union View
+    {
+        View() noexcept {}
+        LaneRun run;
+    };
+    std::array<View, kMaxModules> views;
+
+    /** Whether the views are those of this plan and layer with these voices in these lanes. */
+    bool fits (const LayerPlan&, const CompiledLayer&, ModuleRun* const* runs, int count) const noexcept;
+};
+
+/** The bound views of as many groups as can sound at once: a group finds its own, or takes the
+    next in turn (so that groups rendered in turn each keep theirs). */
+struct LaneBindings
+{
+    std::array<BoundGroup, kNumVoices / kMaxLanes> groups;
+    int next = 0;   // where the search starts: the group after the one last found or bound
+};
+
 struct SideBySide
 {
     Engine& engine;
@@ -22,10 +54,14 @@ struct SideBySide
     int modules = 0;                 // the layer's modules, 0..kMaxModules
     unsigned activeFronts = 0;       // the front destinations (a bit each) weighted other than 0
     LaneBuffers& lanes;
+    LaneBindings& bindings;
 
     /** Every module through a whole run of kRunLength samples (a shorter one is left to the
         voices' own views); OUT's outputs stay side by side in `lanes`. */
     void run() noexcept;
+
+    /** The group's bound views: those that fit its plan and voices, else views bound anew. */
+    BoundGroup& bound() noexcept;
 
     /** OUT's outputs and held bits out of the run into each voice's buffers, for a mix that
         takes the voices one by one. */

@@ -11,6 +11,7 @@
 #include <array>
 #include <limits>
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -112,6 +113,8 @@ struct LaneBuffers
     std::uint8_t zero[kMaxModules][kMaxPorts] {};   // and those where that value was exactly 0
 };
 
+struct LaneBindings;
+
 class Engine
 {
 public:
@@ -209,6 +212,7 @@ public:
     };
 
     Engine();
+    ~Engine();
 
     Engine (const Engine&) = delete;
     Engine& operator= (const Engine&) = delete;
@@ -351,6 +355,10 @@ public:
     // group's voices through each module one view at a time).
     std::uint64_t sideBySideRuns = 0;
 
+    // The times a group's side-by-side views were bound to its voices and plan (the other runs
+    // found theirs bound): lets a test see that a run keeps what stands.
+    std::uint64_t laneBinds = 0;
+
     // The runs whose voices went into their mix side by side, straight from OUT's rows.
     std::uint64_t mixesTogether = 0;
 
@@ -455,6 +463,7 @@ private:
 
     std::array<RunBuffers, kMaxLanes> laneBuffers;   // one per voice of a group
     LaneBuffers sideBySideBuffers;                   // a group's voices side by side
+    std::unique_ptr<LaneBindings> laneBindings;      // and its views bound from run to run
 
     // Each rendered voice's samples of the slice, added into the mix in voice order.
     alignas (16) float voiceLeft[kNumVoices][kSliceLength] {};

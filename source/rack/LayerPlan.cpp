@@ -3,6 +3,7 @@
 #include "rack/ModuleInterpreter.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace vuro::tolvane
 {
@@ -143,6 +144,8 @@ void planProgram (const CompiledLayer& layer, int count, LayerPlan& plan) noexce
 
 void planLayer (const CompiledLayer& layer, LayerPlan& plan) noexcept
 {
+    static std::atomic<std::uint64_t> plansMade { 0 };
+    plan.stamp = ++plansMade;
     const int count = std::clamp ((int) layer.count, 0, kMaxModules);
     const int size = (int) layer.inputs.size();
 

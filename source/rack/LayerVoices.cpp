@@ -1,4 +1,5 @@
 #include "rack/LayerEngine.h"
+#include "rack/LanePipeline.h"
 
 #include "params/IntegerSetting.h"
 
@@ -45,7 +46,7 @@ void removeEntry (int (&list)[N], int& count, int note) noexcept
 }
 } // namespace
 
-Engine::Engine()
+Engine::Engine() : laneBindings (std::make_unique<LaneBindings>())
 {
     // Fixed seeds: the same notes make the same random choices in every run.
     for (int i = 0; i < kNumVoices; ++i)
@@ -57,6 +58,8 @@ Engine::Engine()
     // The defaults are built here, on the constructing thread, not on the audio thread.
     defaultBlock();
 }
+
+Engine::~Engine() = default;
 
 float Engine::defaultRow (int row) noexcept
 {

@@ -1003,7 +1003,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             // the voices' mix side by side where they all sound.
             if (voiceCount > 1 && n == kRunLength && plan->sideBySide)
             {
-                SideBySide sideBySideRun { *this, render.runs, voiceBuffers, voiceCount, *plan, layer, count, render.activeFronts, sideBySideBuffers };
+                SideBySide sideBySideRun { *this, render.runs, voiceBuffers, voiceCount, *plan, layer, count, render.activeFronts, sideBySideBuffers, *laneBindings };
                 sideBySideRun.run();
                 if (mixTogether (lanes, voiceCount, sideBySideBuffers, windState, layer.outIndex, count, windPan, first))
                 {

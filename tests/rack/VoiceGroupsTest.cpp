@@ -446,6 +446,76 @@ TEST_P (GroupMix, EachVoiceMixesAsItDoesAlone)
     }
 }
 
+/** Four voices through two patches in turn, now and then three of them: per slice, the left
+    samples of each voice rendered, side by side or one at a time. Side by side, the bindings
+    made go to `binds`. */
+std::vector<float> renderInTurn (bool together, std::uint64_t& binds)
+{
+    VoiceRig rig (groupPatch (0.85f));
+    Rack other;
+    other.patches[0] = mixedPatch();
+    const auto otherRack = compileRack (other, { nullptr, nullptr, nullptr, nullptr });
+    for (int note : { 43, 50, 57, 64 })
+        rig.play (note, 0.8f);
+    const auto group = soundingVoices (rig);
+    EXPECT_EQ ((int) group.size(), kMaxLanes);
+
+    std::array<std::array<float, kSliceLength>, kMaxLanes> left {}, right {};
+    std::array<float*, kMaxLanes> lefts {}, rights {};
+    for (int l = 0; l < kMaxLanes; ++l)
+    {
+        lefts[(size_t) l] = left[(size_t) l].data();
+        rights[(size_t) l] = right[(size_t) l].data();
+    }
+
+    std::vector<float> out;
+    for (int slice = 0; slice < 60; ++slice)
+    {
+        const auto& layer = slice % 3 == 2 ? otherRack->layers[0] : rig.layer();
+        const int count = slice % 5 == 4 ? 3 : 4;
+        for (int v = 0; v < count; ++v)
+        {
+            auto& voice = *group[(size_t) v];
+            for (int m = 0; m < layer.count; ++m)
+                for (int k = 0; k < kMaxModuleParams; ++k)
+                    voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
+            rig.engine->refreshCoefficients (voice, layer);
+        }
+        if (together)
+            rig.engine->renderVoices (group.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
+        else
+            for (int v = 0; v < count; ++v)
+                rig.engine->renderVoice (*group[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
+        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+        for (int v = 0; v < count; ++v)
+            out.insert (out.end(), left[(size_t) v].begin(), left[(size_t) v].end());
+    }
+    binds = rig.engine->laneBinds;
+    return out;
+}
+
+// A group keeps what it binds to its voices and plan from run to run; another plan or another
+// set of voices binds its own once, and none of them plays through another's.
+TEST (GroupBindings, EachPlanAndVoiceSetKeepsItsOwn)
+{
+    std::uint64_t bindsTogether = 0, bindsAlone = 0;
+    const auto together = renderInTurn (true, bindsTogether);
+    const auto alone = renderInTurn (false, bindsAlone);
+
+    // Two patches, each with four and with three voices: four bindings over 60 runs.
+    EXPECT_EQ (bindsTogether, 4u);
+    EXPECT_EQ (bindsAlone, 0u);
+
+    ASSERT_EQ (together.size(), alone.size());
+    bool sounds = false;
+    for (size_t i = 0; i < alone.size(); ++i)
+    {
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (together[i]), std::bit_cast<std::uint32_t> (alone[i])) << "sample " << i;
+        sounds = sounds || std::abs (alone[i]) > 1.0e-3f;
+    }
+    EXPECT_TRUE (sounds);
+}
+
 INSTANTIATE_TEST_SUITE_P (Pans, GroupMix,
                           ::testing::Values (MixCase { "Held", false, -1, true },
                                              MixCase { "Moving", true, -1, false },
