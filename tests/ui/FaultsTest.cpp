@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -281,6 +282,34 @@ TEST_P (PlatesPaint, EmptyTextsDrawNothingAndTextColoursStayReadable)
     EXPECT_GT (countNear (faint, box, dim, 8), 10);
     EXPECT_GT (countNear (faint, box, dim, 8), countNear (bright, box, dim, 8));
     EXPECT_GE (vuro::legible::contrast (dim, ground), 3.0);
+}
+
+TEST_P (PlatesPaint, ATextColourFollowsItsPlateFromOnePaintToTheNext)
+{
+    // A caption painted on one plate and then on another takes the second plate's legible
+    // colour, strong and dim alike.
+    const std::array<juce::Colour, 2> grounds { juce::Colour (0xff000000), juce::Colour (0xffffffff) };
+    const auto inkOn = [&] (juce::Colour ground) { return Ink (ground, juce::Colour (0xff303030), palette().glow, palette().accent); };
+    for (const bool dimmed : { false, true })
+    {
+        const auto colourOn = [&] (juce::Colour ground) {
+            const auto text = inkOn (ground).text;
+            return dimmed ? vuro::legible::faded (text, ground) : vuro::legible::reach (text, ground, 5.0f);
+        };
+        ASSERT_NE (colourOn (grounds[0]), colourOn (grounds[1]));   // else the test tells nothing
+        const auto paintOn = [&] (juce::Colour ground) {
+            return paint ([&] (juce::Graphics& g) {
+                plates::plate (g, "HHHH", 100.0f, 60.0f, juce::Font (20.0f), inkOn (ground), false, dimmed, false);
+            });
+        };
+        // The glyphs' stems cover whole pixels: those hold the text's colour itself.
+        const juce::Rectangle<int> box (100, 40, 40, 20);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto ground = grounds[(size_t) (i % 2)];
+            EXPECT_GT (countNear (paintOn (ground), box, colourOn (ground), 1), 10) << "paint " << i << ", dim " << dimmed;
+        }
+    }
 }
 
 TEST_P (PlatesPaint, CornersShowTheStrongTextInPlaceOfTheDimOne)

@@ -4,6 +4,7 @@
 #include "ui/look/Legible.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vuro::anima::plates
 {
@@ -16,6 +17,24 @@ juce::Font plateFont (juce::Font font, bool small)
     if (font.getHeight() < least)
         font.setHeight (least);
     return font;
+}
+
+/** The text's colour on a plate of `ground`, faded when `dim`. Finding a legible colour takes a
+    search of powers, and a moving picture's captions ask for the same pair on every frame: the
+    last answer for each of the two kinds is kept. */
+juce::Colour textOn (juce::Colour text, juce::Colour ground, bool dim)
+{
+    struct Kept
+    {
+        juce::uint32 text = 0, ground = 0;
+        juce::Colour answer;
+        bool valid = false;
+    };
+    thread_local std::array<Kept, 2> kept;
+    auto& k = kept[dim ? 1 : 0];
+    if (! k.valid || k.text != text.getARGB() || k.ground != ground.getARGB())
+        k = { text.getARGB(), ground.getARGB(), dim ? legible::faded (text, ground) : legible::reach (text, ground, 5.0f), true };
+    return k.answer;
 }
 
 /** The plate's rectangle and its text's, for a font already raised. */
@@ -84,7 +103,7 @@ void plate (juce::Graphics& g, const juce::String& text, float x, float y, juce:
     g.fillRect (layout.plate);
 
     const auto ground = ink.plate.withAlpha ((juce::uint8) 0xff);
-    g.setColour (dim ? legible::faded (ink.text, ground) : legible::reach (ink.text, ground, 5.0f));
+    g.setColour (textOn (ink.text, ground, dim));
     drawTextInClip (g, text, layout.text, alignRight ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
 }
 

@@ -249,6 +249,15 @@ private:
     };
     MeltLook meltLook() const;
 
+    /** The faces the melt's captions are set in: the readout's and the strong touch text's.
+        Made once and kept: a font keeps the typeface it found, where one made on every tick
+        looks it up and lays its text out anew. They follow no skin. */
+    struct CaptionFonts
+    {
+        juce::Font data, strong;
+    };
+    const CaptionFonts& captionFonts();
+
     /** The tick's repaint of the melt: the glow composed ahead of the paint, which then only
         draws it, and the layer repainted where the glow or a caption changed; wholly when the
         layer has not been painted yet, its colours changed or the faults tear it. */
@@ -276,6 +285,7 @@ private:
     bool holding = false;                // quiet ticks hold that image: a paint composes it again, not the state's
     int heldTicks = 0;                   // ticks in a row that held it
     std::optional<MeltLook> tickedLook;  // what the last showing tick saw besides the glow
+    std::optional<CaptionFonts> madeCaptionFonts;   // made at the first use, under the window's look
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvellaView)
 };

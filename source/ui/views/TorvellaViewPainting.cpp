@@ -506,10 +506,22 @@ void TorvellaView::paintMelt (juce::Graphics& g)
 
     // The melt's captions: the readout, the voices and HOLD; the running clock; the drag's readout or the hint.
     const auto captions = meltCaptions();
-    vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, LookAndFeel::data (10.0f), LookAndFeel::font (12.0f),
-                                  captions.topLeft, captions.clock, captions.bottomRight, captions.touchText);
-    vuro::anima::plates::plate (g, captions.hover, 2.0f + geo.meltW - 12.0f, 20.0f, LookAndFeel::data (10.0f), colours.ink, true,
-                                false, true);
+    const auto& fonts = captionFonts();
+    vuro::anima::plates::corners (g, geo.meltArea(), colours.ink, fonts.data, fonts.strong, captions.topLeft, captions.clock,
+                                  captions.bottomRight, captions.touchText);
+    vuro::anima::plates::plate (g, captions.hover, 2.0f + geo.meltW - 12.0f, 20.0f, fonts.data, colours.ink, true, false, true);
+}
+
+const TorvellaView::CaptionFonts& TorvellaView::captionFonts()
+{
+    if (! madeCaptionFonts.has_value())
+    {
+        // Their typefaces found now go with every copy a plate raises to its own height.
+        madeCaptionFonts = CaptionFonts { LookAndFeel::data (10.0f), LookAndFeel::font (12.0f) };
+        madeCaptionFonts->data.getTypefacePtr();
+        madeCaptionFonts->strong.getTypefacePtr();
+    }
+    return *madeCaptionFonts;
 }
 
 TorvellaView::MeltCaptions TorvellaView::meltCaptions() const
@@ -585,8 +597,9 @@ void TorvellaView::repaintMoved()
         const auto geo = geometry();
         const auto& before = tickedLook->captions;
         const auto& now = look.captions;
-        const auto data = LookAndFeel::data (10.0f);
-        for (const auto& change : vuro::anima::plates::cornerChanges (geo.meltArea(), data, LookAndFeel::font (12.0f),
+        const auto& fonts = captionFonts();
+        const auto& data = fonts.data;
+        for (const auto& change : vuro::anima::plates::cornerChanges (geo.meltArea(), data, fonts.strong,
                                                                       { before.topLeft, before.clock, before.bottomRight, before.touchText },
                                                                       { now.topLeft, now.clock, now.bottomRight, now.touchText }))
             if (! change.isEmpty())
