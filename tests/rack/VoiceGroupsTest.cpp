@@ -68,6 +68,19 @@ std::vector<Engine::Voice*> soundingVoices (VoiceRig& rig)
     return group;
 }
 
+/** One slice of `count` voices, side by side or one at a time, into their own left and right
+    rows; the clock moves on by the slice. */
+void renderVoicesOf (VoiceRig& rig, Engine::Voice* const* voices, int count, const CompiledLayer& layer,
+                     float* const* lefts, float* const* rights, bool together)
+{
+    if (together)
+        rig.engine->renderVoices (voices, count, layer, lefts, rights, kSliceLength, rig.beat);
+    else
+        for (int v = 0; v < count; ++v)
+            rig.engine->renderVoice (*voices[v], layer, lefts[v], rights[v], kSliceLength, rig.beat);
+    rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+}
+
 /** One slice of the group's sounding voices, side by side or one at a time: each takes its
     wind's module values, then `tune (voice, v)`, and renders into `leftOf (v)` and the shared
     `right`; the clock moves on by the slice. */
@@ -95,12 +108,7 @@ void renderSlice (VoiceRig& rig, const std::vector<Engine::Voice*>& group, bool 
         ++count;
     }
 
-    if (together)
-        rig.engine->renderVoices (sounding.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
-    else
-        for (int v = 0; v < count; ++v)
-            rig.engine->renderVoice (*sounding[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
-    rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+    renderVoicesOf (rig, sounding.data(), count, layer, lefts.data(), rights.data(), together);
 }
 
 std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together, LaneRuns& laneRuns)
@@ -481,12 +489,7 @@ std::vector<float> renderInTurn (bool together, std::uint64_t& binds)
                     voice.moduleValues[m][k] = layer.modules[(size_t) m].p[(size_t) k];
             rig.engine->refreshCoefficients (voice, layer);
         }
-        if (together)
-            rig.engine->renderVoices (group.data(), count, layer, lefts.data(), rights.data(), kSliceLength, rig.beat);
-        else
-            for (int v = 0; v < count; ++v)
-                rig.engine->renderVoice (*group[(size_t) v], layer, lefts[(size_t) v], rights[(size_t) v], kSliceLength, rig.beat);
-        rig.engine->seconds += kSliceLength / rig.engine->sampleRate;
+        renderVoicesOf (rig, group.data(), count, layer, lefts.data(), rights.data(), together);
         for (int v = 0; v < count; ++v)
             out.insert (out.end(), left[(size_t) v].begin(), left[(size_t) v].end());
     }
