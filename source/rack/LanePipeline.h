@@ -40,7 +40,7 @@ struct BoundGroup
 struct LaneBindings
 {
     std::array<BoundGroup, kNumVoices / kMaxLanes> groups;
-    int next = 0;   // where the search starts: the group after the one last found or bound
+    int next = 0;   // once every group is bound, the one to bind anew next (each in turn)
 };
 
 struct SideBySide
