@@ -73,11 +73,20 @@ bool scaleSamples (const float* in, float gain, float* out, int begin, int end) 
 }
 } // namespace
 
-void runKeyboardLanes (LaneRun& run) noexcept
+bool runKeyboardLanes (LaneRun& run) noexcept
 {
     run.hold (1, run.eachVoice ([&] (int l) { return run.voice (l).velocity; }));
     run.hold (2, run.eachVoice ([&] (int l) { return run.voice (l).gate ? 1.0f : 0.0f; }));
     run.hold (3, Float4 (run.engine.pressure));
+
+    // Where every voice's pitch holds, its first row is every row, made safe once.
+    if ((run.pitchHeld & run.all) == run.all)
+    {
+        run.hold (0, Float4::load (run.pitch[0]));
+        run.held[0] = (std::uint8_t) run.pitchHeld;
+        run.zero[0] &= (std::uint8_t) run.pitchHeld;
+        return true;
+    }
 
     // The pitch as it is; in a voice whose pitch holds, its one value (made safe with the
     // rest if need be) marks the output held.
@@ -91,6 +100,7 @@ void runKeyboardLanes (LaneRun& run) noexcept
     run.safeWhere (0, rows);
     run.held[0] = (std::uint8_t) run.pitchHeld;
     run.zero[0] = (std::uint8_t) (zeroLanes (safeValues (Float4::load (run.pitch[0]))) & run.pitchHeld);
+    return true;
 }
 
 void runKeyboard (ModuleRun& m) noexcept
@@ -160,7 +170,7 @@ void runOut (ModuleRun& m) noexcept
     outRun (m);
 }
 
-void runOutLanes (LaneRun& run) noexcept
+bool runOutLanes (LaneRun& run) noexcept
 {
     const Float4 level = run.eachVoice ([&] (int l) { return run.p[l][0]; });
     const Float4 pan = run.eachVoice ([&] (int l) { return run.p[l][1]; });
@@ -197,7 +207,7 @@ void runOutLanes (LaneRun& run) noexcept
     {
         for (int i = 0; i < kRunLength; ++i)
             (Float4::load (run.in[1][i]) * level).store (run.out[1][i]);
-        return;
+        return true;
     }
 
     // With nothing in R, L goes to both sides: the same values, made safe once.
@@ -206,6 +216,7 @@ void runOutLanes (LaneRun& run) noexcept
     for (int i = 0; i < kRunLength; ++i)
         Float4::load (run.out[0][i]).store (run.out[1][i]);
     run.safe |= 3u;
+    return true;
 }
 
 void runConstant (ModuleRun& m) noexcept

@@ -105,10 +105,10 @@ struct LaneRun
     template <typename Of>
     Float4 eachVoice (Of of) const noexcept
     {
-        alignas (16) float values[kMaxLanes];
-        for (int l = 0; l < kMaxLanes; ++l)
-            values[l] = of (l < count ? l : 0);
-        return Float4::load (values);
+        // Built in registers: lanes gathered through memory cost a store and a reload each.
+        static_assert (kMaxLanes == 4);
+        const float first = of (0);
+        return Float4 (first, count > 1 ? of (1) : first, count > 2 ? of (2) : first, count > 3 ? of (3) : first);
     }
 
     double sampleRate() const noexcept { return runs[0]->sampleRate; }

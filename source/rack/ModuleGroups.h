@@ -181,8 +181,9 @@ void runDelay (ModuleRun& m) noexcept;
 // Shapers.
 void runVca (ModuleRun& m) noexcept;
 
-/** VCA through a whole run in the voices of a side-by-side run, each given exactly what runVca gives it. */
-void runVcaLanes (LaneRun& run) noexcept;
+/** VCA through a whole run in the voices of a side-by-side run, each given exactly what runVca gives it;
+    every group can take it (true). */
+bool runVcaLanes (LaneRun& run) noexcept;
 void runMix (ModuleRun& m) noexcept;
 void runXfade (ModuleRun& m) noexcept;
 void runRing (ModuleRun& m) noexcept;
@@ -202,12 +203,14 @@ void runDivide (ModuleRun& m) noexcept;
 // In and out.
 void runKeyboard (ModuleRun& m) noexcept;
 
-/** KEYBOARD through a whole run in the voices of a side-by-side run, each given exactly what runKeyboard gives it. */
-void runKeyboardLanes (LaneRun& run) noexcept;
+/** KEYBOARD through a whole run in the voices of a side-by-side run, each given exactly what runKeyboard gives
+    it; every group can take it (true). */
+bool runKeyboardLanes (LaneRun& run) noexcept;
 void runControls (ModuleRun& m) noexcept;
 void runConstant (ModuleRun& m) noexcept;
 void runOut (ModuleRun& m) noexcept;
 
-/** OUT through a whole run in the voices of a side-by-side run, each given exactly what runOut gives it. */
-void runOutLanes (LaneRun& run) noexcept;
+/** OUT through a whole run in the voices of a side-by-side run, each given exactly what runOut gives it;
+    every group can take it (true). */
+bool runOutLanes (LaneRun& run) noexcept;
 } // namespace vuro::tolvane

@@ -78,9 +78,9 @@ LanesFunction lanesFunctionOf (int type) noexcept
         case typeOsc:      return runOscLanes;
         case typeLfo:      return runLfoLanes;
         case typeNoise:    return runNoiseLanes;
-        case typeKeyboard: return [] (LaneRun& run) noexcept { runKeyboardLanes (run); return true; };
-        case typeVca:      return [] (LaneRun& run) noexcept { runVcaLanes (run); return true; };
-        case typeOut:      return [] (LaneRun& run) noexcept { runOutLanes (run); return true; };
+        case typeKeyboard: return runKeyboardLanes;
+        case typeVca:      return runVcaLanes;
+        case typeOut:      return runOutLanes;
         default:           return nullptr;
     }
 }

@@ -122,7 +122,7 @@ void runVca (ModuleRun& m) noexcept
     vcaRun (m);
 }
 
-void runVcaLanes (LaneRun& run) noexcept
+bool runVcaLanes (LaneRun& run) noexcept
 {
     // The curve may differ from voice to voice. A voice that AM reaches nothing in reads 0
     // there, and a factor of exactly 1 leaves its product as it is.
@@ -151,6 +151,7 @@ void runVcaLanes (LaneRun& run) noexcept
         rows.look (y);
     }
     run.safeWhere (0, rows);
+    return true;
 }
 
 void runMix (ModuleRun& m) noexcept
