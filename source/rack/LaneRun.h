@@ -48,13 +48,17 @@ inline int zeroLanes (Float4 x) noexcept
     return lanesOf (select (atLeast (x, Float4 (0.0f)), atLeast (Float4 (0.0f), x), Float4 (0.0f)));
 }
 
+/** Per set of lanes (a bit each), 1 in the lanes of the set and 0 in the others. */
+alignas (16) inline constexpr float kLaneOnes[1 << kMaxLanes][kMaxLanes] = {
+    { 0, 0, 0, 0 }, { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 1, 1, 0, 0 }, { 0, 0, 1, 0 }, { 1, 0, 1, 0 }, { 0, 1, 1, 0 }, { 1, 1, 1, 0 },
+    { 0, 0, 0, 1 }, { 1, 0, 0, 1 }, { 0, 1, 0, 1 }, { 1, 1, 0, 1 }, { 0, 0, 1, 1 }, { 1, 0, 1, 1 }, { 0, 1, 1, 1 }, { 1, 1, 1, 1 },
+};
+
 /** The lanes of a mask: lane l set where bit l of `lanes` is. */
 inline Float4 maskOf (int lanes) noexcept
 {
-    alignas (16) float ones[kMaxLanes];
-    for (int l = 0; l < kMaxLanes; ++l)
-        ones[l] = (lanes >> l & 1) != 0 ? 1.0f : 0.0f;
-    return lessThan (Float4 (0.0f), Float4::load (ones));
+    static_assert (kMaxLanes == 4);
+    return lessThan (Float4 (0.0f), Float4::load (kLaneOnes[lanes & 15]));
 }
 
 /** Rows looked at as a form makes them: whether every voice's values lie within the output
