@@ -122,35 +122,52 @@ void runVca (ModuleRun& m) noexcept
     vcaRun (m);
 }
 
+namespace
+{
+/** The VCA's rows in every voice of a side-by-side run, as vcaSamples makes each voice's:
+    CTRL patched or open (1), curved in the voices of `exponential` (Curved: in some), AM
+    reaching some voice or none. */
+template <bool Open, bool Curved, bool Modulated>
+void vcaRows (LaneRun& run, Float4 gain, Float4 exponential) noexcept
+{
+    WithinLimit rows;
+    for (int i = 0; i < kRunLength; ++i)
+    {
+        Float4 ctrl = Open ? Float4 (1.0f) : Float4::load (run.in[1][i]);
+        if constexpr (Curved)
+            ctrl = select (exponential, ctrl * magnitude (ctrl), ctrl);
+        const Float4 in = Float4::load (run.in[0][i]);
+        Float4 y;
+        if constexpr (Modulated)
+            y = atLeastZero (Float4 (1.0f) + Float4::load (run.in[2][i])) * ctrl * in * gain;
+        else
+            y = ctrl * in * gain;
+        y.store (run.out[0][i]);
+        rows.look (y);
+    }
+    run.safeWhere (0, rows);
+}
+} // namespace
+
 bool runVcaLanes (LaneRun& run) noexcept
 {
     // The curve may differ from voice to voice. A voice that AM reaches nothing in reads 0
     // there, and a factor of exactly 1 leaves its product as it is.
     const bool open = ! run.patched (1);
     const bool modulated = run.in[2] != kLaneSilence;
-    alignas (16) float gains[kMaxLanes], curves[kMaxLanes];
-    for (int l = 0; l < kMaxLanes; ++l)
-    {
-        gains[l] = run.p[l][0];
-        curves[l] = whole (run.p[l][1], 0, 1) == 1 ? 1.0f : 0.0f;
-    }
-    const Float4 gain = Float4::load (gains);
-    const Float4 exponential = lessThan (Float4 (0.0f), Float4::load (curves));
-    const bool anyExponential = ! open && any (exponential);
+    const Float4 gain = run.eachVoice ([&] (int l) { return run.p[l][0]; });
+    const Float4 exponential = lessThan (Float4 (0.0f), run.eachVoice ([&] (int l) { return whole (run.p[l][1], 0, 1) == 1 ? 1.0f : 0.0f; }));
+    const bool curved = ! open && any (exponential);
 
-    WithinLimit rows;
-    for (int i = 0; i < kRunLength; ++i)
+    switch ((open ? 4 : 0) + (curved ? 2 : 0) + (modulated ? 1 : 0))
     {
-        Float4 ctrl = open ? Float4 (1.0f) : Float4::load (run.in[1][i]);
-        if (anyExponential)
-            ctrl = select (exponential, ctrl * magnitude (ctrl), ctrl);
-        const Float4 in = Float4::load (run.in[0][i]);
-        const Float4 y = modulated ? atLeastZero (Float4 (1.0f) + Float4::load (run.in[2][i])) * ctrl * in * gain
-                                   : ctrl * in * gain;
-        y.store (run.out[0][i]);
-        rows.look (y);
+        case 0:  vcaRows<false, false, false> (run, gain, exponential); break;
+        case 1:  vcaRows<false, false, true> (run, gain, exponential); break;
+        case 2:  vcaRows<false, true, false> (run, gain, exponential); break;
+        case 3:  vcaRows<false, true, true> (run, gain, exponential); break;
+        case 4:  vcaRows<true, false, false> (run, gain, exponential); break;
+        default: vcaRows<true, false, true> (run, gain, exponential); break;
     }
-    run.safeWhere (0, rows);
     return true;
 }
 

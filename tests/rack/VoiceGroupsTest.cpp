@@ -519,6 +519,97 @@ TEST (GroupBindings, EachPlanAndVoiceSetKeepsItsOwn)
     EXPECT_TRUE (sounds);
 }
 
+struct VcaCase
+{
+    const char* name;
+    int voices;
+    bool ctrl;                   // an LFO reaches CTRL (else the VCA is open)
+    bool am;                     // another reaches AM
+    std::array<float, 4> curve;  // each voice's CURVE: 0 LINEAR, 1 EXP
+};
+
+void PrintTo (const VcaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VcaGroups : public ::testing::TestWithParam<VcaCase>
+{
+};
+
+/** Per voice its left samples, a saw through a VCA whose CTRL and AM swing both ways, each
+    voice on its own curve; rendered together or alone. The VCA's side-by-side runs go to
+    `runs`. */
+std::vector<std::vector<float>> renderVca (const VcaCase& c, bool together, std::uint64_t& runs)
+{
+    PatchBuild b;
+    const int key = b.add (typeKeyboard);
+    const int osc = b.add (typeOsc);
+    const int vcaId = b.add (typeVca, { { 0, 1.3f } });
+    b.cable (key, 0, osc, 0);
+    b.cable (osc, 0, vcaId, 0);
+    if (c.ctrl)
+        b.cable (b.add (typeLfo, { { 1, 5.0f }, { 3, 0.9f } }), 0, vcaId, 1);
+    if (c.am)
+        b.cable (b.add (typeLfo, { { 1, 3.0f }, { 3, 0.7f } }), 0, vcaId, 2, 1.5f);
+    b.toOut (vcaId);
+    VoiceRig rig (b.patch);
+    const int vca = rig.indexOf (vcaId);
+
+    constexpr int notes[] { 41, 48, 55, 62 };
+    for (int v = 0; v < c.voices; ++v)
+        rig.play (notes[v], 0.8f);
+    const auto group = soundingVoices (rig);
+    EXPECT_EQ ((int) group.size(), c.voices);
+
+    constexpr int slices = 60;
+    std::vector<std::vector<float>> out (group.size(), std::vector<float> ((size_t) (slices * kSliceLength)));
+    std::vector<float> right ((size_t) (slices * kSliceLength));
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        const int offset = slice * kSliceLength;
+        const auto tune = [&] (Engine::Voice& voice, size_t v) { voice.moduleValues[vca][1] = c.curve[v]; };
+        renderSlice (rig, group, together, right.data() + offset, tune, [&] (size_t v) { return out[v].data() + offset; });
+    }
+    runs = rig.engine->laneRuns[typeVca];
+    return out;
+}
+
+// The VCA side by side gives each voice what it gives the voice alone, whatever curve each
+// voice takes and whichever of CTRL and AM some cable reaches.
+TEST_P (VcaGroups, EachVoiceSoundsAsItDoesAlone)
+{
+    const auto& c = GetParam();
+    std::uint64_t runsTogether = 0, runsAlone = 0;
+    const auto together = renderVca (c, true, runsTogether);
+    const auto alone = renderVca (c, false, runsAlone);
+    EXPECT_GT (runsTogether, 0u);
+    EXPECT_EQ (runsAlone, 0u);
+
+    ASSERT_EQ (together.size(), alone.size());
+    for (size_t v = 0; v < alone.size(); ++v)
+    {
+        bool sounds = false;
+        for (size_t i = 0; i < alone[v].size(); ++i)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
+                << "voice " << v << " sample " << i;
+            sounds = sounds || std::abs (alone[v][i]) > 1.0e-3f;
+        }
+        EXPECT_TRUE (sounds) << "voice " << v;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Curves, VcaGroups,
+                          ::testing::Values (VcaCase { "Linear", 4, true, false, { 0.0f, 0.0f, 0.0f, 0.0f } },
+                                             VcaCase { "CurvesApart", 4, true, false, { 1.0f, 0.0f, 1.0f, 0.0f } },
+                                             VcaCase { "AllCurvedModulated", 3, true, true, { 1.0f, 1.0f, 1.0f, 1.0f } },
+                                             VcaCase { "CurvesApartModulated", 4, true, true, { 0.0f, 1.0f, 1.0f, 0.0f } },
+                                             VcaCase { "FirstCurvedOfThree", 3, true, false, { 1.0f, 0.0f, 0.0f, 0.0f } },
+                                             VcaCase { "Open", 4, false, false, { 1.0f, 0.0f, 1.0f, 0.0f } },
+                                             VcaCase { "OpenModulated", 2, false, true, { 0.0f, 1.0f, 0.0f, 0.0f } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P (Pans, GroupMix,
                           ::testing::Values (MixCase { "Held", false, -1, true },
                                              MixCase { "Moving", true, -1, false },
