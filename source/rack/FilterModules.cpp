@@ -404,7 +404,7 @@ template <int Type>
 
     // Where every voice's cutoff inputs and pitch hold over the run, the first update of the
     // run gives what every later one would.
-    const bool still = run.steadyInput (1) && run.steadyInput (2) && (run.pitchHeld & run.all) == run.all;
+    const bool still = run.steadyInput (1) && run.steadyInput (2) && (run.pitchHeld() & run.all) == run.all;
     bool tuned = false;
 
     // What the cutoff is made of in each voice, and the octaves each voice's coefficient was

@@ -80,11 +80,11 @@ bool runKeyboardLanes (LaneRun& run) noexcept
     run.hold (3, Float4 (run.engine.pressure));
 
     // Where every voice's pitch holds, its first row is every row, made safe once.
-    if ((run.pitchHeld & run.all) == run.all)
+    if ((run.pitchHeld() & run.all) == run.all)
     {
         run.hold (0, Float4::load (run.pitch[0]));
-        run.held[0] = (std::uint8_t) run.pitchHeld;
-        run.zero[0] &= (std::uint8_t) run.pitchHeld;
+        run.held[0] = (std::uint8_t) run.pitchHeld();
+        run.zero[0] &= (std::uint8_t) run.pitchHeld();
         return true;
     }
 
@@ -98,8 +98,8 @@ bool runKeyboardLanes (LaneRun& run) noexcept
         rows.look (x);
     }
     run.safeWhere (0, rows);
-    run.held[0] = (std::uint8_t) run.pitchHeld;
-    run.zero[0] = (std::uint8_t) (zeroLanes (safeValues (Float4::load (run.pitch[0]))) & run.pitchHeld);
+    run.held[0] = (std::uint8_t) run.pitchHeld();
+    run.zero[0] = (std::uint8_t) (zeroLanes (safeValues (Float4::load (run.pitch[0]))) & run.pitchHeld());
     return true;
 }
 

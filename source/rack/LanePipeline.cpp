@@ -219,7 +219,7 @@ struct Lanes
 
 /** Points `run` at the module of `step` for the voices of `group` side by side: the parts of
     the view that stand from run to run. */
-void bindView (LaneRun& run, const SideBySide& group, const ModuleStep& step) noexcept
+void bindView (LaneRun& run, const BoundGroup& bound, const SideBySide& group, const ModuleStep& step) noexcept
 {
     auto& lanes = group.lanes;
     const int index = step.index;
@@ -228,6 +228,7 @@ void bindView (LaneRun& run, const SideBySide& group, const ModuleStep& step) no
     run.voiceIn = lanes.voiceIn;
     run.voiceOut = lanes.voiceOut;
     run.pitch = lanes.pitch;
+    run.heldPitch = &bound.pitchHeld;
     run.index = index;
     run.module = &group.layer.modules[(size_t) index];
     for (int l = 0; l < kMaxLanes; ++l)
@@ -288,14 +289,17 @@ BoundGroup& SideBySide::bound() noexcept
     for (int l = 0; l < kMaxLanes; ++l)
         group.voices[l] = l < count ? &runs[l]->voice : nullptr;
     for (int s = 0; s < plan.steps; ++s)
-        bindView (*new (&group.views[(size_t) s].run) LaneRun { engine, layer, runs }, *this, plan.program[(size_t) s]);
+        bindView (*new (&group.views[(size_t) s].run) LaneRun { engine, layer, group.runs }, group, *this, plan.program[(size_t) s]);
     ++engine.laneBinds;
     return group;
 }
 
 void SideBySide::run() noexcept
 {
-    auto& views = bound().views;
+    auto& group = bound();
+    auto& views = group.views;
+    for (int l = 0; l < kMaxLanes; ++l)
+        group.runs[l] = l < count ? runs[l] : nullptr;
 
     // The voices' pitches side by side (padding lanes taking lane 0's): where every voice's
     // holds, one row of their first samples is every row.
@@ -304,11 +308,13 @@ void SideBySide::run() noexcept
     int pitchHeld = 0;
     for (int l = 0; l < count; ++l)
         pitchHeld |= runs[l]->pitchHeld ? 1 << l : 0;
+    group.pitchHeld = pitchHeld;
     if (pitchHeld == all)
     {
         const Float4 held (runs[0]->pitch[0], runs[b]->pitch[0], runs[c]->pitch[0], runs[d]->pitch[0]);
+        LaneRow* const rows = lanes.pitch;
         for (int i = 0; i < kRunLength; ++i)
-            held.store (lanes.pitch[i]);
+            held.store (rows[i]);
     }
     else
     {
@@ -319,8 +325,6 @@ void SideBySide::run() noexcept
     {
         const ModuleStep& step = plan.program[(size_t) s];
         Lanes view { *this, views[(size_t) s].run };
-        view.run.runs = runs;   // the voices' own views are made anew for each render
-        view.run.pitchHeld = pitchHeld;
         view.setUp (step);
         if (! view.together (step))
             view.eachAlone (step);

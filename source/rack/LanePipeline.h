@@ -24,6 +24,11 @@ struct BoundGroup
     const Engine::Voice* voices[kMaxLanes] {};
     int count = 0;
 
+    // What every view reads of the render under way, set once for all of them: each voice's
+    // own view (made anew for each render) and the voices whose pitch holds over the run.
+    ModuleRun* runs[kMaxLanes] {};
+    int pitchHeld = 0;
+
     union View
     {
         View() noexcept {}

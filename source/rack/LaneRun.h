@@ -78,6 +78,7 @@ struct LaneRun
     Engine& engine;
     const CompiledLayer& layer;
     ModuleRun* const* runs;    // each voice's own view: its voice, pitch and the render's settings
+                               // (the group's, set once per render for all its modules)
     int count = 0;             // voices, 2..kMaxLanes; lanes past them repeat lane 0 or are thrown away
     int all = 0;               // the voices' lanes, a bit each
 
@@ -89,7 +90,7 @@ struct LaneRun
     const LaneRow* in[kMaxPorts] {};         // per input port, its sum at each sample of the run
     LaneRow* out[kMaxPorts] {};              // per output, its value at each sample of the run
     const LaneRow* pitch = nullptr;          // the voice pitch in octaves from middle C
-    int pitchHeld = 0;                       // the voices whose pitch holds over the run
+    const int* heldPitch = nullptr;          // the voices whose pitch holds over the run (the group's)
     LaneSets steady {};                      // per input port, the voices where it holds one value
     LaneSets reached {};                     // per input port, the voices that some cable reaches
     LaneSets held {};                        // per output, the voices where it holds one value
@@ -104,6 +105,9 @@ struct LaneRun
     float (*voiceOut)[kMaxPorts][kRunLength] = nullptr;
 
     Engine::Voice& voice (int lane) const noexcept { return runs[lane]->voice; }
+
+    /** The voices (a bit each) whose pitch holds over the run. */
+    int pitchHeld() const noexcept { return *heldPitch; }
 
     /** Lane l of a Float4, for l in 0..kMaxLanes-1: voice l's value, padding lanes lane 0's. */
     template <typename Of>
