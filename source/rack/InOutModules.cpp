@@ -177,13 +177,24 @@ bool runOutLanes (LaneRun& run) noexcept
     const Float4 low (-1.0f), high (1.0f);
 
     // L is looked at as it is made: where every voice's lies within the limit it is safe.
+    // With nothing in R, L goes to both sides as it is made.
+    const bool right = run.patched (1);
     WithinLimit rows;
-    for (int i = 0; i < kRunLength; ++i)
+    const auto left = [&]<bool Both> () noexcept
     {
-        const Float4 y = Float4::load (run.in[0][i]) * level;
-        y.store (run.out[0][i]);
-        rows.look (y);
-    }
+        for (int i = 0; i < kRunLength; ++i)
+        {
+            const Float4 y = Float4::load (run.in[0][i]) * level;
+            y.store (run.out[0][i]);
+            if constexpr (Both)
+                y.store (run.out[1][i]);
+            rows.look (y);
+        }
+    };
+    if (right)
+        left.template operator()<false>();
+    else
+        left.template operator()<true>();
     run.safeWhere (0, rows);
 
     // The pan lies within -1..1 (a NaN giving -1), so it is safe as it is; it holds in the
@@ -203,18 +214,20 @@ bool runOutLanes (LaneRun& run) noexcept
     run.zero[2] = (std::uint8_t) (zeroLanes (Float4::load (run.out[2][0])) & run.steady[2]);
     run.safe |= 4u;
 
-    if (run.patched (1))
+    if (right)
     {
         for (int i = 0; i < kRunLength; ++i)
             (Float4::load (run.in[1][i]) * level).store (run.out[1][i]);
         return true;
     }
 
-    // With nothing in R, L goes to both sides: the same values, made safe once.
+    // R holds L's values: where L is made safe, R takes them again.
     if ((run.safe & 1u) == 0)
+    {
         run.makeSafe (0);
-    for (int i = 0; i < kRunLength; ++i)
-        Float4::load (run.out[0][i]).store (run.out[1][i]);
+        for (int i = 0; i < kRunLength; ++i)
+            Float4::load (run.out[0][i]).store (run.out[1][i]);
+    }
     run.safe |= 3u;
     return true;
 }

@@ -193,9 +193,11 @@ struct Lanes
     void finish (int index) noexcept
     {
         auto& lanes = group.lanes;
-        for (int port = 0; port < Outputs; ++port)
-            if ((run.safe >> port & 1u) == 0)
-                run.makeSafe (port);
+        constexpr unsigned outputs = (1u << Outputs) - 1;
+        if ((run.safe & outputs) != outputs)
+            for (int port = 0; port < Outputs; ++port)
+                if ((run.safe >> port & 1u) == 0)
+                    run.makeSafe (port);
 
         // A fixed size, so the copies are two plain moves.
         static_assert (sizeof (run.held) == sizeof (lanes.held[index]) && sizeof (run.zero) == sizeof (lanes.zero[index]));

@@ -1,5 +1,8 @@
 #include "InterpreterRig.h"
 
+#include "rack/ModuleInterpreter.h"
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -608,6 +611,83 @@ INSTANTIATE_TEST_SUITE_P (Curves, VcaGroups,
                                              VcaCase { "FirstCurvedOfThree", 3, true, false, { 1.0f, 0.0f, 0.0f, 0.0f } },
                                              VcaCase { "Open", 4, false, false, { 1.0f, 0.0f, 1.0f, 0.0f } },
                                              VcaCase { "OpenModulated", 2, false, true, { 0.0f, 1.0f, 0.0f, 0.0f } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+struct OutCase
+{
+    const char* name;
+    float amount;   // of the saw's cable into L: loud enough to pass the output limit, or not
+    bool right;     // a louder copy of it goes into R (else L is both)
+};
+
+void PrintTo (const OutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutGroups : public ::testing::TestWithParam<OutCase>
+{
+};
+
+/** Per voice its left samples, then the voices' right samples (met in one buffer), of a saw
+    into an OUT at full LEVEL; the largest size OUT's L held at the end of a slice goes to
+    `loudest`. */
+std::vector<std::vector<float>> renderOut (const OutCase& c, bool together, float& loudest)
+{
+    PatchBuild b;
+    const int key = b.add (typeKeyboard);
+    const int osc = b.add (typeOsc);
+    const int outId = b.add (typeOut, { { 0, 1.5f } });
+    b.cable (key, 0, osc, 0);
+    b.cable (osc, 0, outId, 0, c.amount);
+    if (c.right)
+        b.cable (osc, 0, outId, 1, 1.2f * c.amount);
+    VoiceRig rig (b.patch);
+    const int out = rig.indexOf (outId);
+
+    constexpr int notes[] { 45, 52, 57 };
+    for (int note : notes)
+        rig.play (note, 0.8f);
+    const auto group = soundingVoices (rig);
+    EXPECT_EQ (group.size(), 3u);
+
+    constexpr int slices = 40;
+    std::vector<std::vector<float>> rendered (group.size() + 1, std::vector<float> ((size_t) (slices * kSliceLength)));
+    loudest = 0.0f;
+    for (int slice = 0; slice < slices; ++slice)
+    {
+        const int offset = slice * kSliceLength;
+        renderSlice (rig, group, together, rendered[group.size()].data() + offset, [] (Engine::Voice&, size_t) {},
+                     [&] (size_t v) { return rendered[v].data() + offset; });
+        for (const auto* voice : group)
+            loudest = std::max (loudest, std::abs (voice->mods[(size_t) out].out[0]));
+    }
+    return rendered;
+}
+
+// OUT side by side gives each voice what it gives the voice alone, L alone or with R, within
+// the output limit or beyond it.
+TEST_P (OutGroups, EachVoiceSoundsAsItDoesAlone)
+{
+    const auto& c = GetParam();
+    float loudestTogether = 0.0f, loudestAlone = 0.0f;
+    const auto together = renderOut (c, true, loudestTogether);
+    const auto alone = renderOut (c, false, loudestAlone);
+    EXPECT_EQ (loudestTogether, loudestAlone);
+    EXPECT_EQ (loudestAlone >= kOutputLimit, c.amount > kOutputLimit / 1.5f);
+
+    ASSERT_EQ (together.size(), alone.size());
+    for (size_t v = 0; v < alone.size(); ++v)
+        for (size_t i = 0; i < alone[v].size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
+                << "row " << v << " value " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Sides, OutGroups,
+                          ::testing::Values (OutCase { "Within", 0.8f, false },
+                                             OutCase { "Beyond", 60.0f, false },
+                                             OutCase { "WithinWithRight", 0.8f, true },
+                                             OutCase { "BeyondWithRight", 60.0f, true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P (Pans, GroupMix,
