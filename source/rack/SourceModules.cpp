@@ -420,7 +420,9 @@ template <typename D>
         D x = t + step;
         if ((lanesOf (atLeast (x, zero)) & lanesOf (lessThan (x, two))) == 15)
         {
-            x = select (lessThan (x, one), x, x - one);
+            // One taken off where the phase passed 1 (x - 0 is x, bit for bit): GCC turns a
+            // select of doubles into a branch per lane.
+            x = x - only (atLeast (x, one), one);
         }
         else
         {
