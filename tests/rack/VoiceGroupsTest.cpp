@@ -701,7 +701,8 @@ INSTANTIATE_TEST_SUITE_P (HeldZeros, MixedGroups,
                                              MixedCase { "SignedZeros", { -0.0f, 0.3f, -0.0f, 0.2f }, { -0.0f, -0.0f, 0.5f, 0.1f } },
                                              MixedCase { "NoneZero", { 0.6f, -0.3f, 0.3f, 0.1f }, { 0.5f, 0.2f, -0.7f, 0.4f } },
                                              MixedCase { "AllZero", { -0.0f, -0.0f, 0.0f, -0.0f }, { -0.0f, 0.0f, -0.0f, -0.0f } },
-                                             MixedCase { "OneVoiceApart", { 0.0f, 0.0f, 0.0f, 0.9f }, { -0.0f, -0.0f, -0.0f, 0.0f } }),
+                                             MixedCase { "OneVoiceApart", { 0.0f, 0.0f, 0.0f, 0.9f }, { -0.0f, -0.0f, -0.0f, 0.0f } },
+                                             MixedCase { "SecondVoiceZero", { 0.4f, 0.0f, 0.3f, 0.1f }, { 0.5f, -0.0f, 0.2f, 0.4f } }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P (Filters, VoiceGroups,
