@@ -407,16 +407,8 @@ bool lp24Staggered (ModuleRun& m, const FilterKnobs& knobs) noexcept
     Float4 gains (g, g, 0.0f, 0.0f), denominators (firstDen, den, 1.0f, 1.0f);
     Float4 low (firstLow, 0.0f, 0.0f, 0.0f);
     const Float4 two (2.0f);
-    for (int i = begin + 1; i < end; ++i)
+    const auto step = [&] (int i) noexcept
     {
-        const float gBefore = g, denBefore = den;
-        const bool moved = retuneAt (i);
-        if (moved)
-        {
-            gains = Float4 (g, gBefore, 0.0f, 0.0f);
-            denominators = Float4 (firstDen, denBefore, 1.0f, 1.0f);
-        }
-
         const float x = driven (in[i]);
         const Float4 both = interleaveLow (Float4::loadFirst (&x), low);
         const Float4 band = ((both - m2) * gains + m1) / denominators;
@@ -424,12 +416,26 @@ bool lp24Staggered (ModuleRun& m, const FilterKnobs& knobs) noexcept
         m1 = flushTiny (two * band - m1);
         m2 = flushTiny (two * low - m2);
         oddLanes (low, low).storeFirst (out + i - 1);
+    };
 
-        if (moved)
-        {
-            gains = Float4 (g, g, 0.0f, 0.0f);
-            denominators = Float4 (firstDen, den, 1.0f, 1.0f);
-        }
+    // Stretches of samples between updates, each update's sample taking the new coefficients
+    // in lane 0 beside the old ones in lane 1.
+    for (int i = begin + 1; i < end;)
+    {
+        const int stretch = std::min (tick, end - i);
+        tick -= stretch;
+        for (const int until = i + stretch; i < until; ++i)
+            step (i);
+        if (i == end)
+            break;
+
+        const float gBefore = g, denBefore = den;
+        retuneAt (i);
+        gains = Float4 (g, gBefore, 0.0f, 0.0f);
+        denominators = Float4 (firstDen, denBefore, 1.0f, 1.0f);
+        step (i++);
+        gains = Float4 (g, g, 0.0f, 0.0f);
+        denominators = Float4 (firstDen, den, 1.0f, 1.0f);
     }
 
     alignas (16) float first[4], second[4];
@@ -444,6 +450,13 @@ bool lp24Staggered (ModuleRun& m, const FilterKnobs& knobs) noexcept
 
     std::copy (s, s + 4, st.s);
     st.tick = tick;
+
+    // Outputs within the limit are finite and safe as they are.
+    if (m.wholeRun && allSafe (out))
+    {
+        m.madeSafe (0);
+        return true;
+    }
     return allFinite (out, begin, end);
 }
 
