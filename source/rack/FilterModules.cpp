@@ -469,15 +469,18 @@ void filterSamples (ModuleRun& m) noexcept
         // Going a sample by two pays from a few samples on.
         if (m.end - m.begin >= 4)
         {
-            float s[4], c[12];
-            std::copy (m.state->s, m.state->s + 4, s);
-            std::copy (m.state->c, m.state->c + 12, c);
-            const int tick = m.state->tick;
+            // What it changes: the memories of the two filters, the coefficients and their
+            // octaves, the mark and the countdown.
+            auto& st = *m.state;
+            const Float4 s = Float4::loadUnaligned (st.s), c = Float4::loadUnaligned (st.c);
+            const float mark = st.c[11];
+            const int tick = st.tick;
             if (knobs.drive == 0.0f ? lp24Staggered<true> (m, knobs) : lp24Staggered<false> (m, knobs))
                 return;
-            std::copy (s, s + 4, m.state->s);
-            std::copy (c, c + 12, m.state->c);
-            m.state->tick = tick;
+            s.storeUnaligned (st.s);
+            c.storeUnaligned (st.c);
+            st.c[11] = mark;
+            st.tick = tick;
         }
     }
 
