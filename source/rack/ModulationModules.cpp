@@ -120,6 +120,7 @@ void envSamples (ModuleRun& m, int from) noexcept
             return;
         alignas (16) float levels[kRunLength];
         float x = level;
+        #pragma GCC unroll 4
         for (int k = 0; k < n; ++k)
         {
             x += (sustain - x) * decayCoef;

@@ -245,10 +245,23 @@ template <typename D>
 {
     alignas (32) double at[kRunLength];
     n = std::min (n, kRunLength);
-    for (int i = 0; i < n; ++i)
+    if (n == kRunLength)
     {
-        phase = stepPhase (phase, inc);
-        at[i] = phase;
+        // A whole run, its count known: the steps follow one another with no count kept.
+        #pragma GCC unroll 16
+        for (int i = 0; i < kRunLength; ++i)
+        {
+            phase = stepPhase (phase, inc);
+            at[i] = phase;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            phase = stepPhase (phase, inc);
+            at[i] = phase;
+        }
     }
 
     const D one (1.0), two (2.0), low (dt), high (1.0 - dt);
