@@ -328,6 +328,19 @@ template <bool Sustain>
 
 void runEnv (ModuleRun& m) noexcept
 {
+    // A held key at a sustain that its step no longer moves holds it over the run, as
+    // envSamples finds on the run's first sample.
+    auto& st = *m.state;
+    if (st.stage == stageSustain && st.high && m.voice.gate && ! m.patched (0) && m.end - m.begin > 1)
+    {
+        const float level = sustainStep (st.s[0], m.p[2], st.c[1]);
+        if (level == st.s[0])
+        {
+            st.s[0] = level;
+            m.hold (0, velocityScale (m.voice, m.p[4]) * level);
+            return;
+        }
+    }
     envSamples (m, m.begin);
 }
 
