@@ -58,9 +58,11 @@ Take renderTake (const RunsCase& c, int slice)
 
     Take take;
     std::vector<float> left, right;
-    for (int part = 0; part < 12; ++part)
+    for (int part = 0; part < 24; ++part)
     {
-        if (part == 8)
+        // Long enough held for the ENV to settle at its sustain; released late enough that the
+        // voice cannot end, which it does only between renders.
+        if (part == 20)
             rig.release (93);
         rig.run (16 * 37, left, right, [] (int) {});
         take.left.insert (take.left.end(), left.begin(), left.end());
