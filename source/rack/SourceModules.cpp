@@ -267,7 +267,8 @@ template <typename D>
     const D one (1.0), two (2.0), low (dt), high (1.0 - dt);
     const Float4 gain (level);
     int i = 0;
-    for (; i + 4 <= n; i += 4)
+    const int fours = n == kRunLength ? kRunLength : n - n % 4;   // a whole run's count known
+    for (; i < fours; i += 4)
     {
         const D t = D::loadUnaligned (at + i);
         Float4 v = toFloat4 (two * t - one);
