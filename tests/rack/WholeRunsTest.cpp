@@ -28,7 +28,8 @@ void PrintTo (const RunsCase& c, std::ostream* os)
 }
 
 /** KEYBOARD into an OSC into an LP24 FILTER whose cutoff an ENV and an LFO move, with
-    resonance, out through OUT; the FILTER reads the OSC through a cable of amount `loudness`. */
+    resonance, then a VCA the ENV opens, out through OUT; the FILTER reads the OSC through a
+    cable of amount `loudness`. */
 Patch filteredSaw (const RunsCase& c)
 {
     PatchBuild b;
@@ -41,7 +42,10 @@ Patch filteredSaw (const RunsCase& c)
     b.cable (osc, 0, filter, 0, c.loudness);
     b.cable (lfo, 0, filter, 1, 0.5f);
     b.cable (env, 0, filter, 2);
-    b.toOut (filter);
+    const int vca = b.add (typeVca);
+    b.cable (filter, 0, vca, 0);
+    b.cable (env, 0, vca, 1);
+    b.toOut (vca);
     return b.patch;
 }
 
