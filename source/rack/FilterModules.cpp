@@ -424,8 +424,20 @@ bool lp24Staggered (ModuleRun& m, const FilterKnobs& knobs) noexcept
     {
         const int stretch = std::min (tick, end - i);
         tick -= stretch;
-        for (const int until = i + stretch; i < until; ++i)
+        if (stretch == kCoefficientInterval - 1)
+        {
+            // The usual stretch, between two updates: its count known.
+            static_assert (kCoefficientInterval == 4);
             step (i);
+            step (i + 1);
+            step (i + 2);
+            i += 3;
+        }
+        else
+        {
+            for (const int until = i + stretch; i < until; ++i)
+                step (i);
+        }
         if (i == end)
             break;
 
