@@ -143,7 +143,48 @@ void envSamples (ModuleRun& m, int from) noexcept
         i += taken;
     };
 
-    if (! gatePatched && m.voice.gate && high && stage == stageDecay)
+    // A held decay over a whole run, its count known: what stepStage gives it from the first
+    // sample, the levels one after another and then looked at four at a time. True where the
+    // first step leaves the level where it was, which the rest of the run then repeats.
+    const auto decayRun = [&] () noexcept
+    {
+        alignas (16) float levels[kRunLength];
+        float x = level;
+        for (int k = 0; k < kRunLength; ++k)
+        {
+            x += (sustain - x) * decayCoef;
+            levels[k] = x;
+        }
+
+        int arrived = 0;
+        const Float4 target (sustain), near (0.0001f);
+        for (int k = 0; k < kRunLength; k += 4)
+            arrived |= lanesOf (lessThan (abs (Float4::load (levels + k) - target), near)) << k;
+        const int ends = arrived != 0 ? std::countr_zero ((unsigned) arrived) : kRunLength;
+        if (ends > 0 && levels[0] == level)
+        {
+            level = levels[0];
+            return true;
+        }
+
+        const int taken = ends < kRunLength ? ends + 1 : kRunLength;
+        const auto write = [&]<typename T> (int j) { put (out + i + j, T (height) * get<T> (levels + j)); };
+        if (taken == kRunLength)
+            inFours (kRunLength, write);
+        else
+            inFours (taken, write);
+        level = levels[taken - 1];
+        stage = ends < kRunLength ? stageSustain : stage;
+        i += taken;
+        return false;
+    };
+
+    if (! gatePatched && m.voice.gate && high && stage == stageDecay && i == m.begin && m.end - m.begin == kRunLength)
+    {
+        if (decayRun())
+            return repeatFrom (i);
+    }
+    else if (! gatePatched && m.voice.gate && high && stage == stageDecay)
     {
         const bool repeat = stepStage ([&] (int at) noexcept
         {
