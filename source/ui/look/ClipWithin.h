@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+
 namespace vuro::anima
 {
 /** Whether every pixel `g` may still paint is one that `area` (the context's coordinates)
@@ -24,6 +26,12 @@ inline bool mayShow (juce::Rectangle<int> clipBounds, juce::Rectangle<float> are
     them is skipped rather than drawn to be clipped away. Errs only towards true. */
 bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area);
 
+/** Whether any pixel of `g`'s clip lies in `area` (the context's coordinates, taken to the
+    display pixels it touches). The context's own clipRegionIntersects looks at the clip's
+    bounds alone once it is scaled, and a tick's few small repaints far apart have bounds over
+    most of a view; this looks at the clip rectangle by rectangle at any scale. */
+bool clipMeets (juce::Graphics& g, juce::Rectangle<int> area);
+
 /** Reduces `g`'s clip to the pixels a mark within `area` may touch, the ones mayShowIn looks
     at; false when none of them is left. The renderer lays out a path's coverage over the
     clip's whole bounds, and clips it to each of the clip's rectangles after: under a tick's few
@@ -31,9 +39,61 @@ bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area);
     caller saves and restores the state around it. */
 bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area);
 
+/** Calls `paint (g)` once for every run of rows of `g`'s clip, the clip reduced to that run
+    alone: the clip's bounds are taken in bands `band` units tall, and the bands that hold any
+    of the clip, next to each other, make a run. The renderer lays a shape's coverage over the
+    clip's whole bounds and cuts it by every gap after, and coverage does not depend on those
+    bounds: a shape drawn this way leaves every pixel one drawing of it leaves (each pixel of
+    the clip lies in one run; where two runs' rows meet, the band between them holds none of
+    it), at the cost of the rows it draws. Restores the clip after each call. */
+template <class Paint>
+void inClipRuns (juce::Graphics& g, int band, Paint&& paint);
+
 /** `g.drawText (text, area, justification, useEllipsesIfTooBig)`, pixel for pixel, drawing
     only the glyphs that can show in the clip: a caption across a picture repainted in a few
     small areas otherwise looks up and clips every one of its glyphs to draw two of them. */
 void drawTextInClip (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification,
                      bool useEllipsesIfTooBig);
+
+namespace detail
+{
+/** Cuts `g`'s clip across one axis (rows when `acrossRows`) into runs of bands that hold any
+    of it, and calls `each` with the clip reduced to each run. */
+template <class Each>
+void clipRunsAlong (juce::Graphics& g, int band, bool acrossRows, Each&& each)
+{
+    const auto bounds = g.getClipBounds();
+    const int from = acrossRows ? bounds.getY() : bounds.getX();
+    const int to = acrossRows ? bounds.getBottom() : bounds.getRight();
+    const auto part = [&] (int a, int b) {
+        b = std::min (b, to);
+        return acrossRows ? bounds.withTop (a).withBottom (b) : bounds.withLeft (a).withRight (b);
+    };
+    for (int start = from; start < to;)
+    {
+        if (! clipMeets (g, part (start, start + band)))
+        {
+            start += band;
+            continue;
+        }
+        int end = start + band;
+        while (end < to && clipMeets (g, part (end, end + band)))
+            end += band;
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            if (g.reduceClipRegion (part (start, end)))
+                each (g);
+        }
+        start = end;
+    }
+}
+} // namespace detail
+
+template <class Paint>
+void inClipRuns (juce::Graphics& g, int band, Paint&& paint)
+{
+    if (g.isClipEmpty() || band <= 0)
+        return;
+    detail::clipRunsAlong (g, band, true, [&] (juce::Graphics& rows) { detail::clipRunsAlong (rows, band, false, paint); });
+}
 } // namespace vuro::anima
