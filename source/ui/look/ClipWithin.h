@@ -39,13 +39,15 @@ bool clipMeets (juce::Graphics& g, juce::Rectangle<int> area);
     caller saves and restores the state around it. */
 bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area);
 
-/** Calls `paint (g)` once for every run of rows of `g`'s clip, the clip reduced to that run
-    alone: the clip's bounds are taken in bands `band` units tall, and the bands that hold any
-    of the clip, next to each other, make a run. The renderer lays a shape's coverage over the
-    clip's whole bounds and cuts it by every gap after, and coverage does not depend on those
-    bounds: a shape drawn this way leaves every pixel one drawing of it leaves (each pixel of
-    the clip lies in one run; where two runs' rows meet, the band between them holds none of
-    it), at the cost of the rows it draws. Restores the clip after each call. */
+/** Calls `paint (g)` once for every piece of `g`'s clip, the clip reduced to that piece alone:
+    the clip is cut across its rows, and each run of rows across its columns, wherever a part
+    of its bounds holds none of it (looked for down to `band` units). The renderer lays a
+    shape's coverage over the clip's whole bounds and cuts it by every gap after: a shape drawn
+    in each piece costs what the piece does. Each pixel of the clip lies in one piece (where
+    two pieces' pixels meet, the part between them holds none of the clip), so a shape drawn
+    this way leaves the pixels one drawing leaves, but for the renderer's rounding at the right
+    end of a clip's bounds: where a shape runs on past a piece's last column, that column's
+    cover comes one step short. Restores the clip after each call. */
 template <class Paint>
 void inClipRuns (juce::Graphics& g, int band, Paint&& paint);
 
@@ -57,35 +59,47 @@ void drawTextInClip (juce::Graphics& g, const juce::String& text, juce::Rectangl
 
 namespace detail
 {
-/** Cuts `g`'s clip across one axis (rows when `acrossRows`) into runs of bands that hold any
-    of it, and calls `each` with the clip reduced to each run. */
+/** Cuts `g`'s clip across one axis (rows when `acrossRows`) into runs of the clip, and calls
+    `each` with the clip reduced to each run: halves of the clip's bounds that hold any of it
+    are halved again down to `band` units, and the pieces that do, next to each other, make a
+    run. A few small areas far apart are found in a few tests each. */
 template <class Each>
 void clipRunsAlong (juce::Graphics& g, int band, bool acrossRows, Each&& each)
 {
     const auto bounds = g.getClipBounds();
-    const int from = acrossRows ? bounds.getY() : bounds.getX();
-    const int to = acrossRows ? bounds.getBottom() : bounds.getRight();
-    const auto part = [&] (int a, int b) {
-        b = std::min (b, to);
-        return acrossRows ? bounds.withTop (a).withBottom (b) : bounds.withLeft (a).withRight (b);
-    };
-    for (int start = from; start < to;)
-    {
-        if (! clipMeets (g, part (start, start + band)))
-        {
-            start += band;
-            continue;
-        }
-        int end = start + band;
-        while (end < to && clipMeets (g, part (end, end + band)))
-            end += band;
+    const auto part = [&] (int a, int b) { return acrossRows ? bounds.withTop (a).withBottom (b) : bounds.withLeft (a).withRight (b); };
+    int runStart = 0, runEnd = 0;   // the run being gathered; empty when they are equal
+    const auto flush = [&] {
+        if (runStart < runEnd)
         {
             juce::Graphics::ScopedSaveState saved (g);
-            if (g.reduceClipRegion (part (start, end)))
+            if (g.reduceClipRegion (part (runStart, runEnd)))
                 each (g);
         }
-        start = end;
-    }
+        runStart = runEnd = 0;
+    };
+    const auto visit = [&] (auto&& self, int a, int b) -> void {
+        if (! clipMeets (g, part (a, b)))
+        {
+            flush();
+            return;
+        }
+        if (b - a > band)
+        {
+            const int middle = a + (b - a) / 2;
+            self (self, a, middle);
+            self (self, middle, b);
+            return;
+        }
+        if (runStart == runEnd)
+            runStart = a;
+        runEnd = b;
+    };
+    const int from = acrossRows ? bounds.getY() : bounds.getX();
+    const int to = acrossRows ? bounds.getBottom() : bounds.getRight();
+    if (from < to)
+        visit (visit, from, to);
+    flush();
 }
 } // namespace detail
 
