@@ -69,6 +69,14 @@ void drawTextInClip (juce::Graphics& g, const juce::String& text, juce::Rectangl
     // font's height around its box holds it at any scale of 0.5 and up. The glyphs left keep
     // their places and their order.
     const float margin = 0.5f * g.getCurrentFont().getHeight() + 2.0f;
+    // The clip cut down to where the glyphs may reach first: a whole paint's clip may be many
+    // rectangles, and each glyph's test below copies what is left of it.
+    juce::Rectangle<float> reach;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        reach = reach.getUnion (glyphs.getGlyph (i).getBounds().expanded (margin));
+    juce::Graphics::ScopedSaveState saved (g);
+    if (! g.reduceClipRegion (reach.getSmallestIntegerContainer()))
+        return;
     for (int i = glyphs.getNumGlyphs(); --i >= 0;)
     {
         const auto& glyph = glyphs.getGlyph (i);

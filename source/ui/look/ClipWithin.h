@@ -41,7 +41,8 @@ bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area);
 
 /** Calls `paint (g)` once for every piece of `g`'s clip, the clip reduced to that piece alone:
     the clip is cut across its rows, and each run of rows across its columns, wherever a part
-    of its bounds holds none of it (looked for down to `band` units). The renderer lays a
+    of its bounds holds none of it (looked for down to `band` units, or a sixteenth of the
+    bounds when that is more). The renderer lays a
     shape's coverage over the clip's whole bounds and cuts it by every gap after: a shape drawn
     in each piece costs what the piece does. Each pixel of the clip lies in one piece (where
     two pieces' pixels meet, the part between them holds none of the clip), so a shape drawn
@@ -78,13 +79,14 @@ void clipRunsAlong (juce::Graphics& g, int band, bool acrossRows, Each&& each)
         }
         runStart = runEnd = 0;
     };
+    int leaf = band;
     const auto visit = [&] (auto&& self, int a, int b) -> void {
         if (! clipMeets (g, part (a, b)))
         {
             flush();
             return;
         }
-        if (b - a > band)
+        if (b - a > leaf)
         {
             const int middle = a + (b - a) / 2;
             self (self, a, middle);
@@ -97,6 +99,9 @@ void clipRunsAlong (juce::Graphics& g, int band, bool acrossRows, Each&& each)
     };
     const int from = acrossRows ? bounds.getY() : bounds.getX();
     const int to = acrossRows ? bounds.getBottom() : bounds.getRight();
+    // A clip that fills its bounds (a whole paint) is halved down to every piece: a sixteenth
+    // of the bounds at the least keeps that to a few dozen tests.
+    leaf = std::max (band, (to - from) / 16);
     if (from < to)
         visit (visit, from, to);
     flush();

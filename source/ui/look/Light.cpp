@@ -336,8 +336,10 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
         lit.assign ((size_t) cellsPerRow * (size_t) h, 0);
         shownTop = height;
         shownBottom = -1;
-        keptSums.assign (needed, 0.0f);
+        // No cell is kept yet, and a cell's kept light is read only once it has been kept:
+        // the floats need no clearing, only their room.
         keptLit.assign (lit.size(), 0);
+        keptSums.resize (needed);
         rowMoved.assign ((size_t) h, 0);
         cellRowMoved.assign ((size_t) (h + 3) / 4, 0);
         gatheredKept.assign ((size_t) (h + 3) / 4, 0);
