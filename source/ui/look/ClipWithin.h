@@ -42,13 +42,13 @@ bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area);
 /** Calls `paint (g)` once for every piece of `g`'s clip, the clip reduced to that piece alone:
     the clip is cut across its rows, and each run of rows across its columns, wherever a part
     of its bounds holds none of it (looked for down to `band` units, or a sixteenth of the
-    bounds when that is more). The renderer lays a
-    shape's coverage over the clip's whole bounds and cuts it by every gap after: a shape drawn
-    in each piece costs what the piece does. Each pixel of the clip lies in one piece (where
-    two pieces' pixels meet, the part between them holds none of the clip), so a shape drawn
-    this way leaves the pixels one drawing leaves, but for the renderer's rounding at the right
-    end of a clip's bounds: where a shape runs on past a piece's last column, that column's
-    cover comes one step short. Restores the clip after each call. */
+    bounds when that is more). The renderer lays a shape's coverage over the clip's whole
+    bounds and cuts it by every gap after: a shape drawn in each piece costs what the piece
+    does. Each pixel of the clip lies in one piece (where two pieces' pixels meet, the part
+    between them holds none of the clip), so a shape drawn this way leaves the pixels one
+    drawing leaves, but for the renderer's rounding at the right end of a clip's bounds: where
+    a shape runs on past a piece's last column, that column's cover comes one step short.
+    Restores the clip after each call. */
 template <class Paint>
 void inClipRuns (juce::Graphics& g, int band, Paint&& paint);
 
@@ -79,7 +79,11 @@ void clipRunsAlong (juce::Graphics& g, int band, bool acrossRows, Each&& each)
         }
         runStart = runEnd = 0;
     };
-    int leaf = band;
+    const int from = acrossRows ? bounds.getY() : bounds.getX();
+    const int to = acrossRows ? bounds.getBottom() : bounds.getRight();
+    // A clip that fills its bounds (a whole paint) is halved down to every piece: a sixteenth
+    // of the bounds at the least keeps that to a few dozen tests.
+    const int leaf = std::max (band, (to - from) / 16);
     const auto visit = [&] (auto&& self, int a, int b) -> void {
         if (! clipMeets (g, part (a, b)))
         {
@@ -97,11 +101,6 @@ void clipRunsAlong (juce::Graphics& g, int band, bool acrossRows, Each&& each)
             runStart = a;
         runEnd = b;
     };
-    const int from = acrossRows ? bounds.getY() : bounds.getX();
-    const int to = acrossRows ? bounds.getBottom() : bounds.getRight();
-    // A clip that fills its bounds (a whole paint) is halved down to every piece: a sixteenth
-    // of the bounds at the least keeps that to a few dozen tests.
-    leaf = std::max (band, (to - from) / 16);
     if (from < to)
         visit (visit, from, to);
     flush();
