@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 // FILTER, COMB, VOWEL and DELAY. The filter and the formants are trapezoidal state-variable
 // filters whose tangent coefficients are worked out every fourth sample; COMB and DELAY run
@@ -337,10 +338,164 @@ void filterSamplesOf (ModuleRun& m, const FilterKnobs& knobs) noexcept
     st.tick = tick;
 }
 
+/** Whether every value of out[begin..end-1] is finite. */
+bool allFinite (const float* out, int begin, int end) noexcept
+{
+    const Float4 largest (std::numeric_limits<float>::max());
+    int finite = 15;
+    bool tailFinite = true;
+    inFours (end - begin, [&]<typename T> (int i)
+    {
+        if constexpr (std::is_same_v<T, Float4>)
+            finite &= lanesOf (atLeast (largest, abs (Float4::loadUnaligned (out + begin + i))));
+        else
+            tailFinite = tailFinite && std::isfinite (out[begin + i]);
+    });
+    return finite == 15 && tailFinite;
+}
+
+/** LP24 through its samples with its two state-variable filters in two lanes of one register,
+    the second a sample behind the first: each step takes the first filter (lane 0) through
+    sample i and the second (lane 1) through sample i - 1 on what the first gave there, each
+    lane with the coefficients of its own sample and through the operations filterStep takes
+    it through. Lanes 2 and 3 idle at 0 (coefficient 0, denominator 1). The first sample's
+    first filter and the last sample's second go alone. False, with the state part way, when an
+    output is not finite: the caller then goes sample by sample from the state it had. */
+template <bool Undriven>
+bool lp24Staggered (ModuleRun& m, const FilterKnobs& knobs) noexcept
+{
+    auto& st = *m.state;
+    const float* in = m.in[0];
+    float* out = m.out[0];
+    const int begin = m.begin, end = m.end;
+
+    float s[4];
+    std::copy (st.s, st.s + 4, s);
+    float g = st.c[0], den = svfDenominator (g, st.c[1]), firstDen = svfDenominator (g, 1.41f);
+    int tick = st.tick;
+
+    // On the first sample of a voice and then every fourth: whether the coefficients moved on.
+    const auto retuneAt = [&] (int i) noexcept
+    {
+        if (tick > 0)
+        {
+            --tick;
+            return false;
+        }
+        tick = kCoefficientInterval - 1;
+        retuneFilter<filterLp24> (knobs, st, m.in[1][i], m.in[2][i], m.pitch[i]);
+        g = st.c[0];
+        den = svfDenominator (g, st.c[1]);
+        firstDen = svfDenominator (g, 1.41f);
+        return true;
+    };
+    const auto driven = [&] (float x) noexcept
+    {
+        if constexpr (! Undriven)
+        {
+            x *= knobs.driveGain;
+            if (knobs.drive > 0.0f)
+                x = sat (x) / knobs.makeUp;
+        }
+        return x;
+    };
+
+    retuneAt (begin);
+    float firstLow = svfStepWith (g, firstDen, driven (in[begin]), s[0], s[1]).low;
+
+    Float4 m1 (s[0], s[2], 0.0f, 0.0f), m2 (s[1], s[3], 0.0f, 0.0f);
+    Float4 gains (g, g, 0.0f, 0.0f), denominators (firstDen, den, 1.0f, 1.0f);
+    Float4 low (firstLow, 0.0f, 0.0f, 0.0f);
+    const Float4 two (2.0f);
+    const auto step = [&] (int i) noexcept
+    {
+        const float x = driven (in[i]);
+        const Float4 both = interleaveLow (Float4::loadFirst (&x), low);
+        const Float4 band = ((both - m2) * gains + m1) / denominators;
+        low = gains * band + m2;
+        m1 = flushTiny (two * band - m1);
+        m2 = flushTiny (two * low - m2);
+        oddLanes (low, low).storeFirst (out + i - 1);
+    };
+
+    // Stretches of samples between updates, each update's sample taking the new coefficients
+    // in lane 0 beside the old ones in lane 1.
+    for (int i = begin + 1; i < end;)
+    {
+        const int stretch = std::min (tick, end - i);
+        tick -= stretch;
+        if (stretch == kCoefficientInterval - 1)
+        {
+            // The usual stretch, between two updates: its count known.
+            static_assert (kCoefficientInterval == 4);
+            step (i);
+            step (i + 1);
+            step (i + 2);
+            i += 3;
+        }
+        else
+        {
+            for (const int until = i + stretch; i < until; ++i)
+                step (i);
+        }
+        if (i == end)
+            break;
+
+        const float gBefore = g, denBefore = den;
+        retuneAt (i);
+        gains = Float4 (g, gBefore, 0.0f, 0.0f);
+        denominators = Float4 (firstDen, denBefore, 1.0f, 1.0f);
+        step (i++);
+        gains = Float4 (g, g, 0.0f, 0.0f);
+        denominators = Float4 (firstDen, den, 1.0f, 1.0f);
+    }
+
+    alignas (16) float first[4], second[4];
+    m1.store (first);
+    m2.store (second);
+    s[0] = first[0];
+    s[1] = second[0];
+    s[2] = first[1];
+    s[3] = second[1];
+    firstLow = low.first();
+    out[end - 1] = svfStepWith (g, den, firstLow, s[2], s[3]).low;
+
+    std::copy (s, s + 4, st.s);
+    st.tick = tick;
+
+    // Outputs within the limit are finite and safe as they are.
+    if (m.wholeRun && allSafe (out))
+    {
+        m.madeSafe (0);
+        return true;
+    }
+    return allFinite (out, begin, end);
+}
+
 template <int Type>
 void filterSamples (ModuleRun& m) noexcept
 {
     const FilterKnobs knobs (m);
+    if constexpr (Type == filterLp24)
+    {
+        // Going a sample by two pays from a few samples on.
+        if (m.end - m.begin >= 4)
+        {
+            // What it changes: the memories of the two filters, the coefficients and their
+            // octaves, the mark and the countdown.
+            auto& st = *m.state;
+            const Float4 s = Float4::loadUnaligned (st.s), c = Float4::loadUnaligned (st.c);
+            const float mark = st.c[11];
+            const int tick = st.tick;
+            if (knobs.drive == 0.0f ? lp24Staggered<true> (m, knobs) : lp24Staggered<false> (m, knobs))
+                return;
+            s.storeUnaligned (st.s);
+            c.storeUnaligned (st.c);
+            st.c[11] = mark;
+            st.tick = tick;
+        }
+    }
+
     if (knobs.drive == 0.0f)
         filterSamplesOf<Type, true> (m, knobs);
     else

@@ -18,7 +18,7 @@ bool scaleSamples (const float* in, float gain, float* out, int begin, int end) 
 {
     int within = 15;
     bool tailWithin = true;
-    inFours (end - begin, [&]<typename T> (int i)
+    const auto scale = [&]<typename T> (int i)
     {
         const T y = get<T> (in + begin + i) * T (gain);
         put (out + begin + i, y);
@@ -26,7 +26,12 @@ bool scaleSamples (const float* in, float gain, float* out, int begin, int end) 
             within &= lanesOf (atLeast (Float4 (kOutputLimit), abs (y)));
         else
             tailWithin = tailWithin && isSafe (y);
-    });
+    };
+    // A whole run's count known, the loop goes.
+    if (end - begin == kRunLength)
+        inFours (kRunLength, scale);
+    else
+        inFours (end - begin, scale);
     return within == 15 && tailWithin;
 }
 
@@ -160,7 +165,11 @@ void runControls (ModuleRun& m) noexcept
             m.makeSafe (0);
         const float* left = m.out[0] + m.begin;
         float* right = m.out[1] + m.begin;
-        inFours (m.end - m.begin, [&]<typename T> (int i) { put (right + i, get<T> (left + i)); });
+        const auto copy = [&]<typename T> (int i) { put (right + i, get<T> (left + i)); };
+        if (m.end - m.begin == kRunLength)
+            inFours (kRunLength, copy);
+        else
+            inFours (m.end - m.begin, copy);
         m.madeSafe (1);
     }
 }

@@ -6,6 +6,7 @@
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -80,7 +81,7 @@ void envSamples (ModuleRun& m, int from) noexcept
     // A level that one step leaves where it was stays there (the next step is the same
     // step), so only the first sample looks for it: later ones give what the repeat would.
     int i = from;
-    const auto stepStage = [&] (auto step) noexcept
+    const auto stepStage = [&] (auto step, auto rest) noexcept
     {
         if (i >= m.end)
             return false;
@@ -92,16 +93,98 @@ void envSamples (ModuleRun& m, int from) noexcept
         }
         if (level == before && i + 1 < m.end)
             return true;
-        for (++i; i < m.end; ++i)
-            if (step (i))
-            {
-                ++i;
-                break;
-            }
+        ++i;
+        rest();
+        return false;
+    };
+    const auto eachStep = [&] (auto step) noexcept
+    {
+        return [&i, &m, step] () noexcept
+        {
+            for (; i < m.end; ++i)
+                if (step (i))
+                {
+                    ++i;
+                    break;
+                }
+        };
+    };
+
+    // The rest of a held decay after its first sample: the levels one after another, then the
+    // outputs and the look for the sample where the decay ends four at a time. From the sample
+    // after that one, the general loop takes over.
+    const auto decayRest = [&] () noexcept
+    {
+        const int n = std::min (m.end - i, kRunLength);
+        if (n <= 0)
+            return;
+        alignas (16) float levels[kRunLength];
+        float x = level;
+        #pragma GCC unroll 4
+        for (int k = 0; k < n; ++k)
+        {
+            x += (sustain - x) * decayCoef;
+            levels[k] = x;
+        }
+        for (int k = n; k % 4 != 0; ++k)
+            levels[k] = x;
+
+        // Four at a time over whole fours, the levels beyond the n'th left out.
+        int arrived = 0;
+        const Float4 target (sustain), near (0.0001f);
+        for (int k = 0; k < n && arrived == 0; k += 4)
+            arrived = (lanesOf (lessThan (abs (Float4::load (levels + k) - target), near)) << k) & ((1 << n) - 1);
+        const int ends = arrived != 0 ? std::countr_zero ((unsigned) arrived) : n;
+
+        const int taken = ends < n ? ends + 1 : n;
+        inFours (taken, [&]<typename T> (int j) { put (out + i + j, T (height) * get<T> (levels + j)); });
+        level = levels[taken - 1];
+        stage = ends < n ? stageSustain : stage;
+        i += taken;
+    };
+
+    // A held decay over a whole run, its count known: what stepStage gives it from the first
+    // sample, the levels one after another and then looked at four at a time. True where the
+    // first step leaves the level where it was, which the rest of the run then repeats.
+    const auto decayRun = [&] () noexcept
+    {
+        alignas (16) float levels[kRunLength];
+        float x = level;
+        for (int k = 0; k < kRunLength; ++k)
+        {
+            x += (sustain - x) * decayCoef;
+            levels[k] = x;
+        }
+
+        int arrived = 0;
+        const Float4 target (sustain), near (0.0001f);
+        for (int k = 0; k < kRunLength; k += 4)
+            arrived |= lanesOf (lessThan (abs (Float4::load (levels + k) - target), near)) << k;
+        const int ends = arrived != 0 ? std::countr_zero ((unsigned) arrived) : kRunLength;
+        if (ends > 0 && levels[0] == level)
+        {
+            level = levels[0];
+            return true;
+        }
+
+        const int taken = ends < kRunLength ? ends + 1 : kRunLength;
+        const auto write = [&]<typename T> (int j) { put (out + i + j, T (height) * get<T> (levels + j)); };
+        if (taken == kRunLength)
+            inFours (kRunLength, write);
+        else
+            inFours (taken, write);
+        level = levels[taken - 1];
+        stage = ends < kRunLength ? stageSustain : stage;
+        i += taken;
         return false;
     };
 
-    if (! gatePatched && m.voice.gate && high && stage == stageDecay)
+    if (! gatePatched && m.voice.gate && high && stage == stageDecay && i == m.begin && m.end - m.begin == kRunLength)
+    {
+        if (decayRun())
+            return repeatFrom (i);
+    }
+    else if (! gatePatched && m.voice.gate && high && stage == stageDecay)
     {
         const bool repeat = stepStage ([&] (int at) noexcept
         {
@@ -111,13 +194,13 @@ void envSamples (ModuleRun& m, int from) noexcept
                 return false;
             stage = stageSustain;
             return true;
-        });
+        }, decayRest);
         if (repeat)
             return repeatFrom (i);
     }
     else if (! gatePatched && ! m.voice.gate && ! high && stage == stageRelease)
     {
-        const bool repeat = stepStage ([&] (int at) noexcept
+        const auto release = [&] (int at) noexcept
         {
             level += (0.0f - level) * releaseCoef;
             const bool ended = level < 0.00001f;
@@ -128,7 +211,8 @@ void envSamples (ModuleRun& m, int from) noexcept
             }
             out[at] = height * level;
             return ended;
-        });
+        };
+        const bool repeat = stepStage (release, eachStep (release));
         if (repeat)
             return repeatFrom (i);
     }
@@ -285,6 +369,19 @@ template <bool Sustain>
 
 void runEnv (ModuleRun& m) noexcept
 {
+    // A held key at a sustain that its step no longer moves holds it over the run, as
+    // envSamples finds on the run's first sample.
+    auto& st = *m.state;
+    if (st.stage == stageSustain && st.high && m.voice.gate && ! m.patched (0) && m.end - m.begin > 1)
+    {
+        const float level = sustainStep (st.s[0], m.p[2], st.c[1]);
+        if (level == st.s[0])
+        {
+            st.s[0] = level;
+            m.hold (0, velocityScale (m.voice, m.p[4]) * level);
+            return;
+        }
+    }
     envSamples (m, m.begin);
 }
 

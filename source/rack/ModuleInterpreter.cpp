@@ -667,7 +667,7 @@ bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, flo
             // Four samples at a time where four remain; the largest of the peaks is the same
             // in whatever order they are taken.
             Float4 peaks (peak);
-            inFours (n, [&]<typename T> (int i)
+            const auto mix = [&]<typename T> (int i)
             {
                 const T l = get<T> (voiceOut[0] + i);
                 put (left + first + i, get<T> (left + first + i) + T (leftGain) * l);
@@ -676,7 +676,12 @@ bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, flo
                     peaks = maxOf (peaks, abs (T (a) * l));
                 else
                     peak = std::max (peak, std::abs (a * l));
-            });
+            };
+            // A whole run's count known, the loop goes.
+            if (n == kRunLength)
+                inFours (kRunLength, mix);
+            else
+                inFours (n, mix);
             for (int l = 0; l < 4; ++l)
                 peak = std::max (peak, peaks.lane (l));
             windState.peak = peak;

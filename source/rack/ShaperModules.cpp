@@ -73,7 +73,7 @@ void vcaSamples (ModuleRun& m) noexcept
     // they are safe as they are.
     int within = 15;
     bool tailWithin = true;
-    inFours (m.end - m.begin, [&]<typename T> (int i)
+    const auto shape = [&]<typename T> (int i)
     {
         // EXP squares the control and keeps its sign.
         T ctrl = Open ? T (1.0f) : get<T> (control + i);
@@ -92,7 +92,12 @@ void vcaSamples (ModuleRun& m) noexcept
             within &= lanesOf (atLeast (Float4 (kOutputLimit), abs (y)));
         else
             tailWithin = tailWithin && isSafe (y);
-    });
+    };
+    // A whole run's count known, the loop goes.
+    if (m.end - m.begin == kRunLength)
+        inFours (kRunLength, shape);
+    else
+        inFours (m.end - m.begin, shape);
 
     if (within == 15 && tailWithin)
         m.madeSafe (0);

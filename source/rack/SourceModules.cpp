@@ -236,6 +236,72 @@ struct OscPitch
     }
 };
 
+/** The plain SAW (SHAPE at its middle) through out[0..n-1], its phase stepped from `phase` by
+    `inc` (both within 0..1) and its samples times `level`, four at a time in a D; the phase
+    it ends at. The phases go one after another, then the samples side by side: away from the
+    fall the band-limited step is 0, and a sample next to it is analog::saw's own. */
+template <typename D>
+[[gnu::always_inline]] inline double plainSaw (float* out, int n, double phase, double inc, double dt, float level) noexcept
+{
+    alignas (32) double at[kRunLength];
+    n = std::min (n, kRunLength);
+    if (n == kRunLength)
+    {
+        // A whole run, its count known: the steps follow one another with no count kept.
+        #pragma GCC unroll 16
+        for (int i = 0; i < kRunLength; ++i)
+        {
+            phase = stepPhase (phase, inc);
+            at[i] = phase;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            phase = stepPhase (phase, inc);
+            at[i] = phase;
+        }
+    }
+
+    const D one (1.0), two (2.0), low (dt), high (1.0 - dt);
+    const Float4 gain (level);
+    int i = 0;
+    const int fours = n == kRunLength ? kRunLength : n - n % 4;   // a whole run's count known
+    for (; i < fours; i += 4)
+    {
+        const D t = D::loadUnaligned (at + i);
+        Float4 v = toFloat4 (two * t - one);
+        if (const int near = lanesOf (lessThan (t, low) | greaterThan (t, high)); near != 0)
+        {
+            alignas (16) float lanes[4];
+            v.store (lanes);
+            for (int l = 0; l < 4; ++l)
+                if ((near >> l & 1) != 0)
+                    lanes[l] = analog::saw (at[i + l], dt);
+            v = Float4::load (lanes);
+        }
+        (v * gain).storeUnaligned (out + i);
+    }
+    for (; i < n; ++i)
+        out[i] = analog::saw (at[i], dt) * level;
+    return phase;
+}
+
+/** The form for every processor: two Double2. */
+VURO_DEFAULT_FORM double plainSawRun (float* out, int n, double phase, double inc, double dt, float level) noexcept
+{
+    return plainSaw<Double2Pair> (out, n, phase, inc, dt, level);
+}
+
+#if VURO_AVX_FORMS
+/** The AVX form: one Double4. */
+VURO_AVX_FORM double plainSawRun (float* out, int n, double phase, double inc, double dt, float level) noexcept
+{
+    return plainSaw<Double4> (out, n, phase, inc, dt, level);
+}
+#endif
+
 /** An ANALOG OSC playing one wave through its samples. */
 template <int Wave>
 void analogSamples (ModuleRun& m) noexcept
@@ -264,6 +330,11 @@ void analogSamples (ModuleRun& m) noexcept
         const double inc = pitch.inc, dt = std::min (inc, 0.45);
         const float shape = limit (0.5f * m.in[3][m.begin] + shapeKnob, 0.0f, 1.0f);
         double phase = st.phase[0];
+        if (Wave == waveSaw && shape == 0.5f && steppable (phase, inc))
+        {
+            st.phase[0] = plainSawRun (m.out[0] + m.begin, m.end - m.begin, phase, inc, dt, level);
+            return;
+        }
         if (steppable (phase, inc))
         {
             for (int i = m.begin; i < m.end; ++i)

@@ -118,6 +118,90 @@ TEST_F (ClipWithin, AMarkBetweenTwoFarAreasIsSkippedAndOneTouchingEitherIsNot)
             EXPECT_EQ (may, ! m.between);
         }
 }
+
+// Whether an area meets a clip of two small areas far apart, against what filling the area
+// there changes: at every scale the answer is yes exactly where a pixel changes.
+TEST_F (ClipWithin, AnAreaMeetsTheClipExactlyWhereFillingItChangesPixels)
+{
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+    } areas[] = {
+        { "between them", { 150, 150, 60, 40 } },
+        { "over the first", { 30, 30, 10, 10 } },
+        { "across both", { 0, 0, 400, 400 } },
+        { "beside the second, in the bounds", { 300, 200, 100, 30 } },
+        { "a unit left of the second", { 300, 320, 19, 12 } },
+        { "sharing the second's left edge", { 300, 320, 21, 12 } },
+        { "a unit below the first", { 20, 61, 40, 10 } },
+    };
+    for (const float scale : { 0.7f, 0.85f, 1.0f, 1.5f, 2.0f })
+        for (const auto& a : areas)
+        {
+            SCOPED_TRACE (juce::String (a.what) + " at " + juce::String (scale));
+            juce::Image image (juce::Image::ARGB, 1000, 1000, true);
+            bool meets = false;
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale).translated (3.4f, 1.0f));
+                juce::RectangleList<int> clip;
+                clip.add ({ 20, 20, 40, 40 });
+                clip.add ({ 320, 320, 50, 30 });
+                g.reduceClipRegion (clip);
+                meets = vuro::anima::clipMeets (g, a.area);
+                g.setColour (juce::Colours::white);
+                g.fillRect (a.area);
+            }
+            bool changed = false;
+            for (int y = 0; y < image.getHeight() && ! changed; ++y)
+                for (int x = 0; x < image.getWidth() && ! changed; ++x)
+                    changed = image.getPixelAt (x, y).getAlpha() != 0;
+            EXPECT_EQ (meets, changed);
+        }
+}
+
+// Painting in the clip's runs paints every pixel of the clip once: a translucent fill in each
+// run leaves what one fill through the whole clip leaves (a pixel painted twice, or not at all,
+// shows), for clips of small areas far apart and of one area, at scales and origins where the
+// runs' edges fall between display pixels.
+TEST_F (ClipWithin, PaintingInTheClipsRunsPaintsEveryPixelOnce)
+{
+    juce::RectangleList<int> scattered;
+    for (const auto& r : { juce::Rectangle<int> (31, 109, 23, 46), juce::Rectangle<int> (274, 200, 23, 46), juce::Rectangle<int> (682, 120, 9, 9),
+                           juce::Rectangle<int> (0, 280, 60, 10), juce::Rectangle<int> (300, 0, 5, 290), juce::Rectangle<int> (40, 150, 3, 3) })
+        scattered.add (r);
+    const juce::RectangleList<int> one (juce::Rectangle<int> (100, 100, 40, 40));
+    for (const auto* clip : std::array<const juce::RectangleList<int>*, 2> { &scattered, &one })
+        for (const float scale : { 0.5f, 0.7f, 0.85f, 1.0f, 1.5f, 2.0f })
+            for (const auto origin : { juce::Point<float>(), juce::Point<float> (0.4f, 0.7f) })
+            {
+                int runs = 0;
+                const auto paint = [&] (bool inRuns) {
+                    juce::Image image (juce::Image::ARGB, 1400, 600, true);
+                    juce::Graphics g (image);
+                    g.fillAll (juce::Colours::darkslategrey);
+                    g.addTransform (juce::AffineTransform::scale (scale).translated (origin));
+                    g.reduceClipRegion (*clip);
+                    const auto fill = [] (juce::Graphics& run) { run.fillAll (juce::Colours::wheat.withAlpha (0.5f)); };
+                    if (inRuns)
+                        vuro::anima::inClipRuns (g, 8, [&] (juce::Graphics& run) {
+                            ++runs;
+                            fill (run);
+                        });
+                    else
+                        fill (g);
+                    return image;
+                };
+                const auto want = paint (false), got = paint (true);
+                EXPECT_TRUE (vt::test::sameImage (want, got)) << "scale " << scale << ", origin " << origin.toString();
+                // The scattered areas fall apart into runs (the tall column joins all their rows).
+                if (clip == &one)
+                    EXPECT_EQ (runs, 1);
+                else
+                    EXPECT_GE (runs, 3);
+            }
+}
 } // namespace
 
 namespace

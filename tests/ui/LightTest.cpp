@@ -408,9 +408,12 @@ TEST_F (LightTest, AComposeAfterOthersShowsWhatAComposeFromScratchShows)
     // A compose rewrites only the rows whose light, or whose halo's light, changed since the
     // last: frame after frame its image is byte for byte a new light's, made from the frame
     // alone. A slanted line stands still over most rows while short lines move, appear and go,
-    // the colour, the rule and the halo change now and then.
+    // the colour, the rule and the halo change now and then; on a buffer of whole cells and on
+    // one whose rows end in a cell cut short.
+    for (const int width : { 96, 93 })
+    {
     juce::Random random (42);
-    Canvas canvas (96, 80);
+    Canvas canvas (width, 80);
     Light light;
     for (int frame = 0; frame < 120; ++frame)
     {
@@ -427,12 +430,16 @@ TEST_F (LightTest, AComposeAfterOthersShowsWhatAComposeFromScratchShows)
             const float y = random.nextFloat() * 79.0f, x = random.nextFloat() * 80.0f;
             lines.push_back ({ x, y, x + 3.0f + random.nextFloat() * 12.0f, y + (random.nextFloat() - 0.5f) * 2.0f });
         }
+        // A dot in the last column, lighting the same two rows with light that shifts between
+        // them from frame to frame.
+        const float dotY = 40.25f + 0.5f * (float) (frame % 2);
+        lines.push_back ({ (float) width - 1.0f, dotY, (float) width - 0.6f, dotY });
         if (frame % 5 == 0 && frame > 0)
             lines.clear();   // and now and then nothing at all
 
         const auto draw = [&] (Light& l) {
             l.glowAmount = amount;
-            l.begin (canvas.g, { 0.0f, 0.0f, 96.0f, 80.0f });
+            l.begin (canvas.g, { 0.0f, 0.0f, (float) width, 80.0f });
             for (const auto& v : lines)
                 l.line (v[0], v[1], v[2], v[3], 0.7f, 0.5f, 0.3f, 0.8f);
             l.compose (colour, tint, byAlpha);
@@ -441,7 +448,8 @@ TEST_F (LightTest, AComposeAfterOthersShowsWhatAComposeFromScratchShows)
         Light fresh;
         draw (fresh);
 
-        ASSERT_EQ (pixelsDiffering (light.getImage(), fresh.getImage()), 0) << "frame " << frame;
+        ASSERT_EQ (pixelsDiffering (light.getImage(), fresh.getImage()), 0) << "frame " << frame << ", width " << width;
+    }
     }
 }
 

@@ -38,6 +38,15 @@ bool mayShowIn (juce::Graphics& g, juce::Rectangle<float> area)
     return clipToMark (g, area);
 }
 
+bool clipMeets (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // The bounds' answer is the whole answer only when it is no.
+    if (! g.clipRegionIntersects (area))
+        return false;
+    juce::Graphics::ScopedSaveState saved (g);
+    return g.reduceClipRegion (area);
+}
+
 bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area)
 {
     // The renderer takes a rectangle to the display's pixels with its edges truncated: two units
@@ -48,7 +57,7 @@ bool clipToMark (juce::Graphics& g, juce::Rectangle<float> area)
 void drawTextInClip (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification,
                      bool useEllipsesIfTooBig)
 {
-    if (text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+    if (text.isEmpty() || ! clipMeets (g, area.getSmallestIntegerContainer()))
         return;
 
     // The layout drawText makes, from the context's font.
@@ -60,10 +69,18 @@ void drawTextInClip (juce::Graphics& g, const juce::String& text, juce::Rectangl
     // font's height around its box holds it at any scale of 0.5 and up. The glyphs left keep
     // their places and their order.
     const float margin = 0.5f * g.getCurrentFont().getHeight() + 2.0f;
+    // The clip cut down to where the glyphs may reach first: a whole paint's clip may be many
+    // rectangles, and each glyph's test below copies what is left of it.
+    juce::Rectangle<float> reach;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        reach = reach.getUnion (glyphs.getGlyph (i).getBounds().expanded (margin));
+    juce::Graphics::ScopedSaveState saved (g);
+    if (! g.reduceClipRegion (reach.getSmallestIntegerContainer()))
+        return;
     for (int i = glyphs.getNumGlyphs(); --i >= 0;)
     {
         const auto& glyph = glyphs.getGlyph (i);
-        if (glyph.isWhitespace() || ! g.clipRegionIntersects (glyph.getBounds().expanded (margin).getSmallestIntegerContainer()))
+        if (glyph.isWhitespace() || ! clipMeets (g, glyph.getBounds().expanded (margin).getSmallestIntegerContainer()))
             glyphs.removeRangeOfGlyphs (i, 1);
     }
     glyphs.draw (g);

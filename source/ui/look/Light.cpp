@@ -336,12 +336,15 @@ float Light::begin (float physical, juce::Rectangle<float> newArea)
         lit.assign ((size_t) cellsPerRow * (size_t) h, 0);
         shownTop = height;
         shownBottom = -1;
-        prints.assign ((size_t) h, 0);
+        // No cell is kept yet, and a cell's kept light is read only once it has been kept:
+        // the floats need no clearing, only their room.
+        keptLit.assign (lit.size(), 0);
+        keptSums.resize (needed);
         rowMoved.assign ((size_t) h, 0);
         cellRowMoved.assign ((size_t) (h + 3) / 4, 0);
         gatheredKept.assign ((size_t) (h + 3) / 4, 0);
-        printedTop = 0;
-        printedBottom = -1;
+        keptTop = 0;
+        keptBottom = -1;
         writtenValid = false;
     }
 
@@ -605,65 +608,45 @@ void Light::storeRows (int from, int to, Make&& make)
     }
 }
 
-void Light::takePrints()
+void Light::findMovedRows()
 {
-    // Rows outside both frames' lit rows held no light in either: their prints stay 0.
-    const int top = std::min (printedTop, dirtyTop), bottom = std::max (printedBottom, dirtyBottom);
+    // Rows outside both frames' lit rows held no light in either, and stand.
+    const int top = std::min (keptTop, dirtyTop), bottom = std::max (keptBottom, dirtyBottom);
     std::fill (cellRowMoved.begin(), cellRowMoved.end(), (juce::uint8) 0);
+    const size_t cellsWide = (size_t) cellsPerRow, rowFloats = (size_t) width * 4;
     for (int y = top; y <= bottom; ++y)
     {
-        std::uint64_t print = 0;
-        if (y >= dirtyTop && y <= dirtyBottom)
-        {
-            // FNV-1a over the lit cells' indices and the bits of their light, one chain per
-            // channel (four chains run side by side), folded into one at the end. A whole cell
-            // lit bit for bit as the lit cell before it (a level trace's run, most of a quiet
-            // row) adds its index marked as a repeat instead: the marks and the cells hashed
-            // still tell the row's light, for a few compares in place of sixteen hash steps.
-            constexpr std::uint64_t prime = 1099511628211ull;
-            constexpr std::uint32_t repeat = 0x80000000u;
-            std::array<std::uint64_t, 4> h { 1469598103934665603ull, 1469598103934665603ull ^ 1u, 1469598103934665603ull ^ 2u,
-                                             1469598103934665603ull ^ 3u };
-            const auto* cells = lit.data() + (size_t) y * (size_t) cellsPerRow;
-            const float* row = sums.data() + (size_t) y * (size_t) width * 4;
-            bool any = false;
-            for (int c = 0; c < cellsPerRow; ++c)
-                if (cells[c] != 0)
-                {
-                    any = true;
-                    if (c > 0 && cells[c - 1] != 0 && c * 4 + 4 <= width
-                        && std::memcmp (row + (size_t) c * 16, row + (size_t) (c - 1) * 16, 16 * sizeof (float)) == 0)
-                    {
-                        h[0] = (h[0] ^ ((std::uint32_t) c | repeat)) * prime;
-                        continue;
-                    }
-                    h[0] = (h[0] ^ (std::uint32_t) c) * prime;
-                    for (const float* v = row + (size_t) c * 16, *end = row + (size_t) std::min (c * 4 + 4, width) * 4; v != end; v += 4)
-                    {
-                        std::uint32_t bits[4];
-                        std::memcpy (bits, v, sizeof bits);
-                        for (size_t k = 0; k < 4; ++k)
-                            h[k] = (h[k] ^ bits[k]) * prime;
-                    }
-                }
-            std::uint64_t folded = h[0];
-            for (size_t k = 1; k < 4; ++k)
-                folded = (folded ^ (h[k] >> 29) ^ h[k]) * prime;
-            print = any ? (folded == 0 ? 1 : folded) : 0;
-        }
-        const bool moved = print != prints[(size_t) y];
+        // Bit for bit: the same cells lit, each with the same light. Only the cells lit hold
+        // light, and a row lit as the last frame's has the same cells to look at.
+        const auto* cells = lit.data() + (size_t) y * cellsWide;
+        auto* keptCells = keptLit.data() + (size_t) y * cellsWide;
+        const float* light = sums.data() + (size_t) y * rowFloats;
+        float* kept = keptSums.data() + (size_t) y * rowFloats;
+        // A cell's floats: 16, but for a last cell cut short by the row's end.
+        const size_t wholeCells = (size_t) width / 4;
+        const auto cellFloats = [&] (size_t c) { return c < wholeCells ? (size_t) 16 : (size_t) width * 4 - c * 16; };
+        bool moved = std::memcmp (cells, keptCells, cellsWide) != 0;
+        for (size_t c = 0; c < cellsWide && ! moved; ++c)
+            moved = cells[c] != 0 && std::memcmp (light + c * 16, kept + c * 16, cellFloats (c) * sizeof (float)) != 0;
+
         rowMoved[(size_t) y] = moved ? 1 : 0;
-        if (moved)
-        {
-            cellRowMoved[(size_t) y / 4] = 1;
-            gatheredKept[(size_t) y / 4] = 0;
-        }
-        prints[(size_t) y] = print;
+        if (! moved)
+            continue;
+        cellRowMoved[(size_t) y / 4] = 1;
+        gatheredKept[(size_t) y / 4] = 0;
+        std::memcpy (keptCells, cells, cellsWide);
+        for (size_t c = 0; c < cellsWide; ++c)
+            if (cells[c] != 0)
+            {
+                if (c < wholeCells)
+                    std::memcpy (kept + c * 16, light + c * 16, 16 * sizeof (float));
+                else
+                    std::memcpy (kept + c * 16, light + c * 16, cellFloats (c) * sizeof (float));
+            }
     }
-    // A mark left on a row beyond both frames' lit rows is from an earlier frame; it only
-    // makes that row be written again, never kept.
-    printedTop = dirtyTop <= dirtyBottom ? dirtyTop : 0;
-    printedBottom = dirtyBottom;
+    // The kept rows beyond this frame's lit ones hold no light now.
+    keptTop = dirtyTop <= dirtyBottom ? dirtyTop : 0;
+    keptBottom = dirtyBottom;
 }
 
 bool Light::rowStands (int y, bool halo) const noexcept
@@ -728,7 +711,7 @@ const juce::RectangleList<int>& Light::compose (juce::Colour colour, bool tint, 
     run = {};
 
     const bool halo = glowAmount > 0.001f && dirtyTop <= dirtyBottom;
-    takePrints();
+    findMovedRows();
     const int margin = halo ? haloMargin : 0;
     const int from = std::max (dirtyTop - margin, 0);
     const int to = std::min (dirtyBottom + margin, height - 1);

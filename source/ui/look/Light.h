@@ -99,9 +99,10 @@ private:
     template <class Make>
     void storeRows (int from, int to, Make&& make);
     void writeRows (int from, int to, juce::Colour colour, bool tint, bool byAlpha, bool halo);
-    /** Takes the print of every row that held light in this frame or the last, and marks the
-        rows and the halo's cell rows whose light changed. */
-    void takePrints();
+    /** Compares every row that held light in this frame or the last with the light it held in
+        the last, keeps this frame's, and marks the rows and the halo's cell rows whose light
+        changed. */
+    void findMovedRows();
     /** Whether row y of the image is what this frame would write there again: it was written
         last frame with the same colour and rule, and neither its light nor the light of any
         row whose halo reaches it has changed. */
@@ -133,11 +134,13 @@ private:
     int shownTop = 0, shownBottom = -1;
 
     // What the last compose wrote its rows from, so that this one skips the rows it would
-    // write unchanged: each row's print (a hash of its lit cells and their light; 0 for no
-    // light), the rows and cell rows whose print changed, and the colour and rule it used.
-    std::vector<std::uint64_t> prints;
+    // write unchanged: the last frame's lit cells and their light (kept for its lit rows; the
+    // others hold no light), the rows and cell rows whose light changed, and the colour and
+    // rule it used.
+    std::vector<float> keptSums;
+    std::vector<juce::uint8> keptLit;
     std::vector<juce::uint8> rowMoved, cellRowMoved;
-    int printedTop = 0, printedBottom = -1;
+    int keptTop = 0, keptBottom = -1;
     struct Rule
     {
         juce::uint32 colour = 0;

@@ -51,22 +51,39 @@ bool LookAndFeel::shownOn (const juce::Button& button)
 
 void LookAndFeel::drawField (juce::Graphics& g, juce::Rectangle<float> area, bool hovered)
 {
+    drawField (g, fieldShapes (area, g.getInternalContext().getPhysicalPixelScaleFactor()), hovered);
+}
+
+LookAndFeel::FieldShapes LookAndFeel::fieldShapes (juce::Rectangle<float> area, float physicalScale)
+{
+    // What Graphics' rounded rectangles and lines fill, made as they make them.
+    FieldShapes shapes { area, physicalScale, currentPalette().isAcero, {}, {}, {} };
+    const float corner = shapes.acero ? 2.0f : 3.0f;
+    shapes.body.addRoundedRectangle (area, corner);
+    juce::PathStrokeType (shapes.acero ? 1.2f : 1.0f).createStrokedPath (shapes.outline, shapes.body, {}, physicalScale);
+    if (shapes.acero)
+        shapes.shine.addLineSegment ({ area.getX() + 2.0f, area.getBottom() + 0.5f, area.getRight() - 2.0f, area.getBottom() + 0.5f }, 0.8f);
+    return shapes;
+}
+
+void LookAndFeel::drawField (juce::Graphics& g, const FieldShapes& shapes, bool hovered)
+{
     const auto& p = currentPalette();
     if (p.isAcero)
     {
         g.setColour (p.well);
-        g.fillRoundedRectangle (area, 2.0f);
+        g.fillPath (shapes.body);
         g.setColour (juce::Colour (0xff000000));
-        g.drawRoundedRectangle (area, 2.0f, 1.2f);
+        g.fillPath (shapes.outline);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (hovered ? 0x40 : 0x1a)));
-        g.drawLine (area.getX() + 2.0f, area.getBottom() + 0.5f, area.getRight() - 2.0f, area.getBottom() + 0.5f, 0.8f);
+        g.fillPath (shapes.shine);
         return;
     }
 
     g.setColour (hovered ? p.button.brighter (0.06f) : p.well);
-    g.fillRoundedRectangle (area, 3.0f);
+    g.fillPath (shapes.body);
     g.setColour (hovered ? p.ink.withAlpha ((juce::uint8) 0x73) : p.outline);
-    g.drawRoundedRectangle (area, 3.0f, 1.0f);
+    g.fillPath (shapes.outline);
 }
 
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)

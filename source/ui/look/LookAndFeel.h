@@ -46,6 +46,20 @@ public:
     // Shared painting.
     /** The common box of combo boxes, plain buttons, the LFO scopes and several views. */
     static void drawField (juce::Graphics& g, juce::Rectangle<float> area, bool hovered);
+    /** The outlines a field is filled from, for the current skin, a display of `physicalScale`
+        pixels per unit (a stroke is flattened finer for a denser display) and an area. Making
+        them costs more than filling them in a small repaint: a view that draws its field on
+        every tick keeps them. */
+    struct FieldShapes
+    {
+        juce::Rectangle<float> area;
+        float scale = 0.0f;
+        bool acero = false;
+        juce::Path body, outline, shine;   // shine: ACERO's lit lower edge, else empty
+    };
+    static FieldShapes fieldShapes (juce::Rectangle<float> area, float physicalScale);
+    /** `drawField` from shapes made for the skin, the area and the context's scale. */
+    static void drawField (juce::Graphics& g, const FieldShapes& shapes, bool hovered);
     /** The state a button's face and text show: its "heard" property when present, else its
         toggle state. */
     static bool shownOn (const juce::Button& button);
