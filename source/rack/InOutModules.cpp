@@ -1,6 +1,7 @@
 #include "rack/ModuleGroups.h"
 
 #include "dsp/Float4.h"
+#include "rack/RunLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +28,7 @@ bool scaleSamples (const float* in, float gain, float* out, int begin, int end) 
         else
             tailWithin = tailWithin && isSafe (y);
     };
-    // A whole run's count known, the loop goes.
-    if (end - begin == kRunLength)
-        inFours (kRunLength, scale);
-    else
-        inFours (end - begin, scale);
+    inFoursOfRun (end - begin, scale);
     return within == 15 && tailWithin;
 }
 
@@ -166,10 +163,7 @@ void runControls (ModuleRun& m) noexcept
         const float* left = m.out[0] + m.begin;
         float* right = m.out[1] + m.begin;
         const auto copy = [&]<typename T> (int i) { put (right + i, get<T> (left + i)); };
-        if (m.end - m.begin == kRunLength)
-            inFours (kRunLength, copy);
-        else
-            inFours (m.end - m.begin, copy);
+        inFoursOfRun (m.end - m.begin, copy);
         m.madeSafe (1);
     }
 }

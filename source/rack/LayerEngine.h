@@ -457,6 +457,8 @@ private:
     /** renderOutput's work where every sample of the slice (at most kSliceLength) comes out of
         the DC blockers finite, which is then done: false, with nothing changed, otherwise. */
     bool outputOfFinite (float* left, float* right, int numSamples) noexcept;
+    template <typename Count>
+    bool outputOfFiniteFor (float* left, float* right, Count numSamples) noexcept;
     void renderGroups (const CompiledRack& rack, int numSamples) noexcept;
     void publishDisplay (bool hold, double bpm) noexcept;
     void readMorphSources() noexcept;

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The layer engine's block: the hand-over of compiled racks, the clock, the winds' per-block
 // settings, MIDI and the arpeggiators at slice starts, every sounding voice prepared and
@@ -499,6 +500,16 @@ bool Engine::outputOfFinite (float* left, float* right, int numSamples) noexcept
     // rest is worked four samples at a time, the same arithmetic sample for sample.
     if (numSamples > kSliceLength)
         return false;
+    // A whole slice's count known, its loops go.
+    if (numSamples == kSliceLength)
+        return outputOfFiniteFor (left, right, std::integral_constant<int, kSliceLength>());
+    return outputOfFiniteFor (left, right, numSamples);
+}
+
+template <typename Count>
+bool Engine::outputOfFiniteFor (float* left, float* right, Count count) noexcept
+{
+    const int numSamples = count;
     alignas (16) float yL[kSliceLength], yR[kSliceLength];
     float inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
     for (int i = 0; i < numSamples; ++i)

@@ -1,6 +1,7 @@
 #include "rack/ModuleGroups.h"
 
 #include "dsp/Float4.h"
+#include "rack/RunLoops.h"
 #include "dsp/InstructionSets.h"
 #include "dsp/PackedGuards.h"
 #include "dsp/SignalGuards.h"
@@ -169,10 +170,7 @@ void envSamples (ModuleRun& m, int from) noexcept
 
         const int taken = ends < kRunLength ? ends + 1 : kRunLength;
         const auto write = [&]<typename T> (int j) { put (out + i + j, T (height) * get<T> (levels + j)); };
-        if (taken == kRunLength)
-            inFours (kRunLength, write);
-        else
-            inFours (taken, write);
+        inFoursOfRun (taken, write);
         level = levels[taken - 1];
         stage = ends < kRunLength ? stageSustain : stage;
         i += taken;

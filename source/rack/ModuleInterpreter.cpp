@@ -1,6 +1,7 @@
 #include "rack/ModuleInterpreter.h"
 
 #include "dsp/Float4.h"
+#include "rack/RunLoops.h"
 #include "dsp/WaveTables.h"
 #include "rack/LanePipeline.h"
 #include "rack/ModuleGroups.h"
@@ -677,11 +678,7 @@ bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, flo
                 else
                     peak = std::max (peak, std::abs (a * l));
             };
-            // A whole run's count known, the loop goes.
-            if (n == kRunLength)
-                inFours (kRunLength, mix);
-            else
-                inFours (n, mix);
+            inFoursOfRun (n, mix);
             for (int l = 0; l < 4; ++l)
                 peak = std::max (peak, peaks.lane (l));
             windState.peak = peak;

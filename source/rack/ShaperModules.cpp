@@ -1,6 +1,7 @@
 #include "rack/ModuleGroups.h"
 
 #include "dsp/Float4.h"
+#include "rack/RunLoops.h"
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
@@ -93,11 +94,7 @@ void vcaSamples (ModuleRun& m) noexcept
         else
             tailWithin = tailWithin && isSafe (y);
     };
-    // A whole run's count known, the loop goes.
-    if (m.end - m.begin == kRunLength)
-        inFours (kRunLength, shape);
-    else
-        inFours (m.end - m.begin, shape);
+    inFoursOfRun (m.end - m.begin, shape);
 
     if (within == 15 && tailWithin)
         m.madeSafe (0);

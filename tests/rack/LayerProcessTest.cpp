@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 // The layer engine's block: slices, the clock, the output stage, the display and the taking
 // of compiled racks.
@@ -139,6 +141,38 @@ TEST (LayerProcess, ANonFiniteMixIsSilencedAndTheBlockerRestarts)
     rig.wind (0, rowLevel) = 0.01f;
     const auto after = rig.render (16);
     EXPECT_FLOAT_EQ (after[0], 0.01f * 0.5f * 64.0f);
+}
+
+TEST (LayerProcess, TheOutputStageGivesTheSameSamplesWhateverTheSubBlocks)
+{
+    // A tone loud enough to reach the clip, through sub-blocks that make whole slices, slices
+    // cut short and single samples: the blockers, the clip, the scope and its peak must come
+    // out bit for bit the same, as the stage is a law sample by sample.
+    const auto take = [] (int subBlock)
+    {
+        LayerRig rig (rackOf (tonePatch()));
+        rig.wind (0, rowLevel) = 3.0f;
+        rig.subBlock = subBlock;
+        rig.noteOn (57);
+        std::vector<float> left, right;
+        rig.run (4000, left, right);
+        const auto shown = rig.display();
+        left.insert (left.end(), right.begin(), right.end());
+        left.insert (left.end(), std::begin (shown.scope), std::end (shown.scope));
+        left.push_back (shown.peak);
+        return left;
+    };
+    const auto reference = take (1);
+    EXPECT_GT (peak (reference.data(), 4000), 0.9);   // the clip is at work
+    for (const int subBlock : { 16, 64, 13, 100 })
+    {
+        const auto out = take (subBlock);
+        ASSERT_EQ (out.size(), reference.size());
+        int differ = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            differ += std::memcmp (&out[i], &reference[i], sizeof (float)) != 0 ? 1 : 0;
+        EXPECT_EQ (differ, 0) << "sub-blocks of " << subBlock;
+    }
 }
 
 TEST (LayerProcess, AOneChannelBufferGetsTheMeanOfBothSides)
