@@ -75,7 +75,7 @@ struct Clocks
 
     Clocks (const SpaceReverb& r, const SpaceReverb::Params& params, int type) noexcept
         : sizeTarget (std::clamp (finiteOr (params.size, r.sizeNow), 0.0f, 1.0f)),
-          sizeShare (1.0f - (float) std::exp (-twoPi * 2.0 / r.sampleRate)),
+          sizeShare (r.sizeGlideShare()),
           modStep ((type == SpaceReverb::cloud ? 0.17 : 0.31) / r.sampleRate),
           shimmerTurns (! params.freeze && type == SpaceReverb::shimmer), shimmerStep (1.0 / (0.045 * r.sampleRate))
     {
@@ -145,6 +145,16 @@ void SpaceReverb::reset() noexcept
     shimmerPhase = 0.0;
     shimmerIn = shimmerLow = shimmerOut = 0.0f;
     quietWrites = longestLine();
+}
+
+float SpaceReverb::sizeGlideShare() const noexcept
+{
+    if (sizeShareRate != sampleRate)
+    {
+        sizeShare = 1.0f - (float) std::exp (-twoPi * 2.0 / sampleRate);
+        sizeShareRate = sampleRate;
+    }
+    return sizeShare;
 }
 
 bool SpaceReverb::atRest() const noexcept
