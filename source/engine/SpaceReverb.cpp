@@ -5,7 +5,10 @@
 #include "platform/JuceAdapter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
 namespace vuro
 {
@@ -94,6 +97,14 @@ struct Clocks
 /** A write position `n` samples on. */
 inline void moveOn (std::int32_t& position, int n, int len) noexcept
 {
+    // Within the line and less than a line on, one wrap at most: no division.
+    if (position >= 0 && position < len && n >= 0 && n < len)
+    {
+        position += n;
+        if (position >= len)
+            position -= len;
+        return;
+    }
     position = (std::int32_t) (((std::int64_t) position + n) % len);
 }
 } // namespace
@@ -159,13 +170,23 @@ float SpaceReverb::sizeGlideShare() const noexcept
 
 bool SpaceReverb::atRest() const noexcept
 {
-    bool empty = quietWrites >= longestLine() && springLow == 0.0f && springHigh == 0.0f && shimmerIn == 0.0f
-              && shimmerLow == 0.0f && shimmerOut == 0.0f;
+    if (quietWrites < longestLine())
+        return false;
+
+    // A float is ±0 when no bit but its sign is set (a NaN never is): the states are folded
+    // into one word rather than compared one by one, as this is asked twice a slice.
+    std::uint32_t bits = 0;
+    const auto fold = [&bits] (float x) noexcept { bits |= std::bit_cast<std::uint32_t> (x); };
+    for (const float x : { springLow, springHigh, shimmerIn, shimmerLow, shimmerOut })
+        fold (x);
     for (int j = 0; j < numLines; ++j)
-        empty = empty && damp[j] == 0.0f;
+        fold (damp[j]);
     for (int k = 0; k < numSpringStages; ++k)
-        empty = empty && springX[k] == 0.0f && springY[k] == 0.0f;
-    return empty;
+    {
+        fold (springX[k]);
+        fold (springY[k]);
+    }
+    return (bits & 0x7fffffffu) == 0;
 }
 
 void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params) noexcept
