@@ -20,6 +20,9 @@ constexpr float springAllpassGain = 0.62f;
 
 inline double wrapPhase (double phase) noexcept
 {
+    // Below 2, as a phase one step on is, the floor is 0 or 1: the same result without it.
+    if (phase >= 0.0 && phase < 2.0)
+        return phase >= 1.0 ? phase - 1.0 : phase;
     return phase - std::floor (phase);
 }
 
@@ -206,10 +209,16 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     {
         // Every read is +0, every write +0 into +0: only the clocks and write positions move,
         // and the outputs take the +0 the work would add.
+        // A size that one step leaves as it is stays there: only the phases turn.
         const Clocks clocks (*this, params, type);
+        const float size = sizeNow;
+        clocks.glideSize (*this);
+        const bool sizeHolds = std::bit_cast<std::uint32_t> (sizeNow) == std::bit_cast<std::uint32_t> (size);
+        sizeNow = size;
         for (int i = 0; i < numSamples; ++i)
         {
-            clocks.glideSize (*this);
+            if (! sizeHolds)
+                clocks.glideSize (*this);
             clocks.turn (*this);
         }
         if (clocks.shimmerTurns)

@@ -160,9 +160,12 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
     {
         // Every read is +0, every write +0 into +0: only the clocks move, and the outputs
         // take the +0 the work would add.
+        // A delay that one step leaves as it is stays there: only the clocks move.
+        const bool delayHolds = delay + (target - delay) * glide == delay;
         for (int i = 0; i < numSamples; ++i)
         {
-            delay += (target - delay) * glide;
+            if (! delayHolds)
+                delay += (target - delay) * glide;
             moveClocks (*this, isReverse, wowStep, flutterStep);
         }
         write = (std::int32_t) (((std::int64_t) write + numSamples) % len);
