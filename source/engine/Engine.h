@@ -403,6 +403,7 @@ public:
     std::array<std::vector<float>, 4> scratch;   // mono slice (0, 1); the chain's dry copies (2, 3)
     float scope[scopeSize] {};
     int scopeWrite = 0;
+    int scopeQuiet = 0;                // +0 written into the ring in a row, up to its size: then it holds only +0
     float scopePeak = 0.0f;
     float glow = 0.0f;
     int laneLength[numLanes] { 16, 16, 16, 16 };
@@ -417,6 +418,8 @@ public:
     const float* windInL = nullptr;    // the winds' mix of the current sub-block, or null
     const float* windInR = nullptr;
     bool windsSilent = false;          // true: that mix is known to be all +0 (not looked at again)
+    std::uint64_t valuesStamp = 0;     // the caller's name for the values it gives: the same non-zero
+                                       // stamp as the latest block's means bit for bit the same values
     int sliceOffset = 0;
     bool chainMayRest = true;          // false: every stage of the chain works through silence (to compare with)
     float rowDelta[kNumParams] {};     // knob-space modulation of the wind rows 413..614
@@ -499,6 +502,7 @@ public:
     {
         bool valid = false;        // nothing held yet
         bool wholePass = false;    // the latest pass moved every movable row
+        std::uint64_t stamp = 0;   // the caller's stamp of `given` (0: none)
         ParamSet given {};
         ParamSet values {};
         ModSink sink;

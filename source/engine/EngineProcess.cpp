@@ -185,7 +185,6 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
                       const Transport& transport)
 {
     params = &values;
-    buffer.clear();
 
     const int numSamples = buffer.getNumSamples();
     if (numSamples <= 0 || buffer.getNumChannels() <= 0)
@@ -193,7 +192,14 @@ void Engine::process (const ParamSet& values, juce::AudioBuffer<float>& buffer, 
 
     // Before `prepare` nothing is sized: the block stays silent and no state moves.
     if (! isPrepared())
+    {
+        buffer.clear();
         return;
+    }
+
+    // The slices write every sample of the first two channels; the others stay silent.
+    for (int c = 2; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, numSamples);
 
     const juce::ScopedNoDenormals noDenormals;
 
@@ -263,8 +269,11 @@ void Engine::startBlock (Block& block, const ParamSet& values, const Transport& 
 
     // Values bit for bit those of the last block are held already, with their knob positions;
     // whatever movable row a pass moved, the next whole pass maps back again.
+    // A caller that stamps its values says so without the values being compared.
     auto& held = heldModulation;
-    const bool sameValues = held.valid && std::memcmp (held.given.data(), values.data(), sizeof (ParamSet)) == 0;
+    const bool sameStamp = valuesStamp != 0 && valuesStamp == held.stamp;
+    const bool sameValues = held.valid && (sameStamp || std::memcmp (held.given.data(), values.data(), sizeof (ParamSet)) == 0);
+    held.stamp = valuesStamp;
     block.keepFirst = sameValues && held.wholePass && knobSpace.valid;
     if (sameValues)
         return;
@@ -629,12 +638,18 @@ bool Engine::runEffects (const Block& block, float* left, float* right, int offs
 
 void Engine::feedScope (const float* left, const float* right, int length, bool silent) noexcept
 {
-    // Silence writes +0 and the peak falls on.
+    // Silence writes +0 and the peak falls on. A ring that has taken only +0 since its oldest
+    // sample holds nothing else: +0 is not written over it again (in silence the ring is not
+    // touched).
     if (silent || (allPlusZero (left, length) && allPlusZero (right, length)))
     {
-        const int first = std::min (length, scopeSize - scopeWrite);
-        std::fill_n (scope + scopeWrite, first, 0.0f);
-        std::fill_n (scope, length - first, 0.0f);
+        if (scopeQuiet < scopeSize)
+        {
+            const int first = std::min (length, scopeSize - scopeWrite);
+            std::fill_n (scope + scopeWrite, first, 0.0f);
+            std::fill_n (scope, length - first, 0.0f);
+            scopeQuiet = std::min (scopeQuiet + length, (int) scopeSize);
+        }
         scopeWrite = (scopeWrite + length) & (scopeSize - 1);
         scopePeak = flushTiny (std::max (scopePeak * 0.995f, 0.0f));
         return;
@@ -672,6 +687,7 @@ void Engine::feedScope (const float* left, const float* right, int length, bool 
         std::copy_n (run + first, length - first, scope);
     }
     scopeWrite = (scopeWrite + length) & (scopeSize - 1);
+    scopeQuiet = 0;
     scopePeak = flushTiny (std::max (scopePeak * 0.995f, largest));
 }
 

@@ -5,7 +5,10 @@
 #include "platform/JuceAdapter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
 namespace vuro
 {
@@ -17,6 +20,9 @@ constexpr float springAllpassGain = 0.62f;
 
 inline double wrapPhase (double phase) noexcept
 {
+    // Below 2, as a phase one step on is, the floor is 0 or 1: the same result without it.
+    if (phase >= 0.0 && phase < 2.0)
+        return phase >= 1.0 ? phase - 1.0 : phase;
     return phase - std::floor (phase);
 }
 
@@ -75,7 +81,7 @@ struct Clocks
 
     Clocks (const SpaceReverb& r, const SpaceReverb::Params& params, int type) noexcept
         : sizeTarget (std::clamp (finiteOr (params.size, r.sizeNow), 0.0f, 1.0f)),
-          sizeShare (1.0f - (float) std::exp (-twoPi * 2.0 / r.sampleRate)),
+          sizeShare (r.sizeGlideShare()),
           modStep ((type == SpaceReverb::cloud ? 0.17 : 0.31) / r.sampleRate),
           shimmerTurns (! params.freeze && type == SpaceReverb::shimmer), shimmerStep (1.0 / (0.045 * r.sampleRate))
     {
@@ -94,6 +100,14 @@ struct Clocks
 /** A write position `n` samples on. */
 inline void moveOn (std::int32_t& position, int n, int len) noexcept
 {
+    // Within the line and less than a line on, one wrap at most: no division.
+    if (position >= 0 && position < len && n >= 0 && n < len)
+    {
+        position += n;
+        if (position >= len)
+            position -= len;
+        return;
+    }
     position = (std::int32_t) (((std::int64_t) position + n) % len);
 }
 } // namespace
@@ -147,15 +161,35 @@ void SpaceReverb::reset() noexcept
     quietWrites = longestLine();
 }
 
+float SpaceReverb::sizeGlideShare() const noexcept
+{
+    if (sizeShareRate != sampleRate)
+    {
+        sizeShare = 1.0f - (float) std::exp (-twoPi * 2.0 / sampleRate);
+        sizeShareRate = sampleRate;
+    }
+    return sizeShare;
+}
+
 bool SpaceReverb::atRest() const noexcept
 {
-    bool empty = quietWrites >= longestLine() && springLow == 0.0f && springHigh == 0.0f && shimmerIn == 0.0f
-              && shimmerLow == 0.0f && shimmerOut == 0.0f;
+    if (quietWrites < longestLine())
+        return false;
+
+    // A float is ±0 when no bit but its sign is set (a NaN never is): the states are folded
+    // into one word rather than compared one by one, as this is asked twice a slice.
+    std::uint32_t bits = 0;
+    const auto fold = [&bits] (float x) noexcept { bits |= std::bit_cast<std::uint32_t> (x); };
+    for (const float x : { springLow, springHigh, shimmerIn, shimmerLow, shimmerOut })
+        fold (x);
     for (int j = 0; j < numLines; ++j)
-        empty = empty && damp[j] == 0.0f;
+        fold (damp[j]);
     for (int k = 0; k < numSpringStages; ++k)
-        empty = empty && springX[k] == 0.0f && springY[k] == 0.0f;
-    return empty;
+    {
+        fold (springX[k]);
+        fold (springY[k]);
+    }
+    return (bits & 0x7fffffffu) == 0;
 }
 
 void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params) noexcept
@@ -175,10 +209,16 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
     {
         // Every read is +0, every write +0 into +0: only the clocks and write positions move,
         // and the outputs take the +0 the work would add.
+        // A size that one step leaves as it is stays there: only the phases turn.
         const Clocks clocks (*this, params, type);
+        const float size = sizeNow;
+        clocks.glideSize (*this);
+        const bool sizeHolds = std::bit_cast<std::uint32_t> (sizeNow) == std::bit_cast<std::uint32_t> (size);
+        sizeNow = size;
         for (int i = 0; i < numSamples; ++i)
         {
-            clocks.glideSize (*this);
+            if (! sizeHolds)
+                clocks.glideSize (*this);
             clocks.turn (*this);
         }
         if (clocks.shimmerTurns)

@@ -110,12 +110,19 @@ struct SpaceReverb
     /** Whether every line and filter holds nothing: an input of +0 then gives no reverb. */
     bool atRest() const noexcept;
 
+    /** The share of the way the size glides each sample at `sampleRate`, worked out again only
+        when the rate changes (an exp a call cost more than the rest of a silent call). */
+    float sizeGlideShare() const noexcept;
+
 private:
     /** The length of the longest line (the pre-delay's, the diffusers', the network's and
         SHIMMER's). The lines are sized in `prepare` alone, which works it out once. */
     std::int32_t longestLine() const noexcept { return longestLength; }
 
     std::int32_t longestLength = 0;
+
+    mutable double sizeShareRate = 0.0;
+    mutable float sizeShare = 0.0f;
 
     /** The reverb of `numSamples` samples, sample by sample, of type `type`. */
     void work (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params, int type) noexcept;

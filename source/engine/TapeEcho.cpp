@@ -108,6 +108,17 @@ void TapeEcho::reset() noexcept
     quietWrites = (std::int32_t) lineL.size();
 }
 
+double TapeEcho::delayGlide (int type) const noexcept
+{
+    if (glideRate != sampleRate)
+    {
+        for (int t = 0; t < 4; ++t)
+            glides[t] = 1.0 - std::exp (-1.0 / (characters[t].glideSeconds * sampleRate));
+        glideRate = sampleRate;
+    }
+    return glides[type];
+}
+
 bool TapeEcho::atRest() const noexcept
 {
     return quietWrites >= (std::int32_t) lineL.size() && toneL == 0.0f && toneR == 0.0f && lowL == 0.0f && lowR == 0.0f
@@ -135,7 +146,7 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
     if (delay <= 0.0)
         delay = target;   // the first time set after a clear is taken at once, without a slide
 
-    const double glide = 1.0 - std::exp (-1.0 / (ch.glideSeconds * sampleRate));
+    const double glide = delayGlide (type);
     const double wowStep = ch.wowHz / sampleRate;
     const double flutterStep = flutterHz / sampleRate;
     const float level = finiteOr (params.level, 0.0f);
@@ -149,9 +160,12 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
     {
         // Every read is +0, every write +0 into +0: only the clocks move, and the outputs
         // take the +0 the work would add.
+        // A delay that one step leaves as it is stays there: only the clocks move.
+        const bool delayHolds = delay + (target - delay) * glide == delay;
         for (int i = 0; i < numSamples; ++i)
         {
-            delay += (target - delay) * glide;
+            if (! delayHolds)
+                delay += (target - delay) * glide;
             moveClocks (*this, isReverse, wowStep, flutterStep);
         }
         write = (std::int32_t) (((std::int64_t) write + numSamples) % len);

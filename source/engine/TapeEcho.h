@@ -74,5 +74,13 @@ private:
         by `glide` a sample. */
     void work (const float* inL, const float* inR, float* outL, float* outR, int numSamples, const Params& params, int type,
                double target, double glide) noexcept;
+
+    /** The share of the way the delay glides each sample for character `type` at `sampleRate`,
+        worked out again only when the rate changes (an exp a call cost more than the rest of
+        a silent call). */
+    double delayGlide (int type) const noexcept;
+
+    mutable double glideRate = 0.0;
+    mutable double glides[4] {};
 };
 } // namespace vuro

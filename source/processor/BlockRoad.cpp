@@ -247,6 +247,7 @@ void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerB
         shownValues[(size_t) i].store (value, std::memory_order_relaxed);
     }
     blockValuesMoved = false;
+    ++blockValuesStamp;
     shownStale = true;
 
     sampleRate = newSampleRate > 0.0 ? newSampleRate : kFallbackRate;
@@ -301,6 +302,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     });
     if (restore)
         blockValues = knobValues;
+    if (rowsRead > 0 || restore)
+        ++blockValuesStamp;
 
     // 3. MIDI.
     const vuro::midi::InputFilter midiFilter (midiChannel.load(), midiProgramChange.load());
@@ -331,6 +334,8 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     ferryClock.standalone = standalone;
     bool ferryOn = false;
     const bool crossfading = runFerryStage (*this, ferryClock, numChannels, ferryOn);
+    if (ferryOn)
+        ++blockValuesStamp;   // the ferry's blend
 
     // 6. The block's set-up: what every sub-block starts again from.
     bool anyLfo = false;
@@ -401,6 +406,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             vuro::balunda::glideAt (ferryGlide, params, ferryMain, (float) (offset + n) / (float) numSamples, baseValues,
                                     baseFadeValues);
             makeBaseLayer (*this, baseValues);
+            ++blockValuesStamp;
         }
 
         // Only the LFOs move the values further within the block: without them they stay as set up.
@@ -410,6 +416,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             if (crossfading)
                 fadeValues = baseFadeValues;
             applyLfos (*this, baseValues, baseFadeValues, crossfading, host.beatsPerBar);
+            ++blockValuesStamp;
         }
 
         juce::AudioBuffer<float> out (channels, numChannels, offset, n);
@@ -453,6 +460,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         engine.windInL = windBuffer.getReadPointer (0);
         engine.windInR = windBuffer.getReadPointer (1);
         engine.windsSilent = layers.wroteSilence;
+        engine.valuesStamp = blockValuesStamp;   // the engine compares the values only when they may have moved
         engine.process (blockValues, out, fadeMidi.events(), transport);
 
         // While the ferry is on, the second engine plays the same sub-block and is crossed in.
@@ -477,6 +485,7 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     engine.windInL = engine.windInR = nullptr;
     engine.windsSilent = false;
+    engine.valuesStamp = 0;
     fadeEngine.windInL = fadeEngine.windInR = nullptr;
 
     // They are written again only when the values the road ends on may differ from those of

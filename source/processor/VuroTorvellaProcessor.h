@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -403,6 +404,7 @@ public:
     vuro::torvella::ParamSet knobValues {};                  // audio: every main row as last read
     vuro::torvella::ParamSet blockValues {};                 // audio
     bool blockValuesMoved = true;                            // audio: the last block's LFOs or ferry moved `blockValues` off `knobValues`
+    std::uint64_t blockValuesStamp = 1;                      // audio: moves on whenever `blockValues` may have changed
     bool shownStale = true;                                  // audio: `shownValues` do not yet show the values the road holds
     std::array<std::atomic<float>, numParams> shownValues {};
     std::array<std::atomic<float>, 4> lfoValues {};

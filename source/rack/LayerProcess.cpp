@@ -852,8 +852,13 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
                 runArp (w, n);
         }
 
-        std::fill (mixL.begin(), mixL.begin() + n, 0.0f);
-        std::fill (mixR.begin(), mixR.begin() + n, 0.0f);
+        // The mix starts at +0 wherever it is read: by the voices, or by an output that does
+        // not rest. A resting output does not read it, and it is not cleared.
+        const auto clearMix = [this, n]
+        {
+            std::fill (mixL.begin(), mixL.begin() + n, 0.0f);
+            std::fill (mixR.begin(), mixR.begin() + n, 0.0f);
+        };
 
         // Only the voices put anything into the mix, and a voice only starts to sound through
         // startVoice, which moves the start counter.
@@ -862,6 +867,7 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
         {
             if (! resting || ! noVoiceSounds())
             {
+                clearMix();
                 // The morph sources are read for the winds whose patches have morphs.
                 bool morphs = false;
                 for (const auto& layer : rack->layers)
@@ -884,6 +890,8 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
         }
         else
         {
+            if (mixSilent)
+                clearMix();
             renderOutput (buffer, offset, n);
             allRested = false;
         }
