@@ -114,6 +114,27 @@ void renderSlice (VoiceRig& rig, const std::vector<Engine::Voice*>& group, bool 
     renderVoicesOf (rig, sounding.data(), count, layer, lefts.data(), rights.data(), together);
 }
 
+/** Each row rendered side by side holds, bit for bit, the row rendered one voice at a time;
+    with `eachSounds`, every row also sounds, so that the comparison means something. */
+void expectRowsBitForBit (const std::vector<std::vector<float>>& together, const std::vector<std::vector<float>>& alone,
+                          bool eachSounds)
+{
+    ASSERT_EQ (together.size(), alone.size());
+    for (size_t v = 0; v < alone.size(); ++v)
+    {
+        ASSERT_EQ (together[v].size(), alone[v].size()) << "row " << v;
+        bool sounds = false;
+        for (size_t i = 0; i < alone[v].size(); ++i)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
+                << "row " << v << " sample " << i;
+            sounds = sounds || std::abs (alone[v][i]) > 1.0e-3f;
+        }
+        if (eachSounds)
+            EXPECT_TRUE (sounds) << "row " << v;
+    }
+}
+
 std::vector<std::vector<float>> renderEach (const GroupCase& c, bool together, LaneRuns& laneRuns)
 {
     VoiceRig rig (groupPatch (0.85f));
@@ -185,17 +206,7 @@ TEST_P (VoiceGroups, EachVoiceSoundsAsItDoesAlone)
     EXPECT_EQ (lanesAlone, LaneRuns {});
     EXPECT_GT (lanesTogether[typeOut], 0u);
 
-    for (size_t v = 0; v < alone.size(); ++v)
-    {
-        bool sounds = false;
-        for (size_t i = 0; i < alone[v].size(); ++i)
-        {
-            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
-                << "voice " << v << " sample " << i;
-            sounds = sounds || std::abs (alone[v][i]) > 1.0e-3f;
-        }
-        EXPECT_TRUE (sounds) << "voice " << v;
-    }
+    ASSERT_NO_FATAL_FAILURE (expectRowsBitForBit (together, alone, true));
 
     // The ruined memory is caught on the first sample, which reads silence, and the voice
     // plays on from there.
@@ -302,14 +313,7 @@ TEST_P (MixedGroups, EachVoiceSoundsAsItDoesAlone)
     EXPECT_GT (runsTogether, 0u);
     EXPECT_EQ (runsAlone, 0u);
 
-    ASSERT_EQ (together.size(), alone.size());
-    for (size_t v = 0; v < alone.size(); ++v)
-    {
-        ASSERT_EQ (together[v].size(), alone[v].size());
-        for (size_t i = 0; i < alone[v].size(); ++i)
-            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
-                << "voice " << v << " value " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE (expectRowsBitForBit (together, alone, false));
 }
 
 // The default rack's voices go side by side from module to module, every one of its modules
@@ -442,19 +446,7 @@ TEST_P (GroupMix, EachVoiceMixesAsItDoesAlone)
     EXPECT_EQ (mixesTogether > 0, c.mixedTogether);
     EXPECT_EQ (mixesAlone, 0u);
 
-    ASSERT_EQ (together.size(), alone.size());
-    for (size_t v = 0; v < alone.size(); ++v)
-    {
-        ASSERT_EQ (together[v].size(), alone[v].size());
-        bool sounds = false;
-        for (size_t i = 0; i < alone[v].size(); ++i)
-        {
-            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
-                << "row " << v << " value " << i;
-            sounds = sounds || std::abs (alone[v][i]) > 1.0e-3f;
-        }
-        EXPECT_TRUE (sounds) << "row " << v;
-    }
+    ASSERT_NO_FATAL_FAILURE (expectRowsBitForBit (together, alone, true));
 }
 
 /** Four voices through two patches in turn, now and then three of them: per slice, the left
@@ -512,14 +504,7 @@ TEST (GroupBindings, EachPlanAndVoiceSetKeepsItsOwn)
     EXPECT_EQ (bindsTogether, 4u);
     EXPECT_EQ (bindsAlone, 0u);
 
-    ASSERT_EQ (together.size(), alone.size());
-    bool sounds = false;
-    for (size_t i = 0; i < alone.size(); ++i)
-    {
-        ASSERT_EQ (std::bit_cast<std::uint32_t> (together[i]), std::bit_cast<std::uint32_t> (alone[i])) << "sample " << i;
-        sounds = sounds || std::abs (alone[i]) > 1.0e-3f;
-    }
-    EXPECT_TRUE (sounds);
+    ASSERT_NO_FATAL_FAILURE (expectRowsBitForBit ({ together }, { alone }, true));
 }
 
 struct VcaCase
@@ -590,17 +575,7 @@ TEST_P (VcaGroups, EachVoiceSoundsAsItDoesAlone)
     EXPECT_EQ (runsAlone, 0u);
 
     ASSERT_EQ (together.size(), alone.size());
-    for (size_t v = 0; v < alone.size(); ++v)
-    {
-        bool sounds = false;
-        for (size_t i = 0; i < alone[v].size(); ++i)
-        {
-            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
-                << "voice " << v << " sample " << i;
-            sounds = sounds || std::abs (alone[v][i]) > 1.0e-3f;
-        }
-        EXPECT_TRUE (sounds) << "voice " << v;
-    }
+    ASSERT_NO_FATAL_FAILURE (expectRowsBitForBit (together, alone, true));
 }
 
 INSTANTIATE_TEST_SUITE_P (Curves, VcaGroups,
@@ -676,11 +651,7 @@ TEST_P (OutGroups, EachVoiceSoundsAsItDoesAlone)
     EXPECT_EQ (loudestTogether, loudestAlone);
     EXPECT_EQ (loudestAlone >= kOutputLimit, c.amount > kOutputLimit / 1.5f);
 
-    ASSERT_EQ (together.size(), alone.size());
-    for (size_t v = 0; v < alone.size(); ++v)
-        for (size_t i = 0; i < alone[v].size(); ++i)
-            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[v][i]), std::bit_cast<std::uint32_t> (alone[v][i]))
-                << "row " << v << " value " << i;
+    ASSERT_NO_FATAL_FAILURE (expectRowsBitForBit (together, alone, false));
 }
 
 INSTANTIATE_TEST_SUITE_P (Sides, OutGroups,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 // Whether a repaint lies wholly under an area, at scales where the area's edges fall between
 // display pixels. The pixels an area touches are worked out here from the display's side: the
@@ -36,6 +37,31 @@ bool clipWithinAt (const Case& c, juce::Rectangle<int> area)
                                                                   t.getBottom() + c.grow[3]));
     g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin));
     return vuro::anima::clipWithin (g, area);
+}
+
+/** Under a clip of two small areas far apart (20, 20, 40 x 40 and 320, 320, 50 x 30) at
+    `scale`: what `ask (g)` answers there, and whether filling `area` there then changes a pixel. */
+template <typename Area, typename Ask>
+std::pair<bool, bool> askThenFill (float scale, Area area, Ask&& ask)
+{
+    juce::Image image (juce::Image::ARGB, 1000, 1000, true);
+    bool answer = false;
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale).translated (3.4f, 1.0f));
+        juce::RectangleList<int> clip;
+        clip.add ({ 20, 20, 40, 40 });
+        clip.add ({ 320, 320, 50, 30 });
+        g.reduceClipRegion (clip);
+        answer = ask (g);
+        g.setColour (juce::Colours::white);
+        g.fillRect (area);
+    }
+    bool changed = false;
+    for (int y = 0; y < image.getHeight() && ! changed; ++y)
+        for (int x = 0; x < image.getWidth() && ! changed; ++x)
+            changed = image.getPixelAt (x, y).getAlpha() != 0;
+    return { answer, changed };
 }
 
 class ClipWithin : public vt::test::GuiFixture
@@ -97,23 +123,7 @@ TEST_F (ClipWithin, AMarkBetweenTwoFarAreasIsSkippedAndOneTouchingEitherIsNot)
         for (const auto& m : marks)
         {
             SCOPED_TRACE (juce::String (m.what) + " at " + juce::String (scale));
-            juce::Image image (juce::Image::ARGB, 1000, 1000, true);
-            bool may = false;
-            {
-                juce::Graphics g (image);
-                g.addTransform (juce::AffineTransform::scale (scale).translated (3.4f, 1.0f));
-                juce::RectangleList<int> areas;
-                areas.add ({ 20, 20, 40, 40 });
-                areas.add ({ 320, 320, 50, 30 });
-                g.reduceClipRegion (areas);
-                may = vuro::anima::mayShowIn (g, m.mark);
-                g.setColour (juce::Colours::white);
-                g.fillRect (m.mark);
-            }
-            bool changed = false;
-            for (int y = 0; y < image.getHeight() && ! changed; ++y)
-                for (int x = 0; x < image.getWidth() && ! changed; ++x)
-                    changed = image.getPixelAt (x, y).getAlpha() != 0;
+            const auto [may, changed] = askThenFill (scale, m.mark, [&] (juce::Graphics& g) { return vuro::anima::mayShowIn (g, m.mark); });
             EXPECT_TRUE (may || ! changed) << "skipped, yet it changes pixels";
             EXPECT_EQ (may, ! m.between);
         }
@@ -140,23 +150,7 @@ TEST_F (ClipWithin, AnAreaMeetsTheClipExactlyWhereFillingItChangesPixels)
         for (const auto& a : areas)
         {
             SCOPED_TRACE (juce::String (a.what) + " at " + juce::String (scale));
-            juce::Image image (juce::Image::ARGB, 1000, 1000, true);
-            bool meets = false;
-            {
-                juce::Graphics g (image);
-                g.addTransform (juce::AffineTransform::scale (scale).translated (3.4f, 1.0f));
-                juce::RectangleList<int> clip;
-                clip.add ({ 20, 20, 40, 40 });
-                clip.add ({ 320, 320, 50, 30 });
-                g.reduceClipRegion (clip);
-                meets = vuro::anima::clipMeets (g, a.area);
-                g.setColour (juce::Colours::white);
-                g.fillRect (a.area);
-            }
-            bool changed = false;
-            for (int y = 0; y < image.getHeight() && ! changed; ++y)
-                for (int x = 0; x < image.getWidth() && ! changed; ++x)
-                    changed = image.getPixelAt (x, y).getAlpha() != 0;
+            const auto [meets, changed] = askThenFill (scale, a.area, [&] (juce::Graphics& g) { return vuro::anima::clipMeets (g, a.area); });
             EXPECT_EQ (meets, changed);
         }
 }
