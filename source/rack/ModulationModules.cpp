@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 // ENV, AD, LFO, RANDOM, S&H, SLEW, FOLLOW and STEPS: the modules that move other modules. Their
 // time constants come from the coefficient refresh before each render (ModuleCoefficients).
@@ -111,17 +112,13 @@ void envSamples (ModuleRun& m, int from) noexcept
         };
     };
 
-    // The rest of a held decay after its first sample: the levels one after another, then the
-    // outputs and the look for the sample where the decay ends four at a time. From the sample
-    // after that one, the general loop takes over.
-    const auto decayRest = [&] () noexcept
+    // A held decay's levels over its next `count` samples (a run's at most), one after
+    // another, into `levels` (its last repeated to a whole four), and which of them first
+    // comes within reach of the sustain, looked for four at a time (`count` when none does).
+    const auto decayLevels = [&] (float* levels, auto count) noexcept
     {
-        const int n = std::min (m.end - i, kRunLength);
-        if (n <= 0)
-            return;
-        alignas (16) float levels[kRunLength];
+        const int n = count;
         float x = level;
-        #pragma GCC unroll 4
         for (int k = 0; k < n; ++k)
         {
             x += (sustain - x) * decayCoef;
@@ -130,50 +127,47 @@ void envSamples (ModuleRun& m, int from) noexcept
         for (int k = n; k % 4 != 0; ++k)
             levels[k] = x;
 
-        // Four at a time over whole fours, the levels beyond the n'th left out.
         int arrived = 0;
         const Float4 target (sustain), near (0.0001f);
-        for (int k = 0; k < n && arrived == 0; k += 4)
-            arrived = (lanesOf (lessThan (abs (Float4::load (levels + k) - target), near)) << k) & ((1 << n) - 1);
-        const int ends = arrived != 0 ? std::countr_zero ((unsigned) arrived) : n;
-
+        for (int k = 0; k < n; k += 4)
+            arrived |= lanesOf (lessThan (abs (Float4::load (levels + k) - target), near)) << k;
+        arrived &= (1 << n) - 1;
+        return arrived != 0 ? std::countr_zero ((unsigned) arrived) : n;
+    };
+    // The outputs of those levels up to the one that ends the decay, and on past them.
+    const auto takeDecay = [&] (const float* levels, int n, int ends) noexcept
+    {
         const int taken = ends < n ? ends + 1 : n;
-        inFours (taken, [&]<typename T> (int j) { put (out + i + j, T (height) * get<T> (levels + j)); });
+        inFoursOfRun (taken, [&]<typename T> (int j) { put (out + i + j, T (height) * get<T> (levels + j)); });
         level = levels[taken - 1];
         stage = ends < n ? stageSustain : stage;
         i += taken;
     };
 
+    // The rest of a held decay after its first sample; from the sample after the one where
+    // it ends, the general loop takes over.
+    const auto decayRest = [&] () noexcept
+    {
+        const int n = std::min (m.end - i, kRunLength);
+        if (n <= 0)
+            return;
+        alignas (16) float levels[kRunLength];
+        takeDecay (levels, n, decayLevels (levels, n));
+    };
+
     // A held decay over a whole run, its count known: what stepStage gives it from the first
-    // sample, the levels one after another and then looked at four at a time. True where the
-    // first step leaves the level where it was, which the rest of the run then repeats.
+    // sample. True where the first step leaves the level where it was, which the rest of the
+    // run then repeats.
     const auto decayRun = [&] () noexcept
     {
         alignas (16) float levels[kRunLength];
-        float x = level;
-        for (int k = 0; k < kRunLength; ++k)
-        {
-            x += (sustain - x) * decayCoef;
-            levels[k] = x;
-        }
-
-        int arrived = 0;
-        const Float4 target (sustain), near (0.0001f);
-        for (int k = 0; k < kRunLength; k += 4)
-            arrived |= lanesOf (lessThan (abs (Float4::load (levels + k) - target), near)) << k;
-        const int ends = arrived != 0 ? std::countr_zero ((unsigned) arrived) : kRunLength;
+        const int ends = decayLevels (levels, std::integral_constant<int, kRunLength>());
         if (ends > 0 && levels[0] == level)
         {
             level = levels[0];
             return true;
         }
-
-        const int taken = ends < kRunLength ? ends + 1 : kRunLength;
-        const auto write = [&]<typename T> (int j) { put (out + i + j, T (height) * get<T> (levels + j)); };
-        inFoursOfRun (taken, write);
-        level = levels[taken - 1];
-        stage = ends < kRunLength ? stageSustain : stage;
-        i += taken;
+        takeDecay (levels, kRunLength, ends);
         return false;
     };
 
