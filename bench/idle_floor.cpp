@@ -5,13 +5,18 @@
 // A window of the editor's default size (1020 x 955, the 85 % scale) in a DocumentWindow with
 // the standalone's title bar buttons, centred like the standalone's (or with its top left at
 // x,y), and the default audio device opened with the standalone's channels (no input, two
-// outputs) and fed silence. It runs until it is closed or killed; the caller reads its
-// processor time from /proc.
+// outputs) and fed silence. The device is driven as the application drives its own: its thread
+// and the sound server's client thread asked for real-time scheduling through the same layer
+// (a real-time thread costs more to wake than a time-shared one, and that cost is the device's,
+// not the window's); `--plain-device` leaves them time-shared. It runs until it is closed or
+// killed; the caller reads its processor time from /proc.
 //
-//   build/bench/bench_idle_floor [--no-window] [--no-audio] [--at x,y]
+//   build/bench/bench_idle_floor [--no-window] [--no-audio] [--plain-device] [--at x,y]
 //
 // scripts/session.sh runs it beside the application in the same desktop, its window beside the
 // application's, and prints both figures.
+
+#include "platform/RealtimeAudio.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -79,6 +84,11 @@ public:
             if (error.isNotEmpty())
                 std::fprintf (stderr, "no audio device: %s\n", error.toRawUTF8());
             devices.addAudioCallback (&silence);
+            if (! args.contains ("--plain-device"))
+                realtime = std::make_unique<vuro::compat::RealtimeAudio> (devices, [] (const juce::String& line) {
+                    std::fprintf (stderr, "%s\n", line.toRawUTF8());
+                    return true;
+                });
         }
         std::optional<juce::Point<int>> at;
         if (const int i = args.indexOf ("--at"); i >= 0 && i + 1 < args.size())
@@ -94,6 +104,7 @@ public:
     void shutdown() override
     {
         window = nullptr;
+        realtime = nullptr;
         devices.removeAudioCallback (&silence);
         devices.closeAudioDevice();
     }
@@ -101,6 +112,7 @@ public:
 private:
     Silence silence;
     juce::AudioDeviceManager devices;
+    std::unique_ptr<vuro::compat::RealtimeAudio> realtime;
     std::unique_ptr<FloorWindow> window;
 };
 } // namespace

@@ -47,10 +47,11 @@ step_window() {
   E2E_RSS_START="$rss"
 }
 
-# The floor beside it: a bare JUCE window of the editor's size with the same audio device
-# (bench/idle_floor.cpp), in the same desktop at the same time, its window mostly off the screen
-# to the right so that it covers nothing of the application's. What the application spends above
-# the floor is its own; the floor is JUCE's and the desktop's.
+# The floor beside it: a bare JUCE window of the editor's size with the same audio device, driven
+# as the application drives it, real-time scheduling included (bench/idle_floor.cpp), in the same
+# desktop at the same time, its window mostly off the screen to the right so that it covers
+# nothing of the application's. What the application spends above the floor is its own; the
+# floor is JUCE's, the sound device's and the desktop's.
 VT_FLOOR="${VT_FLOOR:-$e2e_build/bench/bench_idle_floor}"
 idle_secs=20   # 10 s read a figure at the goal's edge anywhere from 4.9 to 7 % on a shared machine
 held_secs=10   # a held note's message thread is read at two sizes
