@@ -54,6 +54,13 @@ void drawFaceText (juce::Graphics& g, const FaceText& text, const juce::Font& fo
     vuro::torvella::textfit::drawLine (g, text.line, font, text.area + origin, text.justification);
 }
 
+/** The area being painted, a little wider: under a scale the clip's whole pixels stand for
+    fractions of the view's, which an edge of what is skipped could still touch. */
+juce::Rectangle<float> clipOf (const juce::Graphics& g)
+{
+    return g.getClipBounds().toFloat().expanded (2.0f);
+}
+
 /** Each channel c becomes the integer part of 255 - (255 - c) / 1.06; alpha stays. */
 juce::Colour brightened (juce::Colour c)
 {
@@ -65,7 +72,7 @@ juce::Colour brightened (juce::Colour c)
 void RackView::paint (juce::Graphics& g)
 {
     // A tick mostly repaints a jack or a knob: what lies wholly outside the clip is not drawn.
-    const auto clip = g.getClipBounds().toFloat();
+    const auto clip = clipOf (g);
     paintFloor (g);
 
     const int morph = group();
@@ -89,7 +96,7 @@ void RackView::paintFloor (juce::Graphics& g) const
         g.fillRect (0.0f, cellHeight * (float) k, (float) getWidth(), 1.0f);
 
     // The same specks at every paint: the generator starts from its seed each time.
-    const auto clip = g.getClipBounds().toFloat().expanded (2.0f);
+    const auto clip = clipOf (g);
     juce::Random snow (kSnowSeed);
     for (int i = 0; i < kSnowSpecks; ++i)
     {
@@ -305,7 +312,7 @@ void RackView::paintHelpLine (juce::Graphics& g) const
     const auto& palette = vuro::torvella::currentPalette();
     const float s = std::min ((float) area.getHeight(), kHelpLineHeight);
     const juce::Rectangle<float> strip { (float) area.getX(), (float) area.getBottom() - s, (float) area.getWidth(), s };
-    if (! g.getClipBounds().toFloat().intersects (strip))
+    if (! clipOf (g).intersects (strip))
         return;
 
     g.setColour (brightened (palette.floor));
@@ -330,7 +337,7 @@ void RackView::drawCable (juce::Graphics& g, juce::Point<float> a, juce::Point<f
     const auto hull = juce::Rectangle<float> (a, b)
                           .getUnion (juce::Rectangle<float> ({ a.x + reach, a.y + sag }, { b.x - reach, b.y + sag }))
                           .expanded (thickness + 2.0f);
-    if (! g.getClipBounds().toFloat().intersects (hull))
+    if (! clipOf (g).intersects (hull))
         return;
 
     juce::Path path;
