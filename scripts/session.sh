@@ -103,15 +103,47 @@ shares_words() {   # app app-message floor floor-message [message]
 }
 
 step_idle_cpu() {
-  local secs=$((idle_secs * VT_SLOW))
+  local secs=$((idle_secs * VT_SLOW)) page rack
   xdotool mousemove 5 5
   start_floor
   sleep 2
-  set -- $(shares_over "$secs")
+  page="$(shares_over "$secs")"
+  rack="$(idle_rack_shares "$secs")"
   stop_floor
+  set -- $page
   [ "$1" != - ] && [ "$2" != - ] || fail "the application is gone" || return 1
   # A figure, not a verdict: speed goals are measured, never timed tests on a shared machine.
   why="idle with the window open over ${secs} s: $(shares_words "$@")"
+  why="$why; $(idle_rack_words "$page" "$rack")"
+}
+
+# DI RAZUR at rest on NORTE's page, beside the same floor: its own share above the floor next to
+# THE TORVELLA page's (goal: within 1 point), a figure as above; its picture goes to
+# $shots/idle-rack.png. Leaves THE TORVELLA's page shown, NORTE on FRONT.
+idle_rack_shares() {   # seconds: prints the four shares, or nothing when DI RAZUR could not be shown
+  local chip; chip="$(e2e_centre '^NORTE$')"
+  [ -n "$chip" ] || return 0
+  e2e_click $chip
+  e2e_wait_for '^DI RAZUR$' 3 || return 0
+  e2e_click $(e2e_centre '^DI RAZUR$')
+  e2e_wait_for 'RackView' 3 || return 0
+  xdotool mousemove 5 5
+  sleep 2
+  shares_over "$1"
+  e2e_window_shot "$shots/idle-rack.png"
+  local front; front="$(e2e_centre '^FRONT$')"
+  [ -z "$front" ] || e2e_click $front
+  e2e_click $(e2e_centre '^THE TORVELLA$')
+  e2e_wait_for 'TorvellaView' 3
+  xdotool mousemove 5 5
+}
+idle_rack_words() {   # "page shares" "rack shares"
+  set -- $1 $2
+  if [ $# -lt 8 ]; then printf 'DI RAZUR: not measured (NORTE'"'"'s page or DI RAZUR did not open)'; return; fi
+  printf 'DI RAZUR on NORTE'"'"'s page %s %% of one core, its message thread %s %%' "$5" "$6"
+  [ "$3" = - ] || [ "$7" = - ] || awk -v a="$1" -v f="$3" -v r="$5" -v g="$7" 'BEGIN {
+    page = a - f; rack = r - g
+    printf "; the floor beside it %s %%; its own share above the floor %.1f points against THE TORVELLA page'"'"'s %.1f (goal within 1 point: %s)", g, rack, page, (rack - page <= 1.0) ? "met" : "NOT met" }'
 }
 
 hold_on() {   # turns HOLD on (or off) by the melt when the page has one, else by the HOLD button

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "ProcessorRig.h"
+#include "RackFixture.h"
 
 #include "params/MainRows.h"
 #include "ui/editor/WindPictures.h"
@@ -303,5 +304,123 @@ TEST_F (MeterRepaints, AMovingMeterChangesOnlyItsWell)
             EXPECT_TRUE (samePixels (after, repaintedOver (before, areas, scale, [&] (juce::Graphics& g) { editor->paintLayers (g); })));
         }
     }
+}
+} // namespace
+
+// DI RAZUR: a rack at rest repaints nothing; what moves repaints only where it moved.
+namespace
+{
+/** The pixels of `a` and `b` that differ by more than `tolerance` in a channel; the first of them
+    described. Under a scale the renderer lays a shape over a pixel at the clip's edge at 254 of
+    255 where it lays it at 255 unclipped, which no eye sees. */
+::testing::AssertionResult nearPixels (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    int differing = 0;
+    juce::String first;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int most = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            if (most > tolerance && differing++ == 0)
+                first << "(" << x << ", " << y << ")";
+        }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first " << first;
+}
+
+class RackRepaints : public vt::test::rack::RackFixture
+{
+protected:
+    /** A knob moved to `plain`: through its front row when it is bound to one, else in the rack. */
+    void setKnob (int id, int knob, float plain)
+    {
+        const int bound = processor->boundParameter (0, id, knob);
+        if (bound >= 0)
+        {
+            auto* p = processor->params[(size_t) bound];
+            p->setValueNotifyingHost (p->convertTo0to1 (plain));
+            return;
+        }
+        auto& patch = processor->rack.patches[0];
+        vuro::tolvane::ui::findModule (patch, id)->p[(size_t) knob] = plain;
+        processor->publish();
+    }
+
+    juce::Image painted (float scale) { return paintedAt (scale, view->getWidth(), view->getHeight(), [this] (juce::Graphics& g) { view->paint (g); }); }
+};
+
+TEST_F (RackRepaints, ARackAtRestRepaintsNothing)
+{
+    view->setSize (vuro::tolvane::ui::RackView::kWidth, vuro::tolvane::ui::RackView::kHeight);
+    EXPECT_EQ (view->tick().getBounds(), view->getLocalBounds()) << "the first tick shows it all";
+    for (int i = 0; i < 30; ++i)
+    {
+        view->display = {};   // the editor writes the same silence again on every tick
+        ASSERT_TRUE (view->tick().isEmpty()) << "tick " << i;
+    }
+}
+
+TEST_F (RackRepaints, WhatMovesOnTheFloorLiesInTheAreasAsked)
+{
+    using namespace vt::test::rack;
+    const juce::Rectangle<int> floor { 0, 0, vuro::tolvane::ui::RackView::kWidth, vuro::tolvane::ui::RackView::kHeight };
+    const struct
+    {
+        const char* what;
+        std::function<void (int sine)> change;
+        float mostShare;   // of the floor's area the tick may repaint
+    } cases[] = {
+        { "the OSC's output lights",
+          [this] (int) { view->display.moduleCounts[0] = 1; view->display.moduleIds[0][0] = oscId; view->display.moduleLevels[0][0] = 0.8f; },
+          0.002f },
+        { "a SINE's output under a cable lights",
+          [this] (int sine) { view->display.moduleCounts[0] = 1; view->display.moduleIds[0][0] = sine; view->display.moduleLevels[0][0] = -1.0f; },
+          0.002f },
+        { "a knob follows its front row", [this] (int) { setKnob (filterId, 1, 600.0f); }, 0.003f },
+        { "a knob's own value moves, a cable over it", [this] (int sine) { setKnob (sine, 0, 7.0f); }, 0.003f },
+        { "a toggle flips", [this] (int sine) { setKnob (sine, 2, 0.0f); }, 0.003f },
+        { "a field shows another choice", [this] (int) { setKnob (lfoId, 0, 3.0f); }, 0.003f },
+        { "the OSC's mode renames its knobs", [this] (int) { setKnob (oscId, 0, 1.0f); }, 0.07f },
+        { "a cable is drawn",
+          [this] (int sine) { processor->rack.patches[0].cables.push_back ({ noiseId, 0, sine, 1, 1.0f, false, -1 }); processor->publish(); },
+          1.0f },
+        { "a morph group with a reach is chosen",
+          [this] (int sine) { processor->rack.morphs.push_back ({ 0, sine, 0, 2, 0.3f }); processor->publish(); chosenGroup = 2; },
+          1.0f },
+    };
+
+    for (const auto& c : cases)
+        for (const float scale : { 0.85f, 1.5f })
+        {
+            SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (scale));
+            restart();
+            view->setSize (floor.getWidth(), floor.getHeight());
+            // A SINE of no role on row 2, with a cable from the LFO across its knobs.
+            const int sine = place (typeSine, 2, 2);
+            processor->rack.patches[0].cables.push_back ({ lfoId, 0, sine, 1, 1.0f, false, -1 });
+            processor->publish();
+            view->tick();
+
+            const auto before = painted (scale);
+            c.change (sine);
+            const auto moved = view->tick();
+            const auto after = painted (scale);
+
+            int changed = 0;
+            EXPECT_TRUE (changesWithin (before, after, moved, scale, changed));
+            EXPECT_GT (changed, 0) << "the change shows";
+            double area = 0.0;
+            for (const auto& r : moved)
+                area += (double) r.getWidth() * r.getHeight();
+            EXPECT_LE (area, c.mostShare * floor.getWidth() * floor.getHeight() + 1.0);
+
+            // Painting only the areas over the old picture gives the new one: nothing that lies in
+            // them is skipped.
+            EXPECT_TRUE (nearPixels (after, repaintedOver (before, moved, scale, [this] (juce::Graphics& g) { view->paint (g); }), 3));
+            EXPECT_TRUE (view->tick().isEmpty()) << "and the next tick rests";
+        }
 }
 } // namespace

@@ -86,6 +86,41 @@ TEST (TextFit, ARowOfCaptionsSharesTheRoomBetweenItsControls)
     }
 }
 
+TEST (TextFit, ARowOfCaptionsLeansIntoTheRoomItsShortNeighboursLeave)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<float> centres, natural;
+        float left, right;
+        std::vector<float> xs, widths;   // the spans laid out
+    } cases[] = {
+        { "room enough: each centred", { 40, 68, 96 }, { 20, 10, 10 }, 13, 123, { 30, 63, 91 }, { 20, 10, 10 } },
+        // Two that would come within 4 px of each other share the shortfall, both still over their centres.
+        { "neighbours part evenly", { 40, 68 }, { 28, 24 }, 13, 123, { 25, 57 }, { 28, 24 } },
+        { "long ones lean apart into the room", { 40, 68 }, { 40, 40 }, 13, 123, { 13, 57 }, { 40, 40 } },
+        // No place at their own widths keeps both over their knobs: narrowed alike until one does.
+        { "held by the row's start", { 40, 68 }, { 40, 20 }, 25, 123, { 25, 68 }, { 39, 19.5f } },
+        { "narrowed alike", { 40, 68 }, { 60, 60 }, 13, 123, { 13, 68 }, { 51, 51 } },
+        // Not even at the smallest scale: centred in their shares, to be cut there.
+        { "cut in their shares", { 40, 68 }, { 100, 100 }, 13, 123, { 28, 56 }, { 24, 24 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto spans = textfit::packRow (c.centres, c.natural, c.left, c.right, 4.0f, 0.6f);
+        ASSERT_EQ (spans.size(), c.xs.size()) << c.what;
+        for (size_t k = 0; k < spans.size(); ++k)
+        {
+            EXPECT_NEAR (spans[k].x, c.xs[k], 0.05f) << c.what << ", caption " << k;
+            EXPECT_NEAR (spans[k].width, c.widths[k], 0.05f) << c.what << ", caption " << k;
+            EXPECT_GE (spans[k].x, c.left - 1e-3f) << c.what;
+            EXPECT_LE (spans[k].x + spans[k].width, c.right + 1e-3f) << c.what;
+            if (k + 1 < spans.size())
+                EXPECT_GE (spans[k + 1].x - (spans[k].x + spans[k].width), 4.0f - 1e-3f) << c.what << ", after caption " << k;
+        }
+    }
+}
+
 class TextFitFaces : public GuiFixture
 {
 };

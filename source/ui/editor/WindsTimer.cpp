@@ -3,7 +3,8 @@
 #include "processor/VuroTorvellaProcessor.h"
 
 // Every tick: the winds' display block, taken from the layer engine when its lock is free,
-// handed to the winds' picture (which moves on while it shows) and to DI RAZUR.
+// handed to the winds' picture (which moves on while it shows) and to DI RAZUR, which repaints
+// only what changed since its last tick.
 
 void VuroTorvellaEditor::feedWindViews (bool windowShows)
 {
@@ -11,6 +12,6 @@ void VuroTorvellaEditor::feedWindViews (bool windowShows)
 
     rackView.display = windSnapshot;
     if (page >= 0 && rackMode)
-        rackView.repaint();
+        rackView.tick();
     tolvaneView.tick (windSnapshot, juce::Time::getMillisecondCounterHiRes(), windowShows && visibleWithin (tolvaneView));
 }

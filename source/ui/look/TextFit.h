@@ -42,4 +42,20 @@ void drawLine (juce::Graphics& g, const Line& line, const juce::Font& font, juce
     together is narrowed alike), and what one of them does not need the other may take. Never
     wider than its own width, never below 0. */
 std::vector<float> shareRow (const std::vector<float>& centres, const std::vector<float>& natural, float left, float right, float gap);
+
+/** A caption's place along a row: its left edge and its width. */
+struct Span
+{
+    float x = 0.0f;
+    float width = 0.0f;
+};
+
+/** A row of captions, each wanting to be centred on its control (`centres` from left to right,
+    `natural` their own widths), laid out inside `left` .. `right` with at least `gap` between
+    neighbours. At the largest common scale, from 1 down to `minScale`, at which they all fit
+    with each still over its own control's centre: each as near centred as its neighbours let it
+    (a caption beside a short one leans into the room that one leaves). When no scale does, each
+    is centred on its control in its share of the row (shareRow), to be cut there. */
+std::vector<Span> packRow (const std::vector<float>& centres, const std::vector<float>& natural, float left, float right, float gap,
+                           float minScale);
 } // namespace vuro::torvella::textfit

@@ -32,6 +32,14 @@ bool isOscWave (const Module& module, int knob)
     return isOsc (module) && knob == 1;
 }
 
+KnobLook knobLook (const Module& module, int knob)
+{
+    const int kind = knobParam (module, knob).kind;
+    if (kind == ModuleParam::choice || isOscWave (module, knob))
+        return KnobLook::field;
+    return kind == ModuleParam::toggle ? KnobLook::lamp : KnobLook::dial;
+}
+
 juce::String portName (const std::array<Port, kMaxPorts>& ports, int index)
 {
     return ports[(size_t) juce::jlimit (0, kMaxPorts - 1, index)].name;

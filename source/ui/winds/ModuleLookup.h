@@ -21,6 +21,16 @@ bool isOsc (const Module& module);
 /** The OSC's WAVE: a field of names whatever its catalogue kind. */
 bool isOscWave (const Module& module, int knob);
 
+/** How a knob shows itself. */
+enum class KnobLook
+{
+    dial,    // a continuous or stepped knob
+    field,   // a choice (and an OSC's WAVE): its value in a small field
+    lamp     // a toggle
+};
+
+KnobLook knobLook (const Module& module, int knob);
+
 /** The name of an input or output (index held to 0..3). */
 juce::String portName (const std::array<Port, kMaxPorts>& ports, int index);
 } // namespace vuro::tolvane::ui

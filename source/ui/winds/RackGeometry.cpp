@@ -1,7 +1,5 @@
 #include "ui/winds/RackGeometry.h"
 
-#include "ui/look/TextFit.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -92,34 +90,6 @@ juce::Point<float> knobCentre (juce::Rectangle<float> box, int knob)
     const float pitch = (box.getWidth() - 2.0f * knobMargin) / (float) n;
     return { box.getX() + knobMargin + ((float) (knob % n) + 0.5f) * pitch,
              box.getY() + knobTop + knobPitchY * (float) (knob / n) };
-}
-
-std::vector<juce::Rectangle<float>> knobCaptionAreas (juce::Rectangle<float> box, const std::vector<float>& natural)
-{
-    using namespace rackFloor;
-    const int count = (int) natural.size();
-    const int perRow = knobColumns (box);
-    std::vector<juce::Rectangle<float>> areas ((size_t) count);
-
-    for (int first = 0; first < count; first += perRow)
-    {
-        const int last = std::min (count, first + perRow);
-        std::vector<float> centres, widths;
-        for (int k = first; k < last; ++k)
-        {
-            centres.push_back (knobCentre (box, k).x);
-            widths.push_back (natural[(size_t) k]);
-        }
-        const auto shared = vuro::torvella::textfit::shareRow (centres, widths, box.getX() + captionSide, box.getRight() - captionSide, captionGap);
-        for (int k = first; k < last; ++k)
-        {
-            const auto c = knobCentre (box, k);
-            const float w = shared[(size_t) (k - first)];
-            areas[(size_t) k] = { c.x - w / 2.0f, c.y + captionTop, w, captionHeight };
-        }
-    }
-
-    return areas;
 }
 
 bool inKnobHitBox (juce::Point<float> centre, juce::Point<float> point)

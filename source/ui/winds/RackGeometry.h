@@ -5,7 +5,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
-#include <vector>
 
 // DI RAZUR's floor in pixels: a grid of cells on which module boxes stand, the jacks down their
 // sides, the knob grid inside them, and the searches that map a point to what lies under it.
@@ -35,10 +34,6 @@ inline constexpr float knobPitchY = 38.0f;
 inline constexpr float knobMinPitch = 28.0f;
 inline constexpr float knobHitHalfWidth = 15.0f;
 inline constexpr float knobHitHalfHeight = 13.0f;
-inline constexpr float captionTop = 14.0f;    // a knob's caption band below its centre
-inline constexpr float captionHeight = 7.0f;
-inline constexpr float captionSide = 13.0f;   // the captions keep right of the input holes, left of the outputs
-inline constexpr float captionGap = 2.0f;
 inline constexpr int searchRings = 12;       // rings 0..11 around the start cell
 } // namespace rackFloor
 
@@ -76,13 +71,6 @@ juce::Point<float> outputJackCentre (juce::Rectangle<float> box, int output);
 int knobColumns (juce::Rectangle<float> box);
 
 juce::Point<float> knobCentre (juce::Rectangle<float> box, int knob);
-
-/** The areas of a module's knob captions, one for each of `natural` (the captions' own
-    widths, in knob order). A caption lies under its knob, 14 to 21 px below its centre: between
-    the boxes of the jack names beside the first grid row. Along a grid row the captions share
-    the room between the jack holes (13 px in from each side), 2 px apart, each centred on its
-    knob and never wider than it is (textfit::shareRow). */
-std::vector<juce::Rectangle<float>> knobCaptionAreas (juce::Rectangle<float> box, const std::vector<float>& natural);
 
 /** The knob's hit box: 30 x 26 around its centre, right and bottom edges outside. */
 bool inKnobHitBox (juce::Point<float> centre, juce::Point<float> point);

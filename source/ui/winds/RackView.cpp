@@ -1,7 +1,11 @@
 #include "ui/winds/RackView.h"
 
+#include "params/LayerParams.h"
+#include "params/MainRows.h"
 #include "params/ModuleKnobs.h"
 #include "processor/VuroTorvellaProcessor.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/look/Skin.h"
 #include "ui/winds/KnobValueText.h"
 
 namespace vuro::tolvane::ui
@@ -13,6 +17,7 @@ const char* const RackView::defaultHint =
 RackView::RackView (VuroTorvellaProcessor& processorToEdit) : processor (processorToEdit)
 {
     setSize (kWidth, kHeight);
+    setOpaque (true);   // the floor covers it all: nothing beneath is painted with it
 }
 
 RackView::~RackView() = default;
@@ -84,6 +89,32 @@ juce::String RackView::valueText (const Module& module, int knob) const
                           processor.getModuleValue (layer, module.id, 0));
 }
 
+const ModuleFace& RackView::faceOf (const Module& module) const
+{
+    const auto& spec = getModuleSpec (module.type);
+    FaceContent content;
+    for (int i = 0; i < spec.numInputs; ++i)
+        content.inputs.push_back (spec.inputs[(size_t) i].name);
+    for (int o = 0; o < spec.numOutputs; ++o)
+        content.outputs.push_back (spec.outputs[(size_t) o].name);
+    juce::String key (module.type);
+    for (int k = 0; k < spec.numParams; ++k)
+    {
+        content.captions.push_back (knobLabel (module, k));
+        content.looks.push_back (knobLook (module, k));
+        key << juce::juce_wchar (0x1f) << content.captions.back();
+    }
+
+    auto found = faces.find (key);
+    if (found == faces.end())
+    {
+        const auto box = moduleBox (module);
+        const auto measure = vuro::torvella::textfit::widthIn (vuro::torvella::LookAndFeel::data (moduleFace::textHeight));
+        found = faces.emplace (key, layOutFace (box.withPosition (0.0f, 0.0f), content, measure)).first;
+    }
+    return found->second;
+}
+
 int RackView::boundRow (const Module& module, int knob) const
 {
     return processor.boundParameter (layer, module.id, knob);
@@ -93,6 +124,44 @@ int RackView::group() const
 {
     const int g = morphGroup ? morphGroup() : -1;
     return juce::isPositiveAndBelow (g, kNumMorphGroups) ? g : -1;
+}
+
+RackShown RackView::shownNow() const
+{
+    namespace row = vuro::torvella::row;
+    const int wind = juce::jlimit (0, kNumLayers - 1, layer);
+    RackShown shown;
+    shown.layer = layer;
+    shown.skin = (int) vuro::torvella::currentSkin();
+    shown.group = group();
+    shown.patch = patch();
+    shown.morphs = processor.rack.morphs;
+    shown.lfoDest = (int) processor.raw[(size_t) row::wind (wind, rowLfoDest)]->load();
+    shown.lfoOn = processor.raw[(size_t) row::wind (wind, rowLfoAmount)]->load() > 0.0f;
+    for (const auto& m : shown.patch.modules)
+    {
+        std::vector<float> values;
+        for (int k = 0; k < getModuleSpec (m.type).numParams; ++k)
+            values.push_back (processor.getModuleValue (layer, m.id, k));
+        shown.values.push_back (std::move (values));
+        shown.lit.push_back (litAlpha (m.id));
+    }
+    return shown;
+}
+
+juce::RectangleList<int> RackView::tick()
+{
+    auto now = shownNow();
+    juce::RectangleList<int> areas;
+    if (ticked.has_value())
+        areas = shownChanges (*ticked, now, getLocalBounds());
+    else
+        areas.add (getLocalBounds());
+    ticked = std::move (now);
+
+    for (const auto& area : areas)
+        repaint (area);
+    return areas;
 }
 
 void RackView::say (const juce::String& text) const

@@ -2,11 +2,14 @@
 
 #include "rack/LayerEngine.h"
 #include "rack/RackModel.h"
+#include "ui/winds/ModuleFace.h"
 #include "ui/winds/RackGeometry.h"
+#include "ui/winds/RackShown.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -115,6 +118,10 @@ public:
     /** The knob's value with its unit. */
     juce::String valueText (const Module& module, int knob) const;
 
+    /** What the module's face shows and where, at the origin of its box: its jack names and its
+        knobs' captions (an OSC's named after its mode) fitted among its controls. */
+    const ModuleFace& faceOf (const Module& module) const;
+
     /** The main parameter row a module knob is bound to, or -1. */
     int boundRow (const Module& module, int knob) const;
 
@@ -157,6 +164,14 @@ public:
         left and sags with its length; solid with a shadow, or dashed without. */
     void drawCable (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Colour colour,
                     float thickness, bool dashed) const;
+
+    /** One tick of the editor's timer while the view shows (after `display` is written):
+        repaints where what it shows changed since the last tick, and returns those areas, empty
+        for a rack at rest. */
+    juce::RectangleList<int> tick();
+
+    /** What the view shows now of what can change without the mouse. */
+    RackShown shownNow() const;
 
     /** The line the help strip shows while no hover or drag has written one. */
     static const char* const defaultHint;
@@ -204,6 +219,13 @@ private:
     void paintHelpLine (juce::Graphics& g) const;
     /** How lit output 0 of a module is, 0..1, from the display record. */
     float outputActivity (int moduleId) const;
+    /** The alpha output 0 of a module is filled with: a quarter, up to whole as it is lit. */
+    juce::uint8 litAlpha (int moduleId) const;
+
+    std::optional<RackShown> ticked;   // what the last tick saw
+
+    // Faces laid out so far, by module kind and captions: the same texts always fit alike.
+    mutable std::map<juce::String, ModuleFace> faces;
 
     int gestureRow = -1;       // the front row whose change gesture a bound knob press began
     int gestureGroup = -1;     // the morph group a reach gesture began in

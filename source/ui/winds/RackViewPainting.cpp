@@ -11,7 +11,8 @@
 
 // How DI RAZUR looks: the floor and its snow, the modules with their jacks and knobs, the
 // cables over them, the cable being drawn, and the help line along the bottom of what the
-// viewport shows. Everything is read afresh at each paint; nothing is cached.
+// viewport shows. Everything is read afresh at each paint but the faces' layouts, which depend
+// only on their texts; what lies outside the area being repainted is skipped.
 
 namespace vuro::tolvane::ui
 {
@@ -29,7 +30,6 @@ constexpr float kSmallestReach = 0.001f;
 constexpr int kSnowSeed = 77;
 constexpr int kSnowSpecks = 160;
 constexpr float kHelpLineHeight = 18.0f;
-constexpr float kSmallestCaptionScale = 0.6f;   // a knob's caption narrows this far before it is cut
 
 float angleOf (float position)
 {
@@ -48,11 +48,17 @@ void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, floa
     g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-/** A jack's name in its 20 px box: narrowed down to 0.6 of its width before it loses letters
-    to an ellipsis, so that the five-letter names (PITCH, SHAPE, PRESS) stay whole. */
-void drawPortName (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> area, juce::Justification side)
+/** One text of a module's face, laid out at the box's origin, drawn where the box stands. */
+void drawFaceText (juce::Graphics& g, const FaceText& text, const juce::Font& font, juce::Point<float> origin)
 {
-    g.drawFittedText (name, area.toNearestInt(), side, 1, 0.6f);
+    vuro::torvella::textfit::drawLine (g, text.line, font, text.area + origin, text.justification);
+}
+
+/** The area being painted, a little wider: under a scale the clip's whole pixels stand for
+    fractions of the view's, which an edge of what is skipped could still touch. */
+juce::Rectangle<float> clipOf (const juce::Graphics& g)
+{
+    return g.getClipBounds().toFloat().expanded (2.0f);
 }
 
 /** Each channel c becomes the integer part of 255 - (255 - c) / 1.06; alpha stays. */
@@ -65,11 +71,14 @@ juce::Colour brightened (juce::Colour c)
 
 void RackView::paint (juce::Graphics& g)
 {
+    // A tick mostly repaints a jack or a knob: what lies wholly outside the clip is not drawn.
+    const auto clip = clipOf (g);
     paintFloor (g);
 
     const int morph = group();
     for (const auto& m : patch().modules)
-        paintModule (g, m, morph);
+        if (moduleExtent (m).intersects (clip))
+            paintModule (g, m, morph);
 
     paintCables (g);
     paintHelpLine (g);
@@ -87,12 +96,15 @@ void RackView::paintFloor (juce::Graphics& g) const
         g.fillRect (0.0f, cellHeight * (float) k, (float) getWidth(), 1.0f);
 
     // The same specks at every paint: the generator starts from its seed each time.
+    const auto clip = clipOf (g);
     juce::Random snow (kSnowSeed);
     for (int i = 0; i < kSnowSpecks; ++i)
     {
         const float alpha = 0.02f + 0.04f * snow.nextFloat();
         const float x = snow.nextFloat() * (float) getWidth();
         const float y = snow.nextFloat() * (float) getHeight();
+        if (! clip.contains (x, y))
+            continue;
         g.setColour (juce::Colours::white.withAlpha (alpha));
         g.fillEllipse (x, y, 1.4f, 1.4f);
     }
@@ -114,6 +126,11 @@ float RackView::outputActivity (int moduleId) const
     }
 
     return activity;
+}
+
+juce::uint8 RackView::litAlpha (int moduleId) const
+{
+    return colours::alphaOf (0.25f + 0.75f * outputActivity (moduleId));
 }
 
 void RackView::paintModule (juce::Graphics& g, const Module& m, int morph) const
@@ -147,57 +164,41 @@ void RackView::paintModule (juce::Graphics& g, const Module& m, int morph) const
         g.drawText ("FRONT", titleArea, juce::Justification::centredRight, true);
     }
 
+    const auto& face = faceOf (m);
+    const auto textFont = LookAndFeel::data (moduleFace::textHeight);
     const auto nameColour = palette.ink.withAlpha ((juce::uint8) 0xB2);
-    g.setFont (LookAndFeel::data (8.0f));
     for (int i = 0; i < spec.numInputs; ++i)
     {
-        const auto c = inputJackCentre (box, i);
-        const juce::Rectangle<float> hole { c.x - 5.0f, c.y - 5.0f, 10.0f, 10.0f };
+        const auto hole = inputJackCentre (box, i);
+        const juce::Rectangle<float> ring { hole.x - 5.0f, hole.y - 5.0f, 10.0f, 10.0f };
         g.setColour (juce::Colour (colours::kJackHole));
-        g.fillEllipse (hole);
+        g.fillEllipse (ring);
         g.setColour (colours::signal (spec.inputs[(size_t) i].kind));
-        g.drawEllipse (hole, 1.5f);
+        g.drawEllipse (ring, 1.5f);
         g.setColour (nameColour);
-        drawPortName (g, spec.inputs[(size_t) i].name, { box.getX() + 13.0f, c.y - 5.0f, 20.0f, 10.0f },
-                      juce::Justification::centredLeft);
+        drawFaceText (g, face.inputNames[(size_t) i], textFont, box.getTopLeft());
     }
 
     for (int o = 0; o < spec.numOutputs; ++o)
     {
-        const auto c = outputJackCentre (box, o);
-        const juce::Rectangle<float> jack { c.x - 5.0f, c.y - 5.0f, 10.0f, 10.0f };
+        const auto hole = outputJackCentre (box, o);
+        const juce::Rectangle<float> ring { hole.x - 5.0f, hole.y - 5.0f, 10.0f, 10.0f };
         const auto kind = colours::signal (spec.outputs[(size_t) o].kind);
-        const float activity = o == 0 ? outputActivity (m.id) : 0.0f;
-        g.setColour (kind.withAlpha (colours::alphaOf (0.25f + 0.75f * activity)));
-        g.fillEllipse (jack);
+        g.setColour (kind.withAlpha (o == 0 ? litAlpha (m.id) : colours::alphaOf (0.25f)));
+        g.fillEllipse (ring);
         g.setColour (kind);
-        g.drawEllipse (jack, 1.5f);
+        g.drawEllipse (ring, 1.5f);
         g.setColour (nameColour);
-        drawPortName (g, spec.outputs[(size_t) o].name, { c.x - 27.0f, c.y - 5.0f, 20.0f, 10.0f },
-                      juce::Justification::centredRight);
+        drawFaceText (g, face.outputNames[(size_t) o], textFont, box.getTopLeft());
     }
-
-    // The captions share each grid row's room: each is fitted to its own area.
-    const auto captionFont = LookAndFeel::data (7.5f);
-    const auto measure = vuro::torvella::textfit::widthIn (captionFont);
-    std::vector<juce::String> captions;
-    std::vector<float> natural;
-    for (int k = 0; k < spec.numParams; ++k)
-    {
-        captions.push_back (knobLabel (m, k));
-        natural.push_back (measure (captions.back()));
-    }
-    const auto areas = knobCaptionAreas (box, natural);
 
     for (int k = 0; k < spec.numParams; ++k)
     {
         paintKnob (g, m, k, knobCentre (box, k), morph);
 
         const bool hovered = m.id == hoverModule && k == hoverKnob;
-        const auto& area = areas[(size_t) k];
         g.setColour (hovered ? palette.ink : palette.ink.withAlpha ((juce::uint8) 0x8C));
-        vuro::torvella::textfit::drawLine (g, vuro::torvella::textfit::fitLine (captions[(size_t) k], area.getWidth(), measure, kSmallestCaptionScale),
-                                           captionFont, area, juce::Justification::centred);
+        drawFaceText (g, face.captions[(size_t) k], textFont, box.getTopLeft());
     }
 }
 
@@ -209,7 +210,8 @@ void RackView::paintKnob (juce::Graphics& g, const Module& m, int k, juce::Point
     const bool hovered = m.id == hoverModule && k == hoverKnob;
     const bool bound = boundRow (m, k) >= 0;
 
-    if (param.kind == ModuleParam::choice || isOscWave (m, k))
+    const auto look = knobLook (m, k);
+    if (look == KnobLook::field)
     {
         const juce::Rectangle<float> field { tl.x - 3.0f, tl.y + 4.5f, 28.0f, 13.0f };
         g.setColour (juce::Colour (hovered ? colours::kFieldHovered : colours::kField));
@@ -221,7 +223,7 @@ void RackView::paintKnob (juce::Graphics& g, const Module& m, int k, juce::Point
         g.drawFittedText (valueText (m, k), { juce::roundToInt (field.getX()), juce::roundToInt (field.getY()), 28, 13 },
                           juce::Justification::centred, 1, 0.5f);
     }
-    else if (param.kind == ModuleParam::toggle)
+    else if (look == KnobLook::lamp)
     {
         const juce::Rectangle<float> lamp { tl.x + 4.0f, tl.y + 6.0f, 14.0f, 10.0f };
         const bool on = processor.getModuleValue (layer, m.id, k) >= 0.5f;
@@ -310,6 +312,8 @@ void RackView::paintHelpLine (juce::Graphics& g) const
     const auto& palette = vuro::torvella::currentPalette();
     const float s = std::min ((float) area.getHeight(), kHelpLineHeight);
     const juce::Rectangle<float> strip { (float) area.getX(), (float) area.getBottom() - s, (float) area.getWidth(), s };
+    if (! clipOf (g).intersects (strip))
+        return;
 
     g.setColour (brightened (palette.floor));
     g.fillRect (strip);
@@ -327,6 +331,14 @@ void RackView::drawCable (juce::Graphics& g, juce::Point<float> a, juce::Point<f
     const float d = a.getDistanceFrom (b);
     const float reach = std::min (0.35f * d + 8.0f, 40.0f);
     const float sag = 0.2f * d + 10.0f;
+
+    // The curve stays inside the hull of its four points: a cable wholly outside the clip is
+    // not drawn.
+    const auto hull = juce::Rectangle<float> (a, b)
+                          .getUnion (juce::Rectangle<float> ({ a.x + reach, a.y + sag }, { b.x - reach, b.y + sag }))
+                          .expanded (thickness + 2.0f);
+    if (! clipOf (g).intersects (hull))
+        return;
 
     juce::Path path;
     path.startNewSubPath (a);
