@@ -519,6 +519,9 @@ private:
         variations' and the RANDOM dock's. */
     std::set<juce::String> namedSamples() const;
 
+    /** The sample paths `r`'s winds name. */
+    static std::set<juce::String> samplesOf (const vuro::tolvane::Rack& r);
+
     /** The current rack := `newRack`, its spent patches renumbered (renumberSpentPatches);
         publish; then the editor's hook when installed. */
     void replaceRack (const vuro::tolvane::Rack& newRack);
