@@ -106,6 +106,10 @@ public:
         empty block when there was none) and the status line says so: a state the next start
         refuses would lose the sound. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Takes a saved state; a block it refuses (see `takesState`) changes nothing, and the
+        status line says why ("STATE  |  THAT FILE IS A PRESET  |  ...", "... IS EMPTY ...",
+        "... IS NOT A SAVED STATE VURO TORVELLA CAN READ ..."): the window's "Load a saved
+        state..." hands over whatever file the user chose. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Whether `setStateInformation` takes this block (the safe reader accepts it and its root
