@@ -23,4 +23,15 @@ juce::String fromBytes (const char* begin, const char* end);
     - no lead byte announces more bytes than are left (the step forward would pass the end).
     Every valid UTF-8 text is such a text, and so is every file name JUCE lists and cuts. */
 bool juceHoldsSafely (const char* bytes) noexcept;
+
+/** True when `bytes` (up to their zero) are valid UTF-8: no overlong form, no surrogate half,
+    nothing past U+10FFFF. */
+bool isUtf8 (const char* bytes) noexcept;
+
+/** `bytes` (up to their zero) as a person can read them, always valid UTF-8: each valid UTF-8
+    character as itself, each other byte as its Windows-1252 character (its Latin-1 one from
+    0xA0 up; U+FFFD for the five bytes Windows-1252 leaves out). Names from old disks and
+    Windows archives are mostly Latin-1 or Windows-1252, so "Bass \xBD" shows as "Bass ½" and
+    "Lead \x80" as "Lead €"; a name in another code page at least keeps its place and length. */
+juce::String readableText (const char* bytes);
 } // namespace vuro::text

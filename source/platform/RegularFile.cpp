@@ -8,14 +8,27 @@
 
 namespace vuro::files
 {
-RegularFile::RegularFile (const juce::File& file)
+namespace
+{
+bool isRegularAt (const char* path)
+{
+    struct stat info {};
+    return ::stat (path, &info) == 0 && S_ISREG (info.st_mode);
+}
+} // namespace
+
+RegularFile::RegularFile (const juce::File& file) : RegularFile (file.getFullPathName().toStdString())
+{
+}
+
+RegularFile::RegularFile (const std::string& path)
 {
     // Looked at first, so that a device is not even opened (opening some has side effects),
     // and again on the descriptor, for whatever took the path's place in between.
-    if (! isRegularFile (file))
+    if (! isRegularAt (path.c_str()))
         return;
 
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return;
 
@@ -59,9 +72,24 @@ juce::int64 RegularFile::readAt (juce::int64 offset, void* destination, size_t c
     return (juce::int64) done;
 }
 
+bool RegularFile::readWhole (size_t maxBytes, juce::MemoryBlock& out) const
+{
+    if (! isOpen() || (juce::uint64) size() > (juce::uint64) maxBytes)
+        return false;
+
+    // One byte more than the file held when it was opened shows one that grew meanwhile.
+    juce::MemoryBlock block ((size_t) size() + 1);
+    const auto got = readAt (0, block.getData(), block.getSize());
+    if (got < 0 || got > size())
+        return false;
+
+    block.setSize ((size_t) got);
+    out = std::move (block);
+    return true;
+}
+
 bool isRegularFile (const juce::File& file)
 {
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    return isRegularAt (file.getFullPathName().toRawUTF8());
 }
 } // namespace vuro::files

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 /** A regular file opened for reading, the only kind of file the program reads from outside
     (states, presets, the MIDI map, pad templates, samples). The path is opened without waiting
     and what was opened is checked on the open descriptor: a FIFO or a device, named by a
@@ -13,6 +15,10 @@ class RegularFile
 {
 public:
     explicit RegularFile (const juce::File& file);
+
+    /** The same for a path given as the system's bytes: a name JUCE cannot hold (see
+        platform/FolderFiles.h). */
+    explicit RegularFile (const std::string& path);
     ~RegularFile();
 
     RegularFile (const RegularFile&) = delete;
@@ -27,6 +33,11 @@ public:
     /** Reads up to `count` bytes at `offset` into `destination`; the number of bytes read
         (fewer only at the end of the file), or -1 on an error or when none is open. */
     juce::int64 readAt (juce::int64 offset, void* destination, size_t count) const noexcept;
+
+    /** The whole file, when one of at most `maxBytes` is open and it has not grown since it
+        was opened (a file being written by someone else is refused rather than read half);
+        false, and `out` untouched, otherwise. */
+    bool readWhole (size_t maxBytes, juce::MemoryBlock& out) const;
 
 private:
     int descriptor = -1;

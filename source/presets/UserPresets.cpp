@@ -22,13 +22,13 @@ juce::File layerPresetFolder()
     return presetFolderOf ("VURO TOLVANE");
 }
 
-juce::Array<juce::File> listPresetFiles (const juce::File& folder, const juce::String& pattern)
+std::vector<vuro::files::FolderFile> listPresetFiles (const juce::File& folder, const juce::String& pattern)
 {
     // A FIFO or a device named like a preset is no preset: it would only be refused later.
     auto files = vuro::files::regularFilesIn (folder, pattern);
 
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                      { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+    std::stable_sort (files.begin(), files.end(), [] (const vuro::files::FolderFile& a, const vuro::files::FolderFile& b)
+                      { return a.name().compareNatural (b.name()) < 0; });
     return files;
 }
 
@@ -56,28 +56,51 @@ SaveTarget saveTargetFor (const juce::File& chosen)
         return target;
 
     // What stands before the extension is the name; JUCE would take all of ".torvella" for it.
-    target.file = chosen.withFileExtension (kExtension);
-    target.name = target.file.getFileName().dropLastCharacters ((int) std::strlen (kExtension) + 1);
+    const auto file = chosen.withFileExtension (kExtension);
+    target.file = file;
+    target.name = file.getFileName().dropLastCharacters ((int) std::strlen (kExtension) + 1);
 
-    if (target.name.trim().trimCharactersAtStart (".").isEmpty() || target.file.isDirectory())
+    if (target.name.trim().trimCharactersAtStart (".").isEmpty() || file.isDirectory())
     {
         target.outcome = SaveTarget::refused;
         return target;
     }
 
     // The dialog asked about the file it returned; a file the new extension leads to is
-    // another one, which it never mentioned.
-    const bool another = target.file != chosen && target.file.exists();
+    // another one, which it never mentioned, and so is a file only shown under this name.
+    if (! file.exists())
+    {
+        for (const auto& listed : listPresetFiles (file.getParentDirectory(), kPattern))
+        {
+            if (! listed.isShownAsItIs() && listed.name() == file.getFileName())
+            {
+                target.file = listed;
+                target.outcome = SaveTarget::askFirst;
+                return target;
+            }
+        }
+    }
+
+    const bool another = file != chosen && file.exists();
     target.outcome = another ? SaveTarget::askFirst : SaveTarget::write;
     return target;
 }
 
-vuro::xml::WriteResult writePresetFile (const juce::File& file, const juce::ValueTree& state)
+vuro::xml::WriteResult writePresetFile (const vuro::files::FolderFile& file, const juce::ValueTree& state)
 {
     const auto xml = state.createXml();
     if (xml == nullptr)
         return { vuro::xml::Outcome::failed };
-    return vuro::xml::writeFile (file, *xml, kMaxPresetBytes);
+    if (file.isShownAsItIs())
+        return vuro::xml::writeFile (file.file(), *xml, kMaxPresetBytes);
+
+    // The writer names its files by JUCE texts, which cannot hold this name: it writes the
+    // whole file beside it under a name of its own, which then takes the real name in one step.
+    const auto written = file.folder().getNonexistentChildFile (".preset being saved", ".tmp", false);
+    auto result = vuro::xml::writeFile (written, *xml, kMaxPresetBytes);
+    if (result && ! vuro::files::moveInto (written, file))
+        result = { vuro::xml::Outcome::failed };
+    return result;
 }
 
 void clampToRows (ParamSet& values) noexcept

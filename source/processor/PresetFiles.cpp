@@ -10,9 +10,9 @@
 #include <cmath>
 #include <limits>
 
-std::optional<vuro::torvella::ParamSet> VuroTorvellaProcessor::filePresetValues (const juce::File& file) const
+std::optional<vuro::torvella::ParamSet> VuroTorvellaProcessor::filePresetValues (const vuro::files::FolderFile& file) const
 {
-    const auto xml = vuro::xml::readFile (file, vuro::torvella::presets::kMaxPresetBytes);
+    const auto xml = vuro::files::readXml (file, vuro::torvella::presets::kMaxPresetBytes);
     if (xml == nullptr)
         return std::nullopt;
 

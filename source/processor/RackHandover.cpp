@@ -34,8 +34,9 @@ void VuroTorvellaProcessor::publish()
 {
     // Each wind's sample, through the cache: a file that cannot be read, or does not fit the
     // samples' memory, is cached as empty, and the built-in sample plays. What no rack names
-    // any more is let go of first, so that it makes room for what this one reads.
-    samples.keepOnly (namedSamples());
+    // any more is let go of first, then what only racks not playing name, so that it makes
+    // room for what this one reads.
+    samples.keepOnly (namedSamples(), samplesOf (rack));
 
     std::array<std::shared_ptr<const vuro::tolvane::SampleData>, vuro::tolvane::kNumLayers> layerSamples;
     for (size_t l = 0; l < layerSamples.size(); ++l)
@@ -63,15 +64,19 @@ void VuroTorvellaProcessor::publish()
     }
 }
 
+std::set<juce::String> VuroTorvellaProcessor::samplesOf (const vuro::tolvane::Rack& r)
+{
+    std::set<juce::String> named;
+    for (const auto& patch : r.patches)
+        if (patch.sample.isNotEmpty())
+            named.insert (patch.sample);
+    return named;
+}
+
 std::set<juce::String> VuroTorvellaProcessor::namedSamples() const
 {
     std::set<juce::String> named;
-    auto add = [&named] (const vuro::tolvane::Rack& r)
-    {
-        for (const auto& patch : r.patches)
-            if (patch.sample.isNotEmpty())
-                named.insert (patch.sample);
-    };
+    auto add = [&named] (const vuro::tolvane::Rack& r) { named.merge (samplesOf (r)); };
 
     add (rack);
     for (const auto& slot : variations)

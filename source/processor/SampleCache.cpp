@@ -15,8 +15,9 @@ size_t bytesOf (const std::shared_ptr<const tolvane::SampleData>& sample) noexce
 }
 } // namespace
 
-SampleCache::SampleCache (Loader loader)
-    : load (loader ? std::move (loader) : [] (const juce::String& path, size_t room) { return tolvane::readSample (juce::File (path), room); })
+SampleCache::SampleCache (Loader loader, SampleLimits limitsToKeep)
+    : load (loader ? std::move (loader) : [] (const juce::String& path, size_t room) { return tolvane::readSample (juce::File (path), room); }),
+      limits (limitsToKeep)
 {
 }
 
@@ -47,7 +48,7 @@ tolvane::SampleRead SampleCache::readWithinBudget (const juce::String& path)
 {
     // The entry a reading replaces is let go of only once the new one is read: both are held
     // meanwhile, and both are counted.
-    auto room = [this] { return kBudgetBytes - std::min (kBudgetBytes, bytes()); };
+    auto room = [this] { return limits.budgetBytes - std::min (limits.budgetBytes, bytes()); };
 
     auto result = load (path, room());
     if (result.wantedRoom() && makeRoom (result.neededBytes, path))
@@ -57,22 +58,28 @@ tolvane::SampleRead SampleCache::readWithinBudget (const juce::String& path)
 
 bool SampleCache::makeRoom (size_t room, const juce::String& keep)
 {
-    std::vector<std::map<juce::String, Entry>::iterator> spare;
+    // What may go: the spares first, then what only racks not playing name; each least
+    // recently used first.
+    std::vector<std::map<juce::String, Entry>::iterator> mayGo;
     for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->first != keep && isSpare (it->first) && it->second.sample != nullptr)
-            spare.push_back (it);
+        if (it->first != keep && ! isPlaying (it->first) && it->second.sample != nullptr)
+            mayGo.push_back (it);
 
-    auto fits = [room] (size_t held) { return kBudgetBytes - std::min (kBudgetBytes, held) >= room; };
+    auto fits = [this, room] (size_t held) { return limits.budgetBytes - std::min (limits.budgetBytes, held) >= room; };
 
-    // No spare goes for a reading that would not fit without all of them and more.
-    size_t held = bytes(), spareBytes = 0;
-    for (const auto& it : spare)
-        spareBytes += bytesOf (it->second.sample);
-    if (! fits (held - spareBytes))
+    // Nothing goes for a reading that would not fit without all of them and more.
+    size_t held = bytes(), freeable = 0;
+    for (const auto& it : mayGo)
+        freeable += bytesOf (it->second.sample);
+    if (! fits (held - freeable))
         return false;
 
-    std::sort (spare.begin(), spare.end(), [] (const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
-    for (const auto& it : spare)
+    std::sort (mayGo.begin(), mayGo.end(), [this] (const auto& a, const auto& b)
+               {
+                   const bool spareA = isSpare (a->first), spareB = isSpare (b->first);
+                   return spareA != spareB ? spareA : a->second.lastUse < b->second.lastUse;
+               });
+    for (const auto& it : mayGo)
     {
         if (fits (held))
             break;
@@ -82,17 +89,18 @@ bool SampleCache::makeRoom (size_t room, const juce::String& keep)
     return fits (held);
 }
 
-void SampleCache::keepOnly (const std::set<juce::String>& namedNow)
+void SampleCache::keepOnly (const std::set<juce::String>& namedNow, const std::set<juce::String>& playingNow)
 {
     named = namedNow;
+    playing = playingNow;
 
     std::vector<std::map<juce::String, Entry>::iterator> spare;
     for (auto it = entries.begin(); it != entries.end();)
     {
-        if (! isSpare (it->first))
+        if (it->second.refusedForRoom && ! isPlaying (it->first))
+            it = entries.erase (it);   // tried anew when it plays again: there may be room by then
+        else if (! isSpare (it->first))
             ++it;
-        else if (it->second.refusedForRoom)
-            it = entries.erase (it);   // tried anew when named again: there may be room by then
         else
             spare.push_back (it++);
     }
@@ -104,7 +112,7 @@ void SampleCache::keepOnly (const std::set<juce::String>& namedNow)
     for (const auto& it : spare)
     {
         const size_t size = bytesOf (it->second.sample);
-        if (kept < kSpareEntries && keptBytes + size <= kSpareBytes)
+        if (kept < limits.spareEntries && keptBytes + size <= limits.spareBytes)
         {
             ++kept;
             keptBytes += size;
@@ -119,6 +127,11 @@ void SampleCache::keepOnly (const std::set<juce::String>& namedNow)
 bool SampleCache::isSpare (const juce::String& path) const
 {
     return named.count (path) == 0;
+}
+
+bool SampleCache::isPlaying (const juce::String& path) const
+{
+    return playing.count (path) != 0;
 }
 
 bool SampleCache::holds (const juce::String& path) const

@@ -13,39 +13,53 @@
 
 namespace vuro
 {
+/** How much the sample cache may hold; the defaults are SampleCache's. */
+struct SampleLimits
+{
+    size_t budgetBytes = (size_t) 256 << 20;
+    size_t spareBytes = (size_t) 64 << 20;
+    size_t spareEntries = 64;
+};
+
 /** The samples the winds' racks name, by path: each file is read once (a file that cannot be
     read is remembered as such, and the built-in sample plays in its place).
 
-    What it holds: every entry a rack still held by the processor names (the current rack, the
-    variations, the RANDOM dock's racks), for as long as one does; and, besides those, the
-    entries no such rack names any more, least recently used first out, while their samples
-    take at most kSpareBytes and they number at most kSpareEntries. An undo that brings back an
-    older rack therefore usually finds its samples still read, and when it does not, reads the
-    file again.
+    What it holds: every entry a rack held by the processor names (the current rack, the
+    variations, the RANDOM dock's racks); and, besides those, the entries no such rack names
+    any more, least recently used first out, while their samples take at most the spare
+    allowance (kSpareBytes, kSpareEntries). An undo that brings back an older rack therefore
+    usually finds its samples still read, and when it does not, reads the file again; coming
+    back to a variation finds its samples still read whenever they fit beside the others.
 
     Memory: what its samples really hold (tolvane::heldBytes), with the decode of the next
     one, stays within kBudgetBytes. A file is read with the room the budget leaves; when that
-    is too little, the spares are let go, least recently used first, until it is enough or
-    none is left. A file that still does not fit is refused before any of its decode is
-    allocated, and remembered as refused (like a file that cannot be read) while a rack names
-    it, so that it is neither read nor reported again at every edit; such a refusal is never
-    kept as a spare, so the path is tried anew once named again. Message thread only. */
+    is too little, the spares are let go, least recently used first, and then the samples only
+    racks that are not playing name (a variation not chosen, the RANDOM dock), least recently
+    used first, until it is enough. The playing rack's samples always come first: a variation
+    brought back reads again what was let go for another. A file that still does not fit is
+    refused before any of its decode is allocated, and remembered as refused (like a file that
+    cannot be read) while the playing rack names it, so that it is neither read nor reported
+    again at every edit; it is tried anew once it plays again after another rack. A sample let
+    go may still be played by the rack the audio thread holds until it takes the next one, so
+    all samples in memory stay within the budget plus what one rack plays. Message thread
+    only. */
 class SampleCache
 {
 public:
     /** All the samples held, with the decode of the next one: room for four winds of a minute
         at 192 kHz with spares besides, or one at 768 kHz. */
-    static constexpr size_t kBudgetBytes = (size_t) 256 << 20;
-    static constexpr size_t kSpareBytes = (size_t) 64 << 20;
-    static constexpr size_t kSpareEntries = 64;
+    static constexpr size_t kBudgetBytes = SampleLimits {}.budgetBytes;
+    static constexpr size_t kSpareBytes = SampleLimits {}.spareBytes;
+    static constexpr size_t kSpareEntries = SampleLimits {}.spareEntries;
 
     static_assert (tolvane::SampleLimits::maxSampleBytes <= kBudgetBytes, "any one sample fits an empty cache");
 
     /** Reads one path within the room given (in bytes). */
     using Loader = std::function<tolvane::SampleRead (const juce::String& path, size_t roomBytes)>;
 
-    /** `loader` reads one path; by default tolvane::readSample. */
-    explicit SampleCache (Loader loader = {});
+    /** `loader` reads one path; by default tolvane::readSample. `limits` other than the
+        defaults are for tests, which need not read hundreds of megabytes to reach them. */
+    explicit SampleCache (Loader loader = {}, SampleLimits limits = {});
 
     /** The sample of `path`: from the cache, or read now and kept. Null for a path that cannot
         be read or does not fit the budget. */
@@ -57,8 +71,12 @@ public:
     tolvane::SampleRead read (const juce::String& path);
 
     /** Lets go of entries that no path of `named` names, beyond the spare allowance above;
-        `named` is what is held from now on, the rest is spare. */
-    void keepOnly (const std::set<juce::String>& named);
+        `named` is what is held from now on, the rest is spare. Of `named`, `playing` is what
+        the rack being played names: the rest may be let go to make room for it. */
+    void keepOnly (const std::set<juce::String>& named, const std::set<juce::String>& playing);
+
+    /** keepOnly with every named path playing. */
+    void keepOnly (const std::set<juce::String>& named) { keepOnly (named, named); }
 
     /** Whether `path` has an entry. */
     bool holds (const juce::String& path) const;
@@ -83,15 +101,18 @@ private:
         (never the entry of `path` itself, which the reading replaces). */
     tolvane::SampleRead readWithinBudget (const juce::String& path);
 
-    /** Lets go of spares, least recently used first, until `room` bytes are free or none is
-        left; never the entry of `keep`. True when the room is there. */
+    /** Lets go of spares, least recently used first, then of what only racks not playing
+        name, until `room` bytes are free or nothing more may go; never the entry of `keep`.
+        True when the room is there. */
     bool makeRoom (size_t room, const juce::String& keep);
 
     bool isSpare (const juce::String& path) const;
+    bool isPlaying (const juce::String& path) const;
 
     Loader load;
+    SampleLimits limits;
     std::map<juce::String, Entry> entries;
-    std::set<juce::String> named;
+    std::set<juce::String> named, playing;
     std::vector<juce::String> refusals;
     std::uint64_t uses = 0;
 };

@@ -239,6 +239,21 @@ std::unique_ptr<juce::XmlElement> readState (const void* data, size_t sizeInByte
         return nullptr;
     return xml;
 }
+
+/** The status line for a block `readState` refused, as "Load a saved state..." hands over a
+    file the user chose: a preset file (its own XML text, where a state is wrapped), an empty
+    file, or anything else. */
+juce::String whyNotAState (const void* data, size_t sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes == 0)
+        return "STATE  |  THAT FILE IS EMPTY  |  NOTHING CHANGED";
+
+    if (const auto text = vuro::xml::parseBytes (data, sizeInBytes, VuroTorvellaProcessor::maxStateBytes))
+        if (text->getTagName() == kRoot.toString() || text->getTagName() == kLayerRoot.toString())
+            return "STATE  |  THAT FILE IS A PRESET  |  OPEN IT FROM THE PRESET MENU";
+
+    return "STATE  |  THAT FILE IS NOT A SAVED STATE VURO TORVELLA CAN READ  |  NOTHING CHANGED";
+}
 } // namespace
 
 bool VuroTorvellaProcessor::takesState (const void* data, size_t sizeInBytes)
@@ -248,9 +263,16 @@ bool VuroTorvellaProcessor::takesState (const void* data, size_t sizeInBytes)
 
 void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readState (data, (size_t) juce::jmax (0, sizeInBytes));
+    const auto size = (size_t) juce::jmax (0, sizeInBytes);
+    const auto xml = readState (data, size);
     if (xml == nullptr)
+    {
+        // Nothing changes, and the user who chose the file learns why. (The window's settings
+        // never hand over a block this refuses: they set such a sound aside and tell their own
+        // line.)
+        tell (whyNotAState (data, size));
         return;
+    }
 
     auto tree = juce::ValueTree::fromXml (*xml);
     const bool ownState = tree.hasType (kRoot);

@@ -8,14 +8,14 @@
 // A preset file the user keeps (or one of the layer product's) becomes the sound: one undo
 // step holding the values, the rack and the held name, so that undo brings all three back.
 
-bool VuroTorvellaProcessor::loadPresetFile (const juce::File& file)
+bool VuroTorvellaProcessor::loadPresetFile (const vuro::files::FolderFile& file)
 {
     auto values = filePresetValues (file);
     if (! values.has_value())
         return false;
 
     // The rack comes from a second reading of the same file, which may have changed since.
-    const auto xml = vuro::xml::readFile (file, vuro::torvella::presets::kMaxPresetBytes);
+    const auto xml = vuro::files::readXml (file, vuro::torvella::presets::kMaxPresetBytes);
     if (xml == nullptr)
         return false;
     const auto state = juce::ValueTree::fromXml (*xml);
@@ -23,7 +23,7 @@ bool VuroTorvellaProcessor::loadPresetFile (const juce::File& file)
     vuro::torvella::presets::clampToRows (*values);
     keepPlayingRows (*values, true);
 
-    const auto name = file.getFileNameWithoutExtension();
+    const auto name = file.nameWithoutExtension();
     const Held heldBefore = held;
     const auto rackBefore = rack;
 

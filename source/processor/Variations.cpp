@@ -47,6 +47,14 @@ void VuroTorvellaProcessor::selectVariation (int n)
     const auto rackBefore = rack;
     setValues (values, vuro::torvella::HistoryNames::name ("VARIATION " + juce::String (n + 1)));
 
+    // The slots are stored before the recalled rack is published, and so recorded before its
+    // rack step: each publish (the switch itself, its undo and its redo) then finds the rack
+    // being left in a slot, and its samples stay in the cache for the way back rather than
+    // being let go as spares.
+    variations = std::move (work);
+    currentVariation = n;
+    addVariationsStep (before, indexBefore);
+
     // A recalled rack that is the same as the current one is left alone: nothing to compile,
     // and the current next-id counters stay as undo will find them.
     if (! (recalled.rack == rack))
@@ -54,10 +62,6 @@ void VuroTorvellaProcessor::selectVariation (int n)
         replaceRack (recalled.rack);
         addRackStep (rackBefore, rack);
     }
-
-    variations = std::move (work);
-    currentVariation = n;
-    addVariationsStep (before, indexBefore);
 
     forgetPreRoll();
 }

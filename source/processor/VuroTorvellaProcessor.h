@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "pad/Engine.h"
 #include "params/ParamSpec.h"
+#include "platform/FolderFiles.h"
 #include "platform/SafeXml.h"
 #include "processor/Ferry.h"
 #include "processor/ParameterChanges.h"
@@ -106,6 +107,10 @@ public:
         empty block when there was none) and the status line says so: a state the next start
         refuses would lose the sound. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Takes a saved state; a block it refuses (see `takesState`) changes nothing, and the
+        status line says why ("STATE  |  THAT FILE IS A PRESET  |  ...", "... IS EMPTY ...",
+        "... IS NOT A SAVED STATE VURO TORVELLA CAN READ ..."): the window's "Load a saved
+        state..." hands over whatever file the user chose. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Whether `setStateInformation` takes this block (the safe reader accepts it and its root
@@ -161,8 +166,9 @@ public:
         out keep their table defaults (THE TORVELLA's on switch is off for a "VURO_TOLVANE"
         file); rows it names take its numbers unclamped, a number that is not a number
         leaves the default, an infinity lands on the row's bound. Reads the file on every call
-        and changes nothing. */
-    std::optional<vuro::torvella::ParamSet> filePresetValues (const juce::File& file) const;
+        and changes nothing. A file listed under a readable form of its name is read by its
+        real name. */
+    std::optional<vuro::torvella::ParamSet> filePresetValues (const vuro::files::FolderFile& file) const;
 
     //==============================================================================
     // Lane recording: message thread.
@@ -246,12 +252,12 @@ public:
     void loadFactoryPreset (int index);
 
     /** Loads a user preset file (or one of the layer product's) as one undo step "PRESET  " +
-        the file's name without extension: its values clamped to their rows (HOLD, MIX LOCK,
+        the file's name (as shown) without extension: its values clamped to their rows (HOLD, MIX LOCK,
         TEMPO and the ferry's rows kept; SPREAD, WIDTH and OUT kept under MIX LOCK), its rack
         (the default rack when it has none) and the file's name as the held sound (factory
         index 0). Variations, shores, pad settings and the name stored in the file are not
         read. False, and nothing changed, when the file is no preset. */
-    bool loadPresetFile (const juce::File& file);
+    bool loadPresetFile (const vuro::files::FolderFile& file);
 
     /** Replaces the rack as one undo step named after `label`, publishes it, calls
         `onRackChanged` and drops the RANDOM dock's memory. Nothing at all for a rack that is
@@ -518,6 +524,9 @@ private:
     /** The sample paths named by the racks the processor holds: the current rack, the
         variations' and the RANDOM dock's. */
     std::set<juce::String> namedSamples() const;
+
+    /** The sample paths `r`'s winds name. */
+    static std::set<juce::String> samplesOf (const vuro::tolvane::Rack& r);
 
     /** The current rack := `newRack`, its spent patches renumbered (renumberSpentPatches);
         publish; then the editor's hook when installed. */

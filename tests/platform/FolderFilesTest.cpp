@@ -1,4 +1,5 @@
 #include "platform/FolderFiles.h"
+#include "platform/RegularFile.h"
 #include "support/ByteNamedFiles.h"
 #include "support/TempFolder.h"
 
@@ -6,17 +7,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
-// The program's own folder listing: the folder's regular files that match, and names JUCE could
-// not hold left out rather than made into texts it would walk past their ends.
+// The program's own folder listing: the folder's regular files that match, every one of them
+// listed, and names that are not UTF-8 shown in a readable form while they still reach their
+// own files.
 namespace
 {
-juce::StringArray namesOf (const juce::Array<juce::File>& files)
+juce::StringArray namesOf (const std::vector<vuro::files::FolderFile>& files)
 {
     juce::StringArray names;
     for (const auto& file : files)
-        names.add (file.getFileName());
+        names.add (file.name());
     names.sort (true);
     return names;
 }
@@ -34,45 +38,57 @@ TEST (FolderFiles, MatchingRegularFilesOfTheFolderItselfOnly)
     const auto found = vuro::files::regularFilesIn (temp.folder(), "*.torvella");
     EXPECT_EQ (namesOf (found).joinIntoString ("|"), ".hidden.torvella|a.torvella|B.TORVELLA|link.torvella");
     for (const auto& file : found)
-        EXPECT_EQ (file.getParentDirectory(), temp.folder());
+    {
+        EXPECT_EQ (file.folder(), temp.folder());
+        EXPECT_TRUE (file.isShownAsItIs());
+        EXPECT_EQ (file.file(), temp.child (file.name()));
+    }
 
-    EXPECT_EQ (vuro::files::regularFilesIn (temp.folder(), "*").size(), 6);
-    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("missing"), "*").isEmpty());
-    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("a.torvella"), "*").isEmpty());
+    EXPECT_EQ (vuro::files::regularFilesIn (temp.folder(), "*").size(), 6u);
+    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("missing"), "*").empty());
+    EXPECT_TRUE (vuro::files::regularFilesIn (temp.child ("a.torvella"), "*").empty());
 }
 
-TEST (FolderFiles, NamesJuceCannotHoldAreLeftOutAndTheRestKeepTheirBytes)
+TEST (FolderFiles, EveryNameIsListedReadableAndReachesItsOwnFile)
 {
     vt::test::ByteNamedFiles temp { "vt-folder-bytes" };
     const struct
     {
         std::string name;
-        bool listed;
+        const char* shown;   // UTF-8
+        bool asItIs;
     } cases[] = {
-        { "plain.torvella", true },
-        { "Se\xC3\xB1or.torvella", true },          // UTF-8
-        { "Se\xF1or.torvella", true },              // Latin-1, as JUCE's own listing keeps it
-        { "\x80.torvella", false },                 // a lone continuation byte
-        { "x\xAF.torvella", false },                // reads as '/' on its own
-        { "a\xC0\xAF.torvella", false },            // an overlong '/'
-        { "end\xE0", false },                       // a lead byte with nothing after it
-        { "\xF8\x88\x80\x80\x80.torvella", false }, // a five-byte form
+        { "plain.torvella", "plain.torvella", true },
+        { "Se\xC3\xB1or.torvella", "Se\xC3\xB1or.torvella", true },             // UTF-8
+        { "Bass \xBD.torvella", "Bass \xC2\xBD.torvella", false },               // Latin-1 one half
+        { "Pad 50\xB0.torvella", "Pad 50\xC2\xB0.torvella", false },             // Latin-1 degree
+        { "Lead \x80.torvella", "Lead \xE2\x82\xAC.torvella", false },           // Windows-1252 euro
+        { "Caf\x82.torvella", "Caf\xE2\x80\x9A.torvella", false },               // CP437 e acute
+        { "Ni\xA4o.torvella", "Ni\xC2\xA4o.torvella", false },                   // CP437 n tilde
+        { "x\x81\xAF.torvella", "x\xEF\xBF\xBD\xC2\xAF.torvella", false },      // undefined, then '/' alone
+        { "a\xC0\xAF.torvella", "a\xC3\x80\xC2\xAF.torvella", false },          // an overlong '/'
+        { "end\xE0", "end\xC3\xA0", false },                                   // a lead byte with nothing after it
+        { "\xED\xA0\x80.torvella", "\xC3\xAD\xC2\xA0\xE2\x82\xAC.torvella", false }, // a surrogate half
     };
     for (const auto& c : cases)
         ASSERT_TRUE (temp.make (c.name));
 
     const auto found = vuro::files::regularFilesIn (temp.folder(), "*");
-    int expectedListed = 0;
+    EXPECT_EQ (found.size(), std::size (cases));
     for (const auto& c : cases)
     {
-        expectedListed += c.listed ? 1 : 0;
-        bool seen = false;
-        for (const auto& file : found)
-            seen = seen || file.getFileName().toStdString() == c.name;
-        EXPECT_EQ (seen, c.listed) << juce::String::toHexString (c.name.data(), (int) c.name.size());
+        SCOPED_TRACE (juce::String::toHexString (c.name.data(), (int) c.name.size()));
+        const auto it = std::find_if (found.begin(), found.end(), [&] (const auto& f) { return f.path() == temp.folder().getFullPathName().toStdString() + "/" + c.name; });
+        ASSERT_NE (it, found.end());
+        EXPECT_EQ (it->name(), juce::String::fromUTF8 (c.shown));
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (it->name().toRawUTF8(), (int) it->name().getNumBytesAsUTF8()));
+        EXPECT_EQ (it->isShownAsItIs(), c.asItIs);
+        EXPECT_EQ (it->file() != juce::File(), c.asItIs);
+
+        // The real file, reached by its bytes: ByteNamedFiles wrote "x".
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (vuro::files::RegularFile (it->path()).readWhole (16, bytes));
+        EXPECT_EQ (bytes.toString(), "x");
     }
-    EXPECT_EQ (found.size(), expectedListed);
-    for (const auto& file : found)
-        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
 }
 } // namespace

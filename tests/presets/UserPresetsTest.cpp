@@ -1,5 +1,6 @@
 #include "params/MainParams.h"
 #include "params/MainRows.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
 #include "presets/UserPresets.h"
 #include "support/ByteNamedFiles.h"
@@ -115,17 +116,18 @@ TEST (UserPresets, TheListingTakesMatchingRegularFilesOfTheFolderItselfInNameOrd
 
     juce::StringArray names;
     for (const auto& file : presets::listPresetFiles (folder.folder(), presets::kPattern))
-        names.add (file.getFileName());
+        names.add (file.name());
     EXPECT_EQ (names.joinIntoString ("|"), "A.torvella|b.torvella|pad 9.torvella|pad 10.torvella");
 
-    EXPECT_EQ (presets::listPresetFiles (folder.folder(), presets::kLayerPattern).size(), 1);
-    EXPECT_TRUE (presets::listPresetFiles (folder.child ("missing"), presets::kPattern).isEmpty());
+    EXPECT_EQ (presets::listPresetFiles (folder.folder(), presets::kLayerPattern).size(), 1u);
+    EXPECT_TRUE (presets::listPresetFiles (folder.child ("missing"), presets::kPattern).empty());
 }
 
-TEST (UserPresets, NamesOfAnyBytesAreListedWithoutHarm)
+TEST (UserPresets, NamesOfAnyBytesAreListedReadableWithoutHarm)
 {
     // A folder copied from an old disk or an archive holds names in any bytes; listing them must
-    // neither read nor write past a name (a ctest entry runs this test under valgrind).
+    // neither read nor write past a name (a ctest entry runs this test under valgrind), and
+    // hide none of them.
     vt::test::ByteNamedFiles folder { "vt-bytes" };
     const std::string names[] = { "\x80.torvella", "x\xAF.torvella", "a\xC0\xAF.torvella", "Se\xF1or.torvella",
                                   "end\xE0.torvella", "\xF8\x88\x80\x80\x80.torvella", "\xFF\xFE.torvella",
@@ -137,12 +139,53 @@ TEST (UserPresets, NamesOfAnyBytesAreListedWithoutHarm)
     juce::StringArray listed;
     for (const auto& file : files)
     {
-        listed.add (file.getFileName());
-        EXPECT_FALSE (file.getFileNameWithoutExtension().isEmpty());
-        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        listed.add (file.name());
+        EXPECT_FALSE (file.nameWithoutExtension().isEmpty());
+        EXPECT_TRUE (vuro::files::RegularFile (file.path()).isOpen()) << file.name();
     }
-    // Those JUCE holds safely are listed with their own bytes; the rest stay out of the menu.
-    EXPECT_EQ (listed.joinIntoString ("|").toStdString(), "\xFF\xFE.torvella|plain.torvella|Se\xF1or.torvella");
+    // In the natural order of the names shown: each byte that is not UTF-8 as its Windows-1252
+    // character.
+    EXPECT_EQ (listed.joinIntoString ("|"),
+               juce::String::fromUTF8 ("\xC3\xB8\xCB\x86\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC.torvella|\xC3\xBF\xC3\xBE.torvella|"
+                                       "\xE2\x82\xAC.torvella|a\xC3\x80\xC2\xAF.torvella|end\xC3\xA0.torvella|plain.torvella|"
+                                       "Se\xC3\xB1or.torvella|x\xC2\xAF.torvella"));
+}
+
+TEST (UserPresets, APresetWhoseNameIsNotUtf8IsReadWrittenAndSavedOverByItsRealName)
+{
+    // "Bass ½" in Latin-1, as an old disk holds it; the folder also holds a plain preset.
+    vt::test::ByteNamedFiles folder { "vt-latin" };
+    const std::string real = "Bass \xBD.torvella";
+    ASSERT_TRUE (folder.make (real));
+    ASSERT_TRUE (folder.make ("Plain.torvella"));
+
+    const auto listed = presets::listPresetFiles (folder.folder(), presets::kPattern);
+    ASSERT_EQ (listed.size(), 2u);
+    const auto& bass = listed[0];
+    ASSERT_EQ (bass.name(), juce::String::fromUTF8 ("Bass \xC2\xBD.torvella"));
+    EXPECT_EQ (bass.nameWithoutExtension(), juce::String::fromUTF8 ("Bass \xC2\xBD"));
+
+    // Written by its real name, through the writer and one rename: nothing else is left.
+    juce::ValueTree state ("VURO_TORVELLA");
+    state.setProperty ("presetName", bass.nameWithoutExtension(), nullptr);
+    state.appendChild (juce::ValueTree ("PARAM", { { "id", "cutoff" }, { "value", 777.0 } }), nullptr);
+    ASSERT_TRUE (presets::writePresetFile (bass, state));
+    const auto read = vuro::files::readXml (bass, presets::kMaxPresetBytes);
+    ASSERT_NE (read, nullptr);
+    EXPECT_TRUE (juce::ValueTree::fromXml (*read).isEquivalentTo (state));
+    EXPECT_EQ (presets::listPresetFiles (folder.folder(), "*").size(), 2u);
+    EXPECT_FALSE (folder.folder().getChildFile (juce::String::fromUTF8 ("Bass \xC2\xBD.torvella")).exists());
+
+    // Saving under the name shown replaces that file, once the user agrees: no second "Bass ½".
+    const auto target = presets::saveTargetFor (folder.folder().getChildFile (juce::String::fromUTF8 ("Bass \xC2\xBD")));
+    EXPECT_EQ (target.outcome, Target::askFirst);
+    EXPECT_EQ (target.file, bass);
+    EXPECT_EQ (target.name, juce::String::fromUTF8 ("Bass \xC2\xBD"));
+
+    // Any other new name is a new file.
+    const auto fresh = presets::saveTargetFor (folder.folder().getChildFile ("Bass"));
+    EXPECT_EQ (fresh.outcome, Target::write);
+    EXPECT_EQ (fresh.file, folder.folder().getChildFile ("Bass.torvella"));
 }
 
 TEST (UserPresets, AWrittenFileIsXmlWithCrLfAndReadsBackTheSameTree)

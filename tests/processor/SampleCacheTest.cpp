@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 namespace
@@ -173,6 +174,55 @@ TEST (SampleCache, LetsSparesGoLeastRecentFirstToMakeRoomButNeverWhatIsNamed)
     EXPECT_LE (cache.bytes(), SampleCache::kBudgetBytes);
 }
 
+TEST (SampleCache, WhatOnlyRacksNotPlayingNameGoesForWhatPlaysAndIsTriedAnewWhenItPlaysAgain)
+{
+    CountingLoader counting;
+    SampleCache cache (counting.loader());
+    const auto third = SampleCache::kBudgetBytes / 3 - 4096;
+    const juce::String a[] = { big (third), big (third - 4) }, b[] = { big (third - 8), big (third - 12) };
+
+    // A variation's two samples play, then another's: the first two are still named (their
+    // slot keeps them) but only one of them can stay beside the two that play now.
+    cache.keepOnly ({ a[0], a[1] });
+    for (const auto& path : a)
+        ASSERT_NE (cache.get (path), nullptr);
+    cache.keepOnly ({ a[0], a[1], b[0], b[1] }, { b[0], b[1] });
+    for (const auto& path : b)
+        EXPECT_NE (cache.get (path), nullptr) << path;
+    EXPECT_TRUE (cache.takeRefusals().empty());
+    EXPECT_FALSE (cache.holds (a[0])) << "the least recently used goes first";
+    EXPECT_TRUE (cache.holds (a[1]));
+
+    // Back again: what went is read anew, and what plays no more makes room for it.
+    cache.keepOnly ({ a[0], a[1], b[0], b[1] }, { a[0], a[1] });
+    for (const auto& path : a)
+        EXPECT_NE (cache.get (path), nullptr) << path;
+    EXPECT_TRUE (cache.takeRefusals().empty());
+    EXPECT_GT (counting.reads[a[0]], 1);   // (the loader counts the try without room too)
+    EXPECT_EQ (counting.reads[a[1]], 1);
+    EXPECT_LE (cache.bytes(), SampleCache::kBudgetBytes);
+
+    // What plays is never let go: a third one, a little larger, refused beside two that play,
+    // and remembered while it plays.
+    const auto c = big (third + 65536);
+    cache.keepOnly ({ a[0], a[1], c }, { a[0], a[1], c });
+    EXPECT_EQ (cache.get (c), nullptr);
+    EXPECT_EQ (cache.takeRefusals(), std::vector<juce::String> { c });
+    const int triedOnce = counting.reads[c];
+    cache.keepOnly ({ a[0], a[1], c }, { a[0], a[1], c });
+    EXPECT_EQ (cache.get (c), nullptr);
+    EXPECT_EQ (counting.reads[c], triedOnce);
+
+    // Still named by a slot but no longer playing, the refusal is forgotten: playing again
+    // after another sound, it is tried anew, and now fits.
+    cache.keepOnly ({ a[0], a[1], c }, { a[0] });
+    cache.keepOnly ({ a[0], a[1], c }, { a[0], c });
+    EXPECT_NE (cache.get (c), nullptr);
+    EXPECT_GT (counting.reads[c], triedOnce);
+    EXPECT_TRUE (cache.holds (a[0]));
+    EXPECT_LE (cache.bytes(), SampleCache::kBudgetBytes);
+}
+
 TEST (SampleCache, ReadsAFileAnewWithinTheBudgetAndKeepsTheOldReadingWhenItCannot)
 {
     CountingLoader counting;
@@ -286,5 +336,92 @@ TEST_F (ProcessorFixture, AStateNamingFourHugeFilesReadsWhatFitsTheBudgetAndTell
     rack.patches[0].sample = {};
     p.changeRack (rack, "SNOW");
     EXPECT_TRUE (p.takeWaitingNotice().isEmpty());
+}
+/** One one-second WAV per wind for each of two variations ("a0".."a3", "b0".."b3"), each of a
+    level of its own. */
+struct TwoVariationsOfSamples
+{
+    std::array<juce::File, 4> a, b;
+
+    explicit TwoVariationsOfSamples (const juce::File& folder)
+    {
+        for (int w = 0; w < 4; ++w)
+        {
+            a[(size_t) w] = folder.getChildFile ("a" + juce::String (w) + ".wav");
+            b[(size_t) w] = folder.getChildFile ("b" + juce::String (w) + ".wav");
+            EXPECT_TRUE (writeLevel (a[(size_t) w], 0.1f + 0.1f * (float) w));
+            EXPECT_TRUE (writeLevel (b[(size_t) w], 0.5f + 0.1f * (float) w));
+        }
+    }
+
+    static vuro::tolvane::Rack rackOf (const std::array<juce::File, 4>& files)
+    {
+        auto rack = vuro::tolvane::makeDefaultRack();
+        for (size_t w = 0; w < files.size(); ++w)
+            rack.patches[w].sample = files[w].getFullPathName();
+        return rack;
+    }
+};
+
+TEST_F (ProcessorFixture, ComingBackToAVariationFindsEveryWindsOwnSample)
+{
+    const TwoVariationsOfSamples files (home.folder());
+    const auto held = vuro::tolvane::heldBytes (*vuro::tolvane::readSample (files.a[0], SampleCache::kBudgetBytes).sample);
+    const auto needed = vuro::tolvane::readSample (files.a[0], 1).neededBytes;
+    ASSERT_GE (needed, held);
+
+    // Budgets shrunk to a few of these samples, and no spares at all: the switches alone
+    // must keep what the way back needs.
+    const struct
+    {
+        const char* name;
+        size_t budget;
+        bool readOnce;   // every file read once over all the switches
+    } cases[] = {
+        { "room for both variations", 8 * held + needed, true },
+        { "room for six samples", 5 * held + needed + held / 2, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VuroTorvellaProcessor p;
+        std::map<juce::String, int> reads;
+        p.samples = SampleCache ([&reads] (const juce::String& path, size_t room)
+                                 {
+                                     ++reads[path];
+                                     return vuro::tolvane::readSample (juce::File (path), room);
+                                 },
+                                 { c.budget, 0, 0 });
+
+        // Variation 1 plays the a-files, never stored in its slot yet; variation 2 holds the
+        // b-files.
+        p.changeRack (TwoVariationsOfSamples::rackOf (files.a), "A");
+        VuroTorvellaProcessor::Variation second { {}, TwoVariationsOfSamples::rackOf (files.b) };
+        for (int i = 0; i < VuroTorvellaProcessor::numParams; ++i)
+            second.values[(size_t) i] = p.params[(size_t) i]->convertFrom0to1 (p.params[(size_t) i]->getValue());
+        p.variations[1] = second;
+
+        for (const int n : { 1, 0, 1, 0 })
+        {
+            SCOPED_TRACE (n + 1);
+            p.selectVariation (n);
+            ASSERT_EQ (p.currentVariation, n);
+
+            const auto& layers = p.compiled.back()->layers;
+            for (size_t w = 0; w < 4; ++w)
+            {
+                ASSERT_NE (layers[w].sample, vuro::tolvane::getBuiltInSnow()) << "wind " << w;
+                EXPECT_EQ (layers[w].sample->name, (n == 0 ? files.a : files.b)[w].getFileNameWithoutExtension());
+            }
+            for (auto line = p.takeWaitingNotice(); line.isNotEmpty(); line = p.takeWaitingNotice())
+                ADD_FAILURE() << line;
+            EXPECT_LE (p.samples.bytes(), c.budget);
+        }
+
+        if (c.readOnce)
+            for (const auto& [path, count] : reads)
+                EXPECT_EQ (count, 1) << path;
+    }
 }
 } // namespace

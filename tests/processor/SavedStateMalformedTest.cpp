@@ -2,6 +2,9 @@
 
 #include "params/MainRows.h"
 #include "platform/NumberText.h"
+#include "platform/WindowSettings.h"
+#include "presets/UserPresets.h"
+#include "support/SettingsTexts.h"
 #include "support/Signal.h"
 
 #include <cstring>
@@ -129,6 +132,107 @@ TEST_F (SavedStateMalformed, BlocksThatAreNoStateOfOursChangeNothingAtAll)
 
     EXPECT_EQ (midiMapFile().exists(), mapFileBefore);
     EXPECT_TRUE (playsFinite());
+}
+
+/** The bytes of `file` as the window's "Load a saved state..." reads them. */
+juce::MemoryBlock fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (file.loadFileAsData (block)) << file.getFullPathName();
+    return block;
+}
+
+TEST_F (SavedStateMalformed, AFileThatIsNoStateSaysWhyOnTheStatusLineAndChangesNothing)
+{
+    const auto before = everything();
+    const auto folder = home.folder().getChildFile ("chosen");
+    ASSERT_TRUE (folder.createDirectory());
+
+    // Files as a person picks them in the window's dialog: the program's own preset, one of
+    // the layer product, an empty file, random bytes, a text, a state of another program.
+    const auto preset = folder.getChildFile ("Warm.torvella");
+    ASSERT_TRUE (vuro::torvella::presets::writePresetFile (preset, processor->makeStateTree()));
+    const auto layerPreset = folder.getChildFile ("Wind.tolvane");
+    ASSERT_TRUE (layerPreset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VURO_TOLVANE/>\r\n"));
+    const auto empty = folder.getChildFile ("empty.state");
+    ASSERT_TRUE (empty.create());
+    const auto noise = folder.getChildFile ("noise.state");
+    {
+        std::mt19937 random (65);
+        juce::MemoryBlock block (4096);
+        for (size_t i = 0; i < block.getSize(); ++i)
+            block[i] = (char) (random() & 0xff);
+        ASSERT_TRUE (noise.replaceWithData (block.getData(), block.getSize()));
+    }
+    const auto text = folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("a saved state, honest"));
+    const auto other = folder.getChildFile ("other.state");
+    {
+        const auto block = blockOfText ("<OTHER_SYNTH><PARAM id=\"cutoff\" value=\"1\"/></OTHER_SYNTH>");
+        ASSERT_TRUE (other.replaceWithData (block.getData(), block.getSize()));
+    }
+
+    const juce::String notAState = "STATE  |  THAT FILE IS NOT A SAVED STATE VURO TORVELLA CAN READ  |  NOTHING CHANGED";
+    const struct
+    {
+        juce::File file;
+        juce::String line;
+    } cases[] = {
+        { preset, "STATE  |  THAT FILE IS A PRESET  |  OPEN IT FROM THE PRESET MENU" },
+        { layerPreset, "STATE  |  THAT FILE IS A PRESET  |  OPEN IT FROM THE PRESET MENU" },
+        { empty, "STATE  |  THAT FILE IS EMPTY  |  NOTHING CHANGED" },
+        { noise, notAState },
+        { text, notAState },
+        { other, notAState },
+    };
+
+    while (processor->takeWaitingNotice().isNotEmpty()) {}
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        load (fileBytes (c.file));
+        EXPECT_EQ (processor->takeWaitingNotice(), c.line);
+        EXPECT_TRUE (processor->takeWaitingNotice().isEmpty()) << "said once";
+        EXPECT_TRUE (sameEverything (before, everything()));
+    }
+
+    // A state the program saved itself is taken without a word.
+    const auto saved = folder.getChildFile ("mine.state");
+    {
+        const auto block = save();
+        ASSERT_TRUE (saved.replaceWithData (block.getData(), block.getSize()));
+    }
+    load (fileBytes (saved));
+    EXPECT_TRUE (processor->takeWaitingNotice().isEmpty());
+}
+
+TEST_F (SavedStateMalformed, ASoundTheWindowSettingsSetAsideIsToldOnceAtStart)
+{
+    // The sound stored at the last quit is a preset's bytes: the window's settings set it aside
+    // and say so; the wrapper then finds no sound to hand the processor, which says nothing.
+    const auto presetFile = home.folder().getChildFile ("Warm.torvella");
+    ASSERT_TRUE (vuro::torvella::presets::writePresetFile (presetFile, processor->makeStateTree()));
+    const auto settingsFile = home.folder().getChildFile ("VURO TORVELLA.settings");
+    const auto text = vt::test::settingsText ({ { "windowX", "120" },
+                                                { vuro::WindowSettings::soundKey, fileBytes (presetFile).toBase64Encoding().toStdString() } });
+    ASSERT_TRUE (settingsFile.replaceWithData (text.data(), text.size()));
+
+    VuroTorvellaProcessor started;
+    while (started.takeWaitingNotice().isNotEmpty()) {}
+    vuro::WindowSettings settings (settingsFile, [] (const juce::MemoryBlock& state)
+                                   { return VuroTorvellaProcessor::takesState (state.getData(), state.getSize()); });
+
+    // As the wrapper loads the stored sound, then as the application tells the settings' lines.
+    juce::MemoryBlock stored;
+    if (stored.fromBase64Encoding (settings.properties().getValue (vuro::WindowSettings::soundKey)) && stored.getSize() > 0)
+        started.setStateInformation (stored.getData(), (int) stored.getSize());
+    for (const auto& line : settings.notices())
+        started.tellInTurn (line);
+
+    ASSERT_EQ (settings.notices().size(), 1);
+    EXPECT_TRUE (settings.notices()[0].startsWith ("STATE  |  THE SOUND SAVED AT THE LAST QUIT COULD NOT BE READ")) << settings.notices()[0];
+    EXPECT_EQ (started.takeWaitingNotice(), settings.notices()[0]);
+    EXPECT_TRUE (started.takeWaitingNotice().isEmpty());
 }
 
 TEST_F (SavedStateMalformed, AStateMissingItsChildrenFallsBackToDefaultsAndKeepsTheLinks)

@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,26 @@ namespace vt::test
 class ByteNamedFiles
 {
 public:
-    explicit ByteNamedFiles (const juce::String& prefix) : temp (prefix) {}
+    /** In a new temporary folder. */
+    explicit ByteNamedFiles (const juce::String& prefix) : temp (std::in_place, prefix), where (temp->folder()) {}
+
+    /** In `existing`, a folder someone else removes once these files are gone. */
+    explicit ByteNamedFiles (const juce::File& existing) : where (existing) {}
+
     ~ByteNamedFiles();
 
-    /** Makes a one-byte regular file named `name` in the folder; false if it could not. */
-    bool make (const std::string& name);
+    ByteNamedFiles (const ByteNamedFiles&) = delete;
+    ByteNamedFiles& operator= (const ByteNamedFiles&) = delete;
 
-    const juce::File& folder() const { return temp.folder(); }
+    /** Makes a regular file named `name` in the folder holding `content`; false if it could
+        not. Removed with the object, as is whatever file then bears that name. */
+    bool make (const std::string& name, const std::string& content = "x");
+
+    const juce::File& folder() const { return where; }
 
 private:
-    TempFolder temp;
+    std::optional<TempFolder> temp;
+    juce::File where;
     std::vector<std::string> made;
 };
 } // namespace vt::test

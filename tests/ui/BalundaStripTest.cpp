@@ -365,9 +365,9 @@ TEST_F (ShoreMenu, TheMenuOfEachSlotOnEachFace)
     {
         SCOPED_TRACE (c.header);
         padFace (c.pad);
-        juce::Array<juce::File> files;
+        std::vector<vuro::files::FolderFile> files;
         const auto lines = inspectMenu (strip.buildShoreMenu (c.slot, files));
-        EXPECT_TRUE (files.isEmpty());
+        EXPECT_TRUE (files.empty());
 
         // No user files: the header, item 1, the factory submenu, a separator, EMPTY.
         std::vector<MenuLine> top;
@@ -393,7 +393,7 @@ TEST_F (ShoreMenu, TheMenuOfEachSlotOnEachFace)
 TEST_F (ShoreMenu, FactoryPresetsStandInOneSubmenuPerRunOfACategory)
 {
     const auto& bank = vuro::torvella::getFactoryPresets();
-    juce::Array<juce::File> files;
+    std::vector<vuro::files::FolderFile> files;
     const auto lines = inspectMenu (strip.buildShoreMenu (1, files));
 
     // The bank read independently: a new title wherever the category changes.
@@ -433,7 +433,7 @@ TEST_F (ShoreMenu, UserFilesAreOfferedAndEachChoiceIsOneStepOrNone)
     const auto bad = userFolder().getChildFile ("Bad.torvella");
     ASSERT_TRUE (bad.replaceWithText ("<!DOCTYPE x SYSTEM \"/etc/passwd\"><VURO_TORVELLA/>"));
 
-    juce::Array<juce::File> files;
+    std::vector<vuro::files::FolderFile> files;
     const auto menu = strip.buildShoreMenu (2, files);
     ASSERT_EQ (files.size(), 2);
     const auto mine = findItem (menu, "MY PRESETS");

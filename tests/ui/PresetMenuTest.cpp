@@ -3,11 +3,16 @@
 #include "params/MainRows.h"
 #include "platform/JuceAdapter.h"
 #include "platform/SafeXml.h"
+#include "platform/TextCase.h"
 #include "presets/FactoryBank.h"
 #include "presets/UserPresets.h"
 #include "processor/HistoryNames.h"
+#include "support/ByteNamedFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
 
 // The PRESETS menu and its answers, preset files loaded from it, and SAVE's answer to the
 // dialog: all in the temporary HOME, whose Music folder holds the preset folders.
@@ -52,7 +57,7 @@ TEST_F (PresetMenu, FactorySectionsHoldEveryPresetOnceUnderItsCategoryInBankOrde
     const auto& bank = vuro::torvella::getFactoryPresets();
     processor->loadFactoryPreset (7);
 
-    std::vector<juce::File> files;
+    std::vector<vuro::files::FolderFile> files;
     const auto lines = inspectMenu (editor->buildPresetMenu (files));
     EXPECT_TRUE (files.empty());
 
@@ -97,7 +102,7 @@ TEST_F (PresetMenu, FactorySectionsHoldEveryPresetOnceUnderItsCategoryInBankOrde
 TEST_F (PresetMenu, UserFilesThenTheLayerProductsFilesFollowInTheirOwnSubmenus)
 {
     auto editor = openEditor();
-    std::vector<juce::File> files;
+    std::vector<vuro::files::FolderFile> files;
 
     // No folders: no submenus.
     for (const auto& line : inspectMenu (editor->buildPresetMenu (files)))
@@ -150,7 +155,7 @@ TEST_F (PresetMenu, EachChoiceLoadsWhatItNamesAndSaysSo)
     ASSERT_TRUE (gust.replaceWithText ("<VURO_TOLVANE><PARAM id=\"cutoff\" value=\"900\"/></VURO_TOLVANE>"));
     const auto broken = userFolder().getChildFile ("Broken.torvella");
     ASSERT_TRUE (broken.replaceWithText ("<!DOCTYPE x [<!ENTITY a \"&a;\">]><VURO_TORVELLA/>"));
-    const std::vector<juce::File> files { rain, gust, broken };
+    const std::vector<vuro::files::FolderFile> files { rain, gust, broken };
     const auto& bank = vuro::torvella::getFactoryPresets();
 
     const struct
@@ -234,6 +239,72 @@ TEST_F (PresetMenu, UndoingAFileLoadBringsValuesRackAndNameBackTogether)
     EXPECT_EQ (processor->getCurrentProgram(), processor->getNumPrograms() - 1);
 }
 
+TEST_F (PresetMenu, PresetsWhoseNamesAreNotUtf8AreListedReadableOpenedAndSavedOverByTheirOwnFiles)
+{
+    auto editor = openEditor();
+    ASSERT_TRUE (userFolder().createDirectory());
+
+    // Names as old disks and Windows zips write them: Latin-1, Windows-1252, CP437.
+    vt::test::ByteNamedFiles onDisk (userFolder());
+    const struct
+    {
+        std::string name;
+        const char* shown;   // UTF-8
+        float cutoff;
+    } cases[] = {
+        { "Bass \xBD", "Bass \xC2\xBD", 1100.0f },
+        { "Caf\x82", "Caf\xE2\x80\x9A", 1200.0f },
+        { "Lead \x80", "Lead \xE2\x82\xAC", 1300.0f },
+        { "Ni\xA4o", "Ni\xC2\xA4o", 1400.0f },
+        { "Pad 50\xB0", "Pad 50\xC2\xB0", 1500.0f },
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE (onDisk.make (c.name + ".torvella", "<VURO_TORVELLA><PARAM id=\"cutoff\" value=\"" + std::to_string ((int) c.cutoff)
+                                                            + "\"/></VURO_TORVELLA>"));
+
+    std::vector<vuro::files::FolderFile> files;
+    juce::StringArray listed;
+    for (const auto& line : inspectMenu (editor->buildPresetMenu (files)))
+        if (line.depth == 1)
+            listed.add (line.text);
+    ASSERT_EQ (files.size(), std::size (cases));
+
+    for (size_t j = 0; j < std::size (cases); ++j)
+    {
+        const auto& c = cases[j];
+        const auto shown = juce::String::fromUTF8 (c.shown);
+        SCOPED_TRACE (shown);
+        EXPECT_EQ (listed[(int) j], shown);
+
+        editor->presetMenuChosen (1000 + (int) j, files);
+        EXPECT_EQ (processor->held.presetName, shown);
+        EXPECT_EQ (editor->statusText, "PRESET  |  " + vuro::compat::upperCase (shown));
+        EXPECT_NEAR (plain (row::cutoff), c.cutoff, 0.5f);
+    }
+
+    // SAVE offers the name shown; choosing it replaces the file it came from, once asked.
+    editor->presetMenuChosen (1000, files);
+    setPlain (row::cutoff, 2222.0f);
+    vuro::compat::flushParameterState (processor->apvts);
+    vuro::files::FolderFile asked;
+    editor->askToReplace = [&] (const vuro::files::FolderFile& file, std::function<void (bool)> reply)
+    {
+        asked = file;
+        reply (true);
+    };
+    editor->saveChosen (presets::suggestedSaveFile (userFolder(), processor->held.presetName));
+
+    EXPECT_EQ (asked, files[0]);
+    EXPECT_EQ (editor->statusText, "SAVED  |  " + vuro::compat::upperCase (juce::String::fromUTF8 (cases[0].shown)) + "  |  MY PRESETS");
+    const auto values = processor->filePresetValues (files[0]);
+    ASSERT_TRUE (values.has_value());
+    EXPECT_NEAR ((*values)[(size_t) row::cutoff], 2222.0f, 0.5f);
+
+    std::vector<vuro::files::FolderFile> again;
+    editor->buildPresetMenu (again);
+    EXPECT_EQ (again, files) << "no second entry of the same name";
+}
+
 //==============================================================================
 class SavePreset : public PresetMenu
 {
@@ -246,9 +317,9 @@ TEST_F (SavePreset, NamesTheDialogReturnsAndWhatComesOfThem)
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (folder.getChildFile ("Kept.torvella").replaceWithText ("old"));
 
-    juce::File asked;
+    vuro::files::FolderFile asked;
     bool answer = false;
-    editor->askToReplace = [&] (const juce::File& file, std::function<void (bool)> reply)
+    editor->askToReplace = [&] (const vuro::files::FolderFile& file, std::function<void (bool)> reply)
     {
         asked = file;
         reply (answer);
@@ -278,7 +349,7 @@ TEST_F (SavePreset, NamesTheDialogReturnsAndWhatComesOfThem)
     {
         SCOPED_TRACE (c.chosen == nullptr ? "(cancelled)" : c.chosen);
         editor->say ("BEFORE");
-        asked = juce::File();
+        asked = {};
         answer = c.replace;
         const auto stepsBefore = processor->undoManager.getUndoDescriptions().size();
         const auto chosen = c.chosen == nullptr ? juce::File() : folder.getChildFile (juce::String::fromUTF8 (c.chosen));
@@ -287,7 +358,7 @@ TEST_F (SavePreset, NamesTheDialogReturnsAndWhatComesOfThem)
 
         EXPECT_EQ (processor->held.presetName, juce::String::fromUTF8 (c.held));
         EXPECT_EQ (editor->statusText, juce::String::fromUTF8 (c.status));
-        EXPECT_EQ (asked, c.asked == nullptr ? juce::File() : folder.getChildFile (c.asked));
+        EXPECT_EQ (asked, c.asked == nullptr ? vuro::files::FolderFile() : folder.getChildFile (c.asked));
         EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), stepsBefore);   // never an undo step
         if (c.written != nullptr)
         {
@@ -320,7 +391,7 @@ TEST_F (SavePreset, ASavedFileGivesBackTheSoundAndIsListedOnceWhenSavedAgain)
         EXPECT_FLOAT_EQ ((*values)[(size_t) r], plain (r)) << r;
     EXPECT_EQ (processor->held.factory, 9);   // the factory index stays
 
-    std::vector<juce::File> files;
+    std::vector<vuro::files::FolderFile> files;
     juce::StringArray names;
     for (const auto& line : inspectMenu (editor->buildPresetMenu (files)))
         if (line.depth == 1)

@@ -23,23 +23,23 @@ const juce::String& windMark()
 /** The files of `folder` matching `pattern` as a submenu titled `title`, appended to `files`
     (item 1000 + their place there); nothing when there are none. */
 void addFileMenu (juce::PopupMenu& menu, const juce::String& title, const juce::File& folder, const juce::String& pattern,
-                  std::vector<juce::File>& files)
+                  std::vector<vuro::files::FolderFile>& files)
 {
     const auto found = presets::listPresetFiles (folder, pattern);
-    if (found.isEmpty())
+    if (found.empty())
         return;
 
     juce::PopupMenu sub;
     for (const auto& file : found)
     {
-        sub.addItem (kFirstFileItem + (int) files.size(), file.getFileNameWithoutExtension());
+        sub.addItem (kFirstFileItem + (int) files.size(), file.nameWithoutExtension());
         files.push_back (file);
     }
     menu.addSubMenu (title, sub);
 }
 } // namespace
 
-juce::PopupMenu VuroTorvellaEditor::buildPresetMenu (std::vector<juce::File>& files)
+juce::PopupMenu VuroTorvellaEditor::buildPresetMenu (std::vector<vuro::files::FolderFile>& files)
 {
     const auto& bank = vuro::torvella::getFactoryPresets();
     const int current = processor.getCurrentProgram();
@@ -71,7 +71,7 @@ juce::PopupMenu VuroTorvellaEditor::buildPresetMenu (std::vector<juce::File>& fi
 
 void VuroTorvellaEditor::showPresetMenu()
 {
-    std::vector<juce::File> files;
+    std::vector<vuro::files::FolderFile> files;
     auto menu = buildPresetMenu (files);
 
     juce::Component::SafePointer<VuroTorvellaEditor> safe (this);
@@ -83,7 +83,7 @@ void VuroTorvellaEditor::showPresetMenu()
                         });
 }
 
-void VuroTorvellaEditor::presetMenuChosen (int id, const std::vector<juce::File>& files)
+void VuroTorvellaEditor::presetMenuChosen (int id, const std::vector<vuro::files::FolderFile>& files)
 {
     if (id <= 0)
         return;
@@ -103,12 +103,12 @@ void VuroTorvellaEditor::presetMenuChosen (int id, const std::vector<juce::File>
     say ("PRESET  |  " + vuro::compat::upperCase (processor.held.presetName) + "  |  UNDO BRINGS BACK WHAT YOU HAD");
 }
 
-bool VuroTorvellaEditor::loadPresetFile (const juce::File& file)
+bool VuroTorvellaEditor::loadPresetFile (const vuro::files::FolderFile& file)
 {
     if (! processor.loadPresetFile (file))
         return false;
 
-    say ("PRESET  |  " + vuro::compat::upperCase (file.getFileNameWithoutExtension()));
+    say ("PRESET  |  " + vuro::compat::upperCase (file.nameWithoutExtension()));
     return true;
 }
 
@@ -157,9 +157,9 @@ void VuroTorvellaEditor::saveChosen (const juce::File& chosen)
     }
 }
 
-bool VuroTorvellaEditor::writePreset (const juce::File& file)
+bool VuroTorvellaEditor::writePreset (const vuro::files::FolderFile& file)
 {
-    const auto name = file.getFileNameWithoutExtension();
+    const auto name = file.nameWithoutExtension();
     const auto before = processor.held.presetName;
 
     // The tree carries the held name, so the new name goes in first and comes back out when
@@ -181,10 +181,10 @@ bool VuroTorvellaEditor::writePreset (const juce::File& file)
     return true;
 }
 
-void VuroTorvellaEditor::askToReplaceInAWindow (const juce::File& file, std::function<void (bool)> answer)
+void VuroTorvellaEditor::askToReplaceInAWindow (const vuro::files::FolderFile& file, std::function<void (bool)> answer)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace " + file.getFileName() + "?",
-                                        "A preset named \"" + file.getFileNameWithoutExtension()
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace " + file.name() + "?",
+                                        "A preset named \"" + file.nameWithoutExtension()
                                             + "\" already exists in this folder. Replacing it overwrites it.",
                                         "Replace", "Cancel", nullptr,
                                         juce::ModalCallbackFunction::create ([answer] (int result) { answer (result != 0); }));

@@ -236,18 +236,18 @@ public:
     // Presets (EditorPresets.cpp): the PRESETS menu's two halves, the preset files and SAVE.
     /** The PRESETS menu: the factory bank by category (ids 1..N), MY PRESETS and FROM VURO
         TOLVANE (ids 1000 + j for `files[j]`, which it fills). */
-    juce::PopupMenu buildPresetMenu (std::vector<juce::File>& files);
+    juce::PopupMenu buildPresetMenu (std::vector<vuro::files::FolderFile>& files);
     /** Carries out choice `id` of the PRESETS menu that offered `files`. */
-    void presetMenuChosen (int id, const std::vector<juce::File>& files);
+    void presetMenuChosen (int id, const std::vector<vuro::files::FolderFile>& files);
     /** Loads a preset file as one undo step and says so; false (nothing said) when the file is
         no preset. */
-    bool loadPresetFile (const juce::File& file);
+    bool loadPresetFile (const vuro::files::FolderFile& file);
     /** The SAVE dialog's answer: cancelled, refused, written, or written once the user agrees
         to replace another file the preset extension leads to. */
     void saveChosen (const juce::File& chosen);
     /** Writes the sound to `file` under the file's name, which becomes the held name only when
         the file was written. */
-    bool writePreset (const juce::File& file);
+    bool writePreset (const vuro::files::FolderFile& file);
     void showMidiLinks();
     void showViewMenu();
 
@@ -543,7 +543,7 @@ public:
     std::unique_ptr<vuro::SettingsFile> settingsFile;   // 30
     std::unique_ptr<juce::FileChooser> fileChooser;
     /** Asks whether `file` may be replaced and answers through the function (true: replace). */
-    std::function<void (const juce::File&, std::function<void (bool)>)> askToReplace = askToReplaceInAWindow;
+    std::function<void (const vuro::files::FolderFile&, std::function<void (bool)>)> askToReplace = askToReplaceInAWindow;
 
     std::array<float, 615> gestureSnapshot {};   // 31
     int gestureCount = 0;
@@ -597,7 +597,7 @@ public:
     juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
 
 private:
-    static void askToReplaceInAWindow (const juce::File& file, std::function<void (bool)> answer);
+    static void askToReplaceInAWindow (const vuro::files::FolderFile& file, std::function<void (bool)> answer);
 
     void wireTopBar();
     void wireToolKeys();

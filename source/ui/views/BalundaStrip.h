@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class VuroTorvellaProcessor;
 
@@ -37,12 +40,12 @@ public:
     /** The shore menu of slot `slot`: THE KNOBS NOW (1), the factory presets by category
         (100 + index), the user's preset files (1000 + j, `files` filled with them) and EMPTY
         (2). */
-    juce::PopupMenu buildShoreMenu (int slot, juce::Array<juce::File>& files) const;
+    juce::PopupMenu buildShoreMenu (int slot, std::vector<vuro::files::FolderFile>& files) const;
 
     /** Carries out choice `id` of slot `slot`'s menu, `files` being those the menu offered: one
         undo step that changes the shores (none for an unreadable file), then the slot's line
         on the status line. Nothing for 0 (dismissed). */
-    void shoreChosen (int slot, int id, const juce::Array<juce::File>& files);
+    void shoreChosen (int slot, int id, const std::vector<vuro::files::FolderFile>& files);
 
     /** Whether the pad face shows (PAD on). */
     bool showsPad() const;

@@ -56,7 +56,7 @@ juce::PopupMenu factoryMenu()
 }
 } // namespace
 
-juce::PopupMenu BalundaStrip::buildShoreMenu (int slot, juce::Array<juce::File>& files) const
+juce::PopupMenu BalundaStrip::buildShoreMenu (int slot, std::vector<vuro::files::FolderFile>& files) const
 {
     juce::PopupMenu menu;
     const auto letter = letterOf (slot);
@@ -71,11 +71,11 @@ juce::PopupMenu BalundaStrip::buildShoreMenu (int slot, juce::Array<juce::File>&
     menu.addSubMenu ("A FACTORY PRESET", factoryMenu());
 
     files = presets::listPresetFiles (VuroTorvellaProcessor::getUserPresetFolder(), presets::kPattern);
-    if (! files.isEmpty())
+    if (! files.empty())
     {
         juce::PopupMenu mine;
-        for (int j = 0; j < files.size(); ++j)
-            mine.addItem (firstFile + j, files[j].getFileNameWithoutExtension());
+        for (size_t j = 0; j < files.size(); ++j)
+            mine.addItem (firstFile + (int) j, files[j].nameWithoutExtension());
         menu.addSubMenu ("MY PRESETS", mine);
     }
 
@@ -86,7 +86,7 @@ juce::PopupMenu BalundaStrip::buildShoreMenu (int slot, juce::Array<juce::File>&
 
 void BalundaStrip::showShoreMenu (int slot)
 {
-    juce::Array<juce::File> files;
+    std::vector<vuro::files::FolderFile> files;
     auto menu = buildShoreMenu (slot, files);
 
     const float c = (float) getWidth() / (float) ferry::numCells;
@@ -101,7 +101,7 @@ void BalundaStrip::showShoreMenu (int slot)
                         });
 }
 
-void BalundaStrip::shoreChosen (int slot, int id, const juce::Array<juce::File>& files)
+void BalundaStrip::shoreChosen (int slot, int id, const std::vector<vuro::files::FolderFile>& files)
 {
     if (id == 0 || ! isShoreSlot (slot))
         return;
@@ -140,13 +140,13 @@ void BalundaStrip::shoreChosen (int slot, int id, const juce::Array<juce::File>&
             processor.changeShores (slots, label + bank[i].name);
         }
     }
-    else if (id >= firstFile && id - firstFile < files.size())
+    else if (id >= firstFile && (size_t) (id - firstFile) < files.size())
     {
-        const auto& file = files[id - firstFile];
+        const auto& file = files[(size_t) (id - firstFile)];
         if (auto values = processor.filePresetValues (file))
         {
             presets::clampToRows (*values);
-            shore = VuroTorvellaProcessor::Shore { file.getFileNameWithoutExtension(), *values };
+            shore = VuroTorvellaProcessor::Shore { file.nameWithoutExtension(), *values };
             processor.changeShores (slots, label + shore->name);
         }
     }
