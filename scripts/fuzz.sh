@@ -43,5 +43,8 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:handle_abort=1"
 export LSAN_OPTIONS="suppressions=$here/tests/fuzz/leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# A target's dictionary (tests/fuzz/<target>.dict), when it has one: the words of its format.
+dict=()
+[ ! -f "$here/tests/fuzz/$target.dict" ] || dict=(-dict="$here/tests/fuzz/$target.dict")
 exec "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="${VT_FUZZ_TIMEOUT:-5}" \
-  -rss_limit_mb=4096 -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus"
+  -rss_limit_mb=4096 -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$@" "$corpus"

@@ -661,6 +661,94 @@ step_restart() {
   why="$why, the sound came back (\"$shown\")"
 }
 
+# The sound of the moment as the last quit stored it: its line of the settings file, and its name
+# as the preset display shows it. The start-up cases below each start on a crafted file that
+# carries this sound beside what they try.
+sound_line="" sound_name=""
+settings_path() { echo "$XDG_CONFIG_HOME/VURO TORVELLA.settings"; }
+keep_sound() {
+  sound_name="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+  e2e_quit_app || fail "quit before: $(e2e_quit_app 2>&1)" || return 1
+  sound_line="$(grep 'name="filterState"' "$(settings_path)")"
+  [ -n "$sound_line" ] || fail "the quit stored no sound" || return 1
+}
+# A settings file of the values given (lines of <VALUE .../>), the kept sound among them.
+crafted_settings() {   # file value-lines...
+  local file="$1"; shift
+  { printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n'
+    printf '%s\n' "$@" "$sound_line"
+    printf '</PROPERTIES>\n'; } >"$file"
+}
+# Starts on that file: the window must open within 2 s.
+start_on_settings() {   # crafted-file
+  local settings; settings="$(settings_path)"
+  rm -f "$settings".refused*
+  cp "$1" "$settings"
+  e2e_start_app || fail "the window did not open: $(e2e_start_app 2>&1)" || return 1
+  awk -v s="$E2E_START_SECONDS" -v slow="$VT_SLOW" 'BEGIN { exit !(s <= 2 * slow) }' ||
+    fail "the window took ${E2E_START_SECONDS} s to open" || return 1
+  e2e_wait_for 'PRESETS' 5 || fail "no editor in the window" || return 1
+}
+sound_is_kept() {   # the display shows the kept sound
+  local i shown
+  for i in $(seq 1 $((30 * VT_SLOW))); do
+    shown="$(e2e_lines 'PRESETS' | head -n1 | cut -f3)"
+    [ "$shown" = "$sound_name" ] && return 0
+    sleep 0.1
+  done
+  fail "the sound did not come back: \"$shown\", not \"$sound_name\""
+}
+
+# A stored sound whose size before the dot is -1 aborted every start (JUCE's base64 reader asked
+# for 16 exabytes): now that sound is set aside with its file and the window opens.
+step_sound_size() {
+  keep_sound || return 1
+  local kept="$E2E_TMP/sound-size.settings" settings; settings="$(settings_path)"
+  { printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n'
+    printf '  <VALUE name="filterState" val="-1.AAAA"/>\n  <VALUE name="windowX" val="40"/>\n</PROPERTIES>\n'; } >"$kept"
+  start_on_settings "$kept" || return 1
+  [ -f "$settings.refused" ] || fail "the file was not set aside" || return 1
+  cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
+  why="opened in ${E2E_START_SECONDS} s; the file is kept whole as VURO TORVELLA.settings.refused"
+}
+
+# Two million digits in each channel mask of the stored devices froze every start (JUCE reads
+# them in the square of their count): now the devices alone are dropped, the sound stays.
+step_devices_dropped() {
+  e2e_quit_app || fail "quit before: $(e2e_quit_app 2>&1)" || return 1
+  local kept="$E2E_TMP/devices-mask.settings" settings; settings="$(settings_path)"
+  local ones; ones="$(head -c 2000000 /dev/zero | tr '\0' '1')"
+  crafted_settings "$kept" "  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP deviceType=&quot;ALSA&quot; audioDeviceInChans=&quot;$ones&quot; audioDeviceOutChans=&quot;$ones&quot;/&gt;\"/>"
+  start_on_settings "$kept" || return 1
+  sound_is_kept || return 1
+  [ -f "$settings.refused" ] || fail "the user's file was not kept aside" || return 1
+  cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
+  why="opened in ${E2E_START_SECONDS} s with the sound (\"$sound_name\"); the devices alone dropped, the file kept aside"
+}
+
+# A device whose name is not UTF-8 ("Se\xF1orita out", Latin-1), stored as the program writes it:
+# at quit JUCE's writer turned the byte into a reference the next start refused, and the sound
+# went with the file. Now the program's writing is stored, and the second start has it all.
+step_device_name_bytes() {
+  e2e_quit_app || fail "quit before: $(e2e_quit_app 2>&1)" || return 1
+  local kept="$E2E_TMP/device-name.settings" settings; settings="$(settings_path)"
+  # The byte 0xF1 is U+EFF1 in the set-up's text; the settings file writes each byte of that
+  # character as a character of its own again (U+EFEE U+EFBF U+EFB1).
+  local name; name="$(printf 'Se\xee\xbf\xae\xee\xbe\xbf\xee\xbe\xb1orita out')"
+  crafted_settings "$kept" "  <VALUE name=\"audioSetup\" val=\"&lt;?xml version=&quot;1.0&quot; encoding=&quot;UTF-8&quot;?&gt; &lt;DEVICESETUP deviceType=&quot;ALSA&quot; audioOutputDeviceName=&quot;$name&quot; audioInputDeviceName=&quot;&quot; audioDeviceRate=&quot;44100.0&quot;/&gt;\"/>"
+  start_on_settings "$kept" || return 1
+  [ ! -e "$settings.refused" ] || fail "the program's own writing was refused" || return 1
+  sound_is_kept || return 1
+  local first="$E2E_START_SECONDS"
+  e2e_quit_app || fail "quit: $(e2e_quit_app 2>&1)" || return 1
+  grep -qF "$name" "$settings" || fail "the device's name did not keep its bytes: $(grep -a audioSetup "$settings" | head -c 300)" || return 1
+  e2e_start_app || fail "did not start again: $(e2e_start_app 2>&1)" || return 1
+  [ ! -e "$settings.refused" ] || fail "the second start set the file aside" || return 1
+  e2e_wait_for 'PRESETS' 5 || fail "no editor in the window" || return 1
+  sound_is_kept || return 1
+  why="opened in $first s, then ${E2E_START_SECONDS} s; the name kept its bytes and the sound (\"$sound_name\") both starts"
+}
+
 # A window settings file whose stored devices hold the escaped text "<A><?p?>x</A>" once kept
 # the window from ever opening: now the file goes aside, whole, and the window opens afresh.
 step_settings_aside() {
@@ -713,6 +801,9 @@ main() {
     run_step "skins and size" step_skins
     run_step "JACK in the audio settings" step_jack
     run_step "quit and start again" step_restart
+    run_step "a sound sized -1 set aside" step_sound_size
+    run_step "device masks dropped alone" step_devices_dropped
+    run_step "a device name not UTF-8" step_device_name_bytes
     run_step "settings set aside" step_settings_aside
     run_step "quit" step_quit
   fi

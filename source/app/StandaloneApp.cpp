@@ -66,7 +66,17 @@ public:
         map = nullptr;
         realtime = nullptr;
         vuro::compat::setDeviceDialog ({});
+
+        // The wrapper stores the devices on its way out with JUCE's XML writer, which turns a
+        // byte of a name that is not UTF-8 into a character reference the next start refuses:
+        // the program's own writing of the same set-up takes its place.
+        std::unique_ptr<juce::XmlElement> devices;
+        if (window != nullptr)
+            devices = window->getDeviceManager().createStateXml();
         window = nullptr;
+        if (settings != nullptr && devices != nullptr)
+            settings->storeDevices (devices.get());
+
         settings = nullptr;   // writes what is unsaved
     }
 

@@ -5,6 +5,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -344,6 +345,15 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBy
 
     // The text is UTF-8 whatever it declares; expat refuses any byte sequence that is not.
     return parseWith ("UTF-8", static_cast<const char*> (data) + 8, length, maxBytes);
+}
+
+size_t binaryExtent (const void* data, size_t sizeInBytes) noexcept
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != kBinaryMagic)
+        return 0;
+
+    const auto length = (juce::uint64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return (size_t) std::min ((juce::uint64) sizeInBytes, 8 + length + 1);
 }
 
 } // namespace vuro::xml

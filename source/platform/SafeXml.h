@@ -67,6 +67,13 @@ std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, size_t maxBy
 bool readBytes (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out);
 
 /** Parses JUCE's binary wrapper of an XML text (a magic number, a length, the UTF-8 text),
-    checking the length against the block, as `parse` does. */
+    checking the length against the block, as `parse` does. Only the text of the given length
+    is read: bytes a block holds past it are no part of the state (see `binaryExtent`). */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t sizeInBytes, size_t maxBytes = kMaxBytes);
+
+/** The bytes of a block that JUCE's binary wrapper uses: 8 + its length + the zero after the
+    text, or the whole block when it ends sooner; 0 when the block does not start as the
+    wrapper does. A block far longer than its length says is kept, copied or stored only to
+    there. */
+size_t binaryExtent (const void* data, size_t sizeInBytes) noexcept;
 } // namespace vuro::xml

@@ -1,15 +1,43 @@
 #include "platform/XmlWriter.h"
 
+#include "platform/ByteText.h"
 #include "platform/XmlValues.h"
 
+#include <climits>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vuro::xml
 {
 namespace
 {
+/** Most links followed in a row, as the system itself follows them (its ELOOP). */
+constexpr int kMostLinks = 40;
+
+/** The file a write to `file` replaces: `file` itself, or the file a symbolic link there leads
+    to (relative links read from their own folder, links to links followed), so that the link
+    stays and what it names is updated: a user who keeps the file in another folder and links to
+    it keeps the link. A link to nowhere leads to the file it names, which the write makes. A
+    default File when the links go round in a loop. */
+juce::File replacedBy (const juce::File& file)
+{
+    auto at = file;
+    for (int hop = 0; hop <= kMostLinks; ++hop)
+    {
+        char target[PATH_MAX];
+        const auto length = ::readlink (at.getFullPathName().toRawUTF8(), target, sizeof (target));
+        if (length <= 0 || (size_t) length >= sizeof (target))
+            return at;
+
+        const auto named = text::fromBytes (target, target + length);
+        at = named.startsWithChar ('/') ? juce::File (named) : at.getParentDirectory().getChildFile (named);
+    }
+    return {};
+}
+
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr const char* kNewLine = "\r\n";
 constexpr size_t kWrapColumn = 60;
@@ -202,11 +230,13 @@ WriteResult writeFile (const juce::File& file, const juce::XmlElement& root, siz
     return { writeBytesAtomically (file, text.data(), text.size()) ? Outcome::written : Outcome::failed };
 }
 
-bool writeBytesAtomically (const juce::File& file, const void* data, size_t size)
+bool writeBytesAtomically (const juce::File& given, const void* data, size_t size)
 {
-    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
+    const auto file = replacedBy (given);
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
 
+    // Beside the file it replaces, so that the rename stays within one file system.
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream stream (temp.getFile());

@@ -16,7 +16,7 @@
       the reader's other limits (depth, elements, names, attributes per element), or use a
       name the reader would not take. A refused text writes nothing: the old file stays.
     - A file is written through a temporary file beside it, which replaces it only when
-      written completely.
+      written completely; a symbolic link in its place is kept, and its target replaced.
 
     Text between elements is not written: the reader keeps none. */
 namespace vuro::xml
@@ -60,7 +60,9 @@ WriteResult writeFile (const juce::File& file, const juce::XmlElement& root, siz
                        Layout layout = Layout::lines);
 
 /** Writes bytes to `file` through a temporary file that replaces it only when complete; creates
-    the parent folder when missing. False when anything failed. */
+    the parent folder when missing. When `file` is a symbolic link, the link stays and the file
+    it leads to is replaced (links to links followed). False when anything failed, links that
+    go round in a loop included. */
 bool writeBytesAtomically (const juce::File& file, const void* data, size_t size);
 
 /** Wraps `root` in JUCE's binary form of XML (what hosts store as a processor's state: a magic

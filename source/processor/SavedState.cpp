@@ -293,7 +293,8 @@ void VuroTorvellaProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (ownState)
     {
-        lastFittingState.replaceAll (data, (size_t) sizeInBytes);
+        // Only the bytes the state uses: a block can be far longer than its text.
+        lastFittingState.replaceAll (data, vuro::xml::binaryExtent (data, (size_t) sizeInBytes));
 
         // The tree is this load's own, made from the text just read: it is changed in place.
         auto copy = tree;

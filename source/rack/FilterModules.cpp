@@ -592,7 +592,9 @@ template <int Type>
     // by side, and only the voices whose cutoff moved retuned, their tangents four at a time.
     // The first of the run takes every voice's damping too. Inlined: called, it would take the
     // address of the coefficients and memories, which the steps would then keep in memory.
-    const auto retune = [&] (int i, bool first) noexcept __attribute__ ((always_inline))
+    // (No noexcept of its own: clang takes the attribute only before it, GCC only after, and
+    // the function it is inlined into is noexcept already.)
+    const auto retune = [&] (int i, bool first) __attribute__ ((always_inline))
     {
         const Float4 octaves = filterOctaves (knobOctaves, Float4::load (run.in[1][i]), Float4::load (run.in[2][i]),
                                               envelopeAmount, velocityOpen, key, Float4::load (run.pitch[i]));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -282,6 +283,31 @@ TEST (SafeXml, BinaryWrapperRoundTripsAndChecksItsLength)
     EXPECT_EQ (vuro::xml::parseBinary (huge.getData(), huge.getSize()), nullptr);
 }
 
+TEST (SafeXml, ABlockLongerThanItsLengthIsReadAndKeptOnlyToItsLength)
+{
+    // A block a megabyte longer than its length field says: the text of that length is read,
+    // and only 8 + length + 1 bytes are what a copy of the state keeps.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (vuro::xml::toBinary (juce::XmlElement ("VURO_TORVELLA"), block));
+    const auto used = block.getSize();
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
+    EXPECT_EQ (used, 8 + length + 1);
+
+    auto longer = block;
+    longer.setSize (used + (1 << 20), true);
+    std::memset (static_cast<char*> (longer.getData()) + used, '<', 1 << 20);
+    const auto read = vuro::xml::parseBinary (longer.getData(), longer.getSize());
+    ASSERT_NE (read, nullptr);
+    EXPECT_TRUE (read->hasTagName ("VURO_TORVELLA"));
+
+    EXPECT_EQ (vuro::xml::binaryExtent (longer.getData(), longer.getSize()), used);
+    EXPECT_EQ (vuro::xml::binaryExtent (block.getData(), block.getSize()), used);
+    EXPECT_EQ (vuro::xml::binaryExtent (block.getData(), used - 1), used - 1) << "no zero after the text";
+    EXPECT_EQ (vuro::xml::binaryExtent (block.getData(), 8), 0u);
+    EXPECT_EQ (vuro::xml::binaryExtent ("not the wrapper at all", 22), 0u);
+    EXPECT_EQ (vuro::xml::binaryExtent (nullptr, 100), 0u);
+}
+
 TEST (SafeXml, BinaryWrapperRefusesTextThatIsNotUtf8)
 {
     // Broken sequences inside an attribute value: a lead byte without its continuation, a
@@ -333,6 +359,68 @@ TEST (SafeXml, AtomicWriteReplacesOnlyWhenComplete)
     const auto plain = temp.child ("plain");
     ASSERT_TRUE (plain.replaceWithText ("x"));
     EXPECT_FALSE (vuro::xml::writeFile (plain.getChildFile ("inside.xml"), root));
+}
+
+TEST (SafeXml, WritingThroughASymbolicLinkKeepsTheLinkAndUpdatesItsTarget)
+{
+    // A settings file kept with the user's dotfiles and linked into place was replaced by a
+    // regular file at the first save, and the dotfiles' copy stopped being updated.
+    TempFolder temp { "vt-link" };
+    const auto dotfiles = temp.child ("dotfiles");
+    const auto config = temp.child ("config");
+    ASSERT_TRUE (dotfiles.createDirectory() && config.createDirectory());
+    const auto target = dotfiles.getChildFile ("VURO TORVELLA.settings");
+
+    const struct
+    {
+        const char* why;
+        juce::String linkText;   // as the link holds it
+        bool targetExists;
+    } cases[] = {
+        { "an absolute link", target.getFullPathName(), true },
+        { "a relative link", "../dotfiles/VURO TORVELLA.settings", true },
+        { "a link to nowhere yet", target.getFullPathName(), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        target.deleteFile();
+        if (c.targetExists)
+        {
+            ASSERT_TRUE (target.replaceWithText ("<PROPERTIES/>"));
+        }
+        const auto link = config.getChildFile ("VURO TORVELLA.settings");
+        link.deleteFile();
+        ASSERT_EQ (symlink (c.linkText.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        juce::XmlElement root ("PROPERTIES");
+        root.createNewChildElement ("VALUE")->setAttribute ("name", c.why);
+        ASSERT_TRUE (vuro::xml::writeFile (link, root));
+
+        EXPECT_TRUE (link.isSymbolicLink());
+        const auto read = vuro::xml::readFile (target);
+        ASSERT_NE (read, nullptr);
+        EXPECT_TRUE (read->isEquivalentTo (&root, false));
+        EXPECT_EQ (config.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 1);
+        EXPECT_EQ (dotfiles.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file left";
+    }
+
+    // A link to a link: the last one's target is updated, both links stay.
+    const auto first = config.getChildFile ("first.settings"), second = config.getChildFile ("second.settings");
+    ASSERT_EQ (symlink ("second.settings", first.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+    juce::XmlElement chained ("CHAINED");
+    ASSERT_TRUE (vuro::xml::writeFile (first, chained));
+    EXPECT_TRUE (first.isSymbolicLink() && second.isSymbolicLink());
+    EXPECT_NE (vuro::xml::readFile (target), nullptr);
+    EXPECT_TRUE (vuro::xml::readFile (target)->hasTagName ("CHAINED"));
+
+    // Links that go round in a loop: the write fails and says so, and both links stay.
+    const auto a = config.getChildFile ("a.settings"), b = config.getChildFile ("b.settings");
+    ASSERT_EQ (symlink ("b.settings", a.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("a.settings", b.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (vuro::xml::writeFile (a, chained));
+    EXPECT_TRUE (a.isSymbolicLink() && b.isSymbolicLink());
 }
 } // namespace
 

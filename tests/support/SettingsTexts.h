@@ -129,6 +129,13 @@ inline std::vector<std::pair<juce::String, std::string>> settingsSeeds()
         { "devices-loop.settings", settingsText ({ { "audioSetup", "&lt;A&gt;&lt;?p?&gt;x&lt;/A&gt;" } }) },
         { "devices-nested.settings", settingsText ({ { "audioSetup", juce::String::repeatedString ("&lt;A&gt;", 300).toStdString() } }) },
         { "sound-damaged.settings", settingsText ({ { "filterState", "12.AAAA" }, { "windowX", "5" } }) },
+        { "sound-minus.settings", settingsText ({ { "filterState", "-1.AAAA" } }) },
+        { "sound-past-its-text.settings", settingsText ({ { "filterState", "1500000000" + base64.substr (base64.find ('.')) } }) },
+        { "devices-mask.settings", settingsText ({ { "audioSetup", "&lt;DEVICESETUP deviceType=&quot;ALSA&quot; audioDeviceOutChans=&quot;"
+                                                                       + std::string (300, '1') + "&quot;/&gt;" },
+                                                     { "filterState", base64 } }) },
+        { "devices-reference.settings", settingsText ({ { "audioSetup", "&lt;DEVICESETUP audioOutputDeviceName=&quot;Se&amp;#1;orita&quot;/&gt;" },
+                                                          { "filterState", base64 } }) },
         { "ampersands.settings", settingsText ({ { "lastStateFile", juce::String::repeatedString ("&amp;", 4000).toStdString() } }) },
         { "keys.settings", settingsWithKeys (300) },
         { "fault-loop.settings", "<PROPERTIES><?p?>x</PROPERTIES>" },
