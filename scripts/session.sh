@@ -44,6 +44,7 @@ step_window() {
 
   local rss; rss="$(e2e_rss_kb)"
   why="shown after ${E2E_START_SECONDS} s, editor $3 x $4, ${rss} kB resident; $shots/torvella-page.png"
+  plain_start "$E2E_START_SECONDS"
   E2E_RSS_START="$rss"
 }
 
@@ -645,6 +646,7 @@ step_restart() {
   [ -z "$half" ] || fail "half-written files in HOME: $half" || return 1
   e2e_start_app || fail "did not start again" || return 1
   e2e_wait_for 'PRESETS' 5
+  plain_start "$E2E_START_SECONDS"
   set -- $(e2e_rect 'VuroTorvellaEditor$')
   why="started again in ${E2E_START_SECONDS} s"
   if [ -n "$ticked_before" ]; then
@@ -679,14 +681,23 @@ crafted_settings() {   # file value-lines...
     printf '%s\n' "$@" "$sound_line"
     printf '</PROPERTIES>\n'; } >"$file"
 }
-# Starts on that file: the window must open within 2 s.
+# The control for the start-up times: the slowest start on sound settings this session made
+# (the first start, and the restart on the devices and sound it stored). A loaded machine
+# slows every start alike; a value that freezes the program costs tens of seconds more.
+plain_start_seconds=0
+plain_start() {   # seconds
+  plain_start_seconds="$(awk -v a="$plain_start_seconds" -v b="$1" 'BEGIN { print (b > a) ? b : a }')"
+}
+# Starts on that file: the window must open within 2 s, or, on a machine where the plain starts
+# take longer, within a second of the slowest of them.
 start_on_settings() {   # crafted-file
   local settings; settings="$(settings_path)"
   rm -f "$settings".refused*
   cp "$1" "$settings"
   e2e_start_app || fail "the window did not open: $(e2e_start_app 2>&1)" || return 1
-  awk -v s="$E2E_START_SECONDS" -v slow="$VT_SLOW" 'BEGIN { exit !(s <= 2 * slow) }' ||
-    fail "the window took ${E2E_START_SECONDS} s to open" || return 1
+  awk -v s="$E2E_START_SECONDS" -v slow="$VT_SLOW" -v plain="$plain_start_seconds" \
+    'BEGIN { limit = 2 * slow; if (plain + 1 > limit) limit = plain + 1; exit !(s <= limit) }' ||
+    fail "the window took ${E2E_START_SECONDS} s to open (plain starts: ${plain_start_seconds} s)" || return 1
   e2e_wait_for 'PRESETS' 5 || fail "no editor in the window" || return 1
 }
 sound_is_kept() {   # the display shows the kept sound
