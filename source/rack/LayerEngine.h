@@ -421,6 +421,7 @@ private:
     ParamSet preparedBlock {};          // the layer block the winds' settings were last worked out from
     std::uint64_t preparedRack = 0;     // and rackChanges then
     bool windsPrepared = false;         // whether those two hold anything yet
+    bool windsGlide = true;             // a wind's LEVEL, PAN or module level may still be moving
     std::uint64_t blockChanges = 0;     // counts the blocks whose settings were worked out anew
     bool anySounding = false;           // a voice was active at the end of the last look at them
     int soundingAtLook = kNumVoices;    // how many were (all of them, until a look counts them)

@@ -122,6 +122,7 @@ void Engine::reset()
         state.peak = 0.0f;
         state.jumps = true;
     }
+    windsGlide = true;
 
     keyDown.fill (false);
     sustained.fill (false);
@@ -257,6 +258,7 @@ void Engine::prepareWinds() noexcept
             state.valuesStamp = ++valuesStamps;
     }
 
+    windsGlide = true;
     windsPrepared = params != nullptr;
     if (windsPrepared)
         preparedBlock = *params;
@@ -266,16 +268,31 @@ void Engine::prepareWinds() noexcept
 
 void Engine::glideWinds (int numSamples) noexcept
 {
+    // Nothing moves until a block brings other rows.
+    if (! windsGlide)
+        return;
+
+    // With no voice sounding there is nothing to step: the settings are taken at once, and the
+    // next note plays them.
+    const bool silent = noVoiceSounds();
+    bool moving = false;
     for (auto& state : layers)
     {
-        if (std::exchange (state.jumps, false))
+        const bool jumps = std::exchange (state.jumps, false) || silent;
+        if (jumps)
         {
             state.gain = state.level;
             state.pan = state.panTarget;
         }
 
+        // A glide that no longer moves lands on its row (a step of a few units in the last
+        // place), so that what plays is the row's own value.
         const bool gains = glideInto (state.gain, state.level, levelGlideShare, state.gains, numSamples);
         const bool pans = glideInto (state.pan, state.panTarget, levelGlideShare, state.pans, numSamples);
+        if (! gains)
+            state.gain = state.level;
+        if (! pans)
+            state.pan = state.panTarget;
         if (gains && ! pans)
             std::fill_n (state.pans, numSamples, state.pan);
         if (pans && ! gains)
@@ -290,15 +307,20 @@ void Engine::glideWinds (int numSamples) noexcept
         {
             const auto& glided = state.glidedValues[g];
             float& value = state.base[glided.module][glided.param];
-            if (! std::isfinite (glided.target) || glideHolds (value, glided.target, levelGlideShare))
+            if (! std::isfinite (glided.target) || sameBits (value, glided.target))
                 continue;
-            glide (value, glided.target, levelGlideShare, numSamples);
+            if (jumps || glideHolds (value, glided.target, levelGlideShare))
+                value = glided.target;
+            else
+                glide (value, glided.target, levelGlideShare, numSamples);
             value = flushTiny (value);
             moved = true;
         }
         if (moved)
             state.valuesStamp = ++valuesStamps;
+        moving = moving || moved || state.gliding;
     }
+    windsGlide = moving;
 }
 
 void Engine::releaseSustained()
@@ -894,13 +916,15 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
         const int n = std::min (kSliceLength, numSamples - offset);
         sliceBeat = beat;
 
+        // LEVEL, PAN and the module levels move on; while nothing sounds yet (a note of this
+        // slice included) they are taken at once.
+        glideWinds (n);
+
         // Events act at the start of the slice that holds them; the last slice also takes any
         // placed past the end, which would otherwise be lost (a lost note-off hangs a note).
         const int due = offset + n < numSamples ? offset + n : INT_MAX;
         for (; event != end && (*event).samplePosition < due; ++event)
             handleMidi ((*event).data, (*event).numBytes);
-
-        glideWinds (n);
 
         for (int w = 0; w < kNumLayers; ++w)
         {

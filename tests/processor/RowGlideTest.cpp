@@ -89,6 +89,7 @@ const std::vector<RowMove>& rowMoves()
         { "NORTE PAN", norte (tl::rowPan), 0.0f, 0.6f, Sound::norte },
         { "NORTE OSC LEVEL", norte (tl::rowOscLevel), 0.8f, 0.3f, Sound::norte },
         { "NORTE NOISE LEVEL", norte (tl::rowNoiseLevel), 0.0f, 0.4f, Sound::norte },
+        { "NORTE LFO AMOUNT", norte (tl::rowLfoAmount), 0.0f, 0.6f, Sound::norte, { { norte (tl::rowLfoDest), 4.0f } } },
         { "ECHO LEVEL (winds)", row::echoLevel, 0.2f, 0.8f, Sound::norte, { { row::echoOn, 1.0f } } },
         { "SPACE LEVEL (winds)", row::spaceLevel, 0.2f, 0.8f, Sound::norte, { { row::spaceOn, 1.0f } } },
         { "WIDTH", row::width, 1.0f, 0.5f, Sound::torvella },
