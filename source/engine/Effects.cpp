@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "dsp/Float4.h"
+#include "dsp/Glide.h"
 #include "engine/LevelMeter.h"
 #include "dsp/PackedGuards.h"
 #include "dsp/Saturation.h"
@@ -36,22 +37,6 @@ bool isOn (const ParamSet& values, int row) noexcept
 bool isPlusZero (float x) noexcept
 {
     return std::bit_cast<std::uint32_t> (x) == 0;
-}
-
-/** One step of a gain gliding toward `target` by `share` of the way. */
-inline float glideStep (float gain, float target, float share) noexcept
-{
-    return gain + (target - gain) * share;
-}
-
-/** `steps` steps of the glide; none once a step leaves the gain as it is, as every later one
-    would too. */
-void glide (float& gain, float target, float share, int steps) noexcept
-{
-    if (std::bit_cast<std::uint32_t> (glideStep (gain, target, share)) == std::bit_cast<std::uint32_t> (gain))
-        return;
-    for (int i = 0; i < steps; ++i)
-        gain = glideStep (gain, target, share);
 }
 
 /** A gain that glides toward `target` from +0 or above stays there: a +0 times it stays +0. */
@@ -99,7 +84,7 @@ void highPass (float* x, int n, float g, float* ic) noexcept
     ic[1] = flushTiny (ic[1]);
 }
 
-/** WIDTH and OUT at a gain that holds through the slice, then each channel's DC blocker (its
+/** WIDTH and OUT at a gain and width that hold through the slice, then each channel's DC blocker (its
     memories holding its last input and its last unclipped output) and the soft clip: the
     same arithmetic, sample for sample, as the step by step road of `Engine::effects`, with
     everything but the blockers' own recursion worked four samples at a time. The blockers'
@@ -202,6 +187,7 @@ void clearChain (Engine& e) noexcept
     e.levelMeter = finiteOr (e.levelMeter, 0.0f);
     e.heatDrive = finiteOr (e.heatDrive, 0.0f);
     e.outGain = finiteOr (e.outGain, 1.0f);
+    e.width = finiteOr (e.width, 1.0f);
     e.levelGain = finiteOr (e.levelGain, -1.0f);
 }
 } // namespace
@@ -362,12 +348,19 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
             tapDelay[t] = tapDelay[t] > 0.0f ? tapDelay[t] + ((float) target - tapDelay[t]) * 0.05f : (float) target;
         }
 
+        // The taps' levels glide toward their rows.
+        const float levelTargets[3] { clamp01 (at (row::tap1Level)), clamp01 (at (row::tap2Level)), clamp01 (at (row::tap3Level)) };
+        if (std::exchange (tapLevelsJump, false))
+            std::copy (std::begin (levelTargets), std::end (levelTargets), tapLevels);
+
         // At rest the lines hold only +0 (their latest writes, as many as they are long, were
         // all +0) and so does the feedback: every tap reads +0 and +0 is written over +0.
         const bool atRest = tapsQuietWrites >= lineLength && isPlusZero (tapsFeedbackL) && isPlusZero (tapsFeedbackR);
         if (mayRest && atRest && silent())
         {
             tapsWrite = (int) (((std::int64_t) tapsWrite + n) % lineLength);
+            for (int t = 0; t < 3; ++t)
+                glide (tapLevels[t], levelTargets[t], levelGlideShare, n);
         }
         else
         {
@@ -382,9 +375,10 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
                 fraction[t] = (float) (-(double) tapDelay[t] - back);
             }
 
-            const float level1 = clamp01 (at (row::tap1Level));
-            const float level2 = clamp01 (at (row::tap2Level));
-            const float level3 = clamp01 (at (row::tap3Level));
+            float level1 = tapLevels[0], level2 = tapLevels[1], level3 = tapLevels[2];
+            const bool levelsHold = glideHolds (level1, levelTargets[0], levelGlideShare)
+                                 && glideHolds (level2, levelTargets[1], levelGlideShare)
+                                 && glideHolds (level3, levelTargets[2], levelGlideShare);
             const float feedback = std::clamp (finiteOr (at (row::tapsFeedback), 0.0f), 0.0f, 0.95f);
             const float toneStep = 1.0f - (float) std::exp (-2.0 * (double) pi * (double) finiteOr (at (row::tapsTone), 16000.0f) / sampleRate);
 
@@ -411,6 +405,12 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
                 lineL[w] = flushTiny (left[i] + feedback * sat (tapsFeedbackL));
                 lineR[w] = flushTiny (right[i] + feedback * sat (tapsFeedbackR));
 
+                if (! levelsHold)
+                {
+                    level1 = glideStep (level1, levelTargets[0], levelGlideShare);
+                    level2 = glideStep (level2, levelTargets[1], levelGlideShare);
+                    level3 = glideStep (level3, levelTargets[2], levelGlideShare);
+                }
                 left[i] += 0.95f * level1 * tapL[0] + 0.35f * level2 * tapL[1] + 0.7f * level3 * tapL[2];
                 right[i] += 0.35f * level1 * tapR[0] + 0.95f * level2 * tapR[1] + 0.7f * level3 * tapR[2];
 
@@ -419,6 +419,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
 
             tapsFeedbackL = flushTiny (tapsFeedbackL);
             tapsFeedbackR = flushTiny (tapsFeedbackR);
+            tapLevels[0] = flushTiny (level1), tapLevels[1] = flushTiny (level2), tapLevels[2] = flushTiny (level3);
             tapsQuietWrites = zerosFrom (tapsL, firstWrite, n) && zerosFrom (tapsR, firstWrite, n)
                                   ? std::min (tapsQuietWrites + n, lineLength)
                                   : 0;
@@ -437,7 +438,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         if (mayRest && staysPlus (levelGain, target) && silent())
         {
             // +0 times the gain stays +0; the gain glides and the meter falls.
-            glide (levelGain, target, 0.004f, n);
+            glide (levelGain, target, levelGlideShare, n);
             if (! isPlusZero (meter))
                 for (int i = 0; i < n; ++i)
                     meter = fall (meter, 0.0f, 0.0f);
@@ -445,7 +446,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         else
         {
             float gain = levelGain;   // in a register: the samples cannot overwrite it
-            if (sameBits (glideStep (gain, target, 0.004f), gain))
+            if (sameBits (glideStep (gain, target, levelGlideShare), gain))
             {
                 // A gain that holds: the products (none at a gain of 1, which changes no
                 // sample) and their sizes four at a time, then the meter.
@@ -468,7 +469,7 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
             {
                 for (int i = 0; i < n; ++i)
                 {
-                    gain = glideStep (gain, target, 0.004f);
+                    gain = glideStep (gain, target, levelGlideShare);
                     left[i] *= gain;
                     right[i] *= gain;
                     meter = fall (meter, left[i], right[i]);
@@ -561,14 +562,17 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
             outTargetSet = true;
         }
         const float target = outTarget;
-        const float width = finiteOr (at (row::width), 1.0f);
+        const float widthTarget = finiteOr (at (row::width), 1.0f);
+        if (std::exchange (widthJumps, false))
+            width = widthTarget;
 
         // At rest +0 comes in, +0 goes out and the blocker's memories stay +0.
         const bool atRest = isPlusZero (dcInL) && isPlusZero (dcInR) && isPlusZero (dcOutL) && isPlusZero (dcOutR)
                          && staysPlus (outGain, target);
         if (mayRest && atRest && silent())
         {
-            glide (outGain, target, 0.002f, n);
+            glide (outGain, target, outGlideShare, n);
+            glide (width, widthTarget, outGlideShare, n);
             chainOutputSilent = true;   // the silence came through untouched
         }
         else
@@ -589,15 +593,16 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
                 return softClip (y);
             };
 
-            // The gain and the memories in registers: the samples cannot overwrite them.
-            float gain = outGain, inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
-            const bool gainHolds = sameBits (glideStep (gain, target, 0.002f), gain);
-            const bool done = gainHolds && widthAndOutHeld (left, right, n, gain, width, inL, inR, outL, outR);
+            // The gain, the width and the memories in registers: the samples cannot overwrite them.
+            float gain = outGain, spread = width, inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
+            const bool held = glideHolds (gain, target, outGlideShare) && glideHolds (spread, widthTarget, outGlideShare);
+            const bool done = held && widthAndOutHeld (left, right, n, gain, spread, inL, inR, outL, outR);
             for (int i = 0; i < (done ? 0 : n); ++i)
             {
-                gain = glideStep (gain, target, 0.002f);
+                gain = glideStep (gain, target, outGlideShare);
+                spread = glideStep (spread, widthTarget, outGlideShare);
                 const float mid = (left[i] + right[i]) * 0.5f;
-                const float side = (left[i] - right[i]) * 0.5f * width;
+                const float side = (left[i] - right[i]) * 0.5f * spread;
                 const float xL = (mid + side) * gain;
                 const float xR = (mid - side) * gain;
 
@@ -605,10 +610,12 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
                 right[i] = dcBlockAndClip (xR, inR, outR);
             }
             outGain = gain;
+            width = spread;
             dcInL = inL, dcInR = inR, dcOutL = outL, dcOutR = outR;
         }
 
         outGain = flushTiny (outGain);
+        width = flushTiny (width);
     }
 }
 } // namespace vuro::torvella

@@ -161,6 +161,8 @@ void Engine::reset()
     echo.reset();
     space.reset();
     levelGain = -1.0f;
+    widthJumps = true;
+    tapLevelsJump = true;
 
     zero (scope);
     scopePeak = 0.0f;

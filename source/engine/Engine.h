@@ -398,6 +398,8 @@ public:
     int tapsQuietWrites = 0;           // the latest writes into the TAPS lines were all +0, so many, up to their length
     float tapDelay[3] {};
     float tapsFeedbackL = 0.0f, tapsFeedbackR = 0.0f;
+    float tapLevels[3] {};             // the taps' smoothed levels
+    bool tapLevelsJump = true;         // the next slice of TAPS sets them straight to their rows
     vuro::TapeEcho echo;
     vuro::SpaceReverb space;
     std::array<std::vector<float>, 4> scratch;   // mono slice (0, 1); the chain's dry copies (2, 3)
@@ -415,6 +417,8 @@ public:
     float outTarget = 1.0f;            // its gain (the power is paid when OUT moves, not every slice)
     bool outTargetSet = false;
     float levelGain = -1.0f;           // −1: the next block jumps straight to its target
+    float width = 1.0f;                // the smoothed WIDTH
+    bool widthJumps = true;            // the next block sets `width` straight to its target
     const float* windInL = nullptr;    // the winds' mix of the current sub-block, or null
     const float* windInR = nullptr;
     bool windsSilent = false;          // true: that mix is known to be all +0 (not looked at again)

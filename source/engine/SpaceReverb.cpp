@@ -1,5 +1,6 @@
 #include "engine/SpaceReverb.h"
 
+#include "dsp/Glide.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
 #include "platform/JuceAdapter.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace vuro
 {
@@ -137,6 +139,7 @@ void SpaceReverb::prepare (double newSampleRate, int)
 
 void SpaceReverb::reset() noexcept
 {
+    wetJumps = true;
     zero (preLine);
     preWrite = 0;
     for (int k = 0; k < numAllpasses; ++k)
@@ -204,6 +207,10 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
         reset();   // the old type's tail stops at once
     }
 
+    const float level = finiteOr (params.level, 0.0f);
+    if (std::exchange (wetJumps, false))
+        wetLevel = level;
+
     const bool silentInput = allPlusZero (inL, numSamples) && allPlusZero (inR, numSamples);
     if (silentInput && mayRest && atRest())
     {
@@ -229,7 +236,8 @@ void SpaceReverb::process (const float* inL, const float* inR, float* outL, floa
         for (int j = 0; j < numLines; ++j)
             moveOn (lineWrite[j], numSamples, (int) lines[(size_t) j].size());
 
-        const float wet = finiteOr (params.level, 0.0f) * 0.0f;
+        vuro::glide (wetLevel, level, levelGlideShare, numSamples);
+        const float wet = wetLevel * 0.0f;
         for (int i = 0; i < numSamples; ++i)
         {
             outL[i] += wet;
@@ -276,6 +284,8 @@ void SpaceReverb::work (const float* inL, const float* inR, float* outL, float* 
     const int preLength = (int) preLine.size();
     const int preDelay = std::clamp ((int) (std::clamp (finiteOr (params.preDelay, 0.0f), 0.0f, 250.0f) * sr / 1000.0), 0, preLength - 2);
     const float level = finiteOr (params.level, 0.0f);
+    const bool wetHolds = glideHolds (wetLevel, level, levelGlideShare);
+    float wet = wetLevel;
 
     const float springLowCoeff = (float) std::exp (-twoPi * 4200.0 / sr);
     const float springHighCoeff = (float) std::exp (-twoPi * 180.0 / sr);
@@ -436,10 +446,13 @@ void SpaceReverb::work (const float* inL, const float* inR, float* outL, float* 
             oR += 0.7f * shimmerOut;
         }
 
-        outL[i] += level * oL;
-        outR[i] += level * oR;
+        if (! wetHolds)
+            wet = glideStep (wet, level, levelGlideShare);
+        outL[i] += wet * oL;
+        outR[i] += wet * oR;
 
         clocks.turn (*this);
     }
+    wetLevel = wet;
 }
 } // namespace vuro

@@ -94,6 +94,8 @@ struct SpaceReverb
     float shimmerOut = 0.0f;   // the shifted, high-passed signal of the current sample
     std::int32_t lastType = 0;
     std::int32_t quietWrites = 0;  // the latest writes into every line were all zero, so many, up to the longest line
+    float wetLevel = 0.0f;         // the level the wet signal is added at, gliding toward `Params::level`
+    bool wetJumps = true;          // the next call takes its level at once
     bool mayRest = true;           // false: every call does the work (to compare with)
 
     /** Sizes every line for this rate (44100 when the rate is 0 or less), then `reset`. */

@@ -1,10 +1,12 @@
 #include "engine/TapeEcho.h"
 
+#include "dsp/Glide.h"
 #include "dsp/Saturation.h"
 #include "dsp/SignalGuards.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vuro
 {
@@ -98,6 +100,7 @@ void TapeEcho::prepare (double newSampleRate, int)
 
 void TapeEcho::reset() noexcept
 {
+    wetJumps = true;
     std::fill (lineL.begin(), lineL.end(), 0.0f);
     std::fill (lineR.begin(), lineR.end(), 0.0f);
     write = 0;
@@ -150,6 +153,8 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
     const double wowStep = ch.wowHz / sampleRate;
     const double flutterStep = flutterHz / sampleRate;
     const float level = finiteOr (params.level, 0.0f);
+    if (std::exchange (wetJumps, false))
+        wetLevel = level;
 
     const float* const lL = lineL.data();
     const float* const lR = lineR.data();
@@ -170,7 +175,8 @@ void TapeEcho::process (const float* inL, const float* inR, float* outL, float* 
         }
         write = (std::int32_t) (((std::int64_t) write + numSamples) % len);
 
-        const float wet = level * 0.0f;
+        vuro::glide (wetLevel, level, levelGlideShare, numSamples);
+        const float wet = wetLevel * 0.0f;
         for (int i = 0; i < numSamples; ++i)
         {
             outL[i] += wet;
@@ -208,6 +214,8 @@ void TapeEcho::work (const float* inL, const float* inR, float* outL, float* out
     const float drive = ch.drive;
     const bool digitalClip = type == digital && feedback <= 1.0f;
     const float level = finiteOr (params.level, 0.0f);
+    const bool wetHolds = glideHolds (wetLevel, level, levelGlideShare);
+    float wet = wetLevel;
     const double wowStep = ch.wowHz / sr;
     const double flutterStep = flutterHz / sr;
     const double maxOffset = (double) len - 8.0;
@@ -293,18 +301,21 @@ void TapeEcho::work (const float* inL, const float* inR, float* outL, float* out
         if (++write == len)
             write = 0;
 
+        if (! wetHolds)
+            wet = glideStep (wet, level, levelGlideShare);
         if (type == bucket)
         {
-            outL[i] += level * hpL;
-            outR[i] += level * hpR;
+            outL[i] += wet * hpL;
+            outR[i] += wet * hpR;
         }
         else
         {
-            outL[i] += level * rL;
-            outR[i] += level * rR;
+            outL[i] += wet * rL;
+            outR[i] += wet * rR;
         }
 
         moveClocks (*this, isReverse, wowStep, flutterStep);
     }
+    wetLevel = wet;
 }
 } // namespace vuro

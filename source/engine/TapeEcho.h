@@ -52,6 +52,8 @@ struct TapeEcho
     double reversePhase = 0.0;
     std::int32_t lastType = 0;
     std::int32_t quietWrites = 0;  // the latest writes into both lines were all zero, so many, up to their length
+    float wetLevel = 0.0f;         // the level the wet signal is added at, gliding toward `Params::level`
+    bool wetJumps = true;          // the next call takes its level at once
     bool mayRest = true;           // false: every call does the work (to compare with)
 
     /** Sizes both lines for about four seconds at this rate (44100 when the rate is 0 or less)

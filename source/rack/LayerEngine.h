@@ -34,6 +34,7 @@ inline constexpr int kRunLength = kSliceLength;   // samples the interpreter tak
 inline constexpr int kScopeLength = 4096;
 inline constexpr int kMaxLanes = 4;   // voices of one wind the interpreter takes through a run together
 inline constexpr int kDisplayScopeLength = 1024;
+inline constexpr int kMaxGlidedValues = 4;   // module levels set by front rows that glide, per wind
 
 enum VoiceMode : int
 {
@@ -189,7 +190,27 @@ public:
         std::uint64_t baseRack = 0;                        // the rack they came from (Engine::rackChanges)
         std::uint64_t valuesStamp = 0;                     // new (from valuesStamps) whenever base changes
         float front[kNumFrontAmounts] {};               // front LFO amount per destination
+        // LEVEL and PAN glide toward the block's rows sample by sample: `gain` and `pan` are
+        // where they stand, `level` and `panTarget` where they go. While either moves in a
+        // slice, `gliding` is set and `gains` and `pans` hold their values at each of its
+        // samples; otherwise they hold `gain` and `pan` throughout.
+        float level = 0.0f;
+        float panTarget = 0.0f;
         float gain = 0.0f;
+        float pan = 0.0f;
+        bool jumps = true;                 // the next slice sets both straight to their targets
+        bool gliding = false;
+        float gains[kSliceLength] {};
+        float pans[kSliceLength] {};
+        // The module levels that front rows set (OSC LEVEL, NOISE LEVEL) glide in `base` too,
+        // slice by slice: each one's module, parameter and the row's value it goes to.
+        struct GlidedValue
+        {
+            int module = 0, param = 0;
+            float target = 0.0f;
+        };
+        GlidedValue glidedValues[kMaxGlidedValues] {};
+        int glidedCount = 0;
         float peak = 0.0f;
         int voiceKey = -1;                 // VOICE × 8 + UNISON of the last block
     };
@@ -400,6 +421,7 @@ private:
     ParamSet preparedBlock {};          // the layer block the winds' settings were last worked out from
     std::uint64_t preparedRack = 0;     // and rackChanges then
     bool windsPrepared = false;         // whether those two hold anything yet
+    bool windsGlide = true;             // a wind's LEVEL, PAN or module level may still be moving
     std::uint64_t blockChanges = 0;     // counts the blocks whose settings were worked out anew
     bool anySounding = false;           // a voice was active at the end of the last look at them
     int soundingAtLook = kNumVoices;    // how many were (all of them, until a look counts them)
@@ -445,6 +467,8 @@ private:
     // Block processing.
     void takePendingRack() noexcept;
     void prepareWinds() noexcept;
+    /** Moves each wind's LEVEL and PAN on by the `numSamples` samples of a slice. */
+    void glideWinds (int numSamples) noexcept;
     void releaseSustained();
     void allNotesOff() noexcept;
     void handleMidi (const juce::uint8* data, int numBytes);

@@ -1,4 +1,5 @@
 #include "dsp/Float4.h"
+#include "dsp/Glide.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/Saturation.h"
 #include "params/IntegerSetting.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // The layer engine's block: the hand-over of compiled racks, the clock, the winds' per-block
 // settings, MIDI and the arpeggiators at slice starts, every sounding voice prepared and
@@ -65,6 +67,14 @@ constexpr std::array<BoundRows, kNumRoles> boundRowsByRole = [] {
     return table;
 }();
 
+/** The front rows that set how loud a module makes the sound (OSC LEVEL, NOISE LEVEL, and LFO
+    AMOUNT, which sets how deep the LFO moves a level or a pan): they glide toward a new value
+    as LEVEL does. */
+constexpr bool glidesAsLevel (int row) noexcept
+{
+    return row == rowOscLevel || row == rowNoiseLevel || row == rowLfoAmount;
+}
+
 /** A row read as a whole number: truncated toward zero and held within -1000..1000 (the
     settings read this way are small), a value that is not a number reading 0. */
 int wholeRow (float value) noexcept
@@ -110,7 +120,9 @@ void Engine::reset()
         state.arpRunning = false;
         state.arpNote = -1;
         state.peak = 0.0f;
+        state.jumps = true;
     }
+    windsGlide = true;
 
     keyDown.fill (false);
     sustained.fill (false);
@@ -190,8 +202,9 @@ void Engine::prepareWinds() noexcept
             state.voiceKey = key;
         }
 
-        const float level = windRow (w, rowLevel);
-        state.gain = std::isfinite (level) ? level : 0.0f;
+        const float level = windRow (w, rowLevel), pan = windRow (w, rowPan);
+        state.level = std::isfinite (level) ? level : 0.0f;
+        state.panTarget = limit (pan, -1.0f, 1.0f);
 
         std::fill (std::begin (state.front), std::end (state.front), 0.0f);
         const int dest = wholeRow (windRow (w, rowLfoDest));
@@ -211,6 +224,7 @@ void Engine::prepareWinds() noexcept
         // change, bit for bit, gives the values a new stamp.
         const bool newRack = state.baseRack != rackChanges || state.valuesStamp == 0;
         bool changed = newRack;
+        state.glidedCount = 0;
 
         for (int m = 0; m < count; ++m)
         {
@@ -227,6 +241,12 @@ void Engine::prepareWinds() noexcept
             {
                 const float row = windRow (w, bound.row[i]);
                 float& value = values[bound.param[i]];
+                if (glidesAsLevel (bound.row[i]) && state.glidedCount < kMaxGlidedValues)
+                {
+                    state.glidedValues[state.glidedCount++] = { m, bound.param[i], row };
+                    if (! newRack && ! state.jumps && std::isfinite (row) && std::isfinite (value))
+                        continue;   // glideWinds takes it there
+                }
                 changed = changed || std::bit_cast<std::uint32_t> (row) != std::bit_cast<std::uint32_t> (value);
                 value = row;
             }
@@ -238,11 +258,69 @@ void Engine::prepareWinds() noexcept
             state.valuesStamp = ++valuesStamps;
     }
 
+    windsGlide = true;
     windsPrepared = params != nullptr;
     if (windsPrepared)
         preparedBlock = *params;
     preparedRack = rackChanges;
     ++blockChanges;
+}
+
+void Engine::glideWinds (int numSamples) noexcept
+{
+    // Nothing moves until a block brings other rows.
+    if (! windsGlide)
+        return;
+
+    // With no voice sounding there is nothing to step: the settings are taken at once, and the
+    // next note plays them.
+    const bool silent = noVoiceSounds();
+    bool moving = false;
+    for (auto& state : layers)
+    {
+        const bool jumps = std::exchange (state.jumps, false) || silent;
+        if (jumps)
+        {
+            state.gain = state.level;
+            state.pan = state.panTarget;
+        }
+
+        // A glide that no longer moves lands on its row (a step of a few units in the last
+        // place), so that what plays is the row's own value.
+        const bool gains = glideInto (state.gain, state.level, levelGlideShare, state.gains, numSamples);
+        const bool pans = glideInto (state.pan, state.panTarget, levelGlideShare, state.pans, numSamples);
+        if (! gains)
+            state.gain = state.level;
+        if (! pans)
+            state.pan = state.panTarget;
+        if (gains && ! pans)
+            std::fill_n (state.pans, numSamples, state.pan);
+        if (pans && ! gains)
+            std::fill_n (state.gains, numSamples, state.gain);
+        state.gliding = gains || pans;
+        state.gain = flushTiny (state.gain);
+        state.pan = flushTiny (state.pan);
+
+        // The module levels move once a slice, each the whole way of its samples.
+        bool moved = false;
+        for (int g = 0; g < state.glidedCount; ++g)
+        {
+            const auto& glided = state.glidedValues[g];
+            float& value = state.base[glided.module][glided.param];
+            if (! std::isfinite (glided.target) || sameBits (value, glided.target))
+                continue;
+            if (jumps || glideHolds (value, glided.target, levelGlideShare))
+                value = glided.target;
+            else
+                glide (value, glided.target, levelGlideShare, numSamples);
+            value = flushTiny (value);
+            moved = true;
+        }
+        if (moved)
+            state.valuesStamp = ++valuesStamps;
+        moving = moving || moved || state.gliding;
+    }
+    windsGlide = moving;
 }
 
 void Engine::releaseSustained()
@@ -837,6 +915,10 @@ void Engine::process (const ParamSet& block, juce::AudioBuffer<float>& buffer, c
     {
         const int n = std::min (kSliceLength, numSamples - offset);
         sliceBeat = beat;
+
+        // LEVEL, PAN and the module levels move on; while nothing sounds yet (a note of this
+        // slice included) they are taken at once.
+        glideWinds (n);
 
         // Events act at the start of the slice that holds them; the last slice also takes any
         // placed past the end, which would otherwise be lost (a lost note-off hangs a note).

@@ -460,7 +460,17 @@ void runLfo (ModuleRun& m) noexcept
     const float* p = m.p;
     auto& st = *m.state;
     const float amount = p[silencingKnob (typeLfo)];
-    if (! (amount > 0.0f))
+
+    // A new AMOUNT is reached across the run, from where the outputs stood at the last sample
+    // of the one before (OUT = AMOUNT · v and UNI = AMOUNT · (v + 1) / 2 tell it), so that
+    // the depth of what the LFO moves, a level or a pan among them, never steps. A new voice
+    // starts at its AMOUNT, and a turn of a feedback loop takes it at once.
+    const float was = m.voice.fresh ? amount : 2.0f * st.out[1] - st.out[0];
+    const bool ramps = m.wholeRun && std::isfinite (was) && std::isfinite (amount)
+                    && std::abs (was - amount) > 1.0e-6f * std::max (1.0f, std::abs (amount));
+    const float rise = ramps ? (amount - was) / (float) (m.end - m.begin) : 0.0f;
+
+    if (! (amount > 0.0f) && ! ramps)
     {
         // Silent, and still: the phase holds and RESET is not looked at.
         m.hold (0, 0.0f);
@@ -513,8 +523,9 @@ void runLfo (ModuleRun& m) noexcept
             default: v = 2.0f * smoothStep (hashUnit (seed, n), hashUnit (seed, n + 1), f) - 1.0f; break;
         }
 
-        m.out[0][i] = amount * v;
-        m.out[1][i] = amount * (0.5f * v + 0.5f);
+        const float depth = ramps ? was + rise * (float) (i + 1 - m.begin) : amount;
+        m.out[0][i] = depth * v;
+        m.out[1][i] = depth * (0.5f * v + 0.5f);
     }
 }
 

@@ -210,7 +210,8 @@ struct VoiceLane
     RunBuffers& buffers;
     float* left;
     float* right;
-    float gain = 0.0f;
+    float gain = 0.0f;          // the wind's gain, shared among its unison voices
+    float unisonShare = 0.0f;   // and that share alone, for a wind whose gain glides
     const float* voiceOut[3] { kSilence, kSilence, kSilence };
     float heldOut[3][kRunLength];
     float& leftShare = voice.leftShare;
@@ -649,7 +650,11 @@ bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, flo
     // An OUT whose pan holds one value over the run pans the voice the same throughout.
     const bool panHeld = voiceOut[2] != kSilence && outIndex >= 0 && (lane.buffers.held[outIndex] & (1u << 2)) != 0;
 
-    if (! voice.killed && voice.gate)
+    // While the wind's LEVEL or PAN glides, each sample has its own gain and pan.
+    const float* windGains = windState.gliding ? windState.gains + first : nullptr;
+    const float* windPans = windState.gliding ? windState.pans + first : nullptr;
+
+    if (! voice.killed && voice.gate && windGains == nullptr)
     {
         // The usual case, a sounding voice at full gain: nothing ends and no silence
         // is counted, so only the pan moves the way each side is weighted.
@@ -719,10 +724,10 @@ bool mixVoice (VoiceLane& lane, Engine::LayerState& windState, int outIndex, flo
             }
         }
 
-        const float pan = limit (panIn + voice.panOffset + windPan, -1.0f, 1.0f);
+        const float pan = limit (panIn + voice.panOffset + (windPans != nullptr ? windPans[i] : windPan), -1.0f, 1.0f);
         lane.followPan (pan);
 
-        const float a = voice.fade * gain;
+        const float a = voice.fade * (windGains != nullptr ? windGains[i] * lane.unisonShare : gain);
         left[first + i] += lane.leftShare * a * l;
         right[first + i] += lane.rightShare * a * r;
         windState.peak = std::max (windState.peak, std::abs (a * l));
@@ -748,7 +753,7 @@ bool mixTogether (VoiceLane* const* lanes, int count, const LaneBuffers& rows, E
                   int outIndex, int modules, float windPan, int first) noexcept
 {
     const int all = (1 << count) - 1;
-    if (outIndex < 0 || outIndex >= modules || (rows.held[outIndex][2] & all) != all)
+    if (outIndex < 0 || outIndex >= modules || (rows.held[outIndex][2] & all) != all || windState.gliding)
         return false;
     for (int l = 0; l < count; ++l)
         if (lanes[l]->voice.killed || ! lanes[l]->voice.gate)
@@ -910,7 +915,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
     {
         const float octaveOffset = std::trunc (limit (windRow (wind, rowOctave), -12.0f, 12.0f)) * 12.0f;
         const float bendOffset = bend * std::trunc (limit (windRow (wind, rowBend), 0.0f, 48.0f));
-        const float windPan = windRow (wind, rowPan);
+        const float windPan = windState.pan;
         const float fadeStep = (float) (1.0 / (0.02 * sampleRate));
         const float macro1 = blockRow (rowMacro1), macro2 = blockRow (rowMacro2);
 
@@ -941,6 +946,7 @@ void Engine::renderVoices (Voice* const* group, int voiceCount, const CompiledLa
             run.startBeat = startBeat;
             run.startTime = seconds;
             lane.gain = windState.gain * 0.5f / std::sqrt ((float) std::max (1, voice.unisonCount));
+            lane.unisonShare = 0.5f / std::sqrt ((float) std::max (1, voice.unisonCount));
         }
 
         Render render { voiceCount, plan, layer, count };

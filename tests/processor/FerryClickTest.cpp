@@ -118,18 +118,6 @@ protected:
         head.bpm = kTempo;
     }
 
-    /** The knobs' plain values. */
-    Values knobs() const
-    {
-        Values values {};
-        for (int r = 0; r < VuroTorvellaProcessor::numParams; ++r)
-        {
-            const auto* p = processor->params[(size_t) r];
-            values[(size_t) r] = p->convertFrom0to1 (p->getValue());
-        }
-        return values;
-    }
-
     /** Sets every row in which `values` differs from the knobs. */
     void setAll (const Values& values)
     {

@@ -84,7 +84,14 @@ struct VoiceRig
         return 0;
     }
 
-    void setRow (int row, float value) { block[(size_t) row] = value; }
+    /** Sets a row of the block. The rig renders voices without the engine's block, so it also
+        puts wind 0's PAN where a block would have glided it. */
+    void setRow (int row, float value)
+    {
+        block[(size_t) row] = value;
+        if (row == rowPan)
+            engine->layers[0].pan = value;
+    }
 
     Engine::Voice& play (int note, float velocity = 1.0f)
     {

@@ -338,8 +338,8 @@ TEST (LayerProcessMidi, MorphsOnOneParameterAddUpAndFollowEachVoice)
 TEST (LayerProcessMidi, ASoundingVoiceFollowsItsWindsValuesAndItsMorphsBlockByBlock)
 {
     // One voice held through changes of a front row (OSC LEVEL, row 19) and of the WHEEL that
-    // morphs OSC PITCH: each block's values reach it, and once the morph comes back to rest
-    // the voice holds the wind's own values again.
+    // morphs OSC PITCH: each block's values reach it (the level gliding there), and once the
+    // morph comes back to rest the voice holds the wind's own values again.
     Rack rack = rackOf (tonePatch());
     rack.morphs.push_back ({ 0, 2, 2, 0, 12.0f / 72.0f });   // +12 st at WHEEL 1
     LayerRig rig (rack);
@@ -358,10 +358,10 @@ TEST (LayerProcessMidi, ASoundingVoiceFollowsItsWindsValuesAndItsMorphsBlockByBl
     {
         rig.wind (0, 19) = step.level;
         rig.controller (1, step.wheel);
-        rig.render (64);
+        rig.render (4096);
         const auto& voice = rig.engine->voices[0];
         ASSERT_TRUE (voice.active);
-        EXPECT_EQ (voice.moduleValues[1][7], step.level) << step.level << " " << step.wheel;
+        EXPECT_NEAR (voice.moduleValues[1][7], step.level, 1.0e-6) << step.level << " " << step.wheel;
         EXPECT_NEAR (voice.moduleValues[1][2], step.pitch, 1.0e-4) << step.level << " " << step.wheel;
         for (int k = 0; k < kMaxModuleParams; ++k)
         {

@@ -137,8 +137,12 @@ TEST (LayerProcess, ANonFiniteMixIsSilencedAndTheBlockerRestarts)
     EXPECT_EQ (rig.engine->dcInL, 0.0f);
     EXPECT_EQ (rig.engine->dcOutR, 0.0f);
 
-    // Back to a sane level: the blocker starts from zero, so the first sample is the input.
+    // The voice let go and gone, and a sane level (taken at once, with nothing sounding): the
+    // blocker starts from zero, so the first sample of the next note is its input.
+    rig.noteOff (60);
+    rig.render (4800);
     rig.wind (0, rowLevel) = 0.01f;
+    rig.noteOn (60);
     const auto after = rig.render (16);
     EXPECT_FLOAT_EQ (after[0], 0.01f * 0.5f * 64.0f);
 }
