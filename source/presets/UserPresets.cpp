@@ -65,10 +65,7 @@ SaveTarget saveTargetFor (const juce::File& chosen)
         return target;
     }
 
-    // The dialog asked about the file it returned; a file the new extension leads to is
-    // another one, which it never mentioned.
-    const bool another = target.file != chosen && target.file.exists();
-    target.outcome = another ? SaveTarget::askFirst : SaveTarget::write;
+    target.outcome = SaveTarget::write;
     return target;
 }
 

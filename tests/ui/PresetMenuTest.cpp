@@ -246,48 +246,36 @@ TEST_F (SavePreset, NamesTheDialogReturnsAndWhatComesOfThem)
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (folder.getChildFile ("Kept.torvella").replaceWithText ("old"));
 
-    juce::File asked;
-    bool answer = false;
-    editor->askToReplace = [&] (const juce::File& file, std::function<void (bool)> reply)
-    {
-        asked = file;
-        reply (answer);
-    };
-
     const struct
     {
         const char* chosen;   // nullptr: cancelled
-        bool replace;         // the answer when asked
         const char* held;     // the held name afterwards
         const char* written;  // the file written, nullptr: none
         const char* status;
-        const char* asked;    // the file asked about, nullptr: no question
     } cases[] = {
-        { nullptr, false, "INIT", nullptr, "BEFORE", nullptr },
-        { "Warm Bass", false, "Warm Bass", "Warm Bass.torvella", "SAVED  |  WARM BASS  |  MY PRESETS", nullptr },
-        { "my pad.aif", false, "my pad", "my pad.torvella", "SAVED  |  MY PAD  |  MY PRESETS", nullptr },
-        { "Lead v1.5", false, "Lead v1", "Lead v1.torvella", "SAVED  |  LEAD V1  |  MY PRESETS", nullptr },
-        { "Grün «Ñ»", false, "Grün «Ñ»", "Grün «Ñ».torvella", "SAVED  |  GRÜN «Ñ»  |  MY PRESETS", nullptr },
-        { ".torvella", false, "Grün «Ñ»", nullptr, "SAVE  |  A PRESET NEEDS A NAME", nullptr },
-        { "Kept.wav", false, "Grün «Ñ»", nullptr, "BEFORE", "Kept.torvella" },
-        { "Kept.wav", true, "Kept", "Kept.torvella", "SAVED  |  KEPT  |  MY PRESETS", "Kept.torvella" },
-        { "Kept.torvella", false, "Kept", "Kept.torvella", "SAVED  |  KEPT  |  MY PRESETS", nullptr },
+        { nullptr, "INIT", nullptr, "BEFORE" },
+        { "Warm Bass", "Warm Bass", "Warm Bass.torvella", "SAVED  |  WARM BASS  |  MY PRESETS" },
+        { "my pad.aif", "my pad", "my pad.torvella", "SAVED  |  MY PAD  |  MY PRESETS" },
+        { "Lead v1.5", "Lead v1", "Lead v1.torvella", "SAVED  |  LEAD V1  |  MY PRESETS" },
+        { "Grün «Ñ»", "Grün «Ñ»", "Grün «Ñ».torvella", "SAVED  |  GRÜN «Ñ»  |  MY PRESETS" },
+        { ".torvella", "Grün «Ñ»", nullptr, "SAVE  |  A PRESET NEEDS A NAME" },
+        // A file of that name is replaced with no question of the program's own.
+        { "Kept.wav", "Kept", "Kept.torvella", "SAVED  |  KEPT  |  MY PRESETS" },
+        { "Kept.torvella", "Kept", "Kept.torvella", "SAVED  |  KEPT  |  MY PRESETS" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.chosen == nullptr ? "(cancelled)" : c.chosen);
         editor->say ("BEFORE");
-        asked = juce::File();
-        answer = c.replace;
         const auto stepsBefore = processor->undoManager.getUndoDescriptions().size();
         const auto chosen = c.chosen == nullptr ? juce::File() : folder.getChildFile (juce::String::fromUTF8 (c.chosen));
 
         editor->saveChosen (chosen);
 
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_EQ (processor->held.presetName, juce::String::fromUTF8 (c.held));
         EXPECT_EQ (editor->statusText, juce::String::fromUTF8 (c.status));
-        EXPECT_EQ (asked, c.asked == nullptr ? juce::File() : folder.getChildFile (c.asked));
         EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), stepsBefore);   // never an undo step
         if (c.written != nullptr)
         {

@@ -118,14 +118,14 @@ void VuroTorvellaEditor::savePreset()
     const auto folder = VuroTorvellaProcessor::getUserPresetFolder();
     folder.createDirectory();
 
-    // A new dialog replaces the one before, whose answer then never comes.
+    // A new dialog replaces the one before, whose answer then never comes. Whether to ask
+    // before a file is replaced is the dialog's own.
     fileChooser = std::make_unique<juce::FileChooser> ("Save these settings",
                                                        presets::suggestedSaveFile (folder, processor.held.presetName),
                                                        presets::kPattern);
 
     juce::Component::SafePointer<VuroTorvellaEditor> safe (this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe] (const juce::FileChooser& chooser)
                               {
                                   if (safe != nullptr)
@@ -142,18 +142,6 @@ void VuroTorvellaEditor::saveChosen (const juce::File& chosen)
         case presets::SaveTarget::cancelled: break;
         case presets::SaveTarget::refused: say ("SAVE  |  A PRESET NEEDS A NAME"); break;
         case presets::SaveTarget::write: writePreset (target.file); break;
-        case presets::SaveTarget::askFirst:
-        {
-            juce::Component::SafePointer<VuroTorvellaEditor> safe (this);
-            const auto file = target.file;
-            askToReplace (file,
-                          [safe, file] (bool replace)
-                          {
-                              if (replace && safe != nullptr)
-                                  safe->writePreset (file);
-                          });
-            break;
-        }
     }
 }
 
@@ -179,13 +167,4 @@ bool VuroTorvellaEditor::writePreset (const juce::File& file)
 
     say ("SAVED  |  " + vuro::compat::upperCase (name) + "  |  MY PRESETS");
     return true;
-}
-
-void VuroTorvellaEditor::askToReplaceInAWindow (const juce::File& file, std::function<void (bool)> answer)
-{
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace " + file.getFileName() + "?",
-                                        "A preset named \"" + file.getFileNameWithoutExtension()
-                                            + "\" already exists in this folder. Replacing it overwrites it.",
-                                        "Replace", "Cancel", nullptr,
-                                        juce::ModalCallbackFunction::create ([answer] (int result) { answer (result != 0); }));
 }

@@ -285,8 +285,15 @@ public:
     /** Makes `skin` current everywhere: colours, an open PAD panel rebuilt, layout, the
         settings file, a repaint of everything. */
     void applySkin (vuro::torvella::Skin skin, bool unused = false);
-    /** Resizes the window to the canvas times `scale` (0.7..1.75) and keeps the scale. */
+    /** Resizes the window to the canvas times `scale` (0.7..1.75), or to the largest size that
+        fits the screen, and keeps the scale it got. */
     void applyScale (double scale);
+    /** Sizes the editor to the canvas times `scale`, or, in a window of its own, to the largest
+        size up to that at which the window fits the work area of its screen, and moves the
+        window in where it would reach past the area's edge. Returns the scale it got. */
+    float fitWindow (float scale);
+    /** The same at the editor's present scale: the application's window as it opens. */
+    float fitWindow();
 
     /** KEEP: the blend the ferry makes heard becomes the knobs, as one undo step. */
     void keep();
@@ -542,8 +549,6 @@ public:
 
     std::unique_ptr<vuro::SettingsFile> settingsFile;   // 30
     std::unique_ptr<juce::FileChooser> fileChooser;
-    /** Asks whether `file` may be replaced and answers through the function (true: replace). */
-    std::function<void (const juce::File&, std::function<void (bool)>)> askToReplace = askToReplaceInAWindow;
 
     std::array<float, 615> gestureSnapshot {};   // 31
     int gestureCount = 0;
@@ -597,8 +602,6 @@ public:
     juce::VBlankAttachment refreshTicks { this, [this] { refreshTick(); } };
 
 private:
-    static void askToReplaceInAWindow (const juce::File& file, std::function<void (bool)> answer);
-
     void wireTopBar();
     void wireToolKeys();
     void wireCallbacks();
