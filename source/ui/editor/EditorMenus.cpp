@@ -4,6 +4,7 @@
 #include "processor/MidiMap.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/editor/MidiMenu.h"
+#include "ui/editor/WindowFit.h"
 
 #include <array>
 #include <cmath>
@@ -185,9 +186,46 @@ void VuroTorvellaEditor::applySkin (Skin skin, bool)
 
 void VuroTorvellaEditor::applyScale (double scale)
 {
-    const double s = juce::jlimit ((double) settings::minScale, (double) settings::maxScale, scale);
-    const auto size = settings::sizeAt ((float) s);
-    setSize (size.x, size.y);
-    settingsFile->setValue (settings::scaleKey, s);
+    const float fitted = fitWindow ((float) juce::jlimit ((double) settings::minScale, (double) settings::maxScale, scale));
+    settingsFile->setValue (settings::scaleKey, (double) fitted);
     settingsFile->saveIfNeeded();
+}
+
+float VuroTorvellaEditor::fitWindow()
+{
+    return fitWindow ((float) getWidth() / (float) settings::canvasWidth);
+}
+
+float VuroTorvellaEditor::fitWindow (float scale)
+{
+    auto* window = getTopLevelComponent();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (window == this || peer == nullptr)
+    {
+        // No window of its own around it (a host's, or none yet): the size as asked.
+        const auto size = settings::sizeAt (scale);
+        setSize (size.x, size.y);
+        return scale;
+    }
+
+    // The window's frame: what it has beyond the editor (its title bar and borders), and the
+    // desktop's decorations around it, when there are any.
+    const auto decorations = peer->getFrameSizeIfPresent();
+    const auto border = decorations ? *decorations : juce::BorderSize<int>();
+    const auto outer = border.addedTo (window->getScreenBounds());
+    const auto frame = outer.getBottomRight() - outer.getTopLeft() - juce::Point<int> (getWidth(), getHeight());
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (outer);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return scale;
+
+    const auto fit = vuro::torvella::ui::windowfit::fitInto (scale, frame, outer.getTopLeft(), display->userArea);
+    const auto size = settings::sizeAt (fit.scale);
+    setSize (size.x, size.y);
+    const auto topLeft = fit.window.getTopLeft() + juce::Point<int> (border.getLeft(), border.getTop());
+    if (window->getScreenPosition() != topLeft)
+        window->setTopLeftPosition (window->getParentComponent() != nullptr ? window->getParentComponent()->getLocalPoint (nullptr, topLeft) : topLeft);
+    return fit.scale;
 }
