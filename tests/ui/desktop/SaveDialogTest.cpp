@@ -81,7 +81,7 @@ TEST_F (SaveDialog, APresetOfThatNameIsReplacedWithNoQuestionBesidesTheDialogsOw
     ASSERT_NE (browser, nullptr);
     EXPECT_TRUE (browser->isSaveMode());
 
-    browser->setFileName ("Kept");
+    browser->setFileName ("Kept.torvella");
     ASSERT_EQ (browser->getSelectedFile (0), kept);
     auto* save = buttonOf (*box, browser->getActionVerb());
     ASSERT_NE (save, nullptr);
