@@ -69,7 +69,18 @@ TEST (WindowFit, EverySizeOfTheMenuOnEveryCommonScreenFitsWithItsTitleBarOnIt)
                 const auto fit = windowfit::fitInto (wanted, { 8, 34 }, at, area);
                 SCOPED_TRACE (area.toString() + " at " + at.toString() + ", " + juce::String (wanted));
                 EXPECT_LE (fit.scale, wanted);
-                EXPECT_TRUE (area.contains (fit.window)) << fit.window.toString();
+                const auto smallest = settings::sizeAt (settings::minScale) + juce::Point<int> (8, 34);
+                if (smallest.x <= area.getWidth() && smallest.y <= area.getHeight())
+                {
+                    EXPECT_TRUE (area.contains (fit.window)) << fit.window.toString();
+                }
+                else
+                {
+                    // Too low a screen even for the smallest: the title bar at its top, across it.
+                    EXPECT_EQ (fit.scale, settings::minScale);
+                    EXPECT_EQ (fit.window.getY(), area.getY());
+                    EXPECT_TRUE (fit.window.getX() >= area.getX() && fit.window.getRight() <= area.getRight()) << fit.window.toString();
+                }
                 // The largest that fits: a pixel wider would not.
                 if (fit.scale < wanted)
                 {

@@ -186,8 +186,9 @@ void VuroTorvellaEditor::applySkin (Skin skin, bool)
 
 void VuroTorvellaEditor::applyScale (double scale)
 {
-    const float fitted = fitWindow ((float) juce::jlimit ((double) settings::minScale, (double) settings::maxScale, scale));
-    settingsFile->setValue (settings::scaleKey, (double) fitted);
+    const double s = juce::jlimit ((double) settings::minScale, (double) settings::maxScale, scale);
+    const float fitted = fitWindow ((float) s);
+    settingsFile->setValue (settings::scaleKey, fitted < (float) s ? (double) fitted : s);
     settingsFile->saveIfNeeded();
 }
 
