@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 // The top bar's menus.
 
@@ -197,36 +198,70 @@ float VuroTorvellaEditor::fitWindow()
     return fitWindow ((float) getWidth() / (float) settings::canvasWidth);
 }
 
+namespace
+{
+/** Where the editor's own window stands: its frame around the editor, the desktop's
+    decorations around it, and the work area of the screen it is on. */
+struct WindowPlace
+{
+    juce::Component* window = nullptr;
+    juce::BorderSize<int> decorations;
+    juce::Rectangle<int> outer;   // the window with its decorations, on the screen
+    juce::Point<int> frame;       // how much wider and taller that is than the editor
+    juce::Rectangle<int> workArea;
+};
+
+std::optional<WindowPlace> placeOf (juce::Component& editor)
+{
+    auto* window = editor.getTopLevelComponent();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (window == &editor || peer == nullptr)
+        return std::nullopt;   // no window of its own around it (a host's, or none yet)
+
+    WindowPlace place;
+    place.window = window;
+    if (const auto decorations = peer->getFrameSizeIfPresent())
+        place.decorations = *decorations;
+    place.outer = place.decorations.addedTo (window->getScreenBounds());
+    place.frame = place.outer.getBottomRight() - place.outer.getTopLeft() - juce::Point<int> (editor.getWidth(), editor.getHeight());
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (place.outer);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return std::nullopt;
+    place.workArea = display->userArea;
+    return place;
+}
+} // namespace
+
 float VuroTorvellaEditor::fitWindow (float scale)
 {
-    auto* window = getTopLevelComponent();
-    auto* peer = window != nullptr ? window->getPeer() : nullptr;
-    if (window == this || peer == nullptr)
+    const auto place = placeOf (*this);
+    if (! place)
     {
-        // No window of its own around it (a host's, or none yet): the size as asked.
         const auto size = settings::sizeAt (scale);
         setSize (size.x, size.y);
         return scale;
     }
 
-    // The window's frame: what it has beyond the editor (its title bar and borders), and the
-    // desktop's decorations around it, when there are any.
-    const auto decorations = peer->getFrameSizeIfPresent();
-    const auto border = decorations ? *decorations : juce::BorderSize<int>();
-    const auto outer = border.addedTo (window->getScreenBounds());
-    const auto frame = outer.getBottomRight() - outer.getTopLeft() - juce::Point<int> (getWidth(), getHeight());
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForRect (outer);
-    if (display == nullptr)
-        display = displays.getPrimaryDisplay();
-    if (display == nullptr)
-        return scale;
-
-    const auto fit = vuro::torvella::ui::windowfit::fitInto (scale, frame, outer.getTopLeft(), display->userArea);
+    const auto fit = vuro::torvella::ui::windowfit::fitInto (scale, place->frame, place->outer.getTopLeft(), place->workArea);
     const auto size = settings::sizeAt (fit.scale);
     setSize (size.x, size.y);
-    const auto topLeft = fit.window.getTopLeft() + juce::Point<int> (border.getLeft(), border.getTop());
-    if (window->getScreenPosition() != topLeft)
-        window->setTopLeftPosition (window->getParentComponent() != nullptr ? window->getParentComponent()->getLocalPoint (nullptr, topLeft) : topLeft);
+    const auto topLeft = fit.window.getTopLeft() + juce::Point<int> (place->decorations.getLeft(), place->decorations.getTop());
+    if (place->window->getScreenPosition() != topLeft)
+        place->window->setTopLeftPosition (topLeft);
     return fit.scale;
+}
+
+juce::Point<int> VuroTorvellaEditor::largestFittingSize()
+{
+    const auto place = placeOf (*this);
+    if (! place)
+        return { maxWidth, maxHeight };
+
+    // A drag keeps the window's top left corner: the room is what lies below and right of it.
+    const auto room = place->workArea.withLeft (juce::jmax (place->workArea.getX(), place->outer.getX()))
+                          .withTop (juce::jmax (place->workArea.getY(), place->outer.getY()));
+    return settings::sizeAt (vuro::torvella::ui::windowfit::fitInto (settings::maxScale, place->frame, room.getTopLeft(), room).scale);
 }

@@ -10,6 +10,7 @@
 #include "ui/editor/CanvasGround.h"
 #include "ui/editor/TooltipHost.h"
 #include "ui/editor/TopBarTexts.h"
+#include "ui/editor/WindowFit.h"
 #include "ui/look/IconKey.h"
 #include "ui/look/Learnable.h"
 #include "ui/look/LfoScope.h"
@@ -294,6 +295,9 @@ public:
     float fitWindow (float scale);
     /** The same at the editor's present scale: the application's window as it opens. */
     float fitWindow();
+    /** The largest size at which the editor's own window, where it stands, fits its screen;
+        the largest size of all without a window of its own. */
+    juce::Point<int> largestFittingSize();
 
     /** KEEP: the blend the ferry makes heard becomes the knobs, as one undo step. */
     void keep();
@@ -549,6 +553,9 @@ public:
 
     std::unique_ptr<vuro::SettingsFile> settingsFile;   // 30
     std::unique_ptr<juce::FileChooser> fileChooser;
+    /** The size limits and shape, kept within the screen where the editor has a window of its
+        own. */
+    vuro::torvella::ui::windowfit::FittingConstrainer sizeLimits;
 
     std::array<float, 615> gestureSnapshot {};   // 31
     int gestureCount = 0;

@@ -28,4 +28,15 @@ Fit fitInto (float wanted, juce::Point<int> frame, juce::Point<int> at, juce::Re
     return { scale, { within (at.x, size.x, workArea.getX(), workArea.getRight()),
                       within (at.y, size.y, workArea.getY(), workArea.getBottom()), size.x, size.y } };
 }
+
+void FittingConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                                      bool isStretchingBottom, bool isStretchingRight)
+{
+    const auto most = largest ? largest() : juce::Point<int> (getMaximumWidth(), getMaximumHeight());
+    fitted.setSizeLimits (getMinimumWidth(), getMinimumHeight(), juce::jlimit (getMinimumWidth(), getMaximumWidth(), most.x),
+                          juce::jlimit (getMinimumHeight(), getMaximumHeight(), most.y));
+    fitted.setFixedAspectRatio (getFixedAspectRatio());
+    fitted.checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight);
+}
 } // namespace vuro::torvella::ui::windowfit

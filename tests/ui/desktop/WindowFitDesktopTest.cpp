@@ -75,6 +75,32 @@ TEST_F (WindowFitDesktop, TheLargestSizeOnASmallerScreenKeepsTheWindowAndItsKeys
     EXPECT_TRUE (workArea().contains (shown.window.getScreenBounds()));
 }
 
+TEST_F (WindowFitDesktop, DraggingTheCornerStopsWhereTheWindowFillsTheScreen)
+{
+    auto editor = openEditor();
+    EditorInAWindow shown (*editor);
+    auto* corner = [&]() -> juce::ResizableCornerComponent* {
+        for (auto* child : editor->getChildren())
+            if (auto* c = dynamic_cast<juce::ResizableCornerComponent*> (child))
+                return c;
+        return nullptr;
+    }();
+    ASSERT_NE (corner, nullptr);
+
+    // As the corner asks while it is dragged: far right and down, then only to the right (the
+    // shape kept, the bottom would follow past the screen).
+    for (const auto asked : { juce::Point<int> (3000, 2800), juce::Point<int> (1540, 955) })
+    {
+        SCOPED_TRACE (asked.toString());
+        editor->getConstrainer()->setBoundsForComponent (editor.get(), editor->getBounds().withSize (asked.x, asked.y), false, false, true, true);
+        pump (50);
+        EXPECT_TRUE (workArea().contains (shown.window.getScreenBounds())) << shown.window.getScreenBounds().toString();
+        EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 1200.0 / 1124.0, 0.002);
+        // As large as the screen lets it be below and right of where the window stands.
+        EXPECT_GE (shown.window.getScreenBounds().getBottom(), workArea().getBottom() - 1);
+    }
+}
+
 TEST_F (WindowFitDesktop, AStoredSizeLargerThanTheScreenOpensAtTheLargestThatFits)
 {
     storeSettings ({ { "scale", "1.75" } });
