@@ -785,6 +785,62 @@ step_quit() {
   why="quit cleanly, HOME whole"
 }
 
+# A screen smaller than the largest size: on a 1600 x 1000 desktop of its own (with a window
+# manager where one is installed), with settings of its own, 175 % from the view menu leaves the
+# window, the skin key and the close button on the screen, and the next start opens a window
+# that fits. Runs once the session's own window has quit.
+small_w=1600 small_h=1000
+on_small_screen() {   # "x y w h": wholly on the small screen
+  set -- $1
+  [ $# -eq 4 ] && [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le $small_w ] && [ $(($2 + $4)) -le $small_h ]
+}
+small_screen_steps() {
+  e2e_start_app || fail "did not start on the small screen: $(e2e_start_app 2>&1)" || return 1
+  e2e_wait_for 'PRESETS' 5 || fail "no editor on the small screen" || return 1
+  view_menu_pick "175 %" || fail "no 175 % in the view menu" || return 1
+  sleep 1
+  local window skin close editor
+  window="$(e2e_rect 'StandaloneFilterWindow')" skin="$(e2e_rect '^skin$')" editor="$(e2e_rect 'VuroTorvellaEditor$')"
+  close="$(e2e_lines 'DocumentWindowButton|TitleBarButton' | awk -F'\t' '$6 == "close"' | head -n1 | awk '{ print $1, $2, $3, $4 }')"
+  on_small_screen "$window" || fail "at 175 % the window is at $window, past the ${small_w} x ${small_h} screen" || return 1
+  on_small_screen "$skin" || fail "at 175 % the skin key is at \"$skin\", off the screen" || return 1
+  on_small_screen "$close" || fail "at 175 % the close button is at \"$close\", off the screen" || return 1
+  e2e_quit_app || fail "the close button did not quit: $(e2e_quit_app 2>&1)" || return 1
+  e2e_start_app || fail "did not start again on the small screen" || return 1
+  e2e_wait_for 'PRESETS' 5
+  local again; again="$(e2e_rect 'StandaloneFilterWindow')"
+  on_small_screen "$again" || fail "started again at $again, past the screen" || return 1
+  set -- $editor; local size="$3 x $4"
+  set -- $(e2e_rect 'VuroTorvellaEditor$')
+  [ "$3 x $4" = "$size" ] || fail "started again with the editor at $3 x $4, not $size" || return 1
+  e2e_quit_app || fail "quit on the small screen: $(e2e_quit_app 2>&1)" || return 1
+  why="175 % on ${small_w} x ${small_h}${small_wm:+ under $small_wm}: the editor is $size, the window at $window; started again at $again"
+}
+step_small_screen() {
+  local fd_file="$E2E_TMP/small-display" xvfb wm="" i rc
+  local display="$DISPLAY" config="$XDG_CONFIG_HOME"
+  Xvfb -displayfd 3 -screen 0 ${small_w}x${small_h}x24 -nolisten tcp 3>"$fd_file" 2>"$E2E_TMP/xvfb-small.log" &
+  xvfb=$!
+  for i in $(seq 1 $((100 * VT_SLOW))); do
+    [ -s "$fd_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$fd_file" ] || { kill "$xvfb" 2>/dev/null; skip "a second Xvfb did not start"; return 2; }
+  export DISPLAY=":$(head -n1 "$fd_file")" XDG_CONFIG_HOME="$E2E_TMP/small-config"
+  mkdir -p "$XDG_CONFIG_HOME"
+  small_wm=""
+  for small_wm in openbox xfwm4 icewm fluxbox twm ""; do
+    [ -n "$small_wm" ] && command -v "$small_wm" >/dev/null 2>&1 && break
+  done
+  if [ -n "$small_wm" ]; then "$small_wm" >"$E2E_TMP/wm.log" 2>&1 & wm=$!; sleep 1; fi
+  small_screen_steps; rc=$?
+  [ -n "${E2E_APP:-}" ] && kill -0 "$E2E_APP" 2>/dev/null && { kill "$E2E_APP"; wait "$E2E_APP" 2>/dev/null; E2E_APP=""; }
+  [ -n "$wm" ] && { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; }
+  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+  export DISPLAY="$display" XDG_CONFIG_HOME="$config"
+  return $rc
+}
+
 main() {
   local missing; missing="$(e2e_missing)"
   if [ -n "$missing" ]; then echo "SKIP  session: $missing is missing"; exit 0; fi
@@ -817,6 +873,7 @@ main() {
     run_step "a device name not UTF-8" step_device_name_bytes
     run_step "settings set aside" step_settings_aside
     run_step "quit" step_quit
+    run_step "175 % on a smaller screen" step_small_screen
   fi
   echo "session steps: $passed PASS, $failed FAIL, $skipped SKIP in $(e2e_since "$t0") s"
   [ "$failed" -eq 0 ]

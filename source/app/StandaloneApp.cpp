@@ -4,6 +4,7 @@
 #include "platform/DeviceDialog.h"
 #include "platform/WindowSettings.h"
 #include "processor/VuroTorvellaProcessor.h"
+#include "ui/editor/VuroTorvellaEditor.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,6 +50,10 @@ public:
         if (auto* processor = dynamic_cast<VuroTorvellaProcessor*> (holder.processor.get()))
             for (const auto& line : settings->notices())
                 processor->tellInTurn (line);
+
+        // A stored size too large for this screen opens at the largest that fits.
+        if (auto* editor = dynamic_cast<VuroTorvellaEditor*> (holder.processor->getActiveEditor()))
+            editor->fitWindow();
 
         window->setVisible (true);
         map = WindowMap::fromEnvironment (*window);

@@ -555,7 +555,6 @@ private:
     bool chainOutputSilent = false;    // the chain's last stage let silence through at rest
     void showBlock (const ParamSet& values) noexcept;
 
-    void playNote (int note, float velocity, bool fromKey);
     void recordKey (int note);
     void releaseUpKeys();
     bool anyGated() const noexcept;

@@ -120,11 +120,6 @@ void Engine::startVoice (Voice& voice, int note, float velocity, int group, int 
 //==============================================================================
 void Engine::noteOn (int note, float velocity)
 {
-    playNote (note, velocity, true);
-}
-
-void Engine::playNote (int note, float velocity, bool fromKey)
-{
     note = std::clamp (note, 0, 127);
     if (! (velocity > 0.0f))   // NaN too
     {
@@ -138,8 +133,7 @@ void Engine::playNote (int note, float velocity, bool fromKey)
     keyDown[note] = true;
     keyVelocity[note] = velocity;
 
-    if (fromKey)
-        recordKey (note);
+    recordKey (note);
 
     const bool firstKey = ! anyGated();
 
@@ -361,9 +355,9 @@ void Engine::blockStartChecks()
 
     if (hold && ! holdSeen && ! anyGated())
     {
-        // HOLD with nothing held sounds a low C of its own. It counts as a note played, but
-        // it is no key: it is not recorded into an armed lane.
-        playNote (holdNote, holdVelocity, false);
+        // HOLD with nothing held sounds a low C of its own, a note like any other: it counts
+        // as played and an armed lane records it.
+        noteOn (holdNote, holdVelocity);
         keyDown[holdNote] = false;
     }
     else if (! hold && holdSeen && ! sustain)

@@ -48,8 +48,7 @@ struct SaveTarget
     {
         cancelled,   // the dialog returned no file: nothing happens
         refused,     // the name has nothing before its extension: nothing is written
-        write,       // write `file`
-        askFirst     // `file` is another file than the chosen one and exists: ask before replacing it
+        write        // write `file`, in place of a file of that name
     };
 
     Outcome outcome = cancelled;

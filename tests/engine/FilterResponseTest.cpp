@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -206,6 +207,45 @@ TEST (FilterResponse, FullResonanceMakesTheLadderSingAtItsCutoff)
                 EXPECT_LT (level, 1.0e-4) << "cutoff " << cutoff;
             }
         }
+}
+
+TEST (FilterResponse, TheLadderAloneRingsAtItsCutoffAtFullResonanceUpToAboutFourKilohertz)
+{
+    // The 4 POLE filter by itself at the internal rate of a 48 kHz host, at full RESONANCE: an
+    // impulse, then silence. Its feedback is raised by 1 / (1 − g) against what the sampled
+    // loop loses, so that it keeps ringing by itself near the cutoff up to about 4 kHz (with
+    // −4.16 alone the ring stops near 600 Hz).
+    const double rate = 96000.0;
+    const int length = (int) (1.5 * rate);
+    for (const float cutoff : { 60.0f, 125.0f, 250.0f, 500.0f, 1000.0f, 1500.0f, 2000.0f, 3000.0f, 4000.0f })
+    {
+        auto values = filterSet (cutoff, 1);
+        values[rows::resonance] = 1.0f;
+        const auto setup = vuro::torvella::makeFilterSetup (values, 60, 60.0f, 0.0f, 1.0f, 0.0f, rate, 0);
+
+        vuro::torvella::Engine::Voice voice;
+        std::vector<float> out;
+        std::vector<float> pairs (2 * (size_t) vuro::torvella::laneRunLength);
+        for (int done = 0; done < length; done += vuro::torvella::laneRunLength)
+        {
+            std::fill (pairs.begin(), pairs.end(), 0.0f);
+            if (done == 0)
+                pairs[0] = pairs[1] = 1.0f;
+            vuro::torvella::QuadFilter filter;
+            filter.add (voice, setup);
+            filter.runOne (pairs.data(), vuro::torvella::laneRunLength);
+            for (int i = 0; i < vuro::torvella::laneRunLength; ++i)
+                out.push_back (pairs[2 * (size_t) i]);
+        }
+
+        const auto tail = window (out, rate, 1.0, 0.5);
+        const double level = rms (tail.data(), tail.size());
+        const double hz = estimatePitch (tail.data(), tail.size(), rate, 20.0, 10000.0);
+        std::printf ("the ladder alone at full resonance and a cutoff of %.0f Hz rings at %.1f Hz, %.1f dB\n", cutoff, hz,
+                     toDb (level));
+        EXPECT_GT (level, 0.01) << "cutoff " << cutoff << ": the ring died away";
+        EXPECT_NEAR (std::log2 (hz / cutoff), 0.0, 0.25) << "cutoff " << cutoff << ": rings at " << hz << " Hz";
+    }
 }
 
 TEST (FilterResponse, FeedbackCombResonatesAtTheHarmonicsOfTheTunedNote)

@@ -755,8 +755,9 @@ TEST (VoiceAllocation, RecordingQueueCrossesThreads)
         ASSERT_FLOAT_EQ (received[(size_t) i + 1].value, (float) (i % 25) / 24.0f) << i;
 }
 
-// HOLD's own note counts as a note played, but it is no key: an armed lane does not see it.
-TEST (VoiceAllocation, HoldNoteIsCountedButNotRecorded)
+// HOLD's own note is a note-on like any other: counted, and recorded into an armed pitch lane
+// as the first key, from which a real key afterwards is measured.
+TEST (VoiceAllocation, HoldNoteIsCountedAndRecordedLikeAnyOther)
 {
     Rig rig (3, 1);
     rig.values[row::laneDest (0)] = 1.0f;   // PITCH
@@ -766,8 +767,10 @@ TEST (VoiceAllocation, HoldNoteIsCountedButNotRecorded)
     rig.play ("H+");
     EXPECT_EQ (rig.voices(), "0:36g");
     EXPECT_EQ (rig.e().noteOnCount.load(), 1u);
-    EXPECT_TRUE (drain (rig.e()).empty());
-    EXPECT_EQ (rig.e().recFirstNote.load(), -1);
+    const auto held = drain (rig.e());
+    ASSERT_EQ (held.size(), 1u);
+    EXPECT_FLOAT_EQ (held[0].value, 0.0f);
+    EXPECT_EQ (rig.e().recFirstNote.load(), 36);
     EXPECT_FALSE (rig.e().keyDown[36]);
 
     View view;
@@ -775,11 +778,12 @@ TEST (VoiceAllocation, HoldNoteIsCountedButNotRecorded)
     EXPECT_EQ (view.noteOnCount, 1u);
     EXPECT_EQ (view.gatedVoices, 1);
 
-    // A real key afterwards is the first recorded one.
+    // A real key afterwards lies 12 semitones above HOLD's: half of the lane's 24.
     rig.play ("+48");
     const auto events = drain (rig.e());
     ASSERT_EQ (events.size(), 1u);
-    EXPECT_EQ (rig.e().recFirstNote.load(), 48);
+    EXPECT_FLOAT_EQ (events[0].value, 0.5f);
+    EXPECT_EQ (rig.e().recFirstNote.load(), 36);
     EXPECT_EQ (rig.e().noteOnCount.load(), 2u);
 }
 

@@ -55,7 +55,7 @@ TEST (EditorSettingsValues, SkinsStandOtherNumbersAreAceroAndATextThatIsNoNumber
         EXPECT_EQ (settings::skinFrom (c.stored), c.skin) << c.stored;
 }
 
-TEST (EditorSettingsValues, ScalesAreClampedAndATextThatIsNoNumberReadsAsTheSmallest)
+TEST (EditorSettingsValues, ScalesAreReadAsTheFrameworkReadsThemAndClamped)
 {
     const struct
     {
@@ -66,9 +66,12 @@ TEST (EditorSettingsValues, ScalesAreClampedAndATextThatIsNoNumberReadsAsTheSmal
         { "", 0.85f, 1020, 955 },    { "1", 1.0f, 1200, 1124 },    { "0.85", 0.85f, 1020, 955 }, { "1.15", 1.15f, 1380, 1293 },
         { "2", 1.75f, 2100, 1967 },  { "0.5", 0.7f, 840, 787 },    { "0", 0.7f, 840, 787 },      { "-3", 0.7f, 840, 787 },
         { "1e300", 1.75f, 2100, 1967 }, { "  ", 0.85f, 1020, 955 },
-        // A text that is no number reads as 0, so as the smallest size.
-        { "big", 0.7f, 840, 787 },      { "1.0x", 0.7f, 840, 787 }, { "nan", 0.7f, 840, 787 }, { "inf", 0.7f, 840, 787 },
-        { "-inf", 0.7f, 840, 787 },     { "1e999", 0.7f, 840, 787 },
+        // The number a text begins with; infinite is the largest, no number the smallest.
+        { "1.2x", 1.2f, 1440, 1349 },   { "1.0x", 1.0f, 1200, 1124 }, { " 1.15 2", 1.15f, 1380, 1293 },
+        { "inf", 1.75f, 2100, 1967 },   { "1e999", 1.75f, 2100, 1967 }, { "Infinity", 1.75f, 2100, 1967 },
+        { "-inf", 0.7f, 840, 787 },     { "big", 0.7f, 840, 787 },     { "x1.2", 0.7f, 840, 787 },
+        // Not a number at all: read as none, never a window sized by NaN.
+        { "nan", 0.7f, 840, 787 },      { "-NaN", 0.7f, 840, 787 },
     };
     for (const auto& c : cases)
     {
@@ -221,8 +224,9 @@ TEST_F (EditorSettings, TheStoredSkinAndScaleAreReadClampedAndLeftAsTheyWere)
     } cases[] = {
         { "1", "1", Skin::noche, 1200, 1124 },   { "3", "2", Skin::rojo, 2100, 1967 },
         { "0", "0.5", Skin::vuro, 840, 787 },    { "7", "1.15", Skin::acero, 1380, 1293 },
-        { "nan", "nan", Skin::vuro, 840, 787 },  { "1e999", "1e999", Skin::vuro, 840, 787 },
+        { "nan", "nan", Skin::vuro, 840, 787 },  { "1e999", "1e999", Skin::vuro, 2100, 1967 },
         { "inf", "-inf", Skin::vuro, 840, 787 },  { "blue", "huge", Skin::vuro, 840, 787 },
+        { "2", "1.2x", Skin::acero, 1440, 1349 },
     };
     for (const auto& c : cases)
     {

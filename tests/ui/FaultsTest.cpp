@@ -56,7 +56,8 @@ TEST (FaultsUpdate, FlashesFollowJumpsAndDecay)
         EXPECT_EQ (f.ticks, (int) c.levels.size()) << c.what;
     }
 
-    // The Part's own figures.
+    // One tick of a full fault at the strengths the two views use: THE TORVELLA's page 0.35,
+    // the winds' 0.4.
     Faults page, winds;
     page.strength = 0.35f;
     winds.strength = 0.4f;

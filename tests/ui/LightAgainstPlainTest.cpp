@@ -28,7 +28,7 @@ struct PlainLight
 
     void begin (float physical, juce::Rectangle<float> area)
     {
-        const float s = std::isfinite (physical) ? std::clamp (physical, 0.5f, 2.0f) : 1.0f;
+        const float s = std::isfinite (physical) ? std::clamp (physical, 1.0f, 2.0f) : 1.0f;
         const auto pixels = [s] (float length) {
             const float n = std::round (length * s);
             return std::isfinite (n) ? (int) std::clamp (n, 1.0f, 16384.0f) : 1;

@@ -238,9 +238,10 @@ TEST_F (LightTest, TheBufferFollowsTheAreaAtTheDisplaysPixelScale)
         { 2.0f, { 3.0f, 4.0f, 10.4f, 7.5f }, 2.0f, 21, 15 },
         { 1.5f, { 0.0f, 0.0f, 10.0f, 10.0f }, 1.5f, 15, 15 },
         { 3.0f, { 0.0f, 0.0f, 10.0f, 10.0f }, 2.0f, 20, 20 },   // capped at 2
-        { 0.85f, { 2.0f, 2.0f, 688.0f, 100.4f }, 0.85f, 585, 85 },   // a window shown smaller than its design
-        { 0.5f, { 0.0f, 0.0f, 10.0f, 10.0f }, 0.5f, 5, 5 },
-        { 0.25f, { 0.0f, 0.0f, 10.0f, 10.0f }, 0.5f, 5, 5 },    // never below 0.5
+        // A window shown smaller than its design keeps the design's pixels.
+        { 0.85f, { 2.0f, 2.0f, 688.0f, 100.4f }, 1.0f, 688, 100 },
+        { 0.7f, { 0.0f, 0.0f, 10.0f, 10.0f }, 1.0f, 10, 10 },
+        { 0.25f, { 0.0f, 0.0f, 10.0f, 10.0f }, 1.0f, 10, 10 },    // never below 1
         { 1.0f, { 5.0f, 5.0f, 0.0f, 0.0f }, 1.0f, 1, 1 },       // an empty area still gives a pixel
     };
 
@@ -526,11 +527,11 @@ TEST_F (LightTest, TheImageIsDrawnOverItsArea)
 
 TEST_F (LightTest, AtAScaleBetweenPixelsTheImageIsCopiedNotResampled)
 {
-    // At 85 % the area's origin (20.3, 10.9) falls between pixels: the buffer is made at the
+    // At 115 % the area's origin (20.3, 10.9) falls between pixels: the buffer is made at the
     // display's scale and lands on whole pixels, so one lit buffer pixel lights exactly one
     // display pixel, at full strength, with nothing smeared around it.
     const juce::Colour ground (0xff101010);
-    const float scale = 0.85f;
+    const float scale = 1.15f;
     Light light;
     const auto image = vt::test::paintWith (100, 80, ground, [&] (juce::Graphics& g) {
         g.addTransform (juce::AffineTransform::scale (scale));
@@ -540,7 +541,7 @@ TEST_F (LightTest, AtAScaleBetweenPixelsTheImageIsCopiedNotResampled)
         light.show (g, juce::Colours::white, false, false);
     });
 
-    // Display row of buffer row 10: the origin's 10.9 x 0.85 = 9.27 rounds to 9.
+    // Display row of buffer row 10: the origin's 10.9 x 1.15 = 12.5 rounds to 13.
     const int left = (int) std::round (20.3f * scale), row = (int) std::round (10.9f * scale) + 10;
     int lit = 0;
     for (int y = row - 2; y <= row + 2; ++y)
@@ -571,7 +572,7 @@ TEST_F (LightTest, OnAnOpaqueGroundTheOpaqueImageShowsWhatTheTransparentOneShows
                            { true, true, 0.45f },   { false, false, 0.0f },  { true, true, 0.0f } };
     const juce::Colour ground (0xff1a2b3c);
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const float scale : { 1.0f, 0.85f, 3.0f })
+        for (const float scale : { 1.0f, 1.15f, 3.0f })
             for (const auto& rule : rules)
             {
                 Light transparent, opaque;
@@ -617,7 +618,8 @@ TEST_F (LightTest, WhereTheImageCoversNothingBeneathShows)
 {
     // An owner leaves its ground unpainted in the covered area: whatever lay there, the window then holds, bit for bit, what the ground painted
     // everywhere gives, into a window with alpha or without, on pixels and between them, frame
-    // after frame. A resampled image (3x, beyond the buffer's densest) covers nothing.
+    // after frame. A resampled image (3x, beyond the buffer's densest, or 85 %, below its
+    // sparsest) covers nothing.
     const juce::Colour ground (0xff1a2b3c), other (0xffff00ff);
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
         for (const float scale : { 1.0f, 0.85f, 1.5f, 3.0f })
@@ -648,7 +650,7 @@ TEST_F (LightTest, WhereTheImageCoversNothingBeneathShows)
                     return window;
                 };
                 const auto want = paint (false), got = paint (true);
-                EXPECT_EQ (covered.isEmpty(), scale > 2.0f);
+                EXPECT_EQ (covered.isEmpty(), scale > 2.0f || scale < 1.0f);
                 if (! covered.isEmpty())
                 {
                     EXPECT_GT (covered.getHeight(), 20);   // the line and its halo's reach
@@ -707,7 +709,7 @@ TEST_F (LightTest, AnOpaqueImageLandsThroughAClipOfManyRectanglesAsTheRendererDr
         clip.add (r);
 
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const float scale : { 1.0f, 0.85f, 1.5f, 2.0f })
+        for (const float scale : { 1.0f, 1.15f, 1.5f, 2.0f })
         {
             Light light;
             light.ground = ground;

@@ -356,6 +356,7 @@ TEST_F (SavePreset, NamesTheDialogReturnsAndWhatComesOfThem)
 
         editor->saveChosen (chosen);
 
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_EQ (processor->held.presetName, juce::String::fromUTF8 (c.held));
         EXPECT_EQ (editor->statusText, juce::String::fromUTF8 (c.status));
         EXPECT_EQ (asked, c.asked == nullptr ? vuro::files::FolderFile() : folder.getChildFile (c.asked));

@@ -93,14 +93,12 @@ public:
     void showTemplates();
     /** The SAVE THE PAD dialog. */
     void askTemplateName();
-    /** What the dialog's SAVE does with the typed name: saves it, or asks first when one of
-        the user's templates has that name already. */
+    /** What the dialog's SAVE does with the typed name: saves it under the name made from it,
+        in place of one of the user's templates of that name. */
     void saveTemplateAs (const juce::String& typedName);
-    /** The dialog that asks whether the user's template `name` is to be replaced. */
-    void askToReplace (const juce::String& name);
     /** Saves the pad as the user's template `name` (replacing one of that name) and says how it
-        went; `setAsideBefore` is where a look at the file just before moved a refused file. */
-    void storeTemplate (const juce::String& name, const juce::File& setAsideBefore = {});
+        went. */
+    void storeTemplate (const juce::String& name);
 
     //==============================================================================
     // The texts the pad square shows.

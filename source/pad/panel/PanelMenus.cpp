@@ -313,41 +313,16 @@ void Panel::askTemplateName()
 
 void Panel::saveTemplateAs (const juce::String& typedName)
 {
-    const auto name = Engine::templateNameFrom (typedName);
-    if (name.isEmpty())
-        return;
-
-    // One of the user's own templates has that name: it is replaced only when the user says so.
-    // (The look may find the file refused and set it aside; the save then says where.)
-    const auto mine = engine.readUserTemplates();
-    if (std::any_of (mine.templates.begin(), mine.templates.end(), [&name] (const Template& t) { return t.name == name; }))
-    {
-        askToReplace (name);
-        return;
-    }
-    storeTemplate (name, mine.setAside);
+    // A template of the user's with that name is replaced: the new one takes its place, last.
+    if (const auto name = Engine::templateNameFrom (typedName); name.isNotEmpty())
+        storeTemplate (name);
 }
 
-void Panel::askToReplace (const juce::String& name)
-{
-    auto* dialog = new juce::AlertWindow ("REPLACE " + name + "?",
-                                          "One of your pad templates is called " + name + " already. Replacing it overwrites it.",
-                                          juce::MessageBoxIconType::NoIcon, this);
-    dialog->addButton ("REPLACE", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    templateDialog = dialog;
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<Panel> (this), name] (int result) {
-                                 if (safe != nullptr && result == 1)
-                                     safe->storeTemplate (name);
-                             }),
-                             true);
-}
-
-void Panel::storeTemplate (const juce::String& name, const juce::File& setAsideBefore)
+void Panel::storeTemplate (const juce::String& name)
 {
     const auto change = engine.saveUserTemplate (name);
     say (withSetAside (change == Engine::FileResult::written ? "PAD  |  SAVED AS " + name : fileTrouble (change.result, "NOTHING SAVED"),
-                       engine.userTemplatesFile(), change.setAside != juce::File() ? change.setAside : setAsideBefore));
+                       engine.userTemplatesFile(), change.setAside));
     refresh();
 }
 } // namespace vuro::pad

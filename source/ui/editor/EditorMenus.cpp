@@ -4,9 +4,11 @@
 #include "processor/MidiMap.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/editor/MidiMenu.h"
+#include "ui/editor/WindowFit.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 // The top bar's menus.
 
@@ -186,8 +188,80 @@ void VuroTorvellaEditor::applySkin (Skin skin, bool)
 void VuroTorvellaEditor::applyScale (double scale)
 {
     const double s = juce::jlimit ((double) settings::minScale, (double) settings::maxScale, scale);
-    const auto size = settings::sizeAt ((float) s);
-    setSize (size.x, size.y);
-    settingsFile->setValue (settings::scaleKey, s);
+    const float fitted = fitWindow ((float) s);
+    settingsFile->setValue (settings::scaleKey, fitted < (float) s ? (double) fitted : s);
     settingsFile->saveIfNeeded();
+}
+
+float VuroTorvellaEditor::fitWindow()
+{
+    return fitWindow ((float) getWidth() / (float) settings::canvasWidth);
+}
+
+namespace
+{
+/** Where the editor's own window stands: its frame around the editor, the desktop's
+    decorations around it, and the work area of the screen it is on. */
+struct WindowPlace
+{
+    juce::Component* window = nullptr;
+    juce::BorderSize<int> decorations;
+    juce::Rectangle<int> outer;   // the window with its decorations, on the screen
+    juce::Point<int> frame;       // how much wider and taller that is than the editor
+    juce::Rectangle<int> workArea;
+};
+
+std::optional<WindowPlace> placeOf (juce::Component& editor)
+{
+    auto* window = editor.getTopLevelComponent();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (window == &editor || peer == nullptr)
+        return std::nullopt;   // no window of its own around it (a host's, or none yet)
+
+    WindowPlace place;
+    place.window = window;
+    if (const auto decorations = peer->getFrameSizeIfPresent())
+        place.decorations = *decorations;
+    place.outer = place.decorations.addedTo (window->getScreenBounds());
+    place.frame = place.outer.getBottomRight() - place.outer.getTopLeft() - juce::Point<int> (editor.getWidth(), editor.getHeight());
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (place.outer);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return std::nullopt;
+    place.workArea = display->userArea;
+    return place;
+}
+} // namespace
+
+float VuroTorvellaEditor::fitWindow (float scale)
+{
+    const auto place = placeOf (*this);
+    if (! place)
+    {
+        const auto size = settings::sizeAt (scale);
+        setSize (size.x, size.y);
+        return scale;
+    }
+
+    const auto fit = vuro::torvella::ui::windowfit::fitInto (scale, place->frame, place->outer.getTopLeft(), place->workArea);
+    const auto size = settings::sizeAt (fit.scale);
+    setSize (size.x, size.y);
+    const auto topLeft = fit.window.getTopLeft() + juce::Point<int> (place->decorations.getLeft(), place->decorations.getTop());
+    if (place->window->getScreenPosition() != topLeft)
+        place->window->setTopLeftPosition (topLeft);
+    return fit.scale;
+}
+
+juce::Point<int> VuroTorvellaEditor::largestFittingSize()
+{
+    const auto place = placeOf (*this);
+    if (! place)
+        return { maxWidth, maxHeight };
+
+    // A drag keeps the window's top left corner: the room is what lies below and right of it.
+    const auto room = place->workArea.withLeft (juce::jmax (place->workArea.getX(), place->outer.getX()))
+                          .withTop (juce::jmax (place->workArea.getY(), place->outer.getY()));
+    return settings::sizeAt (vuro::torvella::ui::windowfit::fitInto (settings::maxScale, place->frame, room.getTopLeft(), room).scale);
 }

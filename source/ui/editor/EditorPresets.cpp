@@ -118,14 +118,14 @@ void VuroTorvellaEditor::savePreset()
     const auto folder = VuroTorvellaProcessor::getUserPresetFolder();
     folder.createDirectory();
 
-    // A new dialog replaces the one before, whose answer then never comes.
+    // A new dialog replaces the one before, whose answer then never comes. Whether to ask
+    // before a file is replaced is the dialog's own.
     fileChooser = std::make_unique<juce::FileChooser> ("Save these settings",
                                                        presets::suggestedSaveFile (folder, processor.held.presetName),
                                                        presets::kPattern);
 
     juce::Component::SafePointer<VuroTorvellaEditor> safe (this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe] (const juce::FileChooser& chooser)
                               {
                                   if (safe != nullptr)
@@ -144,6 +144,8 @@ void VuroTorvellaEditor::saveChosen (const juce::File& chosen)
         case presets::SaveTarget::write: writePreset (target.file); break;
         case presets::SaveTarget::askFirst:
         {
+            // A file the dialog never named (another extension's, or one listed under a shown
+            // form of its name): the dialog could not ask, so the program does.
             juce::Component::SafePointer<VuroTorvellaEditor> safe (this);
             const auto file = target.file;
             askToReplace (file,

@@ -10,6 +10,8 @@ namespace vuro::torvella::ui::settings
 {
 namespace
 {
+constexpr int maxScaleTextLength = 64;
+
 /** A stored text as a number: a finite number as it reads, anything else as 0, as a text
     that is no number reads. */
 double numberOrZero (const juce::String& stored)
@@ -64,7 +66,14 @@ float scaleFrom (const juce::String& stored)
 {
     if (stored.trim().isEmpty())
         return defaultScale;
-    return (float) juce::jlimit ((double) minScale, (double) maxScale, numberOrZero (stored));
+
+    // Read as the framework reads a stored number: the number the text begins with ("1.2x" is
+    // 1.2), 0 when it begins with none, and "inf" or a number beyond a double as infinite, so
+    // the largest size. No scale has more characters than these.
+    const double number = stored.substring (0, maxScaleTextLength).getDoubleValue();
+    if (std::isnan (number))
+        return minScale;   // "nan" would size the window to nothing: read as no number
+    return (float) juce::jlimit ((double) minScale, (double) maxScale, number);
 }
 
 juce::Point<int> sizeAt (float scale)

@@ -45,8 +45,9 @@ std::optional<double> finiteNumber (const juce::String& text);
     that is no finite number (a word, "nan", "inf") reads as 0: VURO. */
 Skin skinFrom (const juce::String& stored);
 
-/** The scale a stored "scale" text gives: its number clamped to 0.7 .. 1.75,
-    so a text that is no number is 0.7; no text at all (no key) is the default 0.85. */
+/** The scale a stored "scale" text gives: the number it begins with, as the framework reads
+    it ("1.2x" is 1.2, "inf" and "1e999" are infinite), clamped to 0.7 .. 1.75, so a text that
+    begins with no number (or is "nan") is 0.7; no text at all (no key) is the default 0.85. */
 float scaleFrom (const juce::String& stored);
 
 /** The editor's size at a scale: the canvas times the scale, each side to the nearest

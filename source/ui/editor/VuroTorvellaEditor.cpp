@@ -51,8 +51,10 @@ VuroTorvellaEditor::VuroTorvellaEditor (VuroTorvellaProcessor& owner)
     showPage (processor.shownPage);
 
     setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-    getConstrainer()->setFixedAspectRatio ((double) settings::canvasWidth / (double) settings::canvasHeight);
+    sizeLimits.setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    sizeLimits.setFixedAspectRatio ((double) settings::canvasWidth / (double) settings::canvasHeight);
+    sizeLimits.largest = [this] { return largestFittingSize(); };
+    setConstrainer (&sizeLimits);
 
     addMouseListener (this, true);
     setWantsKeyboardFocus (true);
@@ -86,6 +88,7 @@ VuroTorvellaEditor::~VuroTorvellaEditor()
     rackViewport.setViewedComponent (nullptr, false);
 
     removeMouseListener (this);
+    setConstrainer (nullptr);   // the limits go before the framework's part of the editor
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }

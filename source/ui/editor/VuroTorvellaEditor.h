@@ -10,6 +10,7 @@
 #include "ui/editor/CanvasGround.h"
 #include "ui/editor/TooltipHost.h"
 #include "ui/editor/TopBarTexts.h"
+#include "ui/editor/WindowFit.h"
 #include "ui/look/IconKey.h"
 #include "ui/look/Learnable.h"
 #include "ui/look/LfoScope.h"
@@ -285,8 +286,18 @@ public:
     /** Makes `skin` current everywhere: colours, an open PAD panel rebuilt, layout, the
         settings file, a repaint of everything. */
     void applySkin (vuro::torvella::Skin skin, bool unused = false);
-    /** Resizes the window to the canvas times `scale` (0.7..1.75) and keeps the scale. */
+    /** Resizes the window to the canvas times `scale` (0.7..1.75), or to the largest size that
+        fits the screen, and keeps the scale it got. */
     void applyScale (double scale);
+    /** Sizes the editor to the canvas times `scale`, or, in a window of its own, to the largest
+        size up to that at which the window fits the work area of its screen, and moves the
+        window in where it would reach past the area's edge. Returns the scale it got. */
+    float fitWindow (float scale);
+    /** The same at the editor's present scale: the application's window as it opens. */
+    float fitWindow();
+    /** The largest size at which the editor's own window, where it stands, fits its screen;
+        the largest size of all without a window of its own. */
+    juce::Point<int> largestFittingSize();
 
     /** KEEP: the blend the ferry makes heard becomes the knobs, as one undo step. */
     void keep();
@@ -544,6 +555,9 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     /** Asks whether `file` may be replaced and answers through the function (true: replace). */
     std::function<void (const vuro::files::FolderFile&, std::function<void (bool)>)> askToReplace = askToReplaceInAWindow;
+    /** The size limits and shape, kept within the screen where the editor has a window of its
+        own. */
+    vuro::torvella::ui::windowfit::FittingConstrainer sizeLimits;
 
     std::array<float, 615> gestureSnapshot {};   // 31
     int gestureCount = 0;

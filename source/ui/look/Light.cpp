@@ -17,7 +17,7 @@ constexpr float haloLift = 1.6f;            // each vertical blur pass brightens
 constexpr int haloMargin = 12;              // rows the halo may reach past the lit ones
 constexpr float lightFloor = 0.002f;        // less light than this leaves a pixel transparent
 constexpr float haloFloor = 0.004f;
-constexpr float minScale = 0.5f;             // buffer pixels per view unit: the display's, within these
+constexpr float minScale = 1.0f;             // buffer pixels per view unit: the display's, within these
 constexpr float maxScale = 2.0f;
 
 bool finite (float v) noexcept

@@ -37,8 +37,9 @@ public:
     juce::Colour ground;
 
     /** Prepares one frame over `area` (view coordinates) and returns the buffer pixels per
-        view unit: the context's physical pixel scale, kept within 0.5..2, so that on a window
-        shown smaller or larger than its design the buffer is made at the size it is seen. The
+        view unit: the context's physical pixel scale, kept within 1..2, so that on a window
+        shown larger than its design the buffer is made at the size it is seen, and on one
+        shown smaller it keeps the design's own pixels and is drawn scaled down. The
         owner multiplies its coordinates, taken relative to the area's origin, by it before
         calling `line`. */
     float begin (juce::Graphics& g, juce::Rectangle<float> area);

@@ -61,13 +61,6 @@ protected:
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
-    /** Waits until a dialog other than `gone` is open (the next one of a chain); it or none. */
-    static juce::AlertWindow* nextDialog (const juce::AlertWindow* gone)
-    {
-        waitFor ([gone] { return dialog() != nullptr && dialog() != gone; });
-        return dialog() != gone ? dialog() : nullptr;
-    }
-
     std::unique_ptr<VuroTorvellaEditor> editor;
 };
 
@@ -101,7 +94,7 @@ TEST_F (PadDialog, SaveTakesTheTypedNameTrimmedInCapitalsCancelSavesNothing)
     EXPECT_EQ (saved().size(), 1u);
 }
 
-TEST_F (PadDialog, TheNameTakesTheKeysAtOnceAndAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
+TEST_F (PadDialog, TheNameTakesTheKeysAtOnceAndAnExistingNameIsReplaced)
 {
     ASSERT_TRUE (takeFocus (*editor));
 
@@ -117,22 +110,9 @@ TEST_F (PadDialog, TheNameTakesTheKeysAtOnceAndAnExistingNameIsReplacedOnlyWhenT
     // manager to hand it back.
     EXPECT_TRUE (waitFor ([&] { return editor->getPeer()->isFocused() && editor->hasKeyboardFocus (true); }));
 
-    // The same name again: asked first. CANCEL (Escape) keeps the one there is.
+    // The same name again, in other letters: saved at once in place of the first, with no
+    // other dialog on the way. The new one takes the name's place, once, last.
     editor->processor.pad->set ("corners", true);
-    window = openDialog();
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (waitFor ([window] { return window->getTextEditor ("name")->hasKeyboardFocus (false); }));
-    typeInto (*window, "Night");
-    auto* asked = nextDialog (window);
-    ASSERT_NE (asked, nullptr);
-    EXPECT_EQ (asked->getName(), "REPLACE NIGHT?");
-    asked->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (waitFor ([] { return dialog() == nullptr; }));
-    pump (100);
-    ASSERT_EQ (saved().size(), 1u);
-    EXPECT_FALSE (saved()[0].corners);
-
-    // REPLACE: the new one takes the name's place, once, last.
     window = openDialog();
     ASSERT_NE (window, nullptr);
     window->getTextEditor ("name")->setText ("OTHER");
@@ -140,12 +120,10 @@ TEST_F (PadDialog, TheNameTakesTheKeysAtOnceAndAnExistingNameIsReplacedOnlyWhenT
     ASSERT_TRUE (waitFor ([&] { return saved().size() == 2; }));
     window = openDialog();
     ASSERT_NE (window, nullptr);
-    window->getTextEditor ("name")->setText ("night");
-    window->exitModalState (1);
-    asked = nextDialog (window);
-    ASSERT_NE (asked, nullptr);
-    asked->exitModalState (1);
+    ASSERT_TRUE (waitFor ([window] { return window->getTextEditor ("name")->hasKeyboardFocus (false); }));
+    typeInto (*window, "Night");
     ASSERT_TRUE (waitFor ([&] { return saved().size() == 2 && saved()[1].name == "NIGHT"; }));
+    EXPECT_TRUE (waitFor ([] { return dialog() == nullptr; }));
     EXPECT_EQ (saved()[0].name, "OTHER");
     EXPECT_TRUE (saved()[1].corners);
     EXPECT_EQ (editor->statusText, "PAD  |  SAVED AS NIGHT");
