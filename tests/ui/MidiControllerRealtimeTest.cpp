@@ -60,6 +60,10 @@ TEST_F (MidiControllerRealtime, ControllersMovingUnderTheOpenEditorTakeNoLockAnd
         p.midiMap->links[(size_t) vuro::MidiMap::slotOf (1, l[0])] = l[1] + 1;
     p.timerCallback();
 
+    // The messages the editor posted while it opened are delivered, so the message queue is
+    // empty as in a running application: a post to it would then write to wake the loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
     auto* cutoff = knobOf (*editor, row::cutoff);
     ASSERT_NE (cutoff, nullptr);
 
