@@ -117,9 +117,10 @@ bool keptFromTorvella (const juce::MidiMessageMetadata& event, const KeyGate& ga
 
 //==============================================================================
 /** The MIDI stage: the events that pass the listen channel and the program-change switch go
-    through the MIDI map, which learns, moves linked parameters (heard from the next block: this
-    one has its values) and queues actions and program changes for the timer. The map removes
-    nothing: linked controllers still reach both engines. */
+    through the MIDI map, which learns, moves linked parameters and queues actions and program
+    changes for the timer. A main row a controller moved is marked like a row the host moved, so
+    that the block about to read its values plays it; the parameter's listeners hear of it from
+    the timer. The map removes nothing: linked controllers still reach both engines. */
 void runMidiStage (Processor& p, const juce::MidiBuffer& midi, const vuro::midi::InputFilter& filter)
 {
     if (p.midiMap == nullptr)
@@ -127,7 +128,8 @@ void runMidiStage (Processor& p, const juce::MidiBuffer& midi, const vuro::midi:
 
     for (const auto event : midi)
         if (filter.passes (event))
-            p.midiMap->handleMessage (event.data, event.numBytes);
+            if (const int moved = p.midiMap->handleMessage (event.data, event.numBytes); moved >= 0 && moved < Processor::numParams)
+                p.rowChanges.mark (moved);
 }
 
 /** The ferry stage: while the ferry is on, the shores' blend over the block's values and
@@ -241,7 +243,7 @@ void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerB
     rowChanges.take ([] (int) {});
     for (int i = 0; i < numParams; ++i)
     {
-        const float value = raw[(size_t) i]->load (std::memory_order_relaxed);
+        const float value = plainValue (i);
         knobValues[(size_t) i] = value;
         blockValues[(size_t) i] = value;
         shownValues[(size_t) i].store (value, std::memory_order_relaxed);
@@ -292,11 +294,17 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int numChannels = buffer.getNumChannels();
     const int numSamples = numChannels > 0 ? std::max (buffer.getNumSamples(), 0) : 0;
 
-    // 2. The values: those of the rows that moved since the last block, one read each. The
+    // 2. MIDI: learned controllers move their rows before the values are read, so that the
+    // block that carries a controller plays it.
+    const vuro::midi::InputFilter midiFilter (midiChannel.load(), midiProgramChange.load());
+    runMidiStage (*this, midi, midiFilter);
+
+    // 3. The values: those of the rows that moved since the last block, one read each, from the
+    // parameter itself (its listeners may not have heard of a controller's move yet). The
     // others stand as read before, unless the last block's LFOs or ferry moved them.
     const bool restore = blockValuesMoved;
-    const int rowsRead = rowChanges.take ([this, restore] (int i) {
-        knobValues[(size_t) i] = raw[(size_t) i]->load (std::memory_order_relaxed);
+    const int rowsRead = rowChanges.take ([this, restore] (int i) noexcept {
+        knobValues[(size_t) i] = plainValue (i);
         if (! restore)
             blockValues[(size_t) i] = knobValues[(size_t) i];
     });
@@ -304,10 +312,6 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         blockValues = knobValues;
     if (rowsRead > 0 || restore)
         ++blockValuesStamp;
-
-    // 3. MIDI.
-    const vuro::midi::InputFilter midiFilter (midiChannel.load(), midiProgramChange.load());
-    runMidiStage (*this, midi, midiFilter);
 
     // 4. The play head. The standalone application has no song: its tempo is the TEMPO row.
     const bool standalone = wrapperType == wrapperType_Standalone;

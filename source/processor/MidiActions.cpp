@@ -7,8 +7,9 @@
 
 #include <array>
 
-// What the timer does with the marks the audio thread leaves in the MIDI map: a link just
-// learned, one queued action, one queued program change. Message thread only.
+// What the timer does with the marks the audio thread leaves in the MIDI map: parameters moved
+// by controllers, a link just learned, one queued action, one queued program change. Message
+// thread only.
 namespace
 {
 using Processor = VuroTorvellaProcessor;
@@ -62,6 +63,10 @@ void VuroTorvellaProcessor::runMidi()
         return;
 
     auto& map = *midiMap;
+
+    // The parameters controllers moved on the audio thread: their state, tree, controls and
+    // host follow now, before an action reads or records them.
+    map.announceMoves();
 
     // 1. A learn: the link is in place before it is marked, so the file written now holds it.
     const auto learned = map.takeLearned();

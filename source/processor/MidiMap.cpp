@@ -27,6 +27,7 @@ MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> t, juce::String f)
     : targets (std::move (t)),
       folder (std::move (f))
 {
+    jassert (targets.size() <= (size_t) RowMarks::capacity);   // every target can be marked
     for (size_t i = 0; i < targets.size(); ++i)
         if (targets[i] != nullptr)
             idToTarget.emplace (targets[i]->paramID, (int) i);   // keeps the first of an id
@@ -180,6 +181,15 @@ bool MidiMap::isLearning() const noexcept
     return learnTarget.load() >= 0;
 }
 
+int MidiMap::announceMoves()
+{
+    return unannounced.take ([this] (int target) {
+        if (target < (int) targets.size())
+            if (auto* parameter = targets[(size_t) target])
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    });
+}
+
 bool MidiMap::forget (int target)
 {
     if (target >= 0 && target < std::numeric_limits<int>::max())
@@ -229,10 +239,10 @@ void MidiMap::handleMidi (const juce::MidiBuffer& midi) noexcept
         handleMessage (event.data, event.numBytes);
 }
 
-void MidiMap::handleMessage (const juce::uint8* data, int numBytes) noexcept
+int MidiMap::handleMessage (const juce::uint8* data, int numBytes) noexcept
 {
     if (data == nullptr || numBytes < 1)
-        return;
+        return -1;
 
     const int status = data[0];
     const int channelIndex = status & 0x0F;
@@ -242,7 +252,7 @@ void MidiMap::handleMessage (const juce::uint8* data, int numBytes) noexcept
         case 0xB0:
             // Data bytes are 7 bits: a malformed byte must not reach past the channel's slots.
             if (numBytes >= 3)
-                controlChange (channelIndex * numControllers + (data[1] & 0x7F), data[2] & 0x7F);
+                return controlChange (channelIndex * numControllers + (data[1] & 0x7F), data[2] & 0x7F);
             break;
 
         case 0xC0:
@@ -253,9 +263,10 @@ void MidiMap::handleMessage (const juce::uint8* data, int numBytes) noexcept
         default:
             break;
     }
+    return -1;
 }
 
-void MidiMap::controlChange (int slot, int value) noexcept
+int MidiMap::controlChange (int slot, int value) noexcept
 {
     const int previous = lastValue[(size_t) slot];
     lastValue[(size_t) slot] = (std::uint8_t) value;
@@ -268,13 +279,13 @@ void MidiMap::controlChange (int slot, int value) noexcept
         if (target >= 0)
         {
             learn (slot, target);
-            return;
+            return -1;
         }
     }
 
     const int link = links[(size_t) slot].load();
     if (link == 0)
-        return;
+        return -1;
 
     const bool rising = value >= kRisingEdge && previous < kRisingEdge;
 
@@ -283,26 +294,31 @@ void MidiMap::controlChange (int slot, int value) noexcept
         const int action = link - 1 - midi::kFirstAction;
         if (rising && midi::isKnownAction (action))
             pendingAction.store (action);
-        return;
+        return -1;
     }
 
     const int target = link - 1;
     if (target >= (int) targets.size())
-        return;
+        return -1;
 
     auto* parameter = targets[(size_t) target];
     if (parameter == nullptr)
-        return;
+        return -1;
 
+    // The parameter's own value only: its listeners lock, so they hear of it from the timer.
     if (parameter->isBoolean() || parameter->getNumSteps() == 2)
     {
-        if (rising)
-            parameter->setValueNotifyingHost (parameter->getValue() >= 0.5f ? 0.0f : 1.0f);
+        if (! rising)
+            return -1;
+        parameter->setValue (parameter->getValue() >= 0.5f ? 0.0f : 1.0f);
     }
     else
     {
-        parameter->setValueNotifyingHost ((float) value / 127.0f);
+        parameter->setValue ((float) value / 127.0f);
     }
+
+    unannounced.mark (target);
+    return target;
 }
 
 void MidiMap::learn (int slot, int target) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/MidiTargets.h"
+#include "processor/RowMarks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,7 +22,12 @@ namespace vuro
     message thread. The two meet only through the atomics below, never a lock: a slot, the learn
     target and the three hand-over values are each read and changed atomically, and each side
     takes a value it acts on exactly once, so a cancel, a forget or a state load landing between
-    two events can never leave a half-made link. `lastValue` belongs to the audio thread. */
+    two events can never leave a half-made link. `lastValue` belongs to the audio thread.
+
+    A controller moves its parameter's own value on the audio thread, where the block that
+    carries it plays it; the parameter's listeners (the parameter state and its tree, the
+    editor's controls, the pad, the host) lock and post messages, so they are told on the
+    message thread, by `announceMoves`, from marks the audio thread leaves in `unannounced`. */
 class MidiMap
 {
 public:
@@ -103,6 +109,11 @@ public:
     void cancelLearning() noexcept;
     bool isLearning() const noexcept;
 
+    /** Tells the listeners of every parameter a controller moved since the last call (their
+        parameter state, tree, controls and host) the value it stands at now; each once, however
+        often it moved. Returns how many were told. */
+    int announceMoves();
+
     /** Frees every slot linked to `target`, then writes the file; false when the write failed
         (the links are gone from memory either way). */
     bool forget (int target);
@@ -120,7 +131,8 @@ public:
     int takeProgram() noexcept;
 
     //==============================================================================
-    // Audio thread. Nothing is removed from the buffer, nothing allocated, no lock taken.
+    // Audio thread. Nothing is removed from the buffer, nothing allocated, no lock taken, no
+    // listener called.
 
     /** Every event of a block, in order, through `handleMessage`. */
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
@@ -128,8 +140,10 @@ public:
     /** One raw MIDI message. A control change ends an armed learn by linking its slot, else
         drives the slot's link: a parameter follows value / 127, a two-state parameter flips and
         an action is queued on a rise through 64. A program change is queued. A message too short
-        for its kind is ignored; data bytes are read as 7 bits. */
-    void handleMessage (const juce::uint8* data, int numBytes) noexcept;
+        for its kind is ignored; data bytes are read as 7 bits. A parameter is moved through its
+        own value alone (`setValue`) and marked in `unannounced`. Returns the target id of the
+        parameter it moved, or -1. */
+    int handleMessage (const juce::uint8* data, int numBytes) noexcept;
 
     //==============================================================================
     const std::vector<juce::RangedAudioParameter*> targets;
@@ -141,10 +155,11 @@ public:
     std::atomic<int> lastLearned { 0 };                 // slot + 1 of a learn not yet announced
     std::atomic<int> pendingAction { -1 };
     std::atomic<int> pendingProgram { -1 };
+    RowMarks unannounced;                               // targets moved whose listeners are not told yet
 
 private:
     void learn (int slot, int target) noexcept;
-    void controlChange (int slot, int value) noexcept;
+    int controlChange (int slot, int value) noexcept;
     int targetOfParamId (const juce::String& id) const;
 
     std::map<juce::String, int> idToTarget;   // first target of each parameter id

@@ -1,6 +1,7 @@
 #include "processor/VuroTorvellaProcessor.h"
 
 #include "platform/JuceAdapter.h"
+#include "processor/MidiMap.h"
 
 #include <cmath>
 
@@ -48,6 +49,9 @@ void VuroTorvellaProcessor::flushParameterChanges()
 {
     // The parameter state would write these from its own timer, into whatever transaction is
     // open by then: a later step would take them and its undo would restore the wrong rows.
+    // Controllers' moves not yet told to the state are told first, so they are among them.
+    if (midiMap != nullptr)
+        midiMap->announceMoves();
     vuro::compat::flushParameterState (apvts);
 }
 

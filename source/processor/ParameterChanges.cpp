@@ -41,22 +41,12 @@ ParameterChanges::~ParameterChanges()
 
 void ParameterChanges::markAll() noexcept
 {
-    const int rows = (int) watchers.size();
-    for (size_t w = 0; w < words.size(); ++w)
-    {
-        const int first = (int) w * 64;
-        const int inWord = std::clamp (rows - first, 0, 64);
-        const std::uint64_t bits = inWord == 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << inWord) - 1;
-        words[w].fetch_or (bits, std::memory_order_release);
-    }
+    marks.markFirst ((int) watchers.size());
 }
 
 bool ParameterChanges::any() const noexcept
 {
-    for (const auto& word : words)
-        if (word.load (std::memory_order_acquire) != 0)
-            return true;
-    return false;
+    return marks.any();
 }
 
 void ParameterChanges::mark (int row) noexcept
@@ -64,6 +54,6 @@ void ParameterChanges::mark (int row) noexcept
     if (row < 0 || row >= (int) watchers.size())
         return;
 
-    words[(size_t) (row / 64)].fetch_or (std::uint64_t { 1 } << (row % 64), std::memory_order_release);
+    marks.mark (row);
 }
 } // namespace vuro

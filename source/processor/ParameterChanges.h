@@ -1,11 +1,10 @@
 #pragma once
 
+#include "processor/RowMarks.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <atomic>
-#include <bit>
-#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vuro
@@ -13,18 +12,19 @@ namespace vuro
 /** Which of the first `numRows` parameters of a parameter state have moved since the audio
     thread last asked, so that a block reads only those instead of every value.
 
-    A row is marked by the parameter state's own listener call, which comes after the state
-    has stored the new value in the row's raw value: whoever asks after the mark reads the new
-    value (or a newer one). Marks are one bit per row in a few atomic words: marking and taking
-    them is lock-free and allocates nothing, from any thread (the audio thread moves linked
-    rows itself through the MIDI map). A row moved again before it is taken is marked once.
+    A row is marked by the parameter state's own listener call, which comes after the
+    parameter has stored its new value, or by `mark` from whoever stored a value without telling
+    the listeners yet (the MIDI map, on the audio thread): whoever reads the parameter after
+    taking the mark reads the new value (or a newer one). Marks are one bit per row in a few
+    atomic words (RowMarks): marking and taking them is lock-free and allocates nothing, from
+    any thread. A row moved again before it is taken is marked once.
 
     The watchers are made and registered in the constructor and removed in the destructor,
     both on the message thread; the state must outlive this object. */
 class ParameterChanges
 {
 public:
-    static constexpr int maxRows = 640;
+    static constexpr int maxRows = RowMarks::capacity;
 
     ParameterChanges (juce::AudioProcessorValueTreeState& state, const juce::StringArray& ids);
     ~ParameterChanges();
@@ -35,24 +35,9 @@ public:
     /** Calls `f (row)` once for every marked row, in ascending order, and clears their marks.
         Returns how many rows it called for. */
     template <typename Function>
-    int take (Function&& f) noexcept
+    int take (Function&& f) noexcept (noexcept (f (0)))
     {
-        int count = 0;
-        for (size_t w = 0; w < words.size(); ++w)
-        {
-            if (words[w].load (std::memory_order_relaxed) == 0)
-                continue;
-
-            auto bits = words[w].exchange (0, std::memory_order_acquire);
-            while (bits != 0)
-            {
-                const int bit = std::countr_zero (bits);
-                bits &= bits - 1;
-                f ((int) w * 64 + bit);
-                ++count;
-            }
-        }
-        return count;
+        return marks.take (std::forward<Function> (f));
     }
 
     /** Whether any row is marked now. */
@@ -66,7 +51,7 @@ private:
 
     juce::AudioProcessorValueTreeState& state;
     std::vector<Watcher> watchers;
-    std::array<std::atomic<std::uint64_t>, maxRows / 64> words {};
+    RowMarks marks;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterChanges)
 };

@@ -153,6 +153,9 @@ void putParametersFirst (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
 //==============================================================================
 juce::ValueTree VuroTorvellaProcessor::makeStateTree()
 {
+    // A controller's latest move is part of the sound.
+    if (midiMap != nullptr)
+        midiMap->announceMoves();
     auto tree = apvts.copyState();
 
     tree.setProperty (kPresetName, held.presetName, nullptr);

@@ -145,12 +145,13 @@ public:
         most one exists. Message thread. */
     void pruneCompiled();
 
-    /** The message-thread side of the MIDI map, in this order: a link just learned is saved to
-        the map's file and announced ("MIDI  |  CUTOFF  <  CC 74, CHANNEL 1", with a warning
-        when the file could not be written); a queued program change loads that factory preset;
-        a queued action is carried out (RANDOM only raises `rollRequested`). Each sends its own
-        status line through `onNotice` when the editor installed it. Each learn, action and
-        program change is taken from the map once. */
+    /** The message-thread side of the MIDI map, in this order: the parameters controllers
+        moved on the audio thread are told to their listeners (state, tree, controls, host); a
+        link just learned is saved to the map's file and announced ("MIDI  |  CUTOFF  <  CC 74,
+        CHANNEL 1", with a warning when the file could not be written); a queued program change
+        loads that factory preset; a queued action is carried out (RANDOM only raises
+        `rollRequested`). Each sends its own status line through `onNotice` when the editor
+        installed it. Each learn, action and program change is taken from the map once. */
     void runMidi();
 
     //==============================================================================

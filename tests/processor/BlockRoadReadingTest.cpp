@@ -28,7 +28,10 @@ protected:
     {
         vuro::torvella::ParamSet values {};
         for (int i = 0; i < VuroTorvellaProcessor::numParams; ++i)
-            values[(size_t) i] = processor->raw[(size_t) i]->load();
+        {
+            const auto* parameter = processor->params[(size_t) i];
+            values[(size_t) i] = parameter->convertFrom0to1 (parameter->getValue());
+        }
         return values;
     }
 
@@ -134,7 +137,7 @@ TEST_F (BlockRoadReading, EveryWayARowMovesIsHeardByTheNextBlock)
     }
 }
 
-TEST_F (BlockRoadReading, ARowALearnedControllerMovesInABlockIsHeardFromTheNext)
+TEST_F (BlockRoadReading, ARowALearnedControllerMovesInABlockIsHeardInThatBlock)
 {
     auto& map = *processor->midiMap;
     map.links[(size_t) vuro::MidiMap::slotOf (1, 20)] = row::heat + 1;
@@ -144,9 +147,12 @@ TEST_F (BlockRoadReading, ARowALearnedControllerMovesInABlockIsHeardFromTheNext)
     const float heatBefore = processor->blockValues[row::heat];
     block (512, { { 100, juce::MidiMessage::controllerEvent (1, 20, 5) },
                   { 200, juce::MidiMessage::controllerEvent (1, 21, 120) } });
-    EXPECT_EQ (processor->blockValues[row::heat], heatBefore) << "this block has its values";
-    ASSERT_NE (processor->raw[row::heat]->load(), heatBefore);
+    EXPECT_NE (processor->blockValues[row::heat], heatBefore);
+    expectEveryRowHeardAndShown ("with the controllers");
 
+    // The parameter state hears of it on the message thread; the blocks after play on alike.
+    processor->timerCallback();
+    EXPECT_EQ (processor->raw[row::heat]->load(), processor->blockValues[row::heat]);
     block (512);
     expectEveryRowHeardAndShown ("after the controllers");
 }

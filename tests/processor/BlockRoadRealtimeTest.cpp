@@ -1,13 +1,19 @@
 #include "BlockRoadRig.h"
 
-#include "support/Allocations.h"
+#include "processor/MidiMap.h"
+#include "processor/MidiTargets.h"
+#include "support/BlockingCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
 
-// What the audio thread must never do: allocate, or wait for a lock someone else holds.
+// What the audio thread must never do: allocate, take a lock or wake another thread (a write
+// to the message queue), or wait for a lock someone else holds.
 namespace
 {
 using namespace vt::test::processor;
@@ -58,7 +64,7 @@ protected:
     }
 };
 
-TEST_F (BlockRoadRealtime, SecondsOfDenseMidiAllocateNothing)
+TEST_F (BlockRoadRealtime, SecondsOfDenseMidiAllocateNothingAndTakeNoLock)
 {
     constexpr int blockSize = 256;
     const int total = 48000 * 3;
@@ -67,7 +73,7 @@ TEST_F (BlockRoadRealtime, SecondsOfDenseMidiAllocateNothing)
     juce::MidiBuffer midi;
     midi.ensureSize (16384);
 
-    size_t allocations = 0;
+    vt::test::BlockingCounts calls;
     bool clean = true;
     for (int start = 0, b = 0; start < total; start += blockSize, ++b)
     {
@@ -79,18 +85,117 @@ TEST_F (BlockRoadRealtime, SecondsOfDenseMidiAllocateNothing)
         buffer.setSize (2, n, false, false, true);
 
         {
-            vt::test::AllocationCounter counter;
+            vt::test::BlockingCalls counter;
             processor->processBlock (buffer, midi);
-            allocations += counter.count();
+            calls += counter.counts();
         }
 
         clean = clean && cleanSamples (buffer);
     }
 
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (calls, vt::test::BlockingCounts {});
     EXPECT_TRUE (clean);
     EXPECT_GT (processor->engine.noteOnCount.load(), 1000u);
     EXPECT_GT (processor->layers.noteOnCount.load(), 1000);
+}
+
+TEST_F (BlockRoadRealtime, LearnedControllersMovingWithTheFerryAndTideOnTakeNoLockAndWriteNothing)
+{
+    auto& p = *processor;
+
+    // The ferry on between the knobs and a stored shore, with the tide moving it.
+    VuroTorvellaProcessor::ShoreSlots shores;
+    shores[1] = VuroTorvellaProcessor::Shore { "B", p.currentValues() };
+    shores[1]->values[(size_t) row::cutoff] = 300.0f;
+    p.putShores (shores);
+    set (row::balundaOn, 1.0f);
+    set (row::balundaTide, 1.0f);
+    set (row::balundaTideRate, 0.0f);   // the fastest cycle
+
+    // Controllers linked to a continuous row, a switch, a wind's row, a pad axis and an action.
+    const int links[][2] = {
+        { 74, row::cutoff },
+        { 75, row::tapsOn },
+        { 76, row::wind (1, 3) },
+        { 77, vuro::midi::kFirstPadAxis },
+        { 78, vuro::midi::actionTarget (vuro::midi::tide) },
+    };
+    for (const auto& l : links)
+        p.midiMap->links[(size_t) vuro::MidiMap::slotOf (1, l[0])] = l[1] + 1;
+    p.timerCallback();   // everything set so far told before the blocks begin
+
+    // The blocks run on a thread of their own, as the audio device's would; the message
+    // thread is not running meanwhile.
+    constexpr int blockSize = 256, numBlocks = 400;
+    vt::test::BlockingCounts calls;
+    bool clean = true;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (16384);
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const int start = b * blockSize;
+            denseMidi (midi, start, blockSize);
+            for (int i = 0; i < 5; ++i)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, links[i][0], (b * 13 + i * 29) % 128), i * 40);
+            playHead->ppq = (double) start * 120.0 / 60.0 / 48000.0;
+
+            vt::test::BlockingCalls counter;
+            p.processBlock (buffer, midi);
+            calls += counter.counts();
+            clean = clean && cleanSamples (buffer);
+        }
+    });
+    audio.join();
+
+    EXPECT_EQ (calls, vt::test::BlockingCounts {}) << "over " << numBlocks << " blocks";
+    EXPECT_TRUE (clean);
+
+    // The message thread tells the rows' listeners where the controllers left them.
+    p.timerCallback();
+    for (const int r : { (int) row::cutoff, (int) row::tapsOn, row::wind (1, 3) })
+        EXPECT_EQ (p.raw[(size_t) r]->load(), p.params[(size_t) r]->convertFrom0to1 (p.params[(size_t) r]->getValue())) << r;
+}
+
+// The control beside the counts above: what the counter counts, it sees.
+TEST (BlockingCalls, SeesEveryLockWakeAndWriteOfItsOwnThreadOnly)
+{
+    if (! vt::test::BlockingCalls::countsLocks())
+        GTEST_SKIP() << "locks are not counted in this build";
+
+    juce::CriticalSection section;
+    std::mutex mutex;
+    std::condition_variable condition;
+
+    vt::test::BlockingCounts seen, elsewhere;
+    std::thread other ([&] {
+        vt::test::BlockingCalls counter;
+        {
+            const juce::ScopedLock lock (section);
+            const juce::ScopedTryLock tryLock (section);
+        }
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+        }
+        condition.notify_one();
+        juce::MessageManager::callAsync ([] {});   // the message queue: a lock and a write
+        auto* block = new int (1);
+        delete block;
+        seen = counter.counts();
+    });
+    {
+        vt::test::BlockingCalls counter;
+        other.join();
+        elsewhere = counter.counts();
+    }
+
+    EXPECT_GE (seen.locks, 3u) << seen;
+    EXPECT_GE (seen.tryLocks, 1u) << seen;
+    EXPECT_GE (seen.wakes, 1u) << seen;
+    EXPECT_GE (seen.writes, 1u) << seen;
+    EXPECT_GE (seen.allocations, 1u) << seen;
+    EXPECT_EQ (elsewhere.writes, 0u) << elsewhere;
 }
 
 TEST_F (BlockRoadRealtime, BlocksRunOnWhileEveryLockTheySharesIsHeldElsewhere)

@@ -2,7 +2,7 @@
 
 #include "params/MainParams.h"
 #include "processor/MidiMap.h"
-#include "support/Allocations.h"
+#include "support/BlockingCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -116,16 +116,20 @@ TEST_F (MidiInputBlock, LinkedAndLearningControllersStillReachBothEngines)
     EXPECT_TRUE (processor->layers.pedal);
 }
 
-TEST_F (MidiInputBlock, ALinkedParameterIsHeardFromTheNextBlock)
+TEST_F (MidiInputBlock, ALinkedParameterIsHeardInTheBlockThatCarriesIt)
 {
     link (1, 74, row::cutoff);
-    const float before = plain (row::cutoff);
+    link (1, 75, row::wind (0, 3));
     const auto& spec = vuro::torvella::getParamSpec (row::cutoff);
-    ASSERT_GT (before, spec.min);
+    ASSERT_GT (plain (row::cutoff), spec.min);
 
-    play ({ { 0, Msg::controllerEvent (1, 74, 0) } });
+    // Wherever it lies in the block, the block plays it from its start, as it plays a host's
+    // move made before it; so do the winds' rows.
+    play ({ { kBlock - 1, Msg::controllerEvent (1, 74, 0) }, { 17, Msg::controllerEvent (1, 75, 127) } });
     EXPECT_FLOAT_EQ (plain (row::cutoff), spec.min);
-    EXPECT_FLOAT_EQ (processor->shownValues[(size_t) row::cutoff].load(), before) << "this block plays what it copied";
+    EXPECT_FLOAT_EQ (processor->shownValues[(size_t) row::cutoff].load(), spec.min);
+    EXPECT_FLOAT_EQ (processor->shownValues[(size_t) row::wind (0, 3)].load(), plain (row::wind (0, 3)));
+    EXPECT_FLOAT_EQ (plain (row::wind (0, 3)), vuro::torvella::getParamSpec (row::wind (0, 3)).max);
 
     play ({});
     EXPECT_FLOAT_EQ (processor->shownValues[(size_t) row::cutoff].load(), spec.min);
@@ -187,7 +191,7 @@ TEST_F (MidiInputBlock, TogglesAndActionsRiseThrough64AcrossBlocks)
     }
 }
 
-TEST_F (MidiInputBlock, TheMidiStageAllocatesNothing)
+TEST_F (MidiInputBlock, TheMidiStageAllocatesNothingAndTakesNoLock)
 {
     processor->midiChannel = 3;
     processor->midiProgramChange = false;
@@ -200,7 +204,7 @@ TEST_F (MidiInputBlock, TheMidiStageAllocatesNothing)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
 
-    size_t allocations = 0;
+    vt::test::BlockingCounts calls;
     for (int b = 0; b < 200; ++b)
     {
         if (b % 40 == 5)
@@ -223,12 +227,12 @@ TEST_F (MidiInputBlock, TheMidiStageAllocatesNothing)
         const int n = b % 30 == 9 ? 0 : kBlock;
         buffer.setSize (2, n, false, false, true);
 
-        vt::test::AllocationCounter counter;
+        vt::test::BlockingCalls counter;
         processor->processBlock (buffer, midi);
-        allocations += counter.count();
+        calls += counter.counts();
     }
 
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (calls, vt::test::BlockingCounts {});
     EXPECT_EQ (map().pendingProgram.load(), -1);
     EXPECT_GT (processor->engine.noteOnCount.load(), 100u);
 }

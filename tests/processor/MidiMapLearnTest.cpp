@@ -4,7 +4,7 @@
 #include "params/MainParams.h"
 #include "params/MainRows.h"
 #include "processor/MidiMap.h"
-#include "support/Allocations.h"
+#include "support/BlockingCalls.h"
 
 namespace
 {
@@ -24,6 +24,13 @@ protected:
     MidiMap& map() { return *processor->midiMap; }
 
     juce::RangedAudioParameter& parameter (int target) { return *map().targets[(size_t) target]; }
+
+    /** Main row `row`'s value as its parameter state holds it, once the moves are told. */
+    float told (int row)
+    {
+        map().announceMoves();
+        return processor->raw[(size_t) row]->load();
+    }
 
     /** The first main row of a kind (with `values` choices or whole numbers when given). */
     static int firstRow (int kind, int values = 0)
@@ -106,7 +113,7 @@ TEST_F (MidiLearn, TheEventAfterTheLearnMovesTheTarget)
     EXPECT_EQ (map().links[263].load(), row::cutoff + 1);
     EXPECT_EQ (map().lastLearned.load(), 264);
     EXPECT_EQ (parameter (row::cutoff).getValue(), 1.0f);
-    EXPECT_EQ (processor->raw[row::cutoff]->load(), vuro::torvella::getParamSpec (row::cutoff).max);
+    EXPECT_EQ (told (row::cutoff), vuro::torvella::getParamSpec (row::cutoff).max);
 }
 
 TEST_F (MidiLearn, RelearningATargetMovesItsLinkAndASlotHoldsOneTarget)
@@ -155,14 +162,14 @@ TEST_F (MidiLearn, ContinuousTargetsFollowEveryValueInBothDirections)
         sendCc (map(), 1, 74, value);
         sendCc (map(), 1, 75, value);
         const float plain = parameter (row::cutoff).convertFrom0to1 ((float) value / 127.0f);
-        EXPECT_NEAR (processor->raw[row::cutoff]->load(), plain, 1.0e-3f * plain) << value;
+        EXPECT_NEAR (told (row::cutoff), plain, 1.0e-3f * plain) << value;
         EXPECT_FLOAT_EQ (parameter (kPadZ).getValue(), (float) value / 127.0f) << value;
     }
 
     sendCc (map(), 1, 74, 0);
-    EXPECT_EQ (processor->raw[row::cutoff]->load(), cutoff.min);
+    EXPECT_EQ (told (row::cutoff), cutoff.min);
     sendCc (map(), 1, 74, 127);
-    EXPECT_EQ (processor->raw[row::cutoff]->load(), cutoff.max);
+    EXPECT_EQ (told (row::cutoff), cutoff.max);
 }
 
 TEST_F (MidiLearn, TwoStateTargetsFlipOnlyOnARiseThrough64)
@@ -213,9 +220,9 @@ TEST_F (MidiLearn, HoldFlipsFromWhereverItStands)
     parameter (row::hold).setValueNotifyingHost (1.0f);
 
     sendCcs (map(), 4, 64, { 127, 0 });
-    EXPECT_EQ (processor->raw[row::hold]->load(), 0.0f);
+    EXPECT_EQ (told (row::hold), 0.0f);
     sendCcs (map(), 4, 64, { 127, 0 });
-    EXPECT_EQ (processor->raw[row::hold]->load(), 1.0f);
+    EXPECT_EQ (told (row::hold), 1.0f);
 }
 
 TEST_F (MidiLearn, ActionsAreQueuedOnARiseAndOnlyTheLatestWaits)
@@ -317,7 +324,7 @@ TEST_F (MidiLearn, MalformedMessagesNeverReachPastTheSlots)
     EXPECT_EQ (map().getLinks().size(), 1u);
 }
 
-TEST_F (MidiLearn, TheAudioSideAllocatesNothing)
+TEST_F (MidiLearn, TheAudioSideAllocatesNothingTakesNoLockAndCallsNoListener)
 {
     map().links[(size_t) MidiMap::slotOf (1, 74)] = row::cutoff + 1;
     map().links[(size_t) MidiMap::slotOf (1, 64)] = row::hold + 1;
@@ -334,9 +341,26 @@ TEST_F (MidiLearn, TheAudioSideAllocatesNothing)
     }
     map().armLearning (kPadZ);
 
-    vt::test::AllocationCounter allocations;
+    struct Calls : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override {}
+        int count = 0;
+    } calls;
+    parameter (kPadZ).addListener (&calls);
+    parameter (row::hold).addListener (&calls);
+
+    vt::test::BlockingCalls counter;
     map().handleMidi (block);
-    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (counter.counts(), vt::test::BlockingCounts {});
+    EXPECT_EQ (calls.count, 0) << "listeners hear of the moves from the message thread";
+
+    // Told once each, however often they moved.
+    EXPECT_EQ (map().announceMoves(), 2);
+    EXPECT_EQ (calls.count, 2);
+    EXPECT_EQ (map().announceMoves(), 0);
+    parameter (kPadZ).removeListener (&calls);
+    parameter (row::hold).removeListener (&calls);
 
     // The block's first event ended the learn; the rest still drove their links.
     EXPECT_EQ (map().findLink (kPadZ), (MidiMap::Link { 1, 74, kPadZ }));
