@@ -150,7 +150,7 @@ void VuroTorvellaEditor::toggleHistory()
     historyPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.historyPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleHistory(); });
     historyPanel->onStatus = [this] (const juce::String& text) { say (text); };
-    historyPanel->beforeMove = [this] { flushParameters(); };
+    historyPanel->step = [this] (bool back) { return back ? processor.undoStep() : processor.redoStep(); };
     showOverlay (*historyPanel, historyKey, false);   // the keys stay where they were
 }
 
