@@ -120,7 +120,7 @@ bool Panel::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     const bool bare = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare && onClose)
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare && onClose && ! (learnArmed && learnArmed()))
     {
         onClose();
         return true;

@@ -40,9 +40,14 @@ bool VuroTorvellaEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+bool VuroTorvellaEditor::learnArmed() const
+{
+    return processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0;
+}
+
 void VuroTorvellaEditor::escape()
 {
-    if (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0)
+    if (learnArmed())
     {
         processor.midiMap->learnTarget.exchange (-1);
         say ("MIDI LEARN CANCELLED");
