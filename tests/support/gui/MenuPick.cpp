@@ -39,7 +39,11 @@ void sendTo (juce::Component& item, juce::ModifierKeys mods)
     auto* peer = item.getPeer();
     if (peer == nullptr)
         return;
-    const auto at = peer->globalToLocal (item.getScreenBounds().getCentre().toFloat());
+    const auto centre = item.getScreenBounds().getCentre();
+    const auto at = peer->globalToLocal (centre.toFloat());
+    // A menu also follows the pointer itself, from its timer (a submenu opens when the pointer
+    // rests on its item): the pointer goes there too.
+    juce::Desktop::setMousePosition (centre);
     juce::ModifierKeys::currentModifiers = mods;   // the menu reads the buttons from here, as from a real pointer
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
@@ -62,16 +66,29 @@ bool pickFromMenus (const juce::StringArray& path)
     {
         juce::Component* item = nullptr;
         if (! waitFor ([&] { return (item = findOpenItem (path[i])) != nullptr; }))
+        {
             return false;
+        }
 
         sendTo (*item, {});
         pump (300);   // a menu takes no release in its first moments, and a submenu opens on a rest
         if (i + 1 < path.size())
             continue;
 
-        sendTo (*item, juce::ModifierKeys::leftButtonModifier);
-        pump (30);
-        sendTo (*item, {});
+        // The press and release come from the X server when xdotool is here: the road a
+        // hand's click takes, which a menu deep down follows where an event handed to its
+        // window alone may not be taken.
+        juce::ChildProcess click;
+        if (juce::File ("/usr/bin/xdotool").existsAsFile() && click.start ("xdotool click 1", 0))
+        {
+            click.waitForProcessToFinish (5000);
+        }
+        else
+        {
+            sendTo (*item, juce::ModifierKeys::leftButtonModifier);
+            pump (30);
+            sendTo (*item, {});
+        }
         juce::ModifierKeys::currentModifiers = {};
     }
     return true;

@@ -192,11 +192,14 @@ TEST_F (KeyboardDesktop, AfterAPickFromASubmenuCtrlZUndoesIt)
     vuro::compat::flushParameterState (processor->apvts);
     processor->undoManager.clearUndoHistory();
 
-    // SHORE B > A FACTORY PRESET > the first category > its first sound.
-    const auto& first = vuro::torvella::getFactoryPresets().front();
+    // SHORE B > A FACTORY PRESET > the last category > its last sound.
+    const auto& last = vuro::torvella::getFactoryPresets().back();
+    const auto category = vuro::torvella::presets::categoryTitle (last.category);
+    ASSERT_NE (category, last.name);
     editor->balundaStrip.showShoreMenu (1);
-    ASSERT_TRUE (pickFromMenus ({ "A FACTORY PRESET", vuro::torvella::presets::categoryTitle (first.category), first.name }));
-    ASSERT_TRUE (waitFor ([&] { return openMenuWindows().isEmpty() && processor->undoManager.canUndo(); }));
+    ASSERT_TRUE (pickFromMenus ({ "A FACTORY PRESET", category, last.name }));
+    ASSERT_TRUE (waitFor ([&] { return openMenuWindows().isEmpty() && processor->undoManager.canUndo(); }))
+        << openMenuWindows().size() << " menus open, shore B " << (processor->shores[1].has_value() ? processor->shores[1]->name : "empty");
 
     EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
     press (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
