@@ -563,7 +563,7 @@ step_winds() {
 
 # This desktop has no window manager: a closing menu or dialog hands the keyboard to the screen,
 # and the window must take it back by itself. A pick two levels down in DI RAZUR's cable menu
-# (an input's cable > PULL IT OUT), then ctrl-Z with the pointer off the window; then the audio
+# (a click on an input, its cable > PULL IT OUT), then ctrl-Z with the pointer off the window; then the audio
 # settings opened from Options and closed with Escape, and ctrl-2 shows SUR.
 step_keys_after_menus() {
   local chip; chip="$(e2e_centre '^NORTE$')"
@@ -582,7 +582,7 @@ step_keys_after_menus() {
   local drawn; drawn="$(wait_cables $((before + 1)) 3)"
   [ "$drawn" = $((before + 1)) ] || fail "the drag made no cable: $before cables, then $drawn" || return 1
 
-  e2e_move $(($5 + 4)) $(($6 + 4)); sleep 0.2; xdotool click 3
+  e2e_click $(($5 + 4)) $(($6 + 4))   # a click on an input opens its cables' menu
   local title; title="$(e2e_wait_item_like '^FROM LFO' 3)" || { e2e_key Escape; fail "no cable in OSC SHAPE's menu"; return 1; }
   e2e_move $(echo "$title" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }'); sleep 0.8
   local pull; pull="$(e2e_wait_item 'PULL IT OUT' 3)" || { e2e_key Escape; fail "the cable's submenu did not open"; return 1; }

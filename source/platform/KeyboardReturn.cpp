@@ -21,11 +21,13 @@ void KeyboardReturn::watch (juce::Component& target)
         attemptsLeft = keysWereOurs ? attempts : 0;
     }
 
+    // Not only once: the window's own focus-in, which comes a moment after it has the keyboard
+    // again, hands the keys to whatever inside the window had them before (the window's own
+    // Options button, for the device dialog), which is not the editor.
     if (attemptsLeft > 0)
     {
         --attemptsLeft;
-        if (giveBack (target))
-            attemptsLeft = 0;
+        giveBack (target);
     }
 }
 

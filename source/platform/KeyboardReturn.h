@@ -21,7 +21,8 @@ namespace vuro::compat
     `watch` is called regularly (the editor's timer): after the last open menu or dialog closed,
     when the program was the one the user worked in while it was open, it asks the window
     system for the keyboard for `target`'s window and gives `target` the keyboard when nothing
-    inside it has it, for a few calls until the window has it. Nothing is done when another
+    inside it has it, on each of the next few calls, since the window's focus-in may still hand
+    the keys to what had them before. Nothing is done when another
     program had the keyboard at the last look while it was open (it is the user's to give
     back, by a click) or while `target` is not showing. Message thread only. */
 class KeyboardReturn
@@ -33,8 +34,7 @@ public:
         has it. */
     static bool giveBack (juce::Component& target);
 
-    /** How many calls of `watch` after a close go on asking when the window does not have the
-        keyboard yet. */
+    /** How many calls of `watch` after a close see that the keys are back. */
     static constexpr int attempts = 10;
 
 private:
