@@ -594,6 +594,68 @@ step_winds() {
   e2e_click $(e2e_centre '^THE TORVELLA$'); sleep 1
 }
 
+# This desktop has no window manager: a closing menu or dialog hands the keyboard to the screen,
+# and the window must take it back by itself. A pick two levels down in DI RAZUR's cable menu
+# (a click on an input, its cable > PULL IT OUT), then ctrl-Z with the pointer off the window; then the audio
+# settings opened from Options and closed with Escape, and ctrl-2 shows SUR.
+step_keys_after_menus() {
+  local chip; chip="$(e2e_centre '^NORTE$')"
+  [ -n "$chip" ] || skip "no wind chips in this build" || return 2
+  e2e_click $chip
+  e2e_wait_for '^DI RAZUR$' 3 || fail "NORTE's page did not open" || return 1
+  e2e_click $(e2e_centre '^DI RAZUR$')
+  e2e_wait_for 'RackView' 3 || fail "DI RAZUR did not open" || return 1
+  sleep 1
+  local from to; from="$(e2e_lines '^jack$' | awk -F'\t' '$3 ~ /^LFO OUT 0$/' | head -n1 | cut -f1)"
+  to="$(e2e_lines '^jack$' | awk -F'\t' '$3 ~ /^OSC IN 3$/' | head -n1 | cut -f1)"
+  [ -n "$from" ] && [ -n "$to" ] || fail "no LFO output or OSC SHAPE input in DI RAZUR" || return 1
+  local before; before="$(cables)"
+  set -- $from $to
+  e2e_drag $(($1 + 4)) $(($2 + 4)) $(($5 + 4)) $(($6 + 4))
+  local drawn; drawn="$(wait_cables $((before + 1)) 3)"
+  [ "$drawn" = $((before + 1)) ] || fail "the drag made no cable: $before cables, then $drawn" || return 1
+
+  e2e_click $(($5 + 4)) $(($6 + 4))   # a click on an input opens its cables' menu
+  local title; title="$(e2e_wait_item_like '^FROM LFO' 3)" || { e2e_key Escape; fail "no cable in OSC SHAPE's menu"; return 1; }
+  e2e_move $(echo "$title" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }'); sleep 0.8
+  local pull; pull="$(e2e_wait_item 'PULL IT OUT' 3)" || { e2e_key Escape; fail "the cable's submenu did not open"; return 1; }
+  e2e_click $(echo "$pull" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
+  local pulled; pulled="$(wait_cables "$before" 3)"
+  [ "$pulled" = "$before" ] || fail "PULL IT OUT left $pulled cables, not $before" || return 1
+  e2e_wait_gone 'MenuWindow' 3; sleep 0.5
+  xdotool mousemove 5 5; e2e_key ctrl+z
+  local back; back="$(wait_cables $((before + 1)) 3)"
+  [ "$back" = $((before + 1)) ] || fail "after the submenu pick ctrl-Z did nothing: $back cables, not $((before + 1))" || return 1
+  e2e_key ctrl+z; wait_cables "$before" 3 >/dev/null
+  why="cable menu > FROM LFO > PULL IT OUT: $drawn -> $pulled cables, ctrl-Z -> $back"
+
+  e2e_click $(e2e_centre '^THE TORVELLA$'); sleep 0.5
+  local options; options="$(e2e_centre '^Options$')"
+  [ -n "$options" ] || { why="$why; no Options button"; return 0; }
+  e2e_click $options
+  local item; item="$(e2e_wait_item 'Audio/MIDI Settings...' 3)" || { e2e_key Escape; fail "$why; no Audio/MIDI Settings in the Options menu"; return 1; }
+  e2e_click $(echo "$item" | awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }')
+  wait_combo ALSA 5 >/dev/null || fail "$why; the audio settings did not open" || return 1
+  sleep 0.5; e2e_key Escape
+  e2e_wait_gone 'Audio/MIDI Settings' 3 || fail "$why; Escape did not close the audio settings" || return 1
+  sleep 0.5; xdotool mousemove 5 5; e2e_key ctrl+2
+  e2e_wait_state '^SUR$' on 3 || fail "$why; after the audio settings closed with Escape ctrl-2 did not show SUR" || return 1
+  e2e_key ctrl+0; sleep 0.5
+  why="$why; audio settings closed with Escape, ctrl-2 showed SUR"
+}
+
+# Waits (up to S seconds) until an open menu has an item whose text matches the regular
+# expression RE; prints its line.
+e2e_wait_item_like() {
+  local i line
+  for i in $(seq 1 $((${2:-3} * 10 * VT_SLOW))); do
+    line="$(e2e_menu_items | awk -F'\t' -v re="$1" '$3 ~ re' | head -n1)"
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Opens the view menu (the skin key) and waits for item TEXT; prints that item's line. A click
 # that did not open it (one landing as the last menu goes) is given once more, as a person would.
 open_view_menu() {
@@ -864,6 +926,7 @@ main() {
     run_step "RANDOM, ORIGINAL, RESET" step_random
     run_step "pad panel" step_pad
     run_step "wind page, DI RAZUR, cable" step_winds
+    run_step "keys after submenu, dialog" step_keys_after_menus
     run_step "skin with the PAD panel open" step_skin_with_pad
     run_step "skins and size" step_skins
     run_step "JACK in the audio settings" step_jack

@@ -76,11 +76,36 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
     {
         if (axes[(size_t) i] != nullptr && axes[(size_t) i]->paramID == parameterID)
         {
-            moved[(size_t) i].store (true);
+            if (restoringHistory())
+                takeRestoredAxis (i);
+            else
+                moved[(size_t) i].store (true);
             wake();
             return;
         }
     }
+}
+
+bool Engine::restoringHistory() const
+{
+    // Only the message thread walks the history; another thread never asks the undo manager.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    const auto* undo = history();
+    return undo != nullptr && undo->isPerformingUndoRedo();
+}
+
+// An undo or a redo puts an axis back together with the targets it moved, both as they were
+// recorded: carrying the axis to its target again would be a change nobody made, and as a new
+// step it would drop every step still to be redone. The axis stands where it was put as the
+// new reference; an open touch closes so that the next move starts from the restored values.
+void Engine::takeRestoredAxis (int axis)
+{
+    moved[(size_t) axis].store (false);
+    lastValues[(size_t) axis] = axisValue (axis);
+    if (! handOn)
+        endTouch();
+    ++changeCount;
 }
 
 // A changed pad setting can start the drive, turn the pad on under a running drive, or take

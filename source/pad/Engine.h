@@ -220,6 +220,9 @@ private:
     juce::ValueTree padTree() const;
     float axisValue (int axis) const;
     void writeAxis (int axis, float value);
+    /** True while the history is being undone or redone (asked on the message thread only). */
+    bool restoringHistory() const;
+    void takeRestoredAxis (int axis);
     void writeCandidate (int index, float value);
     int findCandidate (const juce::String& id) const;
     void blendCorners();

@@ -2,11 +2,10 @@
 
 namespace vuro::keys
 {
-juce::String name (Key key, Case letters, System system)
+namespace
 {
-    const bool mac = system == System::macOS;
-    const juce::String lower = key == Key::command ? (mac ? "cmd" : "ctrl") : (mac ? "option" : "alt");
-
+juce::String written (const juce::String& lower, Case letters)
+{
     switch (letters)
     {
         case Case::upper: return lower.toUpperCase();
@@ -14,5 +13,24 @@ juce::String name (Key key, Case letters, System system)
         case Case::lower: break;
     }
     return lower;
+}
+} // namespace
+
+juce::String name (Key key, Case letters, System system)
+{
+    const bool mac = system == System::macOS;
+    return written (key == Key::command ? (mac ? "cmd" : "ctrl") : (mac ? "option" : "alt"), letters);
+}
+
+bool dragsDepth (const juce::ModifierKeys& mods, System system)
+{
+    if (mods.isAltDown())
+        return true;
+    return system != System::macOS && mods.isMiddleButtonDown();
+}
+
+juce::String depthDragName (Case letters, System system)
+{
+    return written (system == System::macOS ? "option-drag" : "middle-drag", letters);
 }
 } // namespace vuro::keys

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // The keys the program answers to are named as the keyboard of the system it runs on names
 // them: the command key is "cmd" on macOS and "ctrl" elsewhere, the option key "option" on
@@ -39,4 +40,13 @@ enum class Case
 
 /** The name the system's keyboard gives `key`, written in `letters`. */
 juce::String name (Key key, Case letters = Case::lower, System system = thisSystem);
+
+/** Whether a press with `mods` begins the drag that moves a depth axis (the pad's Z) in place
+    of the point under the mouse. On macOS that is option-drag. Elsewhere the window managers
+    of the common Linux desktops take alt-drag to move the window, so the middle button drags
+    it; an alt-drag that does reach the program still counts. */
+bool dragsDepth (const juce::ModifierKeys& mods, System system = thisSystem);
+
+/** The name of that drag, "option-drag" or "middle-drag", written in `letters`. */
+juce::String depthDragName (Case letters = Case::lower, System system = thisSystem);
 } // namespace vuro::keys

@@ -6,27 +6,48 @@ void KeyboardReturn::watch (juce::Component& target)
 {
     const auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
     const bool open = modal != nullptr && modal->getNumModalComponents() > 0;
-    const bool closed = modalWasOpen && ! open;
-    modalWasOpen = open;
 
-    if (closed)
+    if (open)
+    {
+        modalWasOpen = true;
+        keysWereOurs = juce::Process::isForegroundProcess();
+        attemptsLeft = 0;
+        return;
+    }
+
+    if (modalWasOpen)
+    {
+        modalWasOpen = false;
+        attemptsLeft = keysWereOurs ? attempts : 0;
+    }
+
+    // Not only once: the window's own focus-in, which comes a moment after it has the keyboard
+    // again, hands the keys to whatever inside the window had them before (the window's own
+    // Options button, for the device dialog), which is not the editor.
+    if (attemptsLeft > 0)
+    {
+        --attemptsLeft;
         giveBack (target);
+    }
 }
 
-void KeyboardReturn::giveBack (juce::Component& target)
+bool KeyboardReturn::giveBack (juce::Component& target)
 {
-    // Another program holds the keyboard: it is the user's to give back, by a click.
-    if (! juce::Process::isForegroundProcess() || ! target.isShowing())
-        return;
+    if (! target.isShowing())
+        return false;
 
     auto* peer = target.getPeer();
     if (peer == nullptr)
-        return;
+        return false;
 
     if (! peer->isFocused())
         peer->grabFocus();
 
-    if (peer->isFocused() && ! target.hasKeyboardFocus (true))
+    if (! peer->isFocused())
+        return false;
+
+    if (! target.hasKeyboardFocus (true))
         target.grabKeyboardFocus();
+    return true;
 }
 } // namespace vuro::compat

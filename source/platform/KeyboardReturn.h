@@ -12,20 +12,34 @@ namespace vuro::compat
     clicked. JUCE still counts the component that had the keyboard before as focused, so it
     asks for nothing itself.
 
-    `watch` is called regularly (the editor's timer): the first call after the last open menu or
-    dialog closed asks the window system for the keyboard for `target`'s window and gives
-    `target` the keyboard when nothing inside it has it. Nothing is done while the program is
-    not the one the user works in (another program took the keyboard) or while `target` is not
-    showing. Message thread only. */
+    Whatever closed, a pop-up menu at any depth or a dialog (the program's own or the audio
+    device dialog of the window around it), the window that had the keyboard last was one of
+    the program's, and its going tells JUCE that the program lost the keyboard to another: so
+    whether the user works in the program is read while the menu or dialog is still open, not
+    after.
+
+    `watch` is called regularly (the editor's timer): after the last open menu or dialog closed,
+    when the program was the one the user worked in while it was open, it asks the window
+    system for the keyboard for `target`'s window and gives `target` the keyboard when nothing
+    inside it has it, on each of the next few calls, since the window's focus-in may still hand
+    the keys to what had them before. Nothing is done when another
+    program had the keyboard at the last look while it was open (it is the user's to give
+    back, by a click) or while `target` is not showing. Message thread only. */
 class KeyboardReturn
 {
 public:
     void watch (juce::Component& target);
 
-    /** Asks for the keyboard for `target`'s window now, under the conditions above. */
-    static void giveBack (juce::Component& target);
+    /** Asks for the keyboard for `target`'s window now, when `target` shows; whether the window
+        has it. */
+    static bool giveBack (juce::Component& target);
+
+    /** How many calls of `watch` after a close see that the keys are back. */
+    static constexpr int attempts = 10;
 
 private:
     bool modalWasOpen = false;
+    bool keysWereOurs = false;   // the program had the keyboard at the last look while open
+    int attemptsLeft = 0;
 };
 } // namespace vuro::compat

@@ -1,5 +1,7 @@
 #include "processor/ParameterHistory.h"
 
+#include "platform/JuceAdapter.h"
+
 #include <cmath>
 #include <limits>
 
@@ -114,8 +116,9 @@ void ParameterHistory::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     const float after = (float) tree.getProperty (kValue);
     known[(size_t) index] = after;
 
-    // Our own undo and redo, the tree's first value, and no change at all record nothing.
-    if (undo.isPerformingUndoRedo() || std::isnan (before) || before == after)
+    // Our own undo and redo and what they set off, the tree's first value, and no change at
+    // all record nothing.
+    if (undo.isPerformingUndoRedo() || settling || std::isnan (before) || before == after)
         return;
 
     // A value the parameter cannot hold exactly (from a state file) that comes back as the one
@@ -125,6 +128,16 @@ void ParameterHistory::valueTreePropertyChanged (juce::ValueTree& tree, const ju
         return;
 
     record (index, before, after);
+}
+
+bool ParameterHistory::step (bool back)
+{
+    compat::flushParameterState (state);
+    const bool moved = back ? undo.undo() : undo.redo();
+
+    const juce::ScopedValueSetter<bool> quiet (settling, true);
+    compat::flushParameterState (state);
+    return moved;
 }
 
 void ParameterHistory::record (int index, float before, float after)

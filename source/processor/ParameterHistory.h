@@ -35,6 +35,15 @@ public:
         number for an index out of range or while the tree holds no value. */
     float recorded (int index) const noexcept;
 
+    /** Takes one step back (`back`) or forward through the undo manager, as UNDO and REDO do,
+        and records nothing of its own. What the parameter state has not written yet belongs to
+        the step before the move and is recorded there first. A move can set off changes of
+        other parameters while it puts values back (a listener carrying one control to
+        another); they are written into the tree at once and unrecorded, so that the tree's
+        timer never turns them into a new step, which would drop every step still to be
+        redone. Whether there was a step to take. */
+    bool step (bool back);
+
 private:
     class Change;
 
@@ -57,6 +66,7 @@ private:
     std::vector<juce::RangedAudioParameter*> parameters;   // by the processor's parameter index
     std::map<juce::String, int> indexOfId;
     std::vector<float> known;                                // the tree's value as last seen
+    bool settling = false;                                   // writing what an undo or redo set off
 
     JUCE_DECLARE_NON_COPYABLE (ParameterHistory)
 };

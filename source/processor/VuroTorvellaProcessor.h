@@ -233,6 +233,11 @@ public:
         open undo transaction (made even when the two are equal). Set `held` first. */
     void addHeldStep (const Held& before);
 
+    /** UNDO and REDO: one step back or forward through the history, recording nothing of
+        their own (`vuro::ParameterHistory::step`). Whether there was a step. */
+    bool undoStep() { return parameterHistory.step (true); }
+    bool redoStep() { return parameterHistory.step (false); }
+
     /** Flips HOLD as one undo step, "HOLD  ON" or "HOLD  OFF". */
     void toggleHold();
 

@@ -28,6 +28,33 @@ TEST (KeyNames, EachSystemNamesTheKeysAsItsKeyboardDoes)
         EXPECT_EQ (vuro::keys::name (c.key, c.letters, c.system), c.name) << c.name;
 }
 
+TEST (KeyNames, TheDepthDragIsOneTheDesktopLeavesToTheProgram)
+{
+    using M = juce::ModifierKeys;
+    const struct
+    {
+        int mods;
+        System system;
+        bool depth;
+    } cases[] = {
+        { M::leftButtonModifier | M::altModifier, System::macOS, true },
+        { M::leftButtonModifier | M::altModifier, System::others, true },   // where it gets through
+        { M::middleButtonModifier, System::others, true },
+        { M::middleButtonModifier | M::shiftModifier, System::others, true },
+        { M::middleButtonModifier, System::macOS, false },
+        { M::leftButtonModifier, System::others, false },
+        { M::leftButtonModifier | M::shiftModifier, System::others, false },
+        { M::rightButtonModifier, System::others, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vuro::keys::dragsDepth (M (c.mods), c.system), c.depth) << c.mods << " " << (int) c.system;
+
+    EXPECT_EQ (vuro::keys::depthDragName (Case::upper, System::others), "MIDDLE-DRAG");
+    EXPECT_EQ (vuro::keys::depthDragName (Case::capital, System::others), "Middle-drag");
+    EXPECT_EQ (vuro::keys::depthDragName (Case::upper, System::macOS), "OPTION-DRAG");
+    EXPECT_EQ (vuro::keys::depthDragName (Case::lower, System::macOS), "option-drag");
+}
+
 TEST (KeyNames, ThisBuildNamesTheKeysOfItsOwnSystem)
 {
 #if JUCE_MAC

@@ -121,9 +121,12 @@ TEST_F (HistoryPanelTest, ClickingOpenedUndoesEverythingAndTheTopRowRedoesIt)
     panel.setSize (320, 400);
 
     juce::StringArray said;
-    int flushed = 0;
+    int taken = 0;
     panel.onStatus = [&] (const juce::String& s) { said.add (s); };
-    panel.beforeMove = [&] { ++flushed; };
+    panel.step = [&] (bool back) {
+        ++taken;
+        return back ? undo.undo() : undo.redo();
+    };
 
     ASSERT_EQ (panel.getNumRows(), 4);
     EXPECT_EQ (rowText (panel, 0), "NOW   THREE");
@@ -149,7 +152,7 @@ TEST_F (HistoryPanelTest, ClickingOpenedUndoesEverythingAndTheTopRowRedoesIt)
     EXPECT_EQ (value, 111);
     EXPECT_EQ (said[2], "REDO  |  FORWARD 2 STEPS");
     EXPECT_EQ (rowText (panel, 0), "NOW   THREE");
-    EXPECT_EQ (flushed, 3);   // before each move, never for the click that stayed
+    EXPECT_EQ (taken, 6);   // through the owner's own step, one per step moved, none for the click that stayed
 }
 
 TEST_F (HistoryPanelTest, OpenedOverManyStepsTheCurrentRowIsInView)

@@ -66,7 +66,7 @@ TEST_F (PadMenus, TargetMenuHeadersLearnItemAndTicksFollowTheMode)
         bool learn;
     } cases[] = {
         { false, 0, "X (left / right)", true },        { false, 1, "Y (down / up)", true },
-        { false, 2, "Z (scroll, Alt-drag)", true }, { false, 3, "W (Shift+scroll, Shift-drag)", true },
+        { false, 2, "Z (scroll, Middle-drag)", true }, { false, 3, "W (Shift+scroll, Shift-drag)", true },
         { true, 0, "CORNER W", false },                { true, 2, "CORNER Y", false },
     };
     for (const auto& c : cases)

@@ -158,8 +158,8 @@ TEST_F (PadPaint, WithoutAFrameFunctionTheFallbackOutlineIsDrawn)
 //==============================================================================
 TEST_F (PadPaint, HintCornerLabelsAndReadoutTexts)
 {
-    EXPECT_EQ (Panel::hintLine (""), "DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
-    EXPECT_EQ (Panel::hintLine ("THE MELT"), "THE MELT   DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    EXPECT_EQ (Panel::hintLine (""), "DRAG X / Y   MIDDLE-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
+    EXPECT_EQ (Panel::hintLine ("THE MELT"), "THE MELT   DRAG X / Y   MIDDLE-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN");
 
     setCorners();
     EXPECT_EQ (panel->cornerLabel (0), "W + CUTOFF");

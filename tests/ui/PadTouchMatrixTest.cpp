@@ -156,13 +156,24 @@ protected:
         open();
     }
 
-    static juce::ModifierKeys with (int keys) { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | keys); }
+    /** The left button with `keys`, unless `keys` names a button of its own. */
+    static juce::ModifierKeys with (int keys)
+    {
+        const juce::ModifierKeys mods (keys);
+        return mods.isAnyMouseButtonDown() ? mods : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | keys);
+    }
 };
 
-TEST_F (PadTouch, OptionAndShiftDragMoveZAndWInAxesModeAndTheDotInCorners)
+TEST_F (PadTouch, ZsAndShiftsDragsMoveZAndWInAxesModeAndTheDotInCorners)
 {
     const auto alt = juce::ModifierKeys::altModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
+#if JUCE_MAC
+    const auto depth = alt;
+#else
+    // Linux desktops take alt-drag for moving the window: Z has the middle button.
+    const auto depth = juce::ModifierKeys::middleButtonModifier;
+#endif
     struct Case
     {
         bool corners;
@@ -174,6 +185,8 @@ TEST_F (PadTouch, OptionAndShiftDragMoveZAndWInAxesModeAndTheDotInCorners)
         { false, alt, 0.5f, 2, 0.5f },          { false, shift, 0.25f, 3, 0.25f }, { false, alt | shift, 0.5f, 2, 0.5f },
         { false, alt, 2.0f, 2, 1.0f },          // beyond a pad height: held at 1
         { true, alt, 2.0f, -1, 0.0f },          { true, shift, 2.0f, -1, 0.0f },
+        { false, depth, 0.5f, 2, 0.5f },        { false, depth | shift, 0.25f, 2, 0.25f },
+        { false, depth, 2.0f, 2, 1.0f },        { true, depth, 2.0f, -1, 0.0f },
     };
 
     for (const auto& c : cases)

@@ -60,6 +60,9 @@ public:
 
     /** The panel asks to be closed (CLOSE, Escape). Set by the editor. */
     std::function<void()> onClose;
+    /** True while a MIDI learn is armed: Escape is then not this panel's but goes on to the
+        editor, whose Escape cancels the learn first and leaves the panel open. */
+    std::function<bool()> learnArmed;
 
     const Style& getStyle() const noexcept { return style; }
 

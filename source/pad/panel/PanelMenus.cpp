@@ -32,8 +32,8 @@ constexpr int fewestRandomSteps = 17;
 
 juce::String axisGesture (int axis)
 {
-    const auto option = vuro::keys::name (vuro::keys::Key::option, vuro::keys::Case::capital);
-    const juce::String gestures[] = { " (left / right)", " (down / up)", " (scroll, " + option + "-drag)",
+    const auto depth = vuro::keys::depthDragName (vuro::keys::Case::capital);
+    const juce::String gestures[] = { " (left / right)", " (down / up)", " (scroll, " + depth + ")",
                                       " (Shift+scroll, Shift-drag)" };
     return gestures[juce::jlimit (0, 3, axis)];
 }

@@ -48,8 +48,8 @@ juce::Path arc (juce::Point<float> centre, float radius, float a0, float sweep)
 
 juce::String Panel::hintLine (const juce::String& templateName)
 {
-    const auto hint = "DRAG X / Y   " + vuro::keys::name (vuro::keys::Key::option, vuro::keys::Case::upper)
-                      + "-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
+    const auto hint = "DRAG X / Y   " + vuro::keys::depthDragName (vuro::keys::Case::upper)
+                      + " Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
     return templateName.isEmpty() ? hint : templateName + "   " + hint;
 }
 

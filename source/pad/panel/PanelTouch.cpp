@@ -1,11 +1,12 @@
 #include "pad/panel/Panel.h"
 
 #include "pad/Engine.h"
+#include "platform/KeyNames.h"
 #include "platform/PopupClick.h"
 
 #include <cmath>
 
-// The hand on the pad: press, drag and release of the dot (Option and Shift drag Z and W),
+// The hand on the pad: press, drag and release of the dot (Z and W have drags of their own),
 // the wheel, Escape, and the 33 ms timer that keeps the dot's trail and follows the engine.
 
 namespace vuro::pad
@@ -61,11 +62,11 @@ void Panel::mouseDown (const juce::MouseEvent& e)
 
     engine.pressDot();
 
-    // Option wins over Shift; in CORNERS mode Z and W have no drag.
+    // Z's drag wins over Shift's; in CORNERS mode Z and W have no drag.
     dragAxis = -1;
     if (! engine.isCorners())
     {
-        if (e.mods.isAltDown())
+        if (vuro::keys::dragsDepth (e.mods))
             dragAxis = zAxis;
         else if (e.mods.isShiftDown())
             dragAxis = wAxis;
@@ -120,7 +121,7 @@ bool Panel::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     const bool bare = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare && onClose)
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare && onClose && ! (learnArmed && learnArmed()))
     {
         onClose();
         return true;

@@ -20,12 +20,10 @@ bool VuroTorvellaEditor::keyPressed (const juce::KeyPress& key)
             return true;
         case keys::Command::undo:
         case keys::Command::redo:
-            // What the parameter tree still holds back belongs to the step being undone.
-            flushParameters();
             if (command.kind == keys::Command::undo)
-                processor.undoManager.undo();
+                processor.undoStep();
             else
-                processor.undoManager.redo();
+                processor.redoStep();
             balundaStrip.repaint();
             return true;
         case keys::Command::page:
@@ -42,9 +40,14 @@ bool VuroTorvellaEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+bool VuroTorvellaEditor::learnArmed() const
+{
+    return processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0;
+}
+
 void VuroTorvellaEditor::escape()
 {
-    if (processor.midiMap != nullptr && processor.midiMap->learnTarget.load() >= 0)
+    if (learnArmed())
     {
         processor.midiMap->learnTarget.exchange (-1);
         say ("MIDI LEARN CANCELLED");

@@ -65,6 +65,7 @@ void VuroTorvellaEditor::toggleRandomDock()
     randomDock->onRoll = [this] (const juce::StringArray& keys, float amount) { rollSound (keys, amount); };
     randomDock->onOriginal = [this] { flipOriginal(); };
     randomDock->setOriginal (processor.hasRollSeries(), processor.showingPreRoll);
+    randomDock->learnArmed = [this] { return learnArmed(); };
     randomDock->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.randomDock != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleRandomDock(); });
     showOverlay (*randomDock, randomKey);
@@ -85,6 +86,7 @@ void VuroTorvellaEditor::toggleResetPanel()
 
     resetPanel = makeDock (*settingsFile, settings::resetKey, docks::resetChips(), docks::resetQuicks(), docks::resetWords());
     resetPanel->onRoll = [this] (const juce::StringArray& keys, float) { resetParts (keys); };
+    resetPanel->learnArmed = [this] { return learnArmed(); };
     resetPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.resetPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleResetPanel(); });
     showOverlay (*resetPanel, resetKey);
@@ -147,10 +149,11 @@ void VuroTorvellaEditor::toggleHistory()
     }
 
     historyPanel = std::make_unique<vuro::torvella::ui::HistoryPanel> (processor.undoManager);
+    historyPanel->learnArmed = [this] { return learnArmed(); };
     historyPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.historyPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleHistory(); });
     historyPanel->onStatus = [this] (const juce::String& text) { say (text); };
-    historyPanel->beforeMove = [this] { flushParameters(); };
+    historyPanel->step = [this] (bool back) { return back ? processor.undoStep() : processor.redoStep(); };
     showOverlay (*historyPanel, historyKey, false);   // the keys stay where they were
 }
 
@@ -170,6 +173,7 @@ void VuroTorvellaEditor::toggleVuroPad()
         toggleResetPanel();
 
     padPanel = makePadPanel();
+    padPanel->learnArmed = [this] { return learnArmed(); };
     padPanel->onClose = postedClose (
         *this, [] (VuroTorvellaEditor& e) { return e.padPanel != nullptr; }, [] (VuroTorvellaEditor& e) { e.toggleVuroPad(); });
     showOverlay (*padPanel, padKey);

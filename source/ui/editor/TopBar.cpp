@@ -51,16 +51,12 @@ void VuroTorvellaEditor::wireToolKeys()
     resetKey.onClick = [this] { toggleResetPanel(); };
     randomKey.onClick = [this] { toggleRandomDock(); };
 
-    // The parameter tree writes its undo records late, from a timer: what is still pending
-    // belongs to the step being undone, so it is written first.
     undoKey.onClick = [this] {
-        vuro::compat::flushParameterState (processor.apvts);
-        processor.undoManager.undo();
+        processor.undoStep();
         balundaStrip.repaint();
     };
     redoKey.onClick = [this] {
-        vuro::compat::flushParameterState (processor.apvts);
-        processor.undoManager.redo();
+        processor.redoStep();
         balundaStrip.repaint();
     };
 

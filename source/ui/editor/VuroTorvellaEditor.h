@@ -645,6 +645,8 @@ private:
     void startMorphDrag (juce::Point<int> at);
     void closeNamedGesture();
     void escape();
+    /** A MIDI learn waits for its controller. */
+    bool learnArmed() const;
 
     // The timer's steps (EditorTimer).
     void takeRollRequest();

@@ -65,6 +65,8 @@ bool HistoryPanel::keyPressed (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
         return false;
+    if (learnArmed && learnArmed())
+        return false;
 
     if (onClose)
         onClose();
@@ -88,13 +90,16 @@ int HistoryPanel::getNumRows()
 void HistoryPanel::listBoxItemClicked (int row, const juce::MouseEvent&)
 {
     const int moves = history::movesTo (steps, row);
-    if (moves != 0 && beforeMove)
-        beforeMove();
+    const auto take = [this] (bool back) {
+        if (step)
+            return step (back);
+        return back ? undoManager.undo() : undoManager.redo();
+    };
 
     for (int i = 0; i < moves; ++i)
-        undoManager.redo();
+        take (false);
     for (int i = 0; i < -moves; ++i)
-        undoManager.undo();
+        take (true);
 
     reload();
 

@@ -30,11 +30,15 @@ public:
 
     /** The panel asks to be closed (CLOSE, Escape). */
     std::function<void()> onClose;
+    /** True while a MIDI learn is armed: Escape is then not this panel's but goes on to the
+        editor, whose Escape cancels the learn first and leaves the panel open. */
+    std::function<bool()> learnArmed;
     /** One line for the status line. */
     std::function<void (const juce::String&)> onStatus;
-    /** Called before a click moves through the history: the owner writes out the changes its
-        parameter tree still holds back, so that they are undone with the step they belong to. */
-    std::function<void()> beforeMove;
+    /** Takes one step back (true) or forward through the history for a click, and says whether
+        there was one: the owner's own, which writes out first what its parameter tree still
+        holds back and records nothing of its own. The manager's plain undo and redo when none. */
+    std::function<bool (bool back)> step;
 
     /** Reads the manager's steps; when they differ from those shown, shows them and scrolls the
         current row into view. */

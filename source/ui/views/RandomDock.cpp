@@ -221,6 +221,8 @@ bool RandomDock::keyPressed (const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
+        if (learnArmed && learnArmed())
+            return false;
         if (onClose)
             onClose();
         return true;

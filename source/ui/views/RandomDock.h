@@ -100,6 +100,9 @@ public:
     std::function<void (const juce::StringArray& keys, float amount)> onRoll;
     std::function<void()> onClose;
     std::function<void()> onOriginal;
+    /** True while a MIDI learn is armed: Escape is then not this panel's but goes on to the
+        editor, whose Escape cancels the learn first and leaves the panel open. */
+    std::function<bool()> learnArmed;
 
     std::vector<std::unique_ptr<ChipButton>> chips;
     std::vector<std::pair<std::unique_ptr<juce::TextButton>, juce::StringArray>> quicks;

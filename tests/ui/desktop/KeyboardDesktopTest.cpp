@@ -1,6 +1,11 @@
 #include "../EditorFixture.h"
 
+#include "params/MainRows.h"
+#include "presets/FactoryBank.h"
+#include "presets/UserPresets.h"
+#include "processor/MidiMap.h"
 #include "support/gui/DesktopWait.h"
+#include "support/gui/MenuPick.h"
 #include "support/gui/MouseDriver.h"
 #include "ui/look/Skin.h"
 
@@ -147,5 +152,86 @@ TEST_F (KeyboardDesktop, AfterASkinPickedFromTheMenuWithThePadOpenEscapeAndTheCo
     EXPECT_EQ (editor->page, 1);
     press (juce::KeyPress ('0', juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ (editor->page, -1);
+}
+
+TEST_F (KeyboardDesktop, EscapeWithALearnArmedCancelsOnlyTheLearnAndASecondEscapeClosesThePanelThatHasTheKeys)
+{
+    ASSERT_NE (processor->midiMap, nullptr);
+    const struct
+    {
+        const char* name;
+        juce::Button& key;
+        std::function<juce::Component*()> panel;
+    } panels[] = {
+        { "RANDOM", editor->randomKey, [this] { return editor->randomDock.get(); } },
+        { "RESET", editor->resetKey, [this] { return editor->resetPanel.get(); } },
+        { "PAD", editor->padKey, [this] { return editor->padPanel.get(); } },
+    };
+
+    for (const auto& p : panels)
+    {
+        SCOPED_TRACE (p.name);
+        mouse->click (p.key, p.key.getLocalBounds().getCentre().toFloat());
+        ASSERT_NE (p.panel(), nullptr);
+        ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor() && p.panel()->hasKeyboardFocus (true); }));
+
+        processor->midiMap->learnTarget.store (vuro::torvella::row::cutoff);
+        press (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
+        pump (100);
+        ASSERT_NE (p.panel(), nullptr) << "the first Escape cancels only the learn";
+
+        press (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (waitFor ([&] { return p.panel() == nullptr; }));
+    }
+}
+
+TEST_F (KeyboardDesktop, AfterAPickFromASubmenuCtrlZUndoesIt)
+{
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    vuro::compat::flushParameterState (processor->apvts);
+    processor->undoManager.clearUndoHistory();
+
+    // SHORE B > A FACTORY PRESET > the last category > its last sound.
+    const auto& last = vuro::torvella::getFactoryPresets().back();
+    const auto category = vuro::torvella::presets::categoryTitle (last.category);
+    ASSERT_NE (category, last.name);
+    editor->balundaStrip.showShoreMenu (1);
+    ASSERT_TRUE (pickFromMenus ({ "A FACTORY PRESET", category, last.name }));
+    ASSERT_TRUE (waitFor ([&] { return openMenuWindows().isEmpty() && processor->undoManager.canUndo(); }))
+        << openMenuWindows().size() << " menus open, shore B " << (processor->shores[1].has_value() ? processor->shores[1]->name : "empty");
+
+    EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    press (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_FALSE (processor->undoManager.canUndo());
+    EXPECT_TRUE (processor->undoManager.canRedo());
+}
+
+TEST_F (KeyboardDesktop, AfterADialogThatHadTheKeysClosesWithEscapeTheWindowHasThemAgain)
+{
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+
+    // A window of its own that takes the keys and closes on Escape, launched as the audio
+    // device dialog is.
+    auto* content = new juce::Component();
+    content->setWantsKeyboardFocus (true);
+    content->setSize (300, 200);
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (content);
+    options.dialogTitle = "Audio/MIDI Settings";
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    auto* dialog = options.launchAsync();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return dialog->getPeer() != nullptr && dialog->getPeer()->isFocused(); }));
+    content->grabKeyboardFocus();
+    pump (100);
+
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+    EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    press (juce::KeyPress ('2', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (editor->page, 1);
 }
 } // namespace
