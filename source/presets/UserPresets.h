@@ -48,7 +48,8 @@ struct SaveTarget
     {
         cancelled,   // the dialog returned no file: nothing happens
         refused,     // the name has nothing before its extension: nothing is written
-        write        // write `file`, in place of a file of that name
+        write,       // write `file`
+        askFirst     // `file` is another file than the chosen one and exists: ask before replacing it
     };
 
     Outcome outcome = cancelled;
