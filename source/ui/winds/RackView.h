@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rack/LayerEngine.h"
-#include "rack/RackModel.h"
+#include "processor/VuroTorvellaProcessor.h"
+#include "rackmodel/RackModel.h"
 #include "ui/winds/RackGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class VuroTorvellaProcessor;
 
 namespace vuro::tolvane::ui
 {
