@@ -1,6 +1,9 @@
 # Writes the links between the project's own libraries, one "<library> <linked library>" per
 # line, into library-links.txt in the build folder, for the test that holds the graph one-way
-# (cmake/CheckLibraryGraph.cmake). Included last, once every library and link is declared.
+# (cmake/CheckLibraryGraph.cmake), and each library's folder under source/, one
+# "<library> <folder>" per line, into library-folders.txt, for the test that holds every
+# #include to the links (cmake/CheckIncludes.cmake). Included last, once every library and
+# link is declared.
 
 get_property(vt_libraries GLOBAL PROPERTY VT_LIBRARIES)
 set(vt_links "")
@@ -17,3 +20,12 @@ foreach(library ${vt_libraries})
   endforeach()
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/library-links.txt "${vt_links}")
+
+set(vt_folders "")
+foreach(library ${vt_libraries})
+  get_property(folder GLOBAL PROPERTY VT_FOLDER_${library})
+  if(folder)
+    string(APPEND vt_folders "${library} ${folder}\n")
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/library-folders.txt "${vt_folders}")

@@ -21,28 +21,13 @@ function(vt_project_target target)
 endfunction()
 
 # The library of one subsystem: every source in its folder, so that adding a file needs no
-# change here. A folder with headers only still makes a (trivially small) static library so
-# that every subsystem links the same way. A folder may hold a small library of its own
-# besides: ONLY names the files (without extension) that make it, EXCEPT leaves them out of
-# the folder's main library.
+# change here. One folder holds one library, and one library one folder: the include check
+# (label graph) tells a file's library by its folder. A folder with headers only still makes a
+# (trivially small) static library so that every subsystem links the same way.
 #
-#   vt_add_library(<target> <folder> [ONLY <name>...] [EXCEPT <name>...])
+#   vt_add_library(<target> <folder>)
 function(vt_add_library target folder)
-  cmake_parse_arguments(ARG "" "" "ONLY;EXCEPT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
-  if(ARG_ONLY)
-    set(chosen)
-    foreach(name ${ARG_ONLY})
-      list(APPEND chosen ${folder}/${name}.h)
-      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${name}.cpp)
-        list(APPEND chosen ${folder}/${name}.cpp)
-      endif()
-    endforeach()
-    set(sources ${chosen})
-  endif()
-  foreach(name ${ARG_EXCEPT})
-    list(FILTER sources EXCLUDE REGEX "/${folder}/${name}\\.(h|cpp)$")
-  endforeach()
   set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_stub.cpp)
   if(NOT EXISTS ${stub})
     file(WRITE ${stub} "// keeps a header-only subsystem linkable\n")
@@ -51,4 +36,5 @@ function(vt_add_library target folder)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/source)
   vt_project_target(${target})
   set_property(GLOBAL APPEND PROPERTY VT_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY VT_FOLDER_${target} ${folder})
 endfunction()

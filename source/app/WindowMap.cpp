@@ -1,6 +1,6 @@
 #include "WindowMap.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/look/AnimationRepaint.h"
 #include "ui/winds/RackView.h"
 

@@ -1,5 +1,9 @@
 #include "pad/Drive.h"
 
+#include "dsp/SignalGuards.h"
+
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <cmath>
 
@@ -24,17 +28,12 @@ constexpr std::array<Rate, kNumDriveRates> kRates { {
 
 constexpr std::array<const char*, kNumDriveShapes> kShapeNames { "CIRCLE", "FIGURE 8", "SWEEP", "BOUNCE", "SQUARE", "DRIFT" };
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
+constexpr double kPi = juce::MathConstants<double>::pi;
 
 // The SQUARE path's corners, visited clockwise from the top left.
 constexpr double xs[4] = { -1.0, 1.0, 1.0, -1.0 };
 constexpr double ys[4] = { 1.0, 1.0, -1.0, -1.0 };
-
-double finiteOr (double value, double fallback)
-{
-    return std::isfinite (value) ? value : fallback;
-}
 
 // A triangle from -1 up to 1 and back over one unit of f (0..1).
 double tri (double f)

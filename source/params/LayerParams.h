@@ -72,12 +72,37 @@ enum WindRowIndex : int
 };
 
 /** Rows that the four winds share, with their ids; rowMorphSource is the first of eight, one
-    per MORPH group. */
+    per MORPH group. From rowHold on they are THE TORVELLA's shared controls, in the table's
+    order (the table checks every name and id as it compiles). */
 #define VURO_SHARED_ROWS(X) \
     X (rowMacro1, 192, "macro1") \
     X (rowMacro2, 193, "macro2") \
     X (rowMorphSource, 194, "morph1Source") \
-    X (rowHold, 202, "hold")
+    X (rowHold, 202, "hold") \
+    X (rowTempo, 203, "tempo") \
+    X (rowEchoOn, 204, "echoOn") \
+    X (rowEchoType, 205, "echoType") \
+    X (rowEchoTime, 206, "echoTime") \
+    X (rowEchoFeedback, 207, "echoFeedback") \
+    X (rowEchoLevel, 208, "echoLevel") \
+    X (rowSpaceOn, 209, "spaceOn") \
+    X (rowSpaceType, 210, "spaceType") \
+    X (rowSpaceSize, 211, "spaceSize") \
+    X (rowSpaceDecay, 212, "spaceDecay") \
+    X (rowSpaceLevel, 213, "spaceLevel") \
+    X (rowWidth, 214, "width") \
+    X (rowOutput, 215, "output") \
+    X (rowMixLock, 216, "mixLock") \
+    X (rowBalundaOn, 217, "balundaOn") \
+    X (rowBalundaPos, 218, "balundaPos") \
+    X (rowBalundaRoute, 219, "balundaRoute") \
+    X (rowBalundaTide, 220, "balundaTide") \
+    X (rowBalundaTideRate, 221, "balundaTideRate") \
+    X (rowBalundaTideShape, 222, "balundaTideShape") \
+    X (rowBalundaCrossing, 223, "balundaCrossing") \
+    X (rowBalundaPad, 224, "balundaPad") \
+    X (rowBalundaPadX, 225, "balundaPadX") \
+    X (rowBalundaPadY, 226, "balundaPadY")
 
 enum SharedRowIndex : int
 {

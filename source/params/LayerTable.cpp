@@ -3,8 +3,8 @@
 #include "params/ModuleBindings.h"
 #include "params/NoteValues.h"
 #include "params/TableBuilders.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/RackModel.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackModel.h"
 
 #include <algorithm>
 
@@ -158,6 +158,27 @@ constexpr std::array<SharedRow, kNumParams - 202> kSharedRows { {
     { "balundaPadY", "PAD Y", realRow (0.0f, 1.0f, 0.0f) },
 } };
 
+constexpr bool sameText (const char* a, const char* b)
+{
+    for (; *a != 0 && *a == *b; ++a, ++b) {}
+    return *a == *b;
+}
+
+// The names the code uses for rows stand where the tables put them, or the build stops.
+#define VURO_CHECK_WIND_ROW(name, index, rowId) \
+    static_assert (sameText (kWindRows[name].key, rowId), "wind row " #name " is not where the table has " rowId);
+VURO_WIND_ROWS (VURO_CHECK_WIND_ROW)
+#undef VURO_CHECK_WIND_ROW
+
+#define VURO_CHECK_SHARED_ROW(name, index, rowId) \
+    static_assert (index < rowHold || sameText (kSharedRows[(size_t) (index - rowHold)].id, rowId), \
+                   "shared row " #name " is not where the table has " rowId);
+VURO_SHARED_ROWS (VURO_CHECK_SHARED_ROW)
+#undef VURO_CHECK_SHARED_ROW
+
+static_assert (rowHold + (int) kSharedRows.size() == kNumParams && rowBalundaPadY == kNumParams - 1,
+               "every shared row has a name, the last one last");
+
 ParamSpec makeRow (const juce::String& id, const juce::String& name, const RowData& data)
 {
     ParamSpec row;
@@ -239,16 +260,16 @@ std::array<ParamSpec, kNumParams> buildTable()
         }
     }
 
-    rows[192] = makeRow ("macro1", "MACRO 1", realRow (0.0f, 1.0f, 0.0f));
-    rows[193] = makeRow ("macro2", "MACRO 2", realRow (0.0f, 1.0f, 0.0f));
+    rows[rowMacro1] = makeRow ("macro1", "MACRO 1", realRow (0.0f, 1.0f, 0.0f));
+    rows[rowMacro2] = makeRow ("macro2", "MACRO 2", realRow (0.0f, 1.0f, 0.0f));
 
     // Each morph group starts on its own source: MORPH 1 on WHEEL .. MORPH 8 on SUSTAIN.
     for (int n = 1; n <= 8; ++n)
-        rows[(size_t) (193 + n)] = makeRow ("morph" + juce::String (n) + "Source", "MORPH " + juce::String (n) + " SOURCE",
+        rows[(size_t) (rowMorphSource + n - 1)] = makeRow ("morph" + juce::String (n) + "Source", "MORPH " + juce::String (n) + " SOURCE",
                                             choiceRow (kMorphSourceWords, n - 1));
 
     for (size_t i = 0; i < kSharedRows.size(); ++i)
-        rows[202 + i] = makeRow (kSharedRows[i].id, kSharedRows[i].name, kSharedRows[i].data);
+        rows[rowHold + i] = makeRow (kSharedRows[i].id, kSharedRows[i].name, kSharedRows[i].data);
 
     return rows;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/LayerParams.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "params/KnobRanges.h"
 #include "platform/JuceAdapter.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/ParamSpec.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "params/ParamSpec.h"
 #include "presets/RollDice.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 
 #include <juce_core/juce_core.h>
 

@@ -37,11 +37,11 @@ constexpr int kLastLayerRow = row::morphSource (7);   // the winds, the macros a
 
 // Layer block entries the road always overwrites: the winds reach ECHO, SPACE, WIDTH and OUT
 // only once, through THE TORVELLA's effect chain, and never cross with the ferry on their own.
-constexpr int layerEchoOn = 204;
-constexpr int layerSpaceOn = 209;
-constexpr int layerWidth = 214;
-constexpr int layerOut = 215;
-constexpr int layerFerryOn = 217;
+constexpr int layerEchoOn = vuro::tolvane::rowEchoOn;
+constexpr int layerSpaceOn = vuro::tolvane::rowSpaceOn;
+constexpr int layerWidth = vuro::tolvane::rowWidth;
+constexpr int layerOut = vuro::tolvane::rowOutput;
+constexpr int layerFerryOn = vuro::tolvane::rowBalundaOn;
 
 //==============================================================================
 /** What the host's play head says at the start of the block, with its gaps filled: 120 BPM,

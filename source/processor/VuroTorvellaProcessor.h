@@ -12,8 +12,8 @@
 #include "processor/SubBlockMidi.h"
 #include "rack/CompiledRack.h"
 #include "rack/LayerEngine.h"
-#include "rack/RackModel.h"
 #include "rack/Samples.h"
+#include "rackmodel/RackModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/RackModel.h"
 #include "rack/Samples.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackModel.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "params/LayerParams.h"
 #include "rack/CompiledRack.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>

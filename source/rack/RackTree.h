@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

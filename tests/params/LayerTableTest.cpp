@@ -3,8 +3,8 @@
 #include "params/MainParams.h"
 #include "params/ModuleBindings.h"
 #include "params/ModuleKnobs.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/RackModel.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackModel.h"
 #include "support/Allocations.h"
 
 #include <gtest/gtest.h>

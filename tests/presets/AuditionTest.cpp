@@ -7,7 +7,7 @@
 #include "params/MainRows.h"
 #include "presets/FactoryBank.h"
 #include "presets/FactoryBuilder.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 #include "support/Signal.h"
 #include "support/TempHome.h"
 

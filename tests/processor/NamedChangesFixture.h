@@ -4,7 +4,7 @@
 
 #include "params/MainParams.h"
 #include "processor/HistoryNames.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "params/MainParams.h"
 #include "processor/MidiMap.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 #include "support/Allocations.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

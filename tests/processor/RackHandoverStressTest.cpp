@@ -1,7 +1,7 @@
 #include "BlockRoadRig.h"
 
 #include "rack/CompiledRack.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "params/MainRows.h"
 #include "processor/ValuesString.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/RackModel.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackModel.h"
 #include "support/Signal.h"
 
 #include <cstring>

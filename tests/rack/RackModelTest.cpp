@@ -1,4 +1,4 @@
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 
 #include <gtest/gtest.h>
 

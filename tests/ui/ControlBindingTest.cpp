@@ -2,7 +2,7 @@
 
 #include "params/MainParams.h"
 #include "platform/JuceAdapter.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/editor/FrontTable.h"
 #include "ui/look/ControlProperties.h"
 

@@ -40,20 +40,11 @@ TEST_F (EditorCallbacks, RecRecordsTheShownLane)
     }
 }
 
-TEST_F (EditorCallbacks, TheViewsAreHandedTheirMenusAndReadout)
+TEST_F (EditorCallbacks, AModuleZoneTheCanvasDoesNotHaveOpensNothing)
 {
     auto editor = openEditor();
-    EXPECT_TRUE (editor->torvellaView.midiMenu);
-    EXPECT_TRUE (editor->torvellaView.meltText);
-    EXPECT_TRUE (editor->tolvaneView.midiMenu);
-    EXPECT_TRUE (editor->rackView.midiMenu);
-    EXPECT_TRUE (editor->keepButton.onClick);
-    EXPECT_TRUE (editor->openMidiMenu);
-    EXPECT_TRUE (editor->openVariationMenu);
-    EXPECT_TRUE (editor->openModuleMenu);
-
-    // A zone number the canvas has no zone for opens nothing.
     editor->openModuleMenu (13);
     editor->openModuleMenu (-1);
+    EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false);
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/look/ControlProperties.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "params/MainRows.h"
 #include "processor/MidiMap.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/look/ControlProperties.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/winds/KnobValueText.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "rack/ModuleCatalogue.h"
-#include "rack/RackModel.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackModel.h"
 #include "support/gui/GuiHarness.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/winds/ModuleFace.h"

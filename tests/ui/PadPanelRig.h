@@ -1,10 +1,10 @@
 #pragma once
 
 #include "pad/Engine.h"
-#include "pad/panel/Panel.h"
 #include "params/MainRows.h"
-#include "ui/editor/VuroTorvellaEditor.h"
 #include "ui/ProcessorRig.h"
+#include "ui/editor/VuroTorvellaEditor.h"
+#include "ui/pad/Panel.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "rack/RackModel.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackModel.h"
 #include "ui/winds/RackGeometry.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "audition/Loudness.h"
 #include "params/ParamSpec.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 #include "wav/WavFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

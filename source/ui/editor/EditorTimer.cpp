@@ -1,9 +1,10 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
+#include "params/LayerParams.h"
 #include "params/MainRows.h"
 #include "processor/MidiMap.h"
 #include "processor/VuroTorvellaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/editor/FrontTable.h"
 #include "ui/editor/HintLine.h"
 #include "ui/editor/WindPictures.h"
@@ -32,14 +33,17 @@ struct FrontGroup
     int count;
 };
 
-constexpr std::array<FrontGroup, 6> frontGroups { {
-    { vuro::tolvane::roleOsc, { 12, 13, 14, 15, 16, 17, 18, 19 }, 8 },
-    { vuro::tolvane::roleNoise, { 21, 20 }, 2 },
-    { vuro::tolvane::roleFilter, { 22, 23, 24, 25, 26, 27, 28 }, 7 },
-    { vuro::tolvane::roleFilterEnv, { 29, 30, 31, 32 }, 4 },
-    { vuro::tolvane::roleAmpEnv, { 33, 34, 35, 36, 37 }, 5 },
-    { vuro::tolvane::roleLfo, { 38, 40, 39, 42, 41 }, 5 },
-} };
+constexpr std::array<FrontGroup, 6> frontGroups = [] {
+    using namespace vuro::tolvane;
+    return std::array<FrontGroup, 6> { {
+        { roleOsc, { rowOscMode, rowOscWave, rowOscPitch, rowOscFine, rowOscShape, rowOscDetune, rowOscMod, rowOscLevel }, 8 },
+        { roleNoise, { rowNoiseLevel, rowNoiseColour }, 2 },
+        { roleFilter, { rowFilterType, rowCutoff, rowResonance, rowFilterDrive, rowFilterEnv, rowFilterKey, rowFilterVel }, 7 },
+        { roleFilterEnv, { rowFilterAttack, rowFilterDecay, rowFilterSustain, rowFilterRelease }, 4 },
+        { roleAmpEnv, { rowAmpAttack, rowAmpDecay, rowAmpSustain, rowAmpRelease, rowAmpVel }, 5 },
+        { roleLfo, { rowLfoWave, rowLfoSync, rowLfoRate, rowLfoAmount, rowLfoDest }, 5 },
+    } };
+}();
 
 /** The control of a FRONT panel bound to layer row `k`, or none. */
 juce::Component* frontControl (VuroTorvellaEditor::Front& panel, int k)

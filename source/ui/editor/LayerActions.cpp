@@ -2,7 +2,6 @@
 
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
-#include "rack/Samples.h"
 #include "ui/editor/LayerTexts.h"
 
 #include <algorithm>

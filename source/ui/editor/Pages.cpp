@@ -3,7 +3,7 @@
 #include "params/LayerParams.h"
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/editor/FrontTable.h"
 
 #include <algorithm>

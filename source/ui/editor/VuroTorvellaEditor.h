@@ -1,20 +1,17 @@
 #pragma once
 
-#include "engine/Engine.h"
-#include "pad/panel/Panel.h"
 #include "platform/KeyboardReturn.h"
 #include "platform/SettingsFile.h"
 #include "processor/VuroTorvellaProcessor.h"
-#include "rack/LayerEngine.h"
-#include "rack/RackModel.h"
+#include "rackmodel/RackModel.h"
 #include "ui/editor/CanvasGround.h"
 #include "ui/editor/TooltipHost.h"
 #include "ui/editor/TopBarTexts.h"
 #include "ui/editor/WindowFit.h"
 #include "ui/look/IconKey.h"
+#include "ui/look/KeysStrip.h"
 #include "ui/look/Learnable.h"
 #include "ui/look/LfoScope.h"
-#include "ui/look/KeysStrip.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/look/MarkedButton.h"
 #include "ui/look/NameSpot.h"
@@ -22,6 +19,7 @@
 #include "ui/look/SkinButton.h"
 #include "ui/look/StepKeys.h"
 #include "ui/look/ThanksPage.h"
+#include "ui/pad/Panel.h"
 #include "ui/views/BalundaStrip.h"
 #include "ui/views/HistoryPanel.h"
 #include "ui/views/RandomDock.h"
@@ -38,7 +36,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
 
 /** The synthesizer's window content. It owns, as plain members, everything the user sees: its
     look-and-feel, the 1200 x 1124 design canvas `content` (scaled as a whole to the window),

@@ -2,7 +2,7 @@
 
 #include "params/MainRows.h"
 #include "processor/VuroTorvellaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/editor/ComponentProperties.h"
 #include "ui/editor/WindPictures.h"
 #include "ui/editor/WindRows.h"

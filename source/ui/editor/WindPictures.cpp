@@ -1,5 +1,6 @@
 #include "ui/editor/WindPictures.h"
 
+#include "dsp/SignalGuards.h"
 #include "params/LayerParams.h"
 #include "ui/editor/LayerTexts.h"
 
@@ -9,14 +10,6 @@
 
 namespace vuro::torvella::ui::windpictures
 {
-namespace
-{
-float finiteOr (float v, float fallback) noexcept
-{
-    return std::isfinite (v) ? v : fallback;
-}
-} // namespace
-
 juce::Rectangle<int> envelopeWell (juce::Rectangle<int> area) noexcept
 {
     return { area.getX() + 14, area.getY() + 104, area.getWidth() - 28, 52 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "processor/VuroTorvellaProcessor.h"
 #include "ui/look/Faults.h"
 #include "ui/look/Light.h"
 #include "ui/look/Touch.h"
@@ -11,8 +11,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class VuroTorvellaProcessor;
 
 namespace vuro::torvella::ui
 {

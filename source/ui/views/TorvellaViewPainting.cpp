@@ -1,5 +1,6 @@
 #include "ui/views/TorvellaView.h"
 
+#include "dsp/SignalGuards.h"
 #include "params/Destinations.h"
 #include "params/MainRows.h"
 #include "params/NoteValues.h"
@@ -39,11 +40,6 @@ juce::Colour towardWhite (juce::Colour c, float p)
     return juce::Colour (move (c.getRed()), move (c.getGreen()), move (c.getBlue()), c.getAlpha());
 }
 
-float finiteOr0 (float v)
-{
-    return std::isfinite (v) ? v : 0.0f;
-}
-
 juce::Colour withAlphaByte (juce::Colour c, float alpha)
 {
     return c.withAlpha ((juce::uint8) std::clamp (std::lround (alpha), 0L, 255L));
@@ -55,7 +51,7 @@ struct ShownValues
 {
     explicit ShownValues (const VuroTorvellaProcessor& p) : processor (p), fresh (p.shownIsFresh()) {}
 
-    float operator() (int row) const { return finiteOr0 (processor.shownOrOwn (row, fresh)); }
+    float operator() (int row) const { return finiteOr (processor.shownOrOwn (row, fresh), 0.0f); }
 
     const VuroTorvellaProcessor& processor;
     const bool fresh;
@@ -630,11 +626,11 @@ TorvellaView::LaneFacts TorvellaView::laneFacts() const
         {
             f.values[(size_t) s] = value (row::stepValue (lane, s));
             f.acts[(size_t) s] = value (row::stepAct (lane, s));
-            f.mutation[(size_t) s] = finiteOr0 (view.mutation[lane][s]);
+            f.mutation[(size_t) s] = finiteOr (view.mutation[lane][s], 0.0f);
         }
         f.step = view.step[lane];
-        f.flash = finiteOr0 (view.flash[lane]);
-        f.output = finiteOr0 (view.value[lane]);
+        f.flash = finiteOr (view.flash[lane], 0.0f);
+        f.output = finiteOr (view.value[lane], 0.0f);
     }
     facts.seqOn = value (row::seqOn);
     facts.clockRunning = view.clockRunning;

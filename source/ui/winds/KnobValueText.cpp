@@ -1,6 +1,6 @@
 #include "ui/winds/KnobValueText.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/winds/RackGeometry.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/winds/RackShown.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/winds/ModuleFace.h"
 #include "ui/winds/RackGeometry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rack/LayerEngine.h"
-#include "rack/RackModel.h"
+#include "processor/VuroTorvellaProcessor.h"
+#include "rackmodel/RackModel.h"
 #include "ui/winds/ModuleFace.h"
 #include "ui/winds/RackGeometry.h"
 #include "ui/winds/RackShown.h"
@@ -12,8 +12,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-class VuroTorvellaProcessor;
 
 namespace vuro::tolvane::ui
 {

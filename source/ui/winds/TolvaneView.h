@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rack/LayerEngine.h"
+#include "processor/VuroTorvellaProcessor.h"
 #include "ui/look/Faults.h"
 #include "ui/look/Light.h"
 #include "ui/look/Touch.h"
@@ -10,8 +10,6 @@
 
 #include <functional>
 #include <vector>
-
-class VuroTorvellaProcessor;
 
 namespace vuro::torvella::ui
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vt::test;
 namespace row = vuro::torvella::row;
 
@@ -84,5 +86,40 @@ TEST_F (MidiMenuDesktop, ThePadHookOffersTheFourAxes)
 
     EXPECT_TRUE (waitFor ([&] { return processor->midiMap->learnTarget.load() == 615; }));
     EXPECT_EQ (editor->statusText, "MIDI LEARN  |  WXYZ X  |  MOVE A KNOB OR FADER ON YOUR CONTROLLER");
+}
+TEST_F (MidiMenuDesktop, EveryMidiMenuTheEditorHandsOutLearnsItsRow)
+{
+    auto editor = openEditor();
+    auto say = [this] (const juce::String& s) { said.add (s); };
+    const struct
+    {
+        const char* who;
+        std::function<void()> open;
+    } callers[] = {
+        { "THE TORVELLA's page", [&] { editor->torvellaView.midiMenu (row::hold, anchor.get()); } },
+        { "a wind's front picture", [&] { editor->tolvaneView.midiMenu (row::hold, anchor.get()); } },
+        { "DI RAZUR", [&] { editor->rackView.midiMenu (row::hold, anchor.get(), say); } },
+        { "the editor's own right click", [&] { editor->openMidiMenu (row::hold, anchor.get()); } },
+    };
+
+    for (const auto& caller : callers)
+    {
+        processor->midiMap->learnTarget.store (-1);
+        caller.open();
+
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (waitFor ([&] { return (menu = openMenuWindow()) != nullptr; })) << caller.who;
+        pick (*menu, 1);   // MIDI LEARN
+
+        EXPECT_TRUE (waitFor ([&] { return processor->midiMap->learnTarget.load() == row::hold; })) << caller.who;
+        EXPECT_TRUE (waitFor ([] { return openMenuWindow() == nullptr; })) << caller.who;
+    }
+}
+
+TEST_F (MidiMenuDesktop, AVariationButtonsMenuOpens)
+{
+    auto editor = openEditor();
+    editor->openVariationMenu (1);
+    EXPECT_TRUE (waitFor ([] { return openMenuWindow() != nullptr; }));
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "../EditorFixture.h"
 
 #include "pad/Engine.h"
-#include "pad/panel/Panel.h"
+#include "ui/pad/Panel.h"
 #include "processor/HistoryNames.h"
 #include "support/gui/DesktopWait.h"
 #include "support/gui/MenuPick.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "pad/panel/Panel.h"
+#include "ui/pad/Panel.h"
 
 #include "pad/Engine.h"
 #include "platform/KeyNames.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "pad/Template.h"
-#include "pad/panel/PanelLayout.h"
-#include "pad/panel/Style.h"
+#include "ui/pad/PanelLayout.h"
+#include "ui/pad/Style.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "pad/panel/PanelLayout.h"
+#include "ui/pad/PanelLayout.h"
 
 #include <cmath>
 

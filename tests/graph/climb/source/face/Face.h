@@ -1,0 +1,5 @@
+#pragma once
+// Sees the engine past the library it links.
+#include "engine/Inner.h"
+#include "middle/Middle.h"
+#include <vector>
