@@ -762,6 +762,12 @@ start_on_settings() {   # crafted-file
     fail "the window took ${E2E_START_SECONDS} s to open (plain starts: ${plain_start_seconds} s)" || return 1
   e2e_wait_for 'PRESETS' 5 || fail "no editor in the window" || return 1
 }
+# The settings file started on was set aside whole, byte for byte.
+set_aside_whole() {   # started-file
+  local settings; settings="$(settings_path)"
+  [ -f "$settings.refused" ] || fail "the file was not set aside" || return 1
+  cmp -s "$1" "$settings.refused" || fail "what was set aside is not the file as it was"
+}
 sound_is_kept() {   # the display shows the kept sound
   local i shown
   for i in $(seq 1 $((30 * VT_SLOW))); do
@@ -776,12 +782,11 @@ sound_is_kept() {   # the display shows the kept sound
 # for 16 exabytes): now that sound is set aside with its file and the window opens.
 step_sound_size() {
   keep_sound || return 1
-  local kept="$E2E_TMP/sound-size.settings" settings; settings="$(settings_path)"
+  local kept="$E2E_TMP/sound-size.settings"
   { printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n'
     printf '  <VALUE name="filterState" val="-1.AAAA"/>\n  <VALUE name="windowX" val="40"/>\n</PROPERTIES>\n'; } >"$kept"
   start_on_settings "$kept" || return 1
-  [ -f "$settings.refused" ] || fail "the file was not set aside" || return 1
-  cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
+  set_aside_whole "$kept" || return 1
   why="opened in ${E2E_START_SECONDS} s; the file is kept whole as VURO TORVELLA.settings.refused"
 }
 
@@ -789,13 +794,12 @@ step_sound_size() {
 # them in the square of their count): now the devices alone are dropped, the sound stays.
 step_devices_dropped() {
   e2e_quit_app || fail "quit before: $(e2e_quit_app 2>&1)" || return 1
-  local kept="$E2E_TMP/devices-mask.settings" settings; settings="$(settings_path)"
+  local kept="$E2E_TMP/devices-mask.settings"
   local ones; ones="$(head -c 2000000 /dev/zero | tr '\0' '1')"
   crafted_settings "$kept" "  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP deviceType=&quot;ALSA&quot; audioDeviceInChans=&quot;$ones&quot; audioDeviceOutChans=&quot;$ones&quot;/&gt;\"/>"
   start_on_settings "$kept" || return 1
   sound_is_kept || return 1
-  [ -f "$settings.refused" ] || fail "the user's file was not kept aside" || return 1
-  cmp -s "$kept" "$settings.refused" || fail "what was set aside is not the file as it was" || return 1
+  set_aside_whole "$kept" || return 1
   why="opened in ${E2E_START_SECONDS} s with the sound (\"$sound_name\"); the devices alone dropped, the file kept aside"
 }
 

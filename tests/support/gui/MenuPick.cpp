@@ -6,10 +6,7 @@
 
 namespace vt::test
 {
-namespace
-{
-/** The item of `menu` whose accessible title is `text`, or none. */
-juce::Component* findItem (juce::Component& menu, const juce::String& text)
+juce::Component* findMenuItem (juce::Component& menu, const juce::String& text)
 {
     juce::Component* item = nullptr;
     std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
@@ -24,11 +21,13 @@ juce::Component* findItem (juce::Component& menu, const juce::String& text)
     return item;
 }
 
+namespace
+{
 /** The open menu item titled `text`, in whichever menu window holds it. */
 juce::Component* findOpenItem (const juce::String& text)
 {
     for (auto* menu : openMenuWindows())
-        if (auto* item = findItem (*menu, text))
+        if (auto* item = findMenuItem (*menu, text))
             return item;
     return nullptr;
 }

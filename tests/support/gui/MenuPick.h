@@ -9,6 +9,9 @@ namespace vt::test
     the last one is pressed and released. Whether every item was found and the pick was made. */
 bool pickFromMenus (const juce::StringArray& path);
 
+/** The item of `menu` whose accessible title is `text`, or none. */
+juce::Component* findMenuItem (juce::Component& menu, const juce::String& text);
+
 /** Every pop-up menu window open on the desktop, the newest last. */
 juce::Array<juce::Component*> openMenuWindows();
 } // namespace vt::test

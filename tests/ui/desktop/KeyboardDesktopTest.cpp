@@ -47,16 +47,7 @@ protected:
         moment there, press and release. */
     static void pickWithTheMouse (juce::Component& menu, const juce::String& text)
     {
-        juce::Component* item = nullptr;
-        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
-            for (auto* child : c.getChildren())
-            {
-                if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-                    item = child;
-                find (*child);
-            }
-        };
-        find (menu);
+        auto* item = findMenuItem (menu, text);
         ASSERT_NE (item, nullptr) << text;
 
         auto* peer = menu.getPeer();

@@ -1,0 +1,41 @@
+# What the link lines of a file give, for the scripts that check the library graph:
+#   vt_read_links(<file>) sets `link_lines`, `link_nodes` (every library named) and, for each
+#   library, `out_<library>` (the libraries it links directly);
+#   vt_grow_reach(<libraries>) sets `reach_<library>` to every library each one reaches through
+#   its links, grown until nothing new is added.
+
+macro(vt_read_links file)
+  file(STRINGS "${file}" link_lines)
+  set(link_nodes "")
+  foreach(line ${link_lines})
+    string(REPLACE " " ";" pair "${line}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    list(APPEND link_nodes ${from} ${to})
+    list(APPEND "out_${from}" ${to})
+  endforeach()
+  list(REMOVE_DUPLICATES link_nodes)
+endmacro()
+
+macro(vt_grow_reach)
+  foreach(node ${ARGN})
+    set("reach_${node}" ${out_${node}})
+  endforeach()
+  set(grown TRUE)
+  while(grown)
+    set(grown FALSE)
+    foreach(node ${ARGN})
+      set(reach ${reach_${node}})
+      foreach(next ${reach_${node}})
+        list(APPEND reach ${reach_${next}})
+      endforeach()
+      list(REMOVE_DUPLICATES reach)
+      list(LENGTH reach after)
+      list(LENGTH "reach_${node}" before)
+      if(NOT after EQUAL before)
+        set("reach_${node}" ${reach})
+        set(grown TRUE)
+      endif()
+    endforeach()
+  endwhile()
+endmacro()
