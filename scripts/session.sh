@@ -407,11 +407,11 @@ wait_shown() {   # text, seconds
   local i now
   for i in $(seq 1 $((${2:-5} * 10 * VT_SLOW))); do
     now="$(preset_shown)"
-    if [ "${1:0:1}" = '!' ]; then [ "$now" != "${1:1}" ] && break; else [ "$now" = "$1" ] && break; fi
+    if [ "${1:0:1}" = '!' ]; then [ -n "$now" ] && [ "$now" != "${1:1}" ] && break; else [ "$now" = "$1" ] && break; fi
     sleep 0.1
   done
   echo "$now"
-  [ "${1:0:1}" = '!' ] && [ "$now" != "${1:1}" ] || [ "$now" = "$1" ]
+  [ "${1:0:1}" = '!' ] && [ -n "$now" ] && [ "$now" != "${1:1}" ] || [ "$now" = "$1" ]
 }
 # Waits until the preset button has shown one text for a second; prints it.
 settled_shown() {
@@ -425,20 +425,22 @@ settled_shown() {
   echo "$b"
 }
 
+# Each arrow's click is waited for before the next is given: the window map is written a few
+# times a second and, on a busy machine, a second or more after the click, so two quick clicks
+# can show as one change and then another; reading the button "settled" between them took
+# the first step for the last.
 step_presets() {
-  local before after prev next
+  local before first after back prev next
   before="$(preset_shown)"
   next="$(e2e_centre '^The next preset')"; prev="$(e2e_centre '^The previous preset')"
   [ -n "$next" ] && [ -n "$prev" ] || skip "no preset arrows in this build" || return 2
-  e2e_click $next; e2e_click $next
-  wait_shown "!$before" 5 >/dev/null
-  after="$(settled_shown)"
-  [ -n "$after" ] && [ "$after" != "$before" ] || fail "the preset button still shows \"$before\"" || return 1
+  e2e_click $next
+  first="$(wait_shown "!$before" 5)" || fail "the next arrow did not step on: the preset button still shows \"$before\"" || return 1
+  e2e_click $next
+  after="$(wait_shown "!$first" 5)" || fail "the next arrow did not step on from \"$first\"" || return 1
   e2e_click $prev
-  local back; back="$(wait_shown "!$after" 5)"
-  back="$(settled_shown)"
-  [ "$back" != "$after" ] || fail "the previous arrow did not step back" || return 1
-  why="\"$before\" -> \"$after\" -> \"$back\""
+  back="$(wait_shown "$first" 5)" || fail "the previous arrow did not step back from \"$after\" to \"$first\": the button shows \"$back\"" || return 1
+  why="\"$before\" -> \"$first\" -> \"$after\" -> back to \"$back\""
   e2e_click $(e2e_centre 'PRESETS')
   e2e_wait_item "$back" 3 >/dev/null || { e2e_key Escape; fail "$why; the preset menu did not open with \"$back\" in it"; return 1; }
   sleep 0.5
