@@ -21,7 +21,7 @@
 //       waking every millisecond and noting how late it woke. The recording's gaps are then set
 //       beside the control's stalls on one clock; exits 1 unless the recording is finite and
 //       sounds, the control ran real-time, and every gap longer than MS milliseconds had a
-//       stall of the control's at least half as long within TOLERANCE ms (default 150): the
+//       stall of the control's at least half as long within TOLERANCE ms (default 100): the
 //       machine's own stalls (a host taking its virtual processors away) are not the program's
 //
 // The pitch is read by the cumulative mean normalised difference (the YIN method) on frames
@@ -56,7 +56,7 @@ struct Options
     double below = -60.0;
     double longest = 5.0;
     int priority = 41;
-    double tolerance = 0.15;
+    double tolerance = 0.1;
     juce::StringArray files;
 };
 
@@ -395,10 +395,12 @@ int watch (const juce::File& recording, const Options& o)
 
     const auto worst = std::max_element (stalls.begin(), stalls.end(),
                                          [] (const vuro::stall::Stall& a, const vuro::stall::Stall& b) { return a.lateMs < b.lateMs; });
-    const auto overAllowed = std::count_if (stalls.begin(), stalls.end(), [&] (const vuro::stall::Stall& s) { return s.lateMs > o.longest; });
+    const auto over = [&stalls] (double ms) {
+        return (int) std::count_if (stalls.begin(), stalls.end(), [ms] (const vuro::stall::Stall& s) { return s.lateMs > ms; });
+    };
     std::printf ("the control (%d of %d threads real-time at FIFO %d, one per core, each waking every millisecond): %d wakes a "
-                 "millisecond or more late, %d over %.0f ms, the longest %.1f ms",
-                 realtime, threads, o.priority, (int) stalls.size(), (int) overAllowed, o.longest, worst != stalls.end() ? worst->lateMs : 0.0);
+                 "millisecond or more late, %d over 5 ms, %d over 20 ms, the longest %.1f ms",
+                 realtime, threads, o.priority, (int) stalls.size(), over (5.0), over (20.0), worst != stalls.end() ? worst->lateMs : 0.0);
     if (worst != stalls.end())
         std::printf (" (at %.2f s, core %d)", secondsIn (worst->due), worst->cpu);
     std::printf ("; the recording's clock drifted %.1f ms\n", clock.lastThirdDriftMs (o.rate));
