@@ -427,8 +427,7 @@ settled_shown() {
 
 # Each arrow's click is waited for before the next is given: the window map is written a few
 # times a second and, on a busy machine, a second or more after the click, so two quick clicks
-# can show as one change and then another; reading the button "settled" between them took
-# the first step for the last.
+# can show as one change and then, that much later, another.
 step_presets() {
   local before first after back prev next
   before="$(preset_shown)"
