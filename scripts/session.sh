@@ -226,7 +226,12 @@ step_held_cpu() {
 
 # The held sound recorded while busy loops load every core, two to a core. Where the system
 # allows real-time scheduling (as root, or with an rtprio limit) the application's sound threads
-# must have it and no silent gap may last over 5 ms; where it does not, the gaps are a figure.
+# must have it, and no silent gap may last over 5 ms unless the machine itself stalled then: a
+# control runs beside the recording (vt_hold_check watch), a real-time thread per core above the
+# application's priority that wakes every millisecond. On a virtual machine the host takes a
+# processor away for up to a hundred milliseconds at a time, and a thread that only sleeps wakes
+# that late whatever runs on it; a gap with no such stall beside it is the program's. Where the
+# system refuses real-time scheduling, the gaps are a figure.
 load_secs=30
 
 # How the threads that carry the sound are scheduled: the device's ("JUCE ALSA") and the sound
@@ -234,6 +239,11 @@ load_secs=30
 sound_threads() {
   ps -L -o cls=,rtprio=,comm= -p "$E2E_APP" 2>/dev/null |
     awk '$3 == "JUCE" && $4 == "ALSA" || $3 == "threaded-ml" { t = $3 ($4 == "" ? "" : " " $4); printf "%s%s %s %s", sep, t, $1, $2; sep = ", " }'
+}
+# The control's priority: one above the highest of the application's threads, so that nothing
+# the application does can hold the control up.
+control_priority() {
+  ps -L -o rtprio= -p "$E2E_APP" 2>/dev/null | awk '$1 ~ /^[0-9]+$/ && $1 > most { most = $1 } END { print (most < 98 ? most : 98) + 1 }'
 }
 busy_loops() {   # seconds: starts the loops; each ends by itself then, should the session die
   local i end
@@ -245,8 +255,25 @@ busy_loops() {   # seconds: starts the loops; each ends by itself then, should t
 }
 stop_busy_loops() { kill "${busy[@]}" 2>/dev/null; wait "${busy[@]}" 2>/dev/null; busy=(); }
 
+# Records S seconds of the null sink into FILE through vt_hold_check watch, the control beside
+# it, and prints what it found; its status is the watch's. The recorder runs real-time where
+# allowed, below the application, so that its pieces arrive on time: their arrival is the
+# recording's clock. A recorder stopped before it connected is given once more, twice as long.
+record_watched() {   # file seconds priority
+  local secs rc recorder=()
+  chrt -f 1 true 2>/dev/null && recorder=(chrt -f 20)
+  for secs in "$2" $(($2 * 2)); do
+    timeout -s INT "$secs" "${recorder[@]}" parecord --raw -d vt_null.monitor --format=float32le --rate=$VT_RATE --channels=2 \
+      --latency-msec=10 2>/dev/null |
+      "$VT_HOLD_CHECK" watch "$1" --rate $VT_RATE --skip 0.5 --longest 5 --priority "$3"
+    rc=${PIPESTATUS[1]}
+    [ -s "$1" ] && return $rc
+  done
+  return 1
+}
+
 step_load() {
-  local rec="$E2E_TMP/load.f32" holed="$E2E_TMP/holed.f32" threads allowed=no out ok
+  local rec="$E2E_TMP/load.f32" holed="$E2E_TMP/holed.f32" threads allowed=no out ok priority
   # The gap finder is shown a gap first: the offline render with 12 ms of silence punched in.
   "$VT_HOLD_CHECK" render "$holed" --seconds 2 --rate $VT_RATE >/dev/null || fail "no headless render" || return 1
   dd if=/dev/zero of="$holed" bs=8 seek=$VT_RATE count=$((VT_RATE * 12 / 1000)) conv=notrunc 2>/dev/null
@@ -257,6 +284,12 @@ step_load() {
   if [ $allowed = yes ] && ! [[ "$threads" =~ ALSA\ (FF|RR).*threaded-ml\ (FF|RR)|threaded-ml\ (FF|RR).*ALSA\ (FF|RR) ]]; then
     fail "the system allows real-time scheduling, the sound threads run $threads"; return 1
   fi
+  priority="$(control_priority)"
+  if [ $allowed = yes ]; then
+    # And the watch is shown one: the same render, fed at once, has no stall of the machine's beside its gap.
+    out="$("$VT_HOLD_CHECK" watch "$E2E_TMP/holed-watched.f32" --rate $VT_RATE --skip 0.5 --priority "$priority" <"$holed")"
+    echo "$out" | grep -q 'did not have within [0-9]* ms: 1, the longest 12\.' || fail "the watch did not see 12 ms of silence: $(echo "$out" | tail -n1)" || return 1
+  fi
   # The private sound server stands in for the sound card: where the system allows it, its
   # threads run real-time as well, so that what is judged is the application. Its main thread
   # carries every client's sound to the sink; left time-shared, it alone let a gap of 10 to 60 ms
@@ -264,20 +297,22 @@ step_load() {
   [ $allowed = yes ] && chrt -a -f -p 30 "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" >/dev/null
   hold_on on || fail "HOLD did not turn on" || return 1
   sleep 1
-  busy_loops $((load_secs + 20))
+  busy_loops $((2 * load_secs + 20))
   sleep 1
-  e2e_record "$rec" $load_secs; ok=$?
+  out="$(record_watched "$rec" $load_secs "$priority")"; ok=$?
   stop_busy_loops
   hold_on off
-  [ $ok -eq 0 ] || fail "nothing recorded" || return 1
-  out="$("$VT_HOLD_CHECK" gaps "$rec" --rate $VT_RATE --skip 0.5 --longest 5)"; ok=$?
   echo "$out" | sed 's/^/        /'
-  out="$(echo "$out" | tail -n1)"
+  [ -s "$rec" ] || fail "nothing recorded" || return 1
+  local app control alone
+  app="$(echo "$out" | sed -n 's/^the application: //p')"
+  control="$(echo "$out" | sed -n 's/^the control (\([^)]*\)): \(.*\); the recording.*/\2 (\1)/p')"
+  alone="$(echo "$out" | sed -n 's/^gaps the control did not have/not beside a stall of the control'"'"'s/p')"
   if [ $allowed = yes ]; then
-    why="real-time ($threads; the sound server too), $(nproc) cores under $((2 * $(nproc))) busy loops: $out"
-    [ $ok -eq 0 ] || { why="$why; a gap over 5 ms"; return 1; }
+    why="real-time ($threads; the sound server too), $(nproc) cores under $((2 * $(nproc))) busy loops: the application ${app:-?}; the control ${control:-?}; ${alone:-?}"
+    [ $ok -eq 0 ] || { why="$why; a gap over 5 ms the machine does not explain"; return 1; }
   else
-    why="real-time refused by the system ($threads), so not judged: $out"
+    why="real-time refused by the system ($threads), so not judged: the application ${app:-?}"
   fi
 }
 
@@ -405,11 +440,11 @@ wait_shown() {   # text, seconds
   local i now
   for i in $(seq 1 $((${2:-5} * 10 * VT_SLOW))); do
     now="$(preset_shown)"
-    if [ "${1:0:1}" = '!' ]; then [ "$now" != "${1:1}" ] && break; else [ "$now" = "$1" ] && break; fi
+    if [ "${1:0:1}" = '!' ]; then [ -n "$now" ] && [ "$now" != "${1:1}" ] && break; else [ "$now" = "$1" ] && break; fi
     sleep 0.1
   done
   echo "$now"
-  [ "${1:0:1}" = '!' ] && [ "$now" != "${1:1}" ] || [ "$now" = "$1" ]
+  [ "${1:0:1}" = '!' ] && [ -n "$now" ] && [ "$now" != "${1:1}" ] || [ "$now" = "$1" ]
 }
 # Waits until the preset button has shown one text for a second; prints it.
 settled_shown() {
@@ -423,20 +458,21 @@ settled_shown() {
   echo "$b"
 }
 
+# Each arrow's click is waited for before the next is given: the window map is written a few
+# times a second and, on a busy machine, a second or more after the click, so two quick clicks
+# can show as one change and then, that much later, another.
 step_presets() {
-  local before after prev next
+  local before first after back prev next
   before="$(preset_shown)"
   next="$(e2e_centre '^The next preset')"; prev="$(e2e_centre '^The previous preset')"
   [ -n "$next" ] && [ -n "$prev" ] || skip "no preset arrows in this build" || return 2
-  e2e_click $next; e2e_click $next
-  wait_shown "!$before" 5 >/dev/null
-  after="$(settled_shown)"
-  [ -n "$after" ] && [ "$after" != "$before" ] || fail "the preset button still shows \"$before\"" || return 1
+  e2e_click $next
+  first="$(wait_shown "!$before" 5)" || fail "the next arrow did not step on: the preset button still shows \"$before\"" || return 1
+  e2e_click $next
+  after="$(wait_shown "!$first" 5)" || fail "the next arrow did not step on from \"$first\"" || return 1
   e2e_click $prev
-  local back; back="$(wait_shown "!$after" 5)"
-  back="$(settled_shown)"
-  [ "$back" != "$after" ] || fail "the previous arrow did not step back" || return 1
-  why="\"$before\" -> \"$after\" -> \"$back\""
+  back="$(wait_shown "$first" 5)" || fail "the previous arrow did not step back from \"$after\" to \"$first\": the button shows \"$back\"" || return 1
+  why="\"$before\" -> \"$first\" -> \"$after\" -> back to \"$back\""
   e2e_click $(e2e_centre 'PRESETS')
   e2e_wait_item "$back" 3 >/dev/null || { e2e_key Escape; fail "$why; the preset menu did not open with \"$back\" in it"; return 1; }
   sleep 0.5

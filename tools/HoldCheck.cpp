@@ -14,19 +14,31 @@
 //       prints the silent gaps of a held sound's recording (every channel under -80 dBFS for
 //       a millisecond or more: a drop-out); exits 1 unless the recording is finite, sounds,
 //       and no gap is longer than MS milliseconds (default 5)
+//   RECORDER | vt_hold_check watch RECORDING [--rate HZ] [--skip S] [--longest MS]
+//                                            [--priority P] [--tolerance MS]
+//       records standard input (raw float stereo, as parecord writes it) into RECORDING while
+//       a control runs beside it: a real-time thread per core at FIFO P (default 41), each
+//       waking every millisecond and noting how late it woke. The recording's gaps are then set
+//       beside the control's stalls on one clock; exits 1 unless the recording is finite and
+//       sounds, the control ran real-time, and every gap longer than MS milliseconds had a
+//       stall of the control's at least half as long within TOLERANCE ms (default 100): the
+//       machine's own stalls (a host taking its virtual processors away) are not the program's
 //
 // The pitch is read by the cumulative mean normalised difference (the YIN method) on frames
 // of the mono sum, the median over frames: a measure independent of how the program makes its
 // notes. A recording is a server's monitor of what the application played, in the same form.
 
 #include "processor/VuroTorvellaProcessor.h"
+#include "stall/StallWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -43,6 +55,8 @@ struct Options
     double db = 3.0;
     double below = -60.0;
     double longest = 5.0;
+    int priority = 41;
+    double tolerance = 0.1;
     juce::StringArray files;
 };
 
@@ -59,10 +73,14 @@ Options parse (const juce::StringArray& args)
         else if (args[i] == "--db") o.db = value();
         else if (args[i] == "--below") o.below = value();
         else if (args[i] == "--longest") o.longest = value();
+        else if (args[i] == "--priority") o.priority = (int) value();
+        else if (args[i] == "--tolerance") o.tolerance = value() / 1000.0;
         else o.files.add (args[i]);
     }
     o.rate = juce::jlimit (8000.0, 192000.0, o.rate);
     o.seconds = juce::jlimit (0.1, 600.0, o.seconds);
+    o.priority = juce::jlimit (1, 99, o.priority);
+    o.tolerance = juce::jlimit (0.0, 1.0, o.tolerance);
     return o;
 }
 
@@ -233,43 +251,182 @@ int silent (const juce::File& recording, const Options& o)
     print ("recording", rec);
     return rec.read && rec.finite && rec.levelDb < o.below ? 0 : 1;
 }
-/** The runs of silence in a raw float stereo recording of a sound that never rests: a run is
-    a drop-out where the player fell behind and the server played nothing in its place. */
-int gaps (const juce::File& recording, const Options& o)
+/** A recording of raw float stereo frames, as read from its file. */
+struct Frames
+{
+    juce::MemoryBlock data;
+    const float* samples = nullptr;
+    size_t count = 0;
+
+    bool load (const juce::File& file)
+    {
+        if (! file.loadFileAsData (data))
+            return false;
+        samples = static_cast<const float*> (data.getData());
+        count = data.getSize() / (2 * sizeof (float));
+        return true;
+    }
+};
+
+/** A run of silence: its first frame and its length in frames. */
+struct Run
+{
+    size_t first = 0;
+    size_t frames = 0;
+};
+
+/** The runs of silence of a millisecond or more from frame `from` on, in a recording of a
+    sound that never rests: each is a drop-out, where the player fell behind and the server
+    played nothing in its place. */
+std::vector<Run> silentRuns (const Frames& rec, size_t from, double rate)
 {
     constexpr float kQuiet = 1.0e-4f;   // -80 dBFS: a held sound is never this quiet for long
-    const auto rec = measure (recording, o);
-    print ("recording", rec);
-    juce::MemoryBlock data;
-    if (! rec.read || ! recording.loadFileAsData (data))
-        return std::printf ("the recording could not be read\n"), 1;
-
-    const auto* samples = static_cast<const float*> (data.getData());
-    const size_t frames = data.getSize() / (2 * sizeof (float));
-    const auto first = std::min (frames, (size_t) std::lround (o.skip * o.rate));
-    const auto shortest = (size_t) std::lround (o.rate / 1000.0);   // a millisecond
-    size_t run = 0, longest = 0, longestEnd = 0;
-    int count = 0;
-    for (size_t i = first; i <= frames; ++i)
+    const auto shortest = (size_t) std::lround (rate / 1000.0);   // a millisecond
+    std::vector<Run> runs;
+    size_t run = 0;
+    for (size_t i = std::min (from, rec.count); i <= rec.count; ++i)
     {
-        if (i < frames && std::abs (samples[2 * i]) < kQuiet && std::abs (samples[2 * i + 1]) < kQuiet)
+        if (i < rec.count && std::abs (rec.samples[2 * i]) < kQuiet && std::abs (rec.samples[2 * i + 1]) < kQuiet)
         {
             ++run;
             continue;
         }
         if (run >= shortest)
-            ++count;
-        if (run > longest)
-            longest = run, longestEnd = i;
+            runs.push_back ({ i - run, run });
         run = 0;
     }
+    return runs;
+}
 
-    const double longestMs = 1000.0 * (double) longest / o.rate;
-    std::printf ("gaps: %d of a millisecond or more in %.1f s, the longest %.1f ms", count, (double) (frames - first) / o.rate, longestMs);
-    if (longest >= shortest)
-        std::printf (" (ending at %.2f s)", (double) longestEnd / o.rate);
+const Run* longestOf (const std::vector<Run>& runs)
+{
+    const auto most = std::max_element (runs.begin(), runs.end(), [] (const Run& a, const Run& b) { return a.frames < b.frames; });
+    return most == runs.end() ? nullptr : &*most;
+}
+
+double msOf (size_t frames, double rate)
+{
+    return 1000.0 * (double) frames / rate;
+}
+
+int gaps (const juce::File& recording, const Options& o)
+{
+    const auto rec = measure (recording, o);
+    print ("recording", rec);
+    Frames frames;
+    if (! rec.read || ! frames.load (recording))
+        return std::printf ("the recording could not be read\n"), 1;
+
+    const auto first = std::min (frames.count, (size_t) std::lround (o.skip * o.rate));
+    const auto runs = silentRuns (frames, first, o.rate);
+    const auto* longest = longestOf (runs);
+    const double longestMs = longest != nullptr ? msOf (longest->frames, o.rate) : 0.0;
+    std::printf ("gaps: %d of a millisecond or more in %.1f s, the longest %.1f ms", (int) runs.size(),
+                 (double) (frames.count - first) / o.rate, longestMs);
+    if (longest != nullptr)
+        std::printf (" (ending at %.2f s)", (double) (longest->first + longest->frames) / o.rate);
     std::printf ("\n");
     return rec.finite && rec.levelDb > -60.0 && longestMs <= o.longest ? 0 : 1;
+}
+
+/** Standard input (a recorder's raw output) copied to `file`, each piece's arrival noted. */
+bool recordInput (const juce::File& file, double rate, vuro::stall::RecordingClock& clock)
+{
+    std::FILE* out = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
+    if (out == nullptr)
+        return false;
+    std::vector<char> piece (1 << 14);
+    long long bytes = 0;
+    bool ok = true;
+    for (;;)
+    {
+        const auto got = ::read (0, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const double at = vuro::stall::monotonicNow();
+        bytes += got;
+        clock.arrived (at, bytes / (long long) (2 * sizeof (float)), rate);
+        ok = ok && std::fwrite (piece.data(), 1, (size_t) got, out) == (size_t) got;
+    }
+    return (std::fclose (out) == 0) && ok && bytes > 0;
+}
+
+/** The recording from standard input, its silent gaps set beside the machine's own stalls
+    measured at the same time: a gap that no stall explains is the program's. */
+int watch (const juce::File& recording, const Options& o)
+{
+    vuro::stall::RecordingClock clock;
+    bool recorded = false;
+    std::vector<vuro::stall::Stall> stalls;
+    int threads = 0, realtime = 0;
+    {
+        vuro::stall::StallWatch control (o.priority);
+        recorded = recordInput (recording, o.rate, clock);
+        threads = control.threads(), realtime = control.realtimeThreads();
+        stalls = control.stop();
+    }
+    if (! recorded)
+        return std::printf ("nothing recorded\n"), 1;
+
+    const auto rec = measure (recording, o);
+    print ("recording", rec);
+    Frames frames;
+    if (! rec.read || ! frames.load (recording))
+        return std::printf ("the recording could not be read\n"), 1;
+
+    const auto first = std::min (frames.count, (size_t) std::lround (o.skip * o.rate));
+    const double start = clock.start();
+    const auto secondsIn = [&] (double at) { return at - start; };
+    // Stalls before the first frame judged, or after the last, stand beside nothing.
+    const double judgedFrom = start + (double) first / o.rate - o.tolerance, judgedTo = start + (double) frames.count / o.rate + o.tolerance;
+    stalls.erase (std::remove_if (stalls.begin(), stalls.end(),
+                                  [&] (const vuro::stall::Stall& s) { return s.due + s.lateMs / 1000.0 < judgedFrom || s.due > judgedTo; }),
+                  stalls.end());
+
+    const auto runs = silentRuns (frames, first, o.rate);
+    const auto* longest = longestOf (runs);
+    std::printf ("the application: %d gaps of a millisecond or more in %.1f s, the longest %.1f ms", (int) runs.size(),
+                 (double) (frames.count - first) / o.rate, longest != nullptr ? msOf (longest->frames, o.rate) : 0.0);
+    if (longest != nullptr)
+        std::printf (" (at %.2f s)", (double) longest->first / o.rate);
+    std::printf ("\n");
+
+    const auto worst = std::max_element (stalls.begin(), stalls.end(),
+                                         [] (const vuro::stall::Stall& a, const vuro::stall::Stall& b) { return a.lateMs < b.lateMs; });
+    const auto over = [&stalls] (double ms) {
+        return (int) std::count_if (stalls.begin(), stalls.end(), [ms] (const vuro::stall::Stall& s) { return s.lateMs > ms; });
+    };
+    std::printf ("the control (%d of %d threads real-time at FIFO %d, one per core, each waking every millisecond): %d wakes a "
+                 "millisecond or more late, %d over 5 ms, %d over 20 ms, the longest %.1f ms",
+                 realtime, threads, o.priority, (int) stalls.size(), over (5.0), over (20.0), worst != stalls.end() ? worst->lateMs : 0.0);
+    if (worst != stalls.end())
+        std::printf (" (at %.2f s, core %d)", secondsIn (worst->due), worst->cpu);
+    std::printf ("; the recording's clock drifted %.1f ms\n", clock.lastThirdDriftMs (o.rate));
+
+    int unexplained = 0;
+    double unexplainedMs = 0.0;
+    for (const auto& run : runs)
+    {
+        const vuro::stall::Gap gap { start + (double) run.first / o.rate, msOf (run.frames, o.rate) };
+        const auto* beside = vuro::stall::stallBeside (gap, stalls, o.tolerance);
+        if (gap.ms > o.longest)
+        {
+            std::printf ("  a gap of %.1f ms at %.2f s: ", gap.ms, secondsIn (gap.start));
+            if (beside != nullptr)
+                std::printf ("the control's core %d woke %.1f ms late at %.2f s\n", beside->cpu, beside->lateMs, secondsIn (beside->due));
+            else
+                std::printf ("no stall of the control's beside it\n");
+        }
+        if (beside == nullptr)
+            ++unexplained, unexplainedMs = std::max (unexplainedMs, gap.ms);
+    }
+    std::printf ("gaps the control did not have within %.0f ms: %d, the longest %.1f ms (allowed %.1f)\n", 1000.0 * o.tolerance,
+                 unexplained, unexplainedMs, o.longest);
+    if (realtime < threads)
+        std::printf ("the control did not run real-time on every core: not judged\n");
+    return rec.finite && rec.levelDb > -60.0 && unexplainedMs <= o.longest && realtime == threads ? 0 : 1;
 }
 } // namespace
 
@@ -293,6 +450,8 @@ int main (int argc, char** argv)
         return silent (file (0), o);
     if (command == "gaps" && o.files.size() == 1)
         return gaps (file (0), o);
-    std::fprintf (stderr, "usage: vt_hold_check render|measure|compare|silent|gaps FILE... (see the source's top)\n");
+    if (command == "watch" && o.files.size() == 1)
+        return watch (file (0), o);
+    std::fprintf (stderr, "usage: vt_hold_check render|measure|compare|silent|gaps|watch FILE... (see the source's top)\n");
     return 2;
 }
