@@ -37,11 +37,11 @@ TEST (UserPresets, WhatAChosenFileLeadsTo)
         { "Warm Bass.torvella", Target::write, "Warm Bass.torvella", "Warm Bass" },
         { "my pad.aif", Target::write, "my pad.torvella", "my pad" },
         { "Lead v1.5", Target::write, "Lead v1.torvella", "Lead v1" },
-        // A file of that name is replaced, whichever extension led to it.
+        // The dialog asked about the file it named; one another extension leads to, it never saw.
         { "Taken.torvella", Target::write, "Taken.torvella", "Taken" },
-        { "Taken.wav", Target::write, "Taken.torvella", "Taken" },
-        { "Pad 1.5", Target::write, "Pad 1.torvella", "Pad 1" },
-        { "Taken.TORVELLA", Target::write, "Taken.torvella", "Taken" },
+        { "Taken.wav", Target::askFirst, "Taken.torvella", "Taken" },
+        { "Pad 1.5", Target::askFirst, "Pad 1.torvella", "Pad 1" },
+        { "Taken.TORVELLA", Target::askFirst, "Taken.torvella", "Taken" },
         { "Grüße & «Ñ»", Target::write, "Grüße & «Ñ».torvella", "Grüße & «Ñ»" },
         { ".torvella", Target::refused, ".torvella", "" },
         { "...", Target::refused, nullptr, nullptr },
