@@ -603,7 +603,8 @@ wait_cables() {   # count, seconds: waits until the rack shows that many cables;
   echo "$n"
 }
 
-step_winds() {
+# NORTE's page, then its DI RAZUR.
+open_norte_rack() {
   local chip; chip="$(e2e_centre '^NORTE$')"
   [ -n "$chip" ] || skip "no wind chips in this build" || return 2
   e2e_click $chip
@@ -611,6 +612,10 @@ step_winds() {
   e2e_click $(e2e_centre '^DI RAZUR$')
   e2e_wait_for 'RackView' 3 || fail "DI RAZUR did not open" || return 1
   sleep 1
+}
+
+step_winds() {
+  open_norte_rack || return $?
   e2e_window_shot "$shots/wind-page.png" || fail "no screenshot" || return 1
   [ -z "${VT_DOCS:-}" ] || cp "$shots/wind-page.png" "$VT_DOCS/wind-page.png"
 
@@ -635,13 +640,7 @@ step_winds() {
 # (a click on an input, its cable > PULL IT OUT), then ctrl-Z with the pointer off the window; then the audio
 # settings opened from Options and closed with Escape, and ctrl-2 shows SUR.
 step_keys_after_menus() {
-  local chip; chip="$(e2e_centre '^NORTE$')"
-  [ -n "$chip" ] || skip "no wind chips in this build" || return 2
-  e2e_click $chip
-  e2e_wait_for '^DI RAZUR$' 3 || fail "NORTE's page did not open" || return 1
-  e2e_click $(e2e_centre '^DI RAZUR$')
-  e2e_wait_for 'RackView' 3 || fail "DI RAZUR did not open" || return 1
-  sleep 1
+  open_norte_rack || return $?
   local from to; from="$(e2e_lines '^jack$' | awk -F'\t' '$3 ~ /^LFO OUT 0$/' | head -n1 | cut -f1)"
   to="$(e2e_lines '^jack$' | awk -F'\t' '$3 ~ /^OSC IN 3$/' | head -n1 | cut -f1)"
   [ -n "$from" ] && [ -n "$to" ] || fail "no LFO output or OSC SHAPE input in DI RAZUR" || return 1

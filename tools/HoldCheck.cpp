@@ -309,15 +309,34 @@ double msOf (size_t frames, double rate)
     return 1000.0 * (double) frames / rate;
 }
 
+/** The recording measured (and printed) and read whole, with the first frame judged: the
+    skip leaves the recorder's own start out. Not copied: the frames point into their block. */
+struct Judged
+{
+    Measure rec;
+    Frames frames;
+    size_t first = 0;
+};
+
+/** Fills `j` from the recording; false when it could not be read. */
+bool judge (const juce::File& recording, const Options& o, Judged& j)
+{
+    j.rec = measure (recording, o);
+    print ("recording", j.rec);
+    if (! j.rec.read || ! j.frames.load (recording))
+        return false;
+    j.first = std::min (j.frames.count, (size_t) std::lround (o.skip * o.rate));
+    return true;
+}
+
 int gaps (const juce::File& recording, const Options& o)
 {
-    const auto rec = measure (recording, o);
-    print ("recording", rec);
-    Frames frames;
-    if (! rec.read || ! frames.load (recording))
+    Judged judged;
+    if (! judge (recording, o, judged))
         return std::printf ("the recording could not be read\n"), 1;
-
-    const auto first = std::min (frames.count, (size_t) std::lround (o.skip * o.rate));
+    const auto& rec = judged.rec;
+    const auto& frames = judged.frames;
+    const auto first = judged.first;
     const auto runs = silentRuns (frames, first, o.rate);
     const auto* longest = longestOf (runs);
     const double longestMs = longest != nullptr ? msOf (longest->frames, o.rate) : 0.0;
@@ -370,13 +389,12 @@ int watch (const juce::File& recording, const Options& o)
     if (! recorded)
         return std::printf ("nothing recorded\n"), 1;
 
-    const auto rec = measure (recording, o);
-    print ("recording", rec);
-    Frames frames;
-    if (! rec.read || ! frames.load (recording))
+    Judged judged;
+    if (! judge (recording, o, judged))
         return std::printf ("the recording could not be read\n"), 1;
-
-    const auto first = std::min (frames.count, (size_t) std::lround (o.skip * o.rate));
+    const auto& rec = judged.rec;
+    const auto& frames = judged.frames;
+    const auto first = judged.first;
     const double start = clock.start();
     const auto secondsIn = [&] (double at) { return at - start; };
     // Stalls before the first frame judged, or after the last, stand beside nothing.

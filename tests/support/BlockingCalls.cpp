@@ -64,7 +64,7 @@ Function next (std::atomic<Function>& cache, const char* name) noexcept
     return f;
 }
 
- // `Spec` is the C library's own exception specification of the function: noexcept for those
+ // `Spec` is what the C library itself declares of the function's exceptions: noexcept for those
  // it declares as never throwing, nothing for the cancellation points.
  #define VT_FORWARD(kind, name, Ret, Params, Args, Spec)                        \
      extern "C" Ret name Params Spec                                            \
