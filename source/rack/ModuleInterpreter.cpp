@@ -3,8 +3,10 @@
 #include "dsp/Float4.h"
 #include "rack/RunLoops.h"
 #include "dsp/WaveTables.h"
+#include "rack/CableSums.h"
 #include "rack/LanePipeline.h"
 #include "rack/ModuleGroups.h"
+#include "rack/VoiceEnd.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,127 +31,11 @@
 // sample by sample (planLayer).
 namespace vuro::tolvane
 {
-ModuleFunction moduleFunctionOf (int type) noexcept
-{
-    switch (type)
-    {
-        case typeOsc:        return runOsc;
-        case typeNoise:      return runNoise;
-        case typeSine:       return runSine;
-        case typeKeyboard:   return runKeyboard;
-        case typeControls:   return runControls;
-        case typeConstant:   return runConstant;
-        case typeEnv:        return runEnv;
-        case typeAd:         return runAd;
-        case typeLfo:        return runLfo;
-        case typeRandom:     return runRandom;
-        case typeSampleHold: return runSampleHold;
-        case typeSlew:       return runSlew;
-        case typeSteps:      return runSteps;
-        case typeFollow:     return runFollow;
-        case typeOut:        return runOut;
-        case typeFilter:     return runFilter;
-        case typeComb:       return runComb;
-        case typeVowel:      return runVowel;
-        case typeDelay:      return runDelay;
-        case typeVca:        return runVca;
-        case typeMix:        return runMix;
-        case typeXfade:      return runXfade;
-        case typeRing:       return runRing;
-        case typeFold:       return runFold;
-        case typeDrive:      return runDrive;
-        case typeBits:       return runBits;
-        case typeClock:      return runClock;
-        case typeScale:      return runScale;
-        case typeMath:       return runMath;
-        case typeQuantize:   return runQuantize;
-        case typeCompare:    return runCompare;
-        case typeLogic:      return runLogic;
-        case typeDivide:     return runDivide;
-        default:             return nullptr;
-    }
-}
-
-LanesFunction lanesFunctionOf (int type) noexcept
-{
-    switch (type)
-    {
-        case typeFilter:   return runFilterLanes;
-        case typeEnv:      return runEnvLanes;
-        case typeOsc:      return runOscLanes;
-        case typeLfo:      return runLfoLanes;
-        case typeNoise:    return runNoiseLanes;
-        case typeKeyboard: return runKeyboardLanes;
-        case typeVca:      return runVcaLanes;
-        case typeOut:      return runOutLanes;
-        default:           return nullptr;
-    }
-}
-
-[[gnu::noinline]] void runModule (ModuleRun& m) noexcept
-{
-    if (const auto function = moduleFunctionOf (m.module->type))
-        function (m);
-}
-
 namespace
 {
-
-/** How one cable adds into an input sum: its source's values times its amount, and for a
-    front cable times the wind's weight too (in that order, as a per-sample sum would). */
-struct Cable
-{
-    const float* values;
-    float amount, weight;
-    bool front;
-
-    float at (int i) const noexcept { return front ? values[i] * amount * weight : values[i] * amount; }
-};
-
-// The three steps of an input sum, over all kRunLength slots in a whole run (a fixed count
-// that the compiler works four at a time) or over the one sample of a turn.
-
-void sumFirst (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcept
-{
-    const float* __restrict v = c.values;
-    const float a = c.amount, w = c.weight;
-    if (! m.wholeRun)
-        sum[m.begin] = c.at (m.begin);
-    else if (c.front)
-        for (int i = 0; i < kRunLength; ++i)
-            sum[i] = v[i] * a * w;
-    else
-        for (int i = 0; i < kRunLength; ++i)
-            sum[i] = v[i] * a;
-}
-
-void sumSecond (float* __restrict sum, const float* __restrict first, const Cable& c, const ModuleRun& m) noexcept
-{
-    const float* __restrict v = c.values;
-    const float a = c.amount, w = c.weight;
-    if (! m.wholeRun)
-        sum[m.begin] = first[m.begin] + c.at (m.begin);
-    else if (c.front)
-        for (int i = 0; i < kRunLength; ++i)
-            sum[i] = first[i] + v[i] * a * w;
-    else
-        for (int i = 0; i < kRunLength; ++i)
-            sum[i] = first[i] + v[i] * a;
-}
-
-void sumMore (float* __restrict sum, const Cable& c, const ModuleRun& m) noexcept
-{
-    const float* __restrict v = c.values;
-    const float a = c.amount, w = c.weight;
-    if (! m.wholeRun)
-        sum[m.begin] += c.at (m.begin);
-    else if (c.front)
-        for (int i = 0; i < kRunLength; ++i)
-            sum[i] += v[i] * a * w;
-    else
-        for (int i = 0; i < kRunLength; ++i)
-            sum[i] += v[i] * a;
-}
+using cables::sumFirst;
+using cables::sumMore;
+using cables::sumSecond;
 
 /** Points a voice's view at module `index` of its layer (`module`): its state, values and
     places in the voice's run buffers, nothing noted of its outputs yet and every input port
@@ -321,7 +207,7 @@ struct Render
                     continue;
                 held[l] = held[l] && earlier && (buffers.held[source] & bit) != 0;
 
-                const Cable cable { &buffers.outputs[0][0][0] + offset, input.amount, weight, input.front >= 0 };
+                const cables::Cable cable { &buffers.outputs[0][0][0] + offset, input.amount, weight, input.front >= 0 };
                 reach[l] += size;
 
                 float* sum = buffers.sums[port];
@@ -519,7 +405,7 @@ struct Solo
                 continue;
             held = held && (buffers.held[source] & bit) != 0;
 
-            const Cable cable { buffers.outputs[source][input.port] + RunBuffers::lead, input.amount, weight, input.front >= 0 };
+            const cables::Cable cable { buffers.outputs[source][input.port] + RunBuffers::lead, input.amount, weight, input.front >= 0 };
             reach += std::abs (input.amount * weight);
 
             if (summed)
@@ -814,53 +700,7 @@ bool mixTogether (VoiceLane* const* lanes, int count, const LaneBuffers& rows, E
     windState.peak = peak;
     return true;
 }
-
-/** An envelope that no longer moves: idle, or an ENV whose release has all but ended. */
-bool envelopesIdle (const Engine::Voice& voice, const CompiledLayer& layer, int count) noexcept
-{
-    for (int m = 0; m < count; ++m)
-    {
-        const int type = layer.modules[(size_t) m].type;
-        if (type != typeEnv && type != typeAd)
-            continue;
-
-        const auto& st = voice.mods[(size_t) m];
-        const bool idle = st.stage == stageIdle || (type == typeEnv && st.stage == stageRelease && st.s[0] < 0.0001f);
-        if (! idle)
-            return false;
-    }
-    return true;
-}
-
-/** After a render: a released voice ends by a fade when nothing in the patch could end it,
-    as soon as its envelopes are idle, or after a tenth of a second of silence. */
-void endVoice (Engine::Voice& voice, const CompiledLayer& layer, int count, double sampleRate) noexcept
-{
-    voice.fresh = false;
-
-    if (! voice.active || voice.gate || voice.killed)
-        return;
-
-    if (! layer.hasEnvelope)
-        voice.killed = true;
-    else if (envelopesIdle (voice, layer, count))
-        voice.active = false;
-    else if (voice.silentSamples > (int) (0.1 * sampleRate))
-        voice.active = false;
-}
 } // namespace
-
-const std::array<int, kNumModuleTypes>& getOutsOf()
-{
-    static const std::array<int, kNumModuleTypes> kOutsOf = [] {
-        std::array<int, kNumModuleTypes> outs {};
-        for (int t = 0; t < kNumModuleTypes; ++t)
-            outs[(size_t) t] = getModuleSpec (t).numOutputs;
-        outs[typeOut] = 3;
-        return outs;
-    }();
-    return kOutsOf;
-}
 
 void Engine::renderVoice (Voice& voice, const CompiledLayer& layer, float* left, float* right, int numSamples,
                           double startBeat) noexcept
