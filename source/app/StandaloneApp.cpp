@@ -25,6 +25,22 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 // it through vuro::WindowSettings, which keeps the file's texts away from JUCE's own XML parser.
 namespace
 {
+/** A click on a button of the window around the editor (Options) leaves the keys where they
+    were, with the editor: when the menu or dialog it opens closes, the window hands the keys
+    back to what had them, and the editor's keys work at once. */
+void keepKeysOffWindowButtons (juce::Component& c, const juce::Component* editor)
+{
+    if (&c == editor)
+        return;
+    if (auto* button = dynamic_cast<juce::Button*> (&c))
+    {
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);   // else the click hands them to the window
+    }
+    for (auto* child : c.getChildren())
+        keepKeysOffWindowButtons (*child, editor);
+}
+
 class Application : public juce::JUCEApplication
 {
 public:
@@ -55,6 +71,7 @@ public:
         if (auto* editor = dynamic_cast<VuroTorvellaEditor*> (holder.processor->getActiveEditor()))
             editor->fitWindow();
 
+        keepKeysOffWindowButtons (*window, holder.processor->getActiveEditor());
         window->setVisible (true);
         map = WindowMap::fromEnvironment (*window);
         realtime = watchRealtimeAudio (window->getDeviceManager(), *window->getAudioProcessor());

@@ -22,13 +22,31 @@ void KeyboardReturn::watch (juce::Component& target)
     }
 
     // Not only once: the window's own focus-in, which comes a moment after it has the keyboard
-    // again, hands the keys to whatever inside the window had them before (the window's own
-    // Options button, for the device dialog), which is not the editor.
+    // again, hands the keys to whatever inside the window had them before, which may be outside
+    // `target`.
     if (attemptsLeft > 0)
     {
         --attemptsLeft;
         giveBack (target);
+        return;
     }
+    keepInside (target);
+}
+
+void KeyboardReturn::keepInside (juce::Component& target)
+{
+    // Looked at in this order so that a tick with the keys where they belong asks nothing of
+    // the window system.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == &target || target.isParentOf (focused))
+        return;
+    if (! juce::Process::isForegroundProcess())
+        return;   // another program has the keyboard: the user's doing
+    auto* peer = target.getPeer();
+    if (peer == nullptr || (focused != nullptr && focused->getPeer() != peer))
+        return;   // a window of the program's own took the keys on purpose
+    if (target.isShowing() && peer->isFocused())
+        target.grabKeyboardFocus();
 }
 
 bool KeyboardReturn::giveBack (juce::Component& target)

@@ -24,7 +24,13 @@ namespace vuro::compat
     inside it has it, on each of the next few calls, since the window's focus-in may still hand
     the keys to what had them before. Nothing is done when another
     program had the keyboard at the last look while it was open (it is the user's to give
-    back, by a click) or while `target` is not showing. Message thread only. */
+    back, by a click) or while `target` is not showing.
+
+    And on every other call, while the window has the keyboard but the keys sit on something of
+    that window outside `target` (the window itself, as at the start, or a button of the window
+    around the editor), they are given to `target`: the window's focus-in comes when the window
+    system gets to it, sometimes a second after a dialog closed and a moment after the pointer
+    left the window, and hands the keys to what had them before. Message thread only. */
 class KeyboardReturn
 {
 public:
@@ -38,6 +44,8 @@ public:
     static constexpr int attempts = 10;
 
 private:
+    static void keepInside (juce::Component& target);
+
     bool modalWasOpen = false;
     bool keysWereOurs = false;   // the program had the keyboard at the last look while open
     int attemptsLeft = 0;

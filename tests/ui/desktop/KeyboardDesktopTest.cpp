@@ -225,4 +225,56 @@ TEST_F (KeyboardDesktop, AfterADialogThatHadTheKeysClosesWithEscapeTheWindowHasT
     press (juce::KeyPress ('2', juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ (editor->page, 1);
 }
+
+// The application's window holds the editor beside a button of its own (Options) that opens the
+// device dialog. When the dialog has closed, the window's focus-in comes when the window system
+// gets to it, later under load than on a quiet machine, and hands the keys back to that button,
+// which had them before: the keys still reach the editor.
+TEST_F (KeyboardDesktop, AKeyFocusInThatComesLateAfterTheDialogClosedLeavesTheKeysWithTheEditor)
+{
+    mouse.reset();
+    juce::Component window;
+    juce::TextButton options ("Options");
+    window.addAndMakeVisible (options);
+    window.addAndMakeVisible (*editor);
+    options.setBounds (0, 0, 80, 24);
+    editor->setTopLeftPosition (0, 30);
+    window.setSize (editor->getWidth(), editor->getBottom());
+    mouse = std::make_unique<MouseDriver> (window);
+    pump (30);
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+
+    juce::Component* content = nullptr;
+    options.onClick = [&] {
+        content = new juce::Component();
+        content->setWantsKeyboardFocus (true);
+        content->setSize (300, 200);
+        juce::DialogWindow::LaunchOptions launch;
+        launch.content.setOwned (content);
+        launch.dialogTitle = "Audio/MIDI Settings";
+        launch.escapeKeyTriggersCloseButton = true;
+        launch.useNativeTitleBar = false;
+        launch.launchAsync();
+    };
+    mouse->click (options, options.getLocalBounds().getCentre().toFloat());
+    ASSERT_NE (content, nullptr);
+    auto* dialog = content->getTopLevelComponent();
+    ASSERT_TRUE (waitFor ([&] { return dialog->getPeer() != nullptr && dialog->getPeer()->isFocused(); }));
+    content->grabKeyboardFocus();
+    pump (100);
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+
+    // The late focus-in: the window hands the keys to what had them before the dialog opened.
+    pump (1000);
+    options.grabKeyboardFocus();
+    EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
+    press (juce::KeyPress ('2', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (editor->page, 1);
+
+    mouse.reset();
+    window.removeChildComponent (editor.get());
+}
 } // namespace
