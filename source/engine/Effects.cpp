@@ -192,6 +192,433 @@ void clearChain (Engine& e) noexcept
 }
 } // namespace
 
+/** What the stages of one slice of `effects` share: its samples, its rows, and what is known
+    of its silence. Silence (every sample +0) that reaches a stage at rest would leave it as it
+    is and come out as the same silence: such a stage only moves what moves whatever it hears
+    (its glides, counters and clocks), exactly as its work would. Whether the slice is silent at
+    a point of the chain is looked at only where a stage at rest asks. */
+struct Engine::ChainSlice
+{
+    const ParamSet& values;
+    float* const left;
+    float* const right;
+    const int n;
+    const bool mayRest;   // false: every stage works through silence (to compare with)
+    enum class Silence { yes, no, unknown } silence;
+
+    float at (int row) const noexcept { return values[(size_t) row]; }
+    bool on (int row) const noexcept { return isOn (values, row); }
+
+    bool silent() noexcept
+    {
+        if (silence == Silence::unknown)
+            silence = allPlusZero (left, n) && allPlusZero (right, n) ? Silence::yes : Silence::no;
+        return silence == Silence::yes;
+    }
+
+    /** A stage worked on the samples: what was known of their silence no longer holds. */
+    void worked() noexcept { silence = Silence::unknown; }
+};
+
+// The stages below compile into the one body of `effects`: a slice is a few samples long
+// (16 at 48 kHz), and a call per stage cost an eighth more of the whole engine's work at rest.
+
+// HIGH PASS: at its lowest setting (up to 21 Hz) it is out of the road entirely.
+[[gnu::always_inline]] inline void Engine::highPassStage (ChainSlice& s) noexcept
+{
+    if (s.at (row::highPass) <= 21.0f)
+        return;
+    const bool atRest = isPlusZero (highPassL[0]) && isPlusZero (highPassL[1]) && isPlusZero (highPassR[0])
+                     && isPlusZero (highPassR[1]);
+    if (s.mayRest && atRest && s.silent())
+        return;
+    const float g = filterGain (s.at (row::highPass), (float) sampleRate);
+    highPass (s.left, s.n, g, highPassL);
+    highPass (s.right, s.n, g, highPassR);
+    s.worked();
+}
+
+// HEAT: a lopsided tanh drive through its tone low-pass, mixed in with the drive. It keeps
+// running after HEAT goes off until the drive has faded; ESCORIA and BITS need HEAT on.
+[[gnu::always_inline]] inline void Engine::heatStage (ChainSlice& s) noexcept
+{
+    const bool heatOn = s.on (row::heatOn);
+    const float heatAmount = finiteOr (s.at (row::heat), 0.0f);
+    if (! ((heatOn && heatAmount > 0.0f) || heatDrive > 0.001f))
+        return;
+
+    float* const left = s.left;
+    float* const right = s.right;
+    const int n = s.n;
+    const float target = heatOn ? heatAmount : 0.0f;
+    const float escoria = heatOn ? clamp01 (s.at (row::escoria)) : 0.0f;
+    const float bits = heatOn ? clamp01 (s.at (row::bits)) : 0.0f;
+    const bool crush = escoria > 0.0f || bits > 0.0f;
+    const float hold = 46.0f * escoria * escoria + 1.0f;     // samples between renewals
+
+    // A fractional counter, so the held length averages `hold` samples.
+    const auto count = [&]
+    {
+        escoriaCount += 1.0f;
+        const bool renew = escoriaCount >= hold;
+        if (renew)
+            escoriaCount -= hold;
+        return renew;
+    };
+
+    // At rest the drive of +0 is tanh (bias) − tanh (bias) = +0, the tone filter stays
+    // empty, and a crushed sample renews its held +0.
+    const bool atRest = isPlusZero (heatToneL[0]) && isPlusZero (heatToneL[1]) && isPlusZero (heatToneR[0])
+                     && isPlusZero (heatToneR[1]) && (! crush || (isPlusZero (escoriaHeldL) && isPlusZero (escoriaHeldR)))
+                     && std::isfinite (heatDrive) && std::isfinite (target);
+    if (s.mayRest && atRest && s.silent())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            heatDrive = glideStep (heatDrive, target, 0.01f);
+            if (crush)
+                count();
+        }
+        return;
+    }
+
+    const float g = filterGain (finiteOr (s.at (row::heatTone), 16000.0f), (float) sampleRate);
+    const float invD = 1.0f / ((g + 1.0f) * g + 1.0f);
+    const float steps = std::exp2 (15.0f - 12.0f * bits);   // per unit: 32768 down to 8
+
+    for (int i = 0; i < n; ++i)
+    {
+        heatDrive = glideStep (heatDrive, target, 0.01f);
+        const float d = heatDrive;
+        const float f = 36.0f * d * d + 1.0f;
+        const float bias = 0.22f * d;
+        const float k = 1.3f / (0.65f * std::sqrt (f) + 0.35f);
+        const float offset = std::tanh (bias);   // keeps silence at 0
+        const float wet = std::min (6.0f * d, 1.0f);
+
+        float lowL, lowR;
+        const float xL = left[i], xR = right[i];
+        svfStep ((std::tanh (xL * f + bias) - offset) * k, g, invD, heatToneL, lowL);
+        svfStep ((std::tanh (xR * f + bias) - offset) * k, g, invD, heatToneR, lowR);
+        left[i] = xL + (lowL - xL) * wet;
+        right[i] = xR + (lowR - xR) * wet;
+
+        if (crush)
+        {
+            if (count())
+            {
+                escoriaHeldL = bits > 0.0f ? std::round (left[i] * steps) / steps : left[i];
+                escoriaHeldR = bits > 0.0f ? std::round (right[i] * steps) / steps : right[i];
+            }
+            left[i] = escoriaHeldL;
+            right[i] = escoriaHeldR;
+        }
+    }
+
+    for (float* ic : { heatToneL, heatToneR })
+    {
+        ic[0] = flushTiny (ic[0]);
+        ic[1] = flushTiny (ic[1]);
+    }
+    s.worked();
+}
+
+// TAPS: three taps locked to the tempo; tap 1 leans left, tap 2 right, tap 3 sits in the
+// middle and feeds back through a tone low-pass and the saturation.
+[[gnu::always_inline]] inline void Engine::tapsStage (ChainSlice& s, double bpm) noexcept
+{
+    if (! s.on (row::tapsOn))
+        return;
+
+    float* const left = s.left;
+    float* const right = s.right;
+    const int n = s.n;
+    const int lineLength = (int) tapsL.size();
+    const double samplesPerBeat = (bpm > 20.0 ? 60.0 / bpm : 3.0) * sampleRate;
+    for (int t = 0; t < 3; ++t)
+    {
+        const double beats = vuro::tolvane::getRateBeats (readInteger (s.at (row::tap1Time + t), 0, 12), 4);
+        const double target = std::min (std::max (beats * samplesPerBeat, 16.0), (double) (lineLength - 8));
+        tapDelay[t] = tapDelay[t] > 0.0f ? tapDelay[t] + ((float) target - tapDelay[t]) * 0.05f : (float) target;
+    }
+
+    // The taps' levels glide toward their rows.
+    const float levelTargets[3] { clamp01 (s.at (row::tap1Level)), clamp01 (s.at (row::tap2Level)), clamp01 (s.at (row::tap3Level)) };
+    if (std::exchange (tapLevelsJump, false))
+        std::copy (std::begin (levelTargets), std::end (levelTargets), tapLevels);
+
+    // At rest the lines hold only +0 (their latest writes, as many as they are long, were
+    // all +0) and so does the feedback: every tap reads +0 and +0 is written over +0.
+    const bool atRest = tapsQuietWrites >= lineLength && isPlusZero (tapsFeedbackL) && isPlusZero (tapsFeedbackR);
+    if (s.mayRest && atRest && s.silent())
+    {
+        tapsWrite = (int) (((std::int64_t) tapsWrite + n) % lineLength);
+        for (int t = 0; t < 3; ++t)
+            glide (tapLevels[t], levelTargets[t], levelGlideShare, n);
+        return;
+    }
+
+    // The write position is whole, so every sample reads the same fraction of the way
+    // between the same two neighbours, `offset` and `offset` + 1 behind it.
+    int offset[3];
+    float fraction[3];
+    for (int t = 0; t < 3; ++t)
+    {
+        const double back = std::floor (-(double) tapDelay[t]);
+        offset[t] = (int) back;
+        fraction[t] = (float) (-(double) tapDelay[t] - back);
+    }
+
+    float level1 = tapLevels[0], level2 = tapLevels[1], level3 = tapLevels[2];
+    const bool levelsHold = glideHolds (level1, levelTargets[0], levelGlideShare)
+                         && glideHolds (level2, levelTargets[1], levelGlideShare)
+                         && glideHolds (level3, levelTargets[2], levelGlideShare);
+    const float feedback = std::clamp (finiteOr (s.at (row::tapsFeedback), 0.0f), 0.0f, 0.95f);
+    const float toneStep = 1.0f - (float) std::exp (-2.0 * (double) pi * (double) finiteOr (s.at (row::tapsTone), 16000.0f) / sampleRate);
+
+    float* const lineL = tapsL.data();
+    float* const lineR = tapsR.data();
+    const int firstWrite = tapsWrite;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const int w = tapsWrite;
+        float tapL[3], tapR[3];
+        for (int t = 0; t < 3; ++t)
+        {
+            int i0 = w + offset[t];
+            if (i0 < 0)
+                i0 += lineLength;
+            const int i1 = i0 + 1 == lineLength ? 0 : i0 + 1;
+            tapL[t] = lineL[i0] + (lineL[i1] - lineL[i0]) * fraction[t];
+            tapR[t] = lineR[i0] + (lineR[i1] - lineR[i0]) * fraction[t];
+        }
+
+        tapsFeedbackL += (tapL[2] - tapsFeedbackL) * toneStep;
+        tapsFeedbackR += (tapR[2] - tapsFeedbackR) * toneStep;
+        lineL[w] = flushTiny (left[i] + feedback * sat (tapsFeedbackL));
+        lineR[w] = flushTiny (right[i] + feedback * sat (tapsFeedbackR));
+
+        if (! levelsHold)
+        {
+            level1 = glideStep (level1, levelTargets[0], levelGlideShare);
+            level2 = glideStep (level2, levelTargets[1], levelGlideShare);
+            level3 = glideStep (level3, levelTargets[2], levelGlideShare);
+        }
+        left[i] += 0.95f * level1 * tapL[0] + 0.35f * level2 * tapL[1] + 0.7f * level3 * tapL[2];
+        right[i] += 0.35f * level1 * tapR[0] + 0.95f * level2 * tapR[1] + 0.7f * level3 * tapR[2];
+
+        tapsWrite = w + 1 == lineLength ? 0 : w + 1;
+    }
+
+    tapsFeedbackL = flushTiny (tapsFeedbackL);
+    tapsFeedbackR = flushTiny (tapsFeedbackR);
+    tapLevels[0] = flushTiny (level1), tapLevels[1] = flushTiny (level2), tapLevels[2] = flushTiny (level3);
+    tapsQuietWrites = zerosFrom (tapsL, firstWrite, n) && zerosFrom (tapsR, firstWrite, n)
+                          ? std::min (tapsQuietWrites + n, lineLength)
+                          : 0;
+    s.worked();
+}
+
+// The main level and its meter; a fresh engine starts at its target.
+[[gnu::always_inline]] inline void Engine::levelStage (ChainSlice& s) noexcept
+{
+    float* const left = s.left;
+    float* const right = s.right;
+    const int n = s.n;
+    const float target = s.on (row::torvellaOn) ? finiteOr (s.at (row::torvellaLevel), 0.0f) : 0.0f;
+    if (levelGain < 0.0f)
+        levelGain = target;
+
+    const auto fall = [] (float meter, float l, float r) { return meterStep (meter, std::abs (l), std::abs (r)); };
+    float meter = levelMeter;
+    if (s.mayRest && staysPlus (levelGain, target) && s.silent())
+    {
+        // +0 times the gain stays +0; the gain glides and the meter falls.
+        glide (levelGain, target, levelGlideShare, n);
+        if (! isPlusZero (meter))
+            for (int i = 0; i < n; ++i)
+                meter = fall (meter, 0.0f, 0.0f);
+    }
+    else
+    {
+        float gain = levelGain;   // in a register: the samples cannot overwrite it
+        if (sameBits (glideStep (gain, target, levelGlideShare), gain))
+        {
+            // A gain that holds: the products (none at a gain of 1, which changes no
+            // sample) and their sizes four at a time, then the meter.
+            alignas (16) float sizeL[sliceLength + 4], sizeR[sliceLength + 4];   // n is at most a slice
+            const bool unity = gain == 1.0f;
+            inFours (n, [&]<typename T> (int i)
+            {
+                using std::abs;
+                T l = get<T> (left + i), r = get<T> (right + i);
+                if (! unity)
+                {
+                    l = l * T (gain), r = r * T (gain);
+                    put (left + i, l), put (right + i, r);
+                }
+                put (sizeL + i, abs (l)), put (sizeR + i, abs (r));
+            });
+            meter = fallThrough (meter, sizeL, sizeR, n);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                gain = glideStep (gain, target, levelGlideShare);
+                left[i] *= gain;
+                right[i] *= gain;
+                meter = fall (meter, left[i], right[i]);
+            }
+        }
+        levelGain = gain;
+        s.worked();
+    }
+    levelMeter = flushTiny (meter);
+    levelGain = flushTiny (levelGain);
+}
+
+// The winds join here: they share ECHO, SPACE, WIDTH and OUT, nothing before.
+[[gnu::always_inline]] inline void Engine::joinWinds (ChainSlice& s) noexcept
+{
+    if (windInL == nullptr || windInR == nullptr)
+        return;
+    const int n = s.n;
+    const float* const windL = windInL + sliceOffset;
+    const float* const windR = windInR + sliceOffset;
+    if (s.silent() && ((s.mayRest && windsSilent) || (allPlusZero (windL, n) && allPlusZero (windR, n))))
+        return;
+    for (int i = 0; i < n; ++i)
+    {
+        s.left[i] += windL[i];
+        s.right[i] += windR[i];
+    }
+    s.worked();
+}
+
+// ECHO and SPACE hear a silent slice as no input at all (a line effect at rest then only
+// moves its clocks); otherwise the slice is their dry input, copied to the chain's scratch.
+template <typename Effect, typename Params>
+[[gnu::always_inline]] inline void Engine::throughLines (ChainSlice& s, Effect& effect, const Params& p) noexcept
+{
+    if (s.silent())
+    {
+        const bool rests = s.mayRest && effect.atRest() && effect.lastType == p.type;
+        effect.process (nullptr, nullptr, s.left, s.right, s.n, p);
+        if (! rests)
+            s.worked();
+        return;
+    }
+    float* const dryL = scratch[2].data();
+    float* const dryR = scratch[3].data();
+    std::copy (s.left, s.left + s.n, dryL);
+    std::copy (s.right, s.right + s.n, dryR);
+    effect.process (dryL, dryR, s.left, s.right, s.n, p);
+}
+
+[[gnu::always_inline]] inline void Engine::echoStage (ChainSlice& s, double bpm) noexcept
+{
+    if (! s.on (row::echoOn))
+        return;
+    vuro::TapeEcho::Params p;
+    const double seconds = 60.0 * vuro::tolvane::getRateBeats (readInteger (s.at (row::echoTime), 0, 12), 4) / std::max (bpm, 20.0);
+    p.time = std::min (std::max (seconds * sampleRate, 32.0), 3.9 * sampleRate);
+    p.feedback = s.at (row::echoFeedback);
+    p.tone = 4500.0f;
+    p.wow = 0.25f;
+    p.pingPong = false;
+    p.level = s.at (row::echoLevel);
+    p.type = readInteger (s.at (row::echoType), vuro::TapeEcho::tape, vuro::TapeEcho::reverse);
+    throughLines (s, echo, p);
+}
+
+[[gnu::always_inline]] inline void Engine::spaceStage (ChainSlice& s) noexcept
+{
+    if (! s.on (row::spaceOn))
+        return;
+    vuro::SpaceReverb::Params p;
+    p.size = s.at (row::spaceSize);
+    p.decay = s.at (row::spaceDecay);
+    p.damping = 0.45f;
+    p.preDelay = 18.0f;
+    p.freeze = false;
+    p.level = s.at (row::spaceLevel);
+    p.type = readInteger (s.at (row::spaceType), vuro::SpaceReverb::hall, vuro::SpaceReverb::cloud);
+    throughLines (s, space, p);
+}
+
+// WIDTH and OUT, the DC blocker and the soft clip. A sample that still comes out as NaN or
+// infinity is written as 0, and the memories it passed through are cleared (the DC blocker's
+// now, the rest at the next slice) so that the sound comes back.
+[[gnu::always_inline]] inline void Engine::outStage (ChainSlice& s) noexcept
+{
+    float* const left = s.left;
+    float* const right = s.right;
+    const int n = s.n;
+    const float out = s.at (row::output);
+    if (! outTargetSet || ! sameBits (out, outDecibels))
+    {
+        outDecibels = out;
+        outTarget = out > -100.0f ? std::pow (10.0f, out / 20.0f) : 0.0f;
+        outTargetSet = true;
+    }
+    const float target = outTarget;
+    const float widthTarget = finiteOr (s.at (row::width), 1.0f);
+    if (std::exchange (widthJumps, false))
+        width = widthTarget;
+
+    // At rest +0 comes in, +0 goes out and the blocker's memories stay +0.
+    const bool atRest = isPlusZero (dcInL) && isPlusZero (dcInR) && isPlusZero (dcOutL) && isPlusZero (dcOutR)
+                     && staysPlus (outGain, target);
+    if (s.mayRest && atRest && s.silent())
+    {
+        glide (outGain, target, outGlideShare, n);
+        glide (width, widthTarget, outGlideShare, n);
+        chainOutputSilent = true;   // the silence came through untouched
+    }
+    else
+    {
+        // The blocker's memories hold the unclipped value. A non-finite result (an infinity
+        // would clip to a finite 1, then poison the memory) is caught before the clip.
+        const auto dcBlockAndClip = [this] (float x, float& previousIn, float& previousOut) noexcept
+        {
+            const float y = flushTiny (x - previousIn + 0.9995f * previousOut);
+            if (! std::isfinite (y))
+            {
+                previousIn = previousOut = 0.0f;
+                chainFault = true;
+                return 0.0f;
+            }
+            previousIn = x;
+            previousOut = y;
+            return softClip (y);
+        };
+
+        // The gain, the width and the memories in registers: the samples cannot overwrite them.
+        float gain = outGain, spread = width, inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
+        const bool held = glideHolds (gain, target, outGlideShare) && glideHolds (spread, widthTarget, outGlideShare);
+        const bool done = held && widthAndOutHeld (left, right, n, gain, spread, inL, inR, outL, outR);
+        for (int i = 0; i < (done ? 0 : n); ++i)
+        {
+            gain = glideStep (gain, target, outGlideShare);
+            spread = glideStep (spread, widthTarget, outGlideShare);
+            const float mid = (left[i] + right[i]) * 0.5f;
+            const float side = (left[i] - right[i]) * 0.5f * spread;
+            const float xL = (mid + side) * gain;
+            const float xR = (mid - side) * gain;
+
+            left[i] = dcBlockAndClip (xL, inL, outL);
+            right[i] = dcBlockAndClip (xR, inR, outR);
+        }
+        outGain = gain;
+        width = spread;
+        dcInL = inL, dcInR = inR, dcOutL = outL, dcOutR = outR;
+    }
+
+    outGain = flushTiny (outGain);
+    width = flushTiny (width);
+}
 void Engine::effects (const ParamSet& values, float* left, float* right, int n, double bpm) noexcept
 {
     // What the caller knew of the input holds for this call alone; the output is known silent
@@ -223,399 +650,17 @@ void Engine::effects (const ParamSet& values, float* left, float* right, int n, 
         chainFault = false;
     }
 
-    const auto sr = (float) sampleRate;
-    const auto at = [&values] (int index) { return values[(size_t) index]; };
+    ChainSlice slice { values, left, right, n, chainMayRest,
+                       inputSilent ? ChainSlice::Silence::yes : ChainSlice::Silence::unknown };
+    echo.mayRest = space.mayRest = slice.mayRest;
 
-    // Silence (every sample +0) that reaches a stage at rest would leave it as it is and come
-    // out as the same silence: such a stage only moves what moves whatever it hears (its
-    // glides, counters and clocks), exactly as its work would. Whether the slice is silent at
-    // a point of the chain is looked at only where a stage at rest asks.
-    enum class Silence { yes, no, unknown } silence = inputSilent ? Silence::yes : Silence::unknown;
-    const auto silent = [&]
-    {
-        if (silence == Silence::unknown)
-            silence = allPlusZero (left, n) && allPlusZero (right, n) ? Silence::yes : Silence::no;
-        return silence == Silence::yes;
-    };
-    const bool mayRest = chainMayRest;
-    echo.mayRest = space.mayRest = mayRest;
-
-    // HIGH PASS: at its lowest setting (up to 21 Hz) it is out of the road entirely.
-    if (at (row::highPass) > 21.0f)
-    {
-        const bool atRest = isPlusZero (highPassL[0]) && isPlusZero (highPassL[1]) && isPlusZero (highPassR[0])
-                         && isPlusZero (highPassR[1]);
-        if (! (mayRest && atRest && silent()))
-        {
-            const float g = filterGain (at (row::highPass), sr);
-            highPass (left, n, g, highPassL);
-            highPass (right, n, g, highPassR);
-            silence = Silence::unknown;
-        }
-    }
-
-    // HEAT: a lopsided tanh drive through its tone low-pass, mixed in with the drive. It keeps
-    // running after HEAT goes off until the drive has faded; ESCORIA and BITS need HEAT on.
-    const bool heatOn = isOn (values, row::heatOn);
-    const float heatAmount = finiteOr (at (row::heat), 0.0f);
-
-    if ((heatOn && heatAmount > 0.0f) || heatDrive > 0.001f)
-    {
-        const float target = heatOn ? heatAmount : 0.0f;
-        const float escoria = heatOn ? clamp01 (at (row::escoria)) : 0.0f;
-        const float bits = heatOn ? clamp01 (at (row::bits)) : 0.0f;
-        const bool crush = escoria > 0.0f || bits > 0.0f;
-        const float hold = 46.0f * escoria * escoria + 1.0f;     // samples between renewals
-
-        // A fractional counter, so the held length averages `hold` samples.
-        const auto count = [&]
-        {
-            escoriaCount += 1.0f;
-            const bool renew = escoriaCount >= hold;
-            if (renew)
-                escoriaCount -= hold;
-            return renew;
-        };
-
-        // At rest the drive of +0 is tanh (bias) − tanh (bias) = +0, the tone filter stays
-        // empty, and a crushed sample renews its held +0.
-        const bool atRest = isPlusZero (heatToneL[0]) && isPlusZero (heatToneL[1]) && isPlusZero (heatToneR[0])
-                         && isPlusZero (heatToneR[1]) && (! crush || (isPlusZero (escoriaHeldL) && isPlusZero (escoriaHeldR)))
-                         && std::isfinite (heatDrive) && std::isfinite (target);
-        if (mayRest && atRest && silent())
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                heatDrive = glideStep (heatDrive, target, 0.01f);
-                if (crush)
-                    count();
-            }
-        }
-        else
-        {
-            const float g = filterGain (finiteOr (at (row::heatTone), 16000.0f), sr);
-            const float invD = 1.0f / ((g + 1.0f) * g + 1.0f);
-            const float steps = std::exp2 (15.0f - 12.0f * bits);   // per unit: 32768 down to 8
-
-            for (int i = 0; i < n; ++i)
-            {
-                heatDrive = glideStep (heatDrive, target, 0.01f);
-                const float d = heatDrive;
-                const float f = 36.0f * d * d + 1.0f;
-                const float bias = 0.22f * d;
-                const float k = 1.3f / (0.65f * std::sqrt (f) + 0.35f);
-                const float offset = std::tanh (bias);   // keeps silence at 0
-                const float wet = std::min (6.0f * d, 1.0f);
-
-                float lowL, lowR;
-                const float xL = left[i], xR = right[i];
-                svfStep ((std::tanh (xL * f + bias) - offset) * k, g, invD, heatToneL, lowL);
-                svfStep ((std::tanh (xR * f + bias) - offset) * k, g, invD, heatToneR, lowR);
-                left[i] = xL + (lowL - xL) * wet;
-                right[i] = xR + (lowR - xR) * wet;
-
-                if (crush)
-                {
-                    if (count())
-                    {
-                        escoriaHeldL = bits > 0.0f ? std::round (left[i] * steps) / steps : left[i];
-                        escoriaHeldR = bits > 0.0f ? std::round (right[i] * steps) / steps : right[i];
-                    }
-                    left[i] = escoriaHeldL;
-                    right[i] = escoriaHeldR;
-                }
-            }
-
-            for (float* ic : { heatToneL, heatToneR })
-            {
-                ic[0] = flushTiny (ic[0]);
-                ic[1] = flushTiny (ic[1]);
-            }
-            silence = Silence::unknown;
-        }
-    }
-
-    // TAPS: three taps locked to the tempo; tap 1 leans left, tap 2 right, tap 3 sits in the
-    // middle and feeds back through a tone low-pass and the saturation.
-    if (isOn (values, row::tapsOn))
-    {
-        const int lineLength = (int) tapsL.size();
-        const double samplesPerBeat = (bpm > 20.0 ? 60.0 / bpm : 3.0) * sampleRate;
-        for (int t = 0; t < 3; ++t)
-        {
-            const double beats = vuro::tolvane::getRateBeats (readInteger (at (row::tap1Time + t), 0, 12), 4);
-            const double target = std::min (std::max (beats * samplesPerBeat, 16.0), (double) (lineLength - 8));
-            tapDelay[t] = tapDelay[t] > 0.0f ? tapDelay[t] + ((float) target - tapDelay[t]) * 0.05f : (float) target;
-        }
-
-        // The taps' levels glide toward their rows.
-        const float levelTargets[3] { clamp01 (at (row::tap1Level)), clamp01 (at (row::tap2Level)), clamp01 (at (row::tap3Level)) };
-        if (std::exchange (tapLevelsJump, false))
-            std::copy (std::begin (levelTargets), std::end (levelTargets), tapLevels);
-
-        // At rest the lines hold only +0 (their latest writes, as many as they are long, were
-        // all +0) and so does the feedback: every tap reads +0 and +0 is written over +0.
-        const bool atRest = tapsQuietWrites >= lineLength && isPlusZero (tapsFeedbackL) && isPlusZero (tapsFeedbackR);
-        if (mayRest && atRest && silent())
-        {
-            tapsWrite = (int) (((std::int64_t) tapsWrite + n) % lineLength);
-            for (int t = 0; t < 3; ++t)
-                glide (tapLevels[t], levelTargets[t], levelGlideShare, n);
-        }
-        else
-        {
-            // The write position is whole, so every sample reads the same fraction of the way
-            // between the same two neighbours, `offset` and `offset` + 1 behind it.
-            int offset[3];
-            float fraction[3];
-            for (int t = 0; t < 3; ++t)
-            {
-                const double back = std::floor (-(double) tapDelay[t]);
-                offset[t] = (int) back;
-                fraction[t] = (float) (-(double) tapDelay[t] - back);
-            }
-
-            float level1 = tapLevels[0], level2 = tapLevels[1], level3 = tapLevels[2];
-            const bool levelsHold = glideHolds (level1, levelTargets[0], levelGlideShare)
-                                 && glideHolds (level2, levelTargets[1], levelGlideShare)
-                                 && glideHolds (level3, levelTargets[2], levelGlideShare);
-            const float feedback = std::clamp (finiteOr (at (row::tapsFeedback), 0.0f), 0.0f, 0.95f);
-            const float toneStep = 1.0f - (float) std::exp (-2.0 * (double) pi * (double) finiteOr (at (row::tapsTone), 16000.0f) / sampleRate);
-
-            float* const lineL = tapsL.data();
-            float* const lineR = tapsR.data();
-            const int firstWrite = tapsWrite;
-
-            for (int i = 0; i < n; ++i)
-            {
-                const int w = tapsWrite;
-                float tapL[3], tapR[3];
-                for (int t = 0; t < 3; ++t)
-                {
-                    int i0 = w + offset[t];
-                    if (i0 < 0)
-                        i0 += lineLength;
-                    const int i1 = i0 + 1 == lineLength ? 0 : i0 + 1;
-                    tapL[t] = lineL[i0] + (lineL[i1] - lineL[i0]) * fraction[t];
-                    tapR[t] = lineR[i0] + (lineR[i1] - lineR[i0]) * fraction[t];
-                }
-
-                tapsFeedbackL += (tapL[2] - tapsFeedbackL) * toneStep;
-                tapsFeedbackR += (tapR[2] - tapsFeedbackR) * toneStep;
-                lineL[w] = flushTiny (left[i] + feedback * sat (tapsFeedbackL));
-                lineR[w] = flushTiny (right[i] + feedback * sat (tapsFeedbackR));
-
-                if (! levelsHold)
-                {
-                    level1 = glideStep (level1, levelTargets[0], levelGlideShare);
-                    level2 = glideStep (level2, levelTargets[1], levelGlideShare);
-                    level3 = glideStep (level3, levelTargets[2], levelGlideShare);
-                }
-                left[i] += 0.95f * level1 * tapL[0] + 0.35f * level2 * tapL[1] + 0.7f * level3 * tapL[2];
-                right[i] += 0.35f * level1 * tapR[0] + 0.95f * level2 * tapR[1] + 0.7f * level3 * tapR[2];
-
-                tapsWrite = w + 1 == lineLength ? 0 : w + 1;
-            }
-
-            tapsFeedbackL = flushTiny (tapsFeedbackL);
-            tapsFeedbackR = flushTiny (tapsFeedbackR);
-            tapLevels[0] = flushTiny (level1), tapLevels[1] = flushTiny (level2), tapLevels[2] = flushTiny (level3);
-            tapsQuietWrites = zerosFrom (tapsL, firstWrite, n) && zerosFrom (tapsR, firstWrite, n)
-                                  ? std::min (tapsQuietWrites + n, lineLength)
-                                  : 0;
-            silence = Silence::unknown;
-        }
-    }
-
-    // The main level and its meter; a fresh engine starts at its target.
-    {
-        const float target = isOn (values, row::torvellaOn) ? finiteOr (at (row::torvellaLevel), 0.0f) : 0.0f;
-        if (levelGain < 0.0f)
-            levelGain = target;
-
-        const auto fall = [] (float meter, float l, float r) { return meterStep (meter, std::abs (l), std::abs (r)); };
-        float meter = levelMeter;
-        if (mayRest && staysPlus (levelGain, target) && silent())
-        {
-            // +0 times the gain stays +0; the gain glides and the meter falls.
-            glide (levelGain, target, levelGlideShare, n);
-            if (! isPlusZero (meter))
-                for (int i = 0; i < n; ++i)
-                    meter = fall (meter, 0.0f, 0.0f);
-        }
-        else
-        {
-            float gain = levelGain;   // in a register: the samples cannot overwrite it
-            if (sameBits (glideStep (gain, target, levelGlideShare), gain))
-            {
-                // A gain that holds: the products (none at a gain of 1, which changes no
-                // sample) and their sizes four at a time, then the meter.
-                alignas (16) float sizeL[sliceLength + 4], sizeR[sliceLength + 4];   // n is at most a slice
-                const bool unity = gain == 1.0f;
-                inFours (n, [&]<typename T> (int i)
-                {
-                    using std::abs;
-                    T l = get<T> (left + i), r = get<T> (right + i);
-                    if (! unity)
-                    {
-                        l = l * T (gain), r = r * T (gain);
-                        put (left + i, l), put (right + i, r);
-                    }
-                    put (sizeL + i, abs (l)), put (sizeR + i, abs (r));
-                });
-                meter = fallThrough (meter, sizeL, sizeR, n);
-            }
-            else
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    gain = glideStep (gain, target, levelGlideShare);
-                    left[i] *= gain;
-                    right[i] *= gain;
-                    meter = fall (meter, left[i], right[i]);
-                }
-            }
-            levelGain = gain;
-            silence = Silence::unknown;
-        }
-        levelMeter = flushTiny (meter);
-        levelGain = flushTiny (levelGain);
-    }
-
-    // The winds join here: they share ECHO, SPACE, WIDTH and OUT, nothing before.
-    if (windInL != nullptr && windInR != nullptr)
-    {
-        const float* const windL = windInL + sliceOffset;
-        const float* const windR = windInR + sliceOffset;
-        if (! (silent() && ((mayRest && windsSilent) || (allPlusZero (windL, n) && allPlusZero (windR, n)))))
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                left[i] += windL[i];
-                right[i] += windR[i];
-            }
-            silence = Silence::unknown;
-        }
-    }
-
-    float* const dryL = scratch[2].data();
-    float* const dryR = scratch[3].data();
-    const double echoBpm = std::max (bpm, 20.0);
-
-    // ECHO and SPACE hear a silent slice as no input at all (a line effect at rest then only
-    // moves its clocks); otherwise the slice is their dry input.
-    const auto throughLines = [&] (auto& effect, const auto& p)
-    {
-        if (silent())
-        {
-            const bool rests = mayRest && effect.atRest() && effect.lastType == p.type;
-            effect.process (nullptr, nullptr, left, right, n, p);
-            if (! rests)
-                silence = Silence::unknown;
-        }
-        else
-        {
-            std::copy (left, left + n, dryL);
-            std::copy (right, right + n, dryR);
-            effect.process (dryL, dryR, left, right, n, p);
-        }
-    };
-
-    if (isOn (values, row::echoOn))
-    {
-        vuro::TapeEcho::Params p;
-        const double seconds = 60.0 * vuro::tolvane::getRateBeats (readInteger (at (row::echoTime), 0, 12), 4) / echoBpm;
-        p.time = std::min (std::max (seconds * sampleRate, 32.0), 3.9 * sampleRate);
-        p.feedback = at (row::echoFeedback);
-        p.tone = 4500.0f;
-        p.wow = 0.25f;
-        p.pingPong = false;
-        p.level = at (row::echoLevel);
-        p.type = readInteger (at (row::echoType), vuro::TapeEcho::tape, vuro::TapeEcho::reverse);
-
-        throughLines (echo, p);
-    }
-
-    if (isOn (values, row::spaceOn))
-    {
-        vuro::SpaceReverb::Params p;
-        p.size = at (row::spaceSize);
-        p.decay = at (row::spaceDecay);
-        p.damping = 0.45f;
-        p.preDelay = 18.0f;
-        p.freeze = false;
-        p.level = at (row::spaceLevel);
-        p.type = readInteger (at (row::spaceType), vuro::SpaceReverb::hall, vuro::SpaceReverb::cloud);
-
-        throughLines (space, p);
-    }
-
-    // WIDTH and OUT, the DC blocker and the soft clip. A sample that still comes out as NaN
-    // or infinity is written as 0, and the memories it passed through are cleared (the DC
-    // blocker's now, the rest at the next slice) so that the sound comes back.
-    {
-        const float out = at (row::output);
-        if (! outTargetSet || ! sameBits (out, outDecibels))
-        {
-            outDecibels = out;
-            outTarget = out > -100.0f ? std::pow (10.0f, out / 20.0f) : 0.0f;
-            outTargetSet = true;
-        }
-        const float target = outTarget;
-        const float widthTarget = finiteOr (at (row::width), 1.0f);
-        if (std::exchange (widthJumps, false))
-            width = widthTarget;
-
-        // At rest +0 comes in, +0 goes out and the blocker's memories stay +0.
-        const bool atRest = isPlusZero (dcInL) && isPlusZero (dcInR) && isPlusZero (dcOutL) && isPlusZero (dcOutR)
-                         && staysPlus (outGain, target);
-        if (mayRest && atRest && silent())
-        {
-            glide (outGain, target, outGlideShare, n);
-            glide (width, widthTarget, outGlideShare, n);
-            chainOutputSilent = true;   // the silence came through untouched
-        }
-        else
-        {
-            // The blocker's memories hold the unclipped value. A non-finite result (an infinity
-            // would clip to a finite 1, then poison the memory) is caught before the clip.
-            const auto dcBlockAndClip = [this] (float x, float& previousIn, float& previousOut) noexcept
-            {
-                const float y = flushTiny (x - previousIn + 0.9995f * previousOut);
-                if (! std::isfinite (y))
-                {
-                    previousIn = previousOut = 0.0f;
-                    chainFault = true;
-                    return 0.0f;
-                }
-                previousIn = x;
-                previousOut = y;
-                return softClip (y);
-            };
-
-            // The gain, the width and the memories in registers: the samples cannot overwrite them.
-            float gain = outGain, spread = width, inL = dcInL, inR = dcInR, outL = dcOutL, outR = dcOutR;
-            const bool held = glideHolds (gain, target, outGlideShare) && glideHolds (spread, widthTarget, outGlideShare);
-            const bool done = held && widthAndOutHeld (left, right, n, gain, spread, inL, inR, outL, outR);
-            for (int i = 0; i < (done ? 0 : n); ++i)
-            {
-                gain = glideStep (gain, target, outGlideShare);
-                spread = glideStep (spread, widthTarget, outGlideShare);
-                const float mid = (left[i] + right[i]) * 0.5f;
-                const float side = (left[i] - right[i]) * 0.5f * spread;
-                const float xL = (mid + side) * gain;
-                const float xR = (mid - side) * gain;
-
-                left[i] = dcBlockAndClip (xL, inL, outL);
-                right[i] = dcBlockAndClip (xR, inR, outR);
-            }
-            outGain = gain;
-            width = spread;
-            dcInL = inL, dcInR = inR, dcOutL = outL, dcOutR = outR;
-        }
-
-        outGain = flushTiny (outGain);
-        width = flushTiny (width);
-    }
+    highPassStage (slice);
+    heatStage (slice);
+    tapsStage (slice, bpm);
+    levelStage (slice);
+    joinWinds (slice);
+    echoStage (slice, bpm);
+    spaceStage (slice);
+    outStage (slice);
 }
 } // namespace vuro::torvella

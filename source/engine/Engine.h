@@ -553,6 +553,21 @@ private:
     // back at once), and by `effects` for its caller.
     bool chainInputSilent = false;     // the slice comes into the chain all +0
     bool chainOutputSilent = false;    // the chain's last stage let silence through at rest
+
+    /** What the stages of one slice of `effects` share. */
+    struct ChainSlice;
+
+    // The stages of `effects`, in the order the sound goes through them.
+    void highPassStage (ChainSlice& s) noexcept;
+    void heatStage (ChainSlice& s) noexcept;
+    void tapsStage (ChainSlice& s, double bpm) noexcept;
+    void levelStage (ChainSlice& s) noexcept;
+    void joinWinds (ChainSlice& s) noexcept;
+    void echoStage (ChainSlice& s, double bpm) noexcept;
+    void spaceStage (ChainSlice& s) noexcept;
+    void outStage (ChainSlice& s) noexcept;
+    template <typename Effect, typename Params>
+    void throughLines (ChainSlice& s, Effect& effect, const Params& p) noexcept;
     void showBlock (const ParamSet& values) noexcept;
 
     void recordKey (int note);
