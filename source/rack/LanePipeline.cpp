@@ -1,6 +1,7 @@
 #include "rack/LanePipeline.h"
 
 #include "dsp/Float4.h"
+#include "rack/CableSums.h"
 #include "rack/LaneRun.h"
 #include "rack/ModuleGroups.h"
 
@@ -41,27 +42,19 @@ struct Lanes
         int heldLanes = (1 << kMaxLanes) - 1;
         float reach = 0.0f;              // the largest sum that the cables could make from values of size 1
 
-        for (int j = wiring.first; j < wiring.last; ++j)
+        cables::forEachCable (layer, group.modules, wiring, front, [&] (const CompiledInput& input, float weight)
         {
-            const auto& input = layer.inputs[(size_t) j];
-            const float weight = cableWeight (input.front, front);
-            if (weight == 0.0f)
-                continue;
-
-            const int source = input.module;
-            if (! wiring.checked && ! writesOutput (layer, group.modules, source, input.port))
-                continue;
-
             // Every source comes earlier in the order: the plan has no feedback loop.
+            const int source = input.module;
             const int skip = lanes.zero[source][input.port] & all;
             if (skip == all)
-                continue;
+                return;
 
             heldLanes &= lanes.held[source][input.port] | skip;
-            reach += std::abs (input.amount * weight);
+            reach += cables::reachOf (input, weight);
 
             const LaneRow* values = lanes.outputs[source][input.port];
-            const bool plain = input.front < 0 && input.amount == 1.0f;
+            const bool plain = cables::isPlain (input);
             const Float4 amount (input.amount), w (weight);
             const bool isFront = input.front >= 0;
             const auto term = [&] (int i) noexcept
@@ -105,7 +98,7 @@ struct Lanes
                 only = nullptr;
             }
             started |= ~skip & all;
-        }
+        });
 
         run.steady[(size_t) port] = (std::uint8_t) heldLanes;
         run.reached[(size_t) port] = (std::uint8_t) started;
@@ -120,8 +113,7 @@ struct Lanes
             return;
         }
 
-        // Module outputs are at most 64 in size: modest amounts cannot overflow.
-        if (! (reach * kOutputLimit < 1.0e37f))
+        if (cables::mayOverflow (reach))
             for (int i = 0; i < kRunLength; ++i)
                 for (int l = 0; l < kMaxLanes; ++l)
                     sum[i][l] = std::isfinite (sum[i][l]) ? sum[i][l] : 0.0f;

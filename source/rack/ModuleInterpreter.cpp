@@ -171,31 +171,19 @@ struct Render
         holds one value over the run (kept by `keep`: none in a turn of a feedback loop). */
     void inputSums (int index, int port, const InputPlan& wiring, unsigned keep) noexcept
     {
-        const float* only[kMaxLanes] {};
-        bool summed[kMaxLanes] {};
-        bool held[kMaxLanes] { true, true, true, true };   // while every source holds one value, so does the sum
-        float reach[kMaxLanes] {};   // the largest sum that the cables could make from values of size 1
-        const float* front = runs[0]->front;
+        cables::VoiceSum voices[kMaxLanes];
+        for (int l = 0; l < laneCount; ++l)
+            voices[l].sum = laneOf[l]->buffers.sums[port];
 
-        for (int j = wiring.first; j < wiring.last; ++j)
+        cables::forEachCable (layer, count, wiring, runs[0]->front, [&] (const CompiledInput& input, float weight)
         {
-            const auto& input = layer.inputs[(size_t) j];
-            const float weight = cableWeight (input.front, front);
-            if (weight == 0.0f)
-                continue;
-
-            // Only outputs a module writes are read (the compile step lets no other through; a
-            // layer made by hand could name any, which then carry nothing).
-            const int source = input.module;
-            if (! wiring.checked && ! writesOutput (layer, count, source, input.port))
-                continue;
-
             // A source later in the order, in a feedback loop, gives its previous sample.
+            const int source = input.module;
             const bool earlier = source < index;
             const unsigned bit = 1u << input.port;
             const int offset = (source * kMaxPorts + input.port) * RunBuffers::stride + RunBuffers::lead - (earlier ? 0 : 1);
-            const float size = std::abs (input.amount * weight);
-            const bool plain = input.front < 0 && input.amount == 1.0f;
+            const float size = cables::reachOf (input, weight);
+            const bool plain = cables::isPlain (input);
 
             for (int l = 0; l < laneCount; ++l)
             {
@@ -205,50 +193,18 @@ struct Render
                 // adds nothing.
                 if (earlier && (buffers.zero[source] & bit) != 0)
                     continue;
-                held[l] = held[l] && earlier && (buffers.held[source] & bit) != 0;
-
-                const cables::Cable cable { &buffers.outputs[0][0][0] + offset, input.amount, weight, input.front >= 0 };
-                reach[l] += size;
-
-                float* sum = buffers.sums[port];
-                const auto& m = *runs[l];
-                if (summed[l])
-                {
-                    sumMore (sum, cable, m);
-                }
-                else if (only[l] != nullptr)
-                {
-                    sumSecond (sum, only[l], cable, m);
-                    summed[l] = true;
-                }
-                else if (plain)
-                {
-                    only[l] = cable.values;
-                }
-                else
-                {
-                    sumFirst (sum, cable, m);
-                    summed[l] = true;
-                }
+                auto& voice = voices[l];
+                voice.held = voice.held && earlier && (buffers.held[source] & bit) != 0;
+                voice.reach += size;
+                voice.add ({ &buffers.outputs[0][0][0] + offset, input.amount, weight, input.front >= 0 }, plain, *runs[l]);
             }
-        }
+        });
 
         for (int l = 0; l < laneCount; ++l)
         {
             auto& m = *runs[l];
-            m.steady |= ((unsigned) held[l] << port) & keep;
-            if (! summed[l])
-            {
-                m.in[port] = only[l] != nullptr ? only[l] : kSilence;
-                continue;
-            }
-
-            // Module outputs are at most 64 in size: modest amounts cannot overflow.
-            float* sum = laneOf[l]->buffers.sums[port];
-            if (! (reach[l] * kOutputLimit < 1.0e37f))
-                for (int i = m.begin; i < m.end; ++i)
-                    sum[i] = std::isfinite (sum[i]) ? sum[i] : 0.0f;
-            m.in[port] = sum;
+            m.steady |= ((unsigned) voices[l].held << port) & keep;
+            m.in[port] = voices[l].result (m);
         }
     }
 
@@ -379,66 +335,25 @@ struct Solo
     int count = 0;
     unsigned activeFronts = 0;
 
-    /** The input sum of `port` of module `index`, as Render::inputSums makes it for one voice;
+    /** The input sum of `port` of the module `m` runs, as Render::inputSums makes it for one voice;
         every source comes earlier in the order. */
-    void inputSum (ModuleRun& m, int index, int port, const InputPlan& wiring) noexcept
+    void inputSum (ModuleRun& m, int port, const InputPlan& wiring) noexcept
     {
         auto& buffers = lane.buffers;
-        const float* only = nullptr;
-        bool summed = false, held = true;
-        float reach = 0.0f;
-        float* sum = buffers.sums[port];
-
-        for (int j = wiring.first; j < wiring.last; ++j)
+        cables::VoiceSum voice { buffers.sums[port] };
+        cables::forEachCable (layer, count, wiring, m.front, [&] (const CompiledInput& input, float weight)
         {
-            const auto& input = layer.inputs[(size_t) j];
-            const float weight = cableWeight (input.front, m.front);
-            if (weight == 0.0f)
-                continue;
-
             const int source = input.module;
-            if (! wiring.checked && ! writesOutput (layer, count, source, input.port))
-                continue;
-
             const unsigned bit = 1u << input.port;
             if ((buffers.zero[source] & bit) != 0)
-                continue;
-            held = held && (buffers.held[source] & bit) != 0;
-
-            const cables::Cable cable { buffers.outputs[source][input.port] + RunBuffers::lead, input.amount, weight, input.front >= 0 };
-            reach += std::abs (input.amount * weight);
-
-            if (summed)
-            {
-                sumMore (sum, cable, m);
-            }
-            else if (only != nullptr)
-            {
-                sumSecond (sum, only, cable, m);
-                summed = true;
-            }
-            else if (input.front < 0 && input.amount == 1.0f)
-            {
-                only = cable.values;
-            }
-            else
-            {
-                sumFirst (sum, cable, m);
-                summed = true;
-            }
-        }
-
-        m.steady |= (unsigned) held << port;
-        if (! summed)
-        {
-            m.in[port] = only != nullptr ? only : kSilence;
-            return;
-        }
-
-        if (! (reach * kOutputLimit < 1.0e37f))
-            for (int i = m.begin; i < m.end; ++i)
-                sum[i] = std::isfinite (sum[i]) ? sum[i] : 0.0f;
-        m.in[port] = sum;
+                return;
+            voice.held = voice.held && (buffers.held[source] & bit) != 0;
+            voice.reach += cables::reachOf (input, weight);
+            voice.add ({ buffers.outputs[source][input.port] + RunBuffers::lead, input.amount, weight, input.front >= 0 },
+                       cables::isPlain (input), m);
+        });
+        m.steady |= (unsigned) voice.held << port;
+        m.in[port] = voice.result (m);
     }
 
     /** A module silenced by its knob, as its type leaves it: every output held at 0 over
@@ -503,7 +418,7 @@ struct Solo
                 }
                 else
                 {
-                    inputSum (m, index, port, plan.inputs[(size_t) index][(size_t) port]);
+                    inputSum (m, port, plan.inputs[(size_t) index][(size_t) port]);
                 }
             }
 
