@@ -76,6 +76,32 @@ protected:
         ASSERT_TRUE (waitFor ([&] { return vuro::torvella::currentSkin() == skin && openMenuWindow() == nullptr; }));
     }
 
+    /** A window of its own that takes the keys and closes on Escape, launched as the audio
+        device dialog is; `content` is what it holds. */
+    static juce::DialogWindow* launchDeviceDialog (juce::Component*& content)
+    {
+        content = new juce::Component();
+        content->setWantsKeyboardFocus (true);
+        content->setSize (300, 200);
+        juce::DialogWindow::LaunchOptions options;
+        options.content.setOwned (content);
+        options.dialogTitle = "Audio/MIDI Settings";
+        options.escapeKeyTriggersCloseButton = true;
+        options.useNativeTitleBar = false;
+        return options.launchAsync();
+    }
+
+    /** Waits until `dialog` has the keyboard, gives `content` the keys, presses Escape there and
+        waits until no dialog is open. */
+    static void escapeFrom (juce::Component& dialog, juce::Component& content)
+    {
+        ASSERT_TRUE (waitFor ([&] { return dialog.getPeer() != nullptr && dialog.getPeer()->isFocused(); }));
+        content.grabKeyboardFocus();
+        pump (100);
+        dialog.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    }
+
     std::unique_ptr<VuroTorvellaEditor> editor;
     std::unique_ptr<MouseDriver> mouse;
 };
@@ -202,24 +228,10 @@ TEST_F (KeyboardDesktop, AfterADialogThatHadTheKeysClosesWithEscapeTheWindowHasT
 {
     ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
 
-    // A window of its own that takes the keys and closes on Escape, launched as the audio
-    // device dialog is.
-    auto* content = new juce::Component();
-    content->setWantsKeyboardFocus (true);
-    content->setSize (300, 200);
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (content);
-    options.dialogTitle = "Audio/MIDI Settings";
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    auto* dialog = options.launchAsync();
+    juce::Component* content = nullptr;
+    auto* dialog = launchDeviceDialog (content);
     ASSERT_NE (dialog, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return dialog->getPeer() != nullptr && dialog->getPeer()->isFocused(); }));
-    content->grabKeyboardFocus();
-    pump (100);
-
-    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE (escapeFrom (*dialog, *content));
 
     EXPECT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
     press (juce::KeyPress ('2', juce::ModifierKeys::ctrlModifier, 0));
@@ -246,25 +258,10 @@ TEST_F (KeyboardDesktop, AKeyFocusInThatComesLateAfterTheDialogClosedLeavesTheKe
     ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
 
     juce::Component* content = nullptr;
-    options.onClick = [&] {
-        content = new juce::Component();
-        content->setWantsKeyboardFocus (true);
-        content->setSize (300, 200);
-        juce::DialogWindow::LaunchOptions launch;
-        launch.content.setOwned (content);
-        launch.dialogTitle = "Audio/MIDI Settings";
-        launch.escapeKeyTriggersCloseButton = true;
-        launch.useNativeTitleBar = false;
-        launch.launchAsync();
-    };
+    options.onClick = [&] { launchDeviceDialog (content); };
     mouse->click (options, options.getLocalBounds().getCentre().toFloat());
     ASSERT_NE (content, nullptr);
-    auto* dialog = content->getTopLevelComponent();
-    ASSERT_TRUE (waitFor ([&] { return dialog->getPeer() != nullptr && dialog->getPeer()->isFocused(); }));
-    content->grabKeyboardFocus();
-    pump (100);
-    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE (escapeFrom (*content->getTopLevelComponent(), *content));
     ASSERT_TRUE (waitFor ([&] { return keysReachTheEditor(); }));
 
     // The late focus-in: the window hands the keys to what had them before the dialog opened.
