@@ -229,6 +229,270 @@ void makeBaseLayer (Processor& p, const vuro::torvella::ParamSet& values)
     p.baseLayerValues[(size_t) layerFerryOn] = 0.0f;
     p.layerValuesMoved = true;
 }
+//==============================================================================
+// The steps of one host block.
+
+/** What the steps of one host block share: its size and MIDI filter, its clock, and the values
+    every sub-block starts again from. */
+struct Road
+{
+    Road (int channels, int samples, vuro::midi::InputFilter filter) noexcept
+        : numChannels (channels), numSamples (samples), midiFilter (filter)
+    {
+    }
+
+    const int numChannels;
+    const int numSamples;
+    const vuro::midi::InputFilter midiFilter;
+
+    bool restore = false;        // the last block's LFOs or ferry moved the values: all are read again
+    int rowsRead = 0;            // rows whose parameters moved since the last block
+
+    bool standalone = false;     // no host: the tempo is the TEMPO row
+    HostClock host;
+    double bpm = 120.0;
+    double tempo = 120.0;        // `bpm`, where it is usable
+    bool hostPlays = false;
+    double beatsPerSample = 0.0;
+
+    bool ferryOn = false;
+    bool crossfading = false;    // the second engine plays and is crossed in
+    bool anyLfo = false;
+    bool valuesStill = false;    // the values are those of the last block
+    bool layerTouched = false;   // the layer values were set again
+    KeyGate gate;
+
+    // The LFOs start every sub-block again from the block's values, so they need a copy;
+    // without LFOs nothing moves them within the block and the processor's own serve.
+    vuro::torvella::ParamSet valuesCopy, fadeValuesCopy;
+    vuro::torvella::ParamSet* baseValues = nullptr;
+    vuro::torvella::ParamSet* baseFadeValues = nullptr;
+};
+
+/** The values: those of the rows that moved since the last block, one read each, from the
+    parameter itself (its listeners may not have heard of a controller's move yet). The others
+    stand as read before, unless the last block's LFOs or ferry moved them. */
+void readRows (Processor& p, Road& road)
+{
+    const bool restore = road.restore = p.blockValuesMoved;
+    road.rowsRead = p.rowChanges.take ([&p, restore] (int i) noexcept {
+        p.knobValues[(size_t) i] = p.plainValue (i);
+        if (! restore)
+            p.blockValues[(size_t) i] = p.knobValues[(size_t) i];
+    });
+    if (restore)
+        p.blockValues = p.knobValues;
+    if (road.rowsRead > 0 || restore)
+        ++p.blockValuesStamp;
+}
+
+/** The play head, which the pad hears too. The standalone application has no song: its tempo
+    is the TEMPO row. */
+void readClock (Processor& p, Road& road)
+{
+    road.standalone = p.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    road.host = readHostClock (p.getPlayHead());
+    road.bpm = road.standalone ? (double) p.blockValues[(size_t) row::tempo] : road.host.bpm;
+    road.tempo = usableTempo (road.bpm);
+    road.hostPlays = ! road.standalone && road.host.hasPosition && road.host.playing;
+    road.beatsPerSample = road.tempo / 60.0 / p.sampleRate;
+
+    if (p.pad != nullptr)
+    {
+        p.pad->tempo.store (road.tempo, std::memory_order_relaxed);
+        p.pad->ppq.store (road.host.ppq, std::memory_order_relaxed);
+        p.pad->playing.store (road.hostPlays, std::memory_order_relaxed);
+    }
+}
+
+/** The ferry over the block's values. */
+void crossShores (Processor& p, Road& road)
+{
+    vuro::balunda::BlockClock clock;
+    clock.samples = road.numSamples;
+    clock.sampleRate = p.sampleRate;
+    clock.bpm = road.bpm;
+    clock.songPosition = road.host.ppq;
+    clock.hasPosition = road.host.hasPosition;
+    clock.playing = road.host.playing;
+    clock.standalone = road.standalone;
+    road.crossfading = runFerryStage (p, clock, road.numChannels, road.ferryOn);
+    if (road.ferryOn)
+        ++p.blockValuesStamp;   // the ferry's blend
+}
+
+/** What every sub-block starts again from: the values (copied when LFOs move them), the layer
+    values made from them, and THE TORVELLA's key gate. */
+void setUpBlock (Processor& p, Road& road)
+{
+    for (int n = 0; n < row::numLfos; ++n)
+        road.anyLfo = road.anyLfo || p.blockValues[(size_t) row::lfoOn (n)] >= 0.5f;
+
+    if (road.hostPlays)
+        p.beatPosition = road.host.ppq;
+
+    // The second engine's values are only played while crossfading.
+    if (road.anyLfo)
+    {
+        road.valuesCopy = p.blockValues;
+        if (road.crossfading)
+            road.fadeValuesCopy = p.fadeValues;
+    }
+    road.baseValues = road.anyLfo ? &road.valuesCopy : &p.blockValues;
+    road.baseFadeValues = road.anyLfo && road.crossfading ? &road.fadeValuesCopy : &p.fadeValues;
+
+    // The values are those of the last block when no row was read, and neither the last
+    // block's LFOs or ferry nor this block's ferry moved them: then so are the layer values
+    // the block starts from. A block of no samples shows them without the wind deltas.
+    road.valuesStill = road.rowsRead == 0 && ! road.restore && ! road.ferryOn;
+    if (! road.valuesStill || p.shownStale)
+        makeBaseLayer (p, *road.baseValues);
+    if (p.layerValuesMoved && (! road.valuesStill || p.shownStale || road.numSamples == 0))
+    {
+        p.layerValues = p.baseLayerValues;
+        p.layerValuesMoved = false;
+        road.layerTouched = true;
+    }
+
+    road.gate = readKeyGate (*road.baseValues);
+}
+
+/** An event that passed goes to the winds, and to THE TORVELLA unless its gate keeps the note
+    from it. */
+void route (Processor& p, const Road& road, const juce::MidiMessageMetadata& event, int position)
+{
+    p.windMidi.add (event.data, event.numBytes, position);
+    if (! keptFromTorvella (event, road.gate))
+        p.fadeMidi.add (event.data, event.numBytes, position);
+}
+
+/** The values of the sub-block ending `end` samples into the block: the ferry's interpolated
+    rows move on toward where the block ends, the winds' rows with them; the LFOs move them
+    further from the block's values. */
+void moveValues (Processor& p, const Road& road, int end)
+{
+    if (p.ferryGlide.count > 0)
+    {
+        vuro::balunda::glideAt (p.ferryGlide, p.params, p.ferryMain, (float) end / (float) road.numSamples,
+                                *road.baseValues, *road.baseFadeValues);
+        makeBaseLayer (p, *road.baseValues);
+        ++p.blockValuesStamp;
+    }
+
+    // Only the LFOs move the values further within the block: without them they stay as set up.
+    if (road.anyLfo)
+    {
+        p.blockValues = *road.baseValues;
+        if (road.crossfading)
+            p.fadeValues = *road.baseFadeValues;
+        applyLfos (p, *road.baseValues, *road.baseFadeValues, road.crossfading, road.host.beatsPerBar);
+        ++p.blockValuesStamp;
+    }
+}
+
+/** The sub-block's MIDI from the host's, from `next` on, after what waited from empty blocks
+    and releases held back. Events stamped outside the block count at its nearest edge, so
+    none is lost. */
+void routeMidi (Processor& p, const Road& road, juce::MidiBufferIterator& next, juce::MidiBufferIterator last, int offset,
+                int n)
+{
+    for (; next != last; ++next)
+    {
+        const auto event = *next;
+        const int position = std::clamp (event.samplePosition, 0, road.numSamples - 1);
+        if (position >= offset + n)
+            break;
+
+        if (road.midiFilter.passes (event))
+            route (p, road, event, std::max (position - offset, 0));
+    }
+}
+
+/** The winds into their own buffer, then THE TORVELLA over `out`, the winds joining its effect
+    chain before ECHO; while the ferry is on, the second engine plays the same sub-block and is
+    crossed in. THE TORVELLA's gate only keeps notes away: it runs in every sub-block, also
+    while it is off. */
+void render (Processor& p, const Road& road, juce::AudioBuffer<float>& out, int offset, const vuro::torvella::Transport& transport)
+{
+    juce::AudioBuffer<float> winds (p.windBuffer.getArrayOfWritePointers(), 2, 0, out.getNumSamples());
+
+    vuro::tolvane::Transport windTransport;
+    windTransport.positionValid = transport.positionValid;
+    windTransport.playing = transport.playing;
+    windTransport.bpm = transport.bpm;
+    windTransport.ppq = transport.ppq;
+
+    p.layers.process (p.layerValues, winds, p.windMidi.events(), windTransport);
+
+    p.engine.windInL = p.windBuffer.getReadPointer (0);
+    p.engine.windInR = p.windBuffer.getReadPointer (1);
+    p.engine.windsSilent = p.layers.wroteSilence;
+    p.engine.valuesStamp = p.blockValuesStamp;   // the engine compares the values only when they may have moved
+    p.engine.process (p.blockValues, out, p.fadeMidi.events(), transport);
+
+    if (road.crossfading)
+        p.crossSubBlock (out, offset, road.numSamples, transport);
+
+    p.windMidi.played();
+    p.fadeMidi.played();
+}
+
+/** One sub-block of `out`'s samples, `offset` into the block. */
+void playSubBlock (Processor& p, Road& road, juce::AudioBuffer<float>& out, int offset, juce::MidiBufferIterator& next,
+                   juce::MidiBufferIterator last)
+{
+    const int n = out.getNumSamples();
+    moveValues (p, road, offset + n);
+
+    vuro::torvella::Transport transport;
+    transport.positionValid = ! road.standalone;
+    transport.playing = road.host.hasPosition && road.host.playing;
+    transport.bpm = road.bpm;
+    transport.ppq = road.host.ppq + (double) offset * road.beatsPerSample;
+    transport.beatsPerBar = road.host.beatsPerBar;
+
+    routeMidi (p, road, next, last, offset, n);
+
+    // The wind rows that THE TORVELLA's modulation moves, one sub-block late.
+    road.layerTouched = applyWindDeltas (p) || road.layerTouched;
+
+    render (p, road, out, offset, transport);
+
+    // The song position of the LFOs: the host's while it plays; in the standalone
+    // application the lanes' own clock, so that LFOs and lanes share one beat.
+    if (road.hostPlays)
+        p.beatPosition += (double) n * road.beatsPerSample;
+    else if (road.standalone)
+        p.beatPosition = p.engine.freeClock;
+}
+
+/** After the sub-blocks: the crossfade's end and what the views read. A block of no samples
+    played no ramp: the next one starts where the last that played ended. */
+void endBlock (Processor& p, const Road& road)
+{
+    if (road.crossfading && road.numSamples > 0)
+        p.endCrossfade();
+
+    p.engine.windInL = p.engine.windInR = nullptr;
+    p.engine.windsSilent = false;
+    p.engine.valuesStamp = 0;
+    p.fadeEngine.windInL = p.fadeEngine.windInR = nullptr;
+
+    // They are written again only when the values the road ends on may differ from those of
+    // the last block.
+    p.blockValuesMoved = road.anyLfo || road.ferryOn;
+    if (! road.valuesStill || road.anyLfo || road.layerTouched || p.shownStale)
+    {
+        for (int i = 0; i < Processor::numParams; ++i)
+        {
+            const float shown = i >= row::firstWind && i <= kLastLayerRow ? p.layerValues[(size_t) (i - row::firstWind)]
+                                                                         : p.blockValues[(size_t) i];
+            p.shownValues[(size_t) i].store (shown, std::memory_order_relaxed);
+        }
+        p.shownStale = false;
+    }
+    p.shownAtMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
+}
 } // namespace
 
 //==============================================================================
@@ -278,8 +542,7 @@ void VuroTorvellaProcessor::prepareToPlay (double newSampleRate, int samplesPerB
 
 void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // 1. Denormals flushed for the whole block; the previous mode comes back at the end.
-    const juce::ScopedNoDenormals noDenormals;
+    const juce::ScopedNoDenormals noDenormals;   // for the whole block; the previous mode comes back at the end
 
     // A host must prepare before it plays; until then there is nothing sized to play with.
     if (windBuffer.getNumChannels() < 2 || windBuffer.getNumSamples() < kSubBlock)
@@ -292,221 +555,32 @@ void VuroTorvellaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // A buffer without channels plays nothing: its MIDI waits for the next block like that of
     // an empty block.
     const int numChannels = buffer.getNumChannels();
-    const int numSamples = numChannels > 0 ? std::max (buffer.getNumSamples(), 0) : 0;
+    Road road (numChannels, numChannels > 0 ? std::max (buffer.getNumSamples(), 0) : 0,
+               vuro::midi::InputFilter (midiChannel.load(), midiProgramChange.load()));
 
-    // 2. MIDI: learned controllers move their rows before the values are read, so that the
-    // block that carries a controller plays it.
-    const vuro::midi::InputFilter midiFilter (midiChannel.load(), midiProgramChange.load());
-    runMidiStage (*this, midi, midiFilter);
-
-    // 3. The values: those of the rows that moved since the last block, one read each, from the
-    // parameter itself (its listeners may not have heard of a controller's move yet). The
-    // others stand as read before, unless the last block's LFOs or ferry moved them.
-    const bool restore = blockValuesMoved;
-    const int rowsRead = rowChanges.take ([this, restore] (int i) noexcept {
-        knobValues[(size_t) i] = plainValue (i);
-        if (! restore)
-            blockValues[(size_t) i] = knobValues[(size_t) i];
-    });
-    if (restore)
-        blockValues = knobValues;
-    if (rowsRead > 0 || restore)
-        ++blockValuesStamp;
-
-    // 4. The play head. The standalone application has no song: its tempo is the TEMPO row.
-    const bool standalone = wrapperType == wrapperType_Standalone;
-    const HostClock host = readHostClock (getPlayHead());
-    const double bpm = standalone ? (double) blockValues[(size_t) row::tempo] : host.bpm;
-    const double tempo = usableTempo (bpm);
-    const bool hostPlays = ! standalone && host.hasPosition && host.playing;
-
-    if (pad != nullptr)
-    {
-        pad->tempo.store (tempo, std::memory_order_relaxed);
-        pad->ppq.store (host.ppq, std::memory_order_relaxed);
-        pad->playing.store (hostPlays, std::memory_order_relaxed);
-    }
-
-    // 5. The ferry.
-    vuro::balunda::BlockClock ferryClock;
-    ferryClock.samples = numSamples;
-    ferryClock.sampleRate = sampleRate;
-    ferryClock.bpm = bpm;
-    ferryClock.songPosition = host.ppq;
-    ferryClock.hasPosition = host.hasPosition;
-    ferryClock.playing = host.playing;
-    ferryClock.standalone = standalone;
-    bool ferryOn = false;
-    const bool crossfading = runFerryStage (*this, ferryClock, numChannels, ferryOn);
-    if (ferryOn)
-        ++blockValuesStamp;   // the ferry's blend
-
-    // 6. The block's set-up: what every sub-block starts again from.
-    bool anyLfo = false;
-    for (int n = 0; n < row::numLfos; ++n)
-        anyLfo = anyLfo || blockValues[(size_t) row::lfoOn (n)] >= 0.5f;
-
-    if (hostPlays)
-        beatPosition = host.ppq;
-
-    // The LFOs start every sub-block again from the block's values, so they need a copy; without
-    // LFOs nothing moves them within the block. The second engine's are only played while
-    // crossfading.
-    vuro::torvella::ParamSet valuesCopy, fadeValuesCopy;
-    if (anyLfo)
-    {
-        valuesCopy = blockValues;
-        if (crossfading)
-            fadeValuesCopy = fadeValues;
-    }
-    auto& baseValues = anyLfo ? valuesCopy : blockValues;
-    auto& baseFadeValues = anyLfo && crossfading ? fadeValuesCopy : fadeValues;
-
-    // The values are those of the last block when no row was read, and neither the last
-    // block's LFOs or ferry nor this block's ferry moved them: then so are the layer values
-    // the block starts from. A block of no samples shows them without the wind deltas.
-    const bool valuesStill = rowsRead == 0 && ! restore && ! ferryOn;
-    bool layerTouched = false;
-    if (! valuesStill || shownStale)
-        makeBaseLayer (*this, baseValues);
-    if (layerValuesMoved && (! valuesStill || shownStale || numSamples == 0))
-    {
-        layerValues = baseLayerValues;
-        layerValuesMoved = false;
-        layerTouched = true;
-    }
-
-    const KeyGate gate = readKeyGate (baseValues);
-    const double beatsPerSample = tempo / 60.0 / sampleRate;
-
-    // Every event that passed goes to the winds, and to THE TORVELLA unless its gate keeps the
-    // note from it.
-    const auto route = [this, &gate] (const juce::MidiMessageMetadata& event, int position) {
-        windMidi.add (event.data, event.numBytes, position);
-        if (! keptFromTorvella (event, gate))
-            fadeMidi.add (event.data, event.numBytes, position);
-    };
+    // Learned controllers move their rows before the values are read, so that the block that
+    // carries a controller plays it.
+    runMidiStage (*this, midi, road.midiFilter);
+    readRows (*this, road);
+    readClock (*this, road);
+    crossShores (*this, road);
+    setUpBlock (*this, road);
 
     // An empty block renders nothing, but its notes must not be lost (a lost note-off is a
     // stuck note): they wait, in order, for the first sub-block that has samples.
-    if (numSamples == 0)
+    if (road.numSamples == 0)
         for (const auto event : midi)
-            if (midiFilter.passes (event))
-                route (event, 0);
+            if (road.midiFilter.passes (event))
+                route (*this, road, event, 0);
 
-    // 7. Sub-blocks of 64 samples.
     auto* const* channels = buffer.getArrayOfWritePointers();   // also marks the host's buffer as not clear
-    auto nextEvent = midi.cbegin();
-    const auto lastEvent = midi.cend();
-
-    for (int offset = 0; offset < numSamples; offset += kSubBlock)
+    auto next = midi.cbegin();
+    for (int offset = 0; offset < road.numSamples; offset += kSubBlock)
     {
-        const int n = std::min (kSubBlock, numSamples - offset);
-
-        // The ferry's interpolated rows move on with every sub-block, toward where the block
-        // ends, the winds' rows with them.
-        if (ferryGlide.count > 0)
-        {
-            vuro::balunda::glideAt (ferryGlide, params, ferryMain, (float) (offset + n) / (float) numSamples, baseValues,
-                                    baseFadeValues);
-            makeBaseLayer (*this, baseValues);
-            ++blockValuesStamp;
-        }
-
-        // Only the LFOs move the values further within the block: without them they stay as set up.
-        if (anyLfo)
-        {
-            blockValues = baseValues;
-            if (crossfading)
-                fadeValues = baseFadeValues;
-            applyLfos (*this, baseValues, baseFadeValues, crossfading, host.beatsPerBar);
-            ++blockValuesStamp;
-        }
-
-        juce::AudioBuffer<float> out (channels, numChannels, offset, n);
-
-        vuro::torvella::Transport transport;
-        transport.positionValid = ! standalone;
-        transport.playing = host.hasPosition && host.playing;
-        transport.bpm = bpm;
-        transport.ppq = host.ppq + (double) offset * beatsPerSample;
-        transport.beatsPerBar = host.beatsPerBar;
-
-        // The sub-block's MIDI, after what waited from empty blocks and releases held back.
-        // Events stamped outside the block count at its nearest edge, so none is lost.
-        for (; nextEvent != lastEvent; ++nextEvent)
-        {
-            const auto event = *nextEvent;
-            const int position = std::clamp (event.samplePosition, 0, numSamples - 1);
-            if (position >= offset + n)
-                break;
-
-            if (midiFilter.passes (event))
-                route (event, std::max (position - offset, 0));
-        }
-
-        // The wind rows that THE TORVELLA's modulation moves, one sub-block late.
-        layerTouched = applyWindDeltas (*this) || layerTouched;
-
-        // The winds, into their own buffer.
-        juce::AudioBuffer<float> winds (windBuffer.getArrayOfWritePointers(), 2, 0, n);
-
-        vuro::tolvane::Transport windTransport;
-        windTransport.positionValid = transport.positionValid;
-        windTransport.playing = transport.playing;
-        windTransport.bpm = transport.bpm;
-        windTransport.ppq = transport.ppq;
-
-        layers.process (layerValues, winds, windMidi.events(), windTransport);
-
-        // THE TORVELLA over the host's buffer, the winds joining its effect chain before ECHO.
-        // Its gate only keeps notes away: it runs in every sub-block, also while it is off.
-        engine.windInL = windBuffer.getReadPointer (0);
-        engine.windInR = windBuffer.getReadPointer (1);
-        engine.windsSilent = layers.wroteSilence;
-        engine.valuesStamp = blockValuesStamp;   // the engine compares the values only when they may have moved
-        engine.process (blockValues, out, fadeMidi.events(), transport);
-
-        // While the ferry is on, the second engine plays the same sub-block and is crossed in.
-        if (crossfading)
-            crossSubBlock (out, offset, numSamples, transport);
-
-        windMidi.played();
-        fadeMidi.played();
-
-        // The song position of the LFOs: the host's while it plays; in the standalone
-        // application the lanes' own clock, so that LFOs and lanes share one beat.
-        if (hostPlays)
-            beatPosition += (double) n * beatsPerSample;
-        else if (standalone)
-            beatPosition = engine.freeClock;
+        juce::AudioBuffer<float> out (channels, numChannels, offset, std::min (kSubBlock, road.numSamples - offset));
+        playSubBlock (*this, road, out, offset, next, midi.cend());
     }
 
-    // 8. What the views read. A block of no samples played no ramp: the next one starts
-    // where the last that played ended.
-    if (crossfading && numSamples > 0)
-        endCrossfade();
-
-    engine.windInL = engine.windInR = nullptr;
-    engine.windsSilent = false;
-    engine.valuesStamp = 0;
-    fadeEngine.windInL = fadeEngine.windInR = nullptr;
-
-    // They are written again only when the values the road ends on may differ from those of
-    // the last block.
-    blockValuesMoved = anyLfo || ferryOn;
-    if (! valuesStill || anyLfo || layerTouched || shownStale)
-    {
-        for (int i = 0; i < numParams; ++i)
-        {
-            const float shown = i >= row::firstWind && i <= kLastLayerRow ? layerValues[(size_t) (i - row::firstWind)]
-                                                                         : blockValues[(size_t) i];
-            shownValues[(size_t) i].store (shown, std::memory_order_relaxed);
-        }
-        shownStale = false;
-    }
-    shownAtMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
-
-    // 9. The processor sends no MIDI.
-    midi.clear();
+    endBlock (*this, road);
+    midi.clear();   // the processor sends no MIDI
 }

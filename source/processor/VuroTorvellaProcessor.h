@@ -505,15 +505,15 @@ public:
     std::unique_ptr<vuro::pad::Engine> pad;
     bool rollRequested = false;
 
+    /** The plain value main row `index` stands at, from its parameter's 0..1 value. */
+    float plainValue (int index) const;
+
 private:
     std::deque<juce::String> waitingNotices;
 
     /** The last state block that was within `maxStateBytes`, written or taken: handed out again
         when the state of the moment is too large to be read back. */
     juce::MemoryBlock lastFittingState;
-
-    /** The plain value main row `index` stands at, from its parameter's 0..1 value. */
-    float plainValue (int index) const;
 
     /** Writes the parameter changes still pending into the tree, so into the transaction they
         belong to, then opens a new transaction named `name`. */
