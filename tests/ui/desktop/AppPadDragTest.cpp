@@ -41,6 +41,22 @@ bool xdotool (const juce::StringArray& args)
     return run (command).has_value();
 }
 
+/** The application's window, asked for until one shows or 30 s have passed: xdotool's search
+    fails outright, rather than waiting on, when a window it looks at goes while it looks, as
+    windows do while the application starts on a busy machine. */
+juce::String findWindow()
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    do
+    {
+        const auto found = run ({ "xdotool", "search", "--onlyvisible", "--name", "VURO TORVELLA" }).value_or ("").trim();
+        if (found.isNotEmpty())
+            return found;
+        pump (200);
+    } while (juce::Time::getMillisecondCounter() < deadline);
+    return {};
+}
+
 class AppPadDrag : public EditorFixture
 {
 };
@@ -80,8 +96,9 @@ TEST_F (AppPadDrag, DraggingTheDotInTheApplicationMovesPadXAndYIntoTheSavedState
             p->kill();   // a failed step never leaves the application behind
     });
 
-    const auto found = run ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "VURO TORVELLA" }).value_or ("").trim();
-    ASSERT_TRUE (found.isNotEmpty()) << "no window";
+    const auto found = findWindow();
+    ASSERT_TRUE (found.isNotEmpty()) << "no window"
+                                     << (application.isRunning() ? "" : "; the application ended: " + application.readAllProcessOutput());
     const auto window = juce::StringArray::fromLines (found)[0];
     pump (1500);   // let it map and lay out
 
