@@ -119,13 +119,24 @@ constexpr int silencingKnob (int type) noexcept
     return type == typeNoise ? 1 : (type == typeLfo ? 3 : -1);
 }
 
-/** When knob `level` is at 0 or below in every voice of the run, their outputs
-    0..outputs-1 hold 0 over the whole run, as hold (port, 0.0f) in each would leave them, and
-    true; false, having done nothing, otherwise. */
+/** Whether a module whose silencing knob is at 0 or below has nothing left to fade: its
+    outputs 0..outputs-1 stood at 0 at the last sample it made. One that was sounding runs once
+    more, so that its type takes its outputs down to 0 across the run (the LFO's AMOUNT). */
+inline bool restsSilent (const Engine::ModState& state, int outputs) noexcept
+{
+    for (int port = 0; port < outputs; ++port)
+        if (state.out[port] != 0.0f)
+            return false;
+    return true;
+}
+
+/** When knob `level` is at 0 or below in every voice of the run and each has come to rest
+    (restsSilent), their outputs 0..outputs-1 hold 0 over the whole run, as hold (port, 0.0f)
+    in each would leave them, and true; false, having done nothing, otherwise. */
 inline bool holdSilenceWhileLevelsOff (LaneRun& run, int level, int outputs) noexcept
 {
     for (int l = 0; l < run.count; ++l)
-        if (run.p[l][level] > 0.0f)
+        if (run.p[l][level] > 0.0f || ! restsSilent (*run.state[l], outputs))
             return false;
 
     for (int port = 0; port < outputs; ++port)

@@ -391,7 +391,8 @@ struct Solo
         for (const ModuleStep* step = plan.program.data(); step != end; ++step)
         {
             const int index = step->index;
-            if (step->knob >= 0 && ! (voice.moduleValues[index][step->knob] > 0.0f))
+            if (step->knob >= 0 && ! (voice.moduleValues[index][step->knob] > 0.0f)
+                && restsSilent (voice.mods[(size_t) index], step->outputs))
             {
                 holdSilence (*step);
                 continue;

@@ -1,5 +1,7 @@
 #include "InterpreterRig.h"
 
+#include "rack/ModuleGroups.h"
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -21,6 +23,7 @@ struct SoloCase
     int slice;              // samples per render: 16, or shorter runs
     bool fronts;            // the wind's front amounts other than 0
     bool kill;              // the voice is killed part way (its fade ends inside a run)
+    int silencedAt = -1;    // the part where the LFOs' AMOUNT and NOISE's LEVEL go to 0 (-1: never)
 };
 
 void PrintTo (const SoloCase& c, std::ostream* os)
@@ -112,6 +115,10 @@ Take renderTake (const SoloCase& c, bool reference)
         }
         if (part == 30 && c.kill)
             voice.killed = true;
+        if (part == c.silencedAt)
+            for (auto& m : rig.rack->layers[0].modules)
+                if (const int knob = silencingKnob (m.type); knob >= 0)
+                    m.p[(size_t) knob] = 0.0f;
         rig.run (c.slice * 5, left, right, [] (int) {});
         take.left.insert (take.left.end(), left.begin(), left.end());
         take.right.insert (take.right.end(), right.begin(), right.end());
@@ -153,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P (Patches, SoloVoice,
                           ::testing::Values (SoloCase { "DefaultPatch", makeDefaultPatch, kSliceLength, false, false },
                                              SoloCase { "BusyDefaultWithFronts", busyDefault, kSliceLength, true, false },
                                              SoloCase { "BusyDefaultShortRuns", busyDefault, 7, true, true },
+                                             SoloCase { "BusyDefaultSilencedWhileSounding", busyDefault, kSliceLength, true, false, 12 },
                                              SoloCase { "Sums", sums, kSliceLength, true, false },
                                              SoloCase { "SumsKilledShortRuns", sums, 5, false, true }),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -364,6 +364,7 @@ struct MixCase
     bool panMoves;       // an LFO moves every voice's pan
     int releasedAt;      // the slice where the second voice's key lets go (-1: never)
     bool mixedTogether;  // the group is expected to go into its mix side by side
+    int stilledAt = -1;  // the slice from which the LFO's AMOUNT is 0 in every voice (-1: never)
 };
 
 void PrintTo (const MixCase& c, std::ostream* os)
@@ -427,6 +428,8 @@ std::vector<std::vector<float>> renderMix (const MixCase& c, bool together, std:
         const auto tune = [&] (Engine::Voice& voice, size_t v) {
             voice.moduleValues[out][1] = pans[v];
             voice.panOffset = spreads[v];
+            if (c.stilledAt >= 0 && slice >= c.stilledAt)
+                voice.moduleValues[rig.indexOf (5)][3] = 0.0f;   // the LFO's AMOUNT
         };
         renderSlice (rig, group, together, right.data() + offset, tune, [&] (size_t v) { return rendered[v].data() + offset; });
         peaks.push_back (rig.engine->layers[0].peak);
@@ -664,7 +667,8 @@ INSTANTIATE_TEST_SUITE_P (Sides, OutGroups,
 INSTANTIATE_TEST_SUITE_P (Pans, GroupMix,
                           ::testing::Values (MixCase { "Held", false, -1, true },
                                              MixCase { "Moving", true, -1, false },
-                                             MixCase { "OneLetGo", false, 30, true }),
+                                             MixCase { "OneLetGo", false, 30, true },
+                                             MixCase { "MovingThenStilled", true, -1, true, 40 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P (HeldZeros, MixedGroups,
