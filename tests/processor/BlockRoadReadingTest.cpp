@@ -24,16 +24,7 @@ protected:
     void SetUp() override { processor->prepareToPlay (48000.0, 512); }
 
     /** Every row as its parameter holds it now: what a block reading every row plays. */
-    vuro::torvella::ParamSet everyRow() const
-    {
-        vuro::torvella::ParamSet values {};
-        for (int i = 0; i < VuroTorvellaProcessor::numParams; ++i)
-        {
-            const auto* parameter = processor->params[(size_t) i];
-            values[(size_t) i] = parameter->convertFrom0to1 (parameter->getValue());
-        }
-        return values;
-    }
+    vuro::torvella::ParamSet everyRow() const { return processor->currentValues(); }
 
     /** The block played every row as the parameters hold them, and shows what it played: the
         main rows as they are, the winds' rows as the layer block took them (its entries for

@@ -60,16 +60,7 @@ protected:
     }
 
     /** The knobs' plain values. */
-    VuroTorvellaProcessor::Values knobs() const
-    {
-        VuroTorvellaProcessor::Values values {};
-        for (int r = 0; r < VuroTorvellaProcessor::numParams; ++r)
-        {
-            const auto* p = processor->params[(size_t) r];
-            values[(size_t) r] = p->convertFrom0to1 (p->getValue());
-        }
-        return values;
-    }
+    VuroTorvellaProcessor::Values knobs() const { return processor->currentValues(); }
 
     /** Turns the winds in `winds` on (and every other wind off). */
     void windsOn (std::initializer_list<int> winds)

@@ -397,10 +397,7 @@ TEST_F (ProcessorFixture, ComingBackToAVariationFindsEveryWindsOwnSample)
         // Variation 1 plays the a-files, never stored in its slot yet; variation 2 holds the
         // b-files.
         p.changeRack (TwoVariationsOfSamples::rackOf (files.a), "A");
-        VuroTorvellaProcessor::Variation second { {}, TwoVariationsOfSamples::rackOf (files.b) };
-        for (int i = 0; i < VuroTorvellaProcessor::numParams; ++i)
-            second.values[(size_t) i] = p.params[(size_t) i]->convertFrom0to1 (p.params[(size_t) i]->getValue());
-        p.variations[1] = second;
+        p.variations[1] = VuroTorvellaProcessor::Variation { p.currentValues(), TwoVariationsOfSamples::rackOf (files.b) };
 
         for (const int n : { 1, 0, 1, 0 })
         {

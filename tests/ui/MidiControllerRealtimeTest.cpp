@@ -4,7 +4,6 @@
 #include "processor/MidiMap.h"
 #include "processor/MidiTargets.h"
 #include "support/BlockingCalls.h"
-#include "ui/look/ControlProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +15,8 @@ namespace
 {
 using namespace vt::test;
 namespace row = vuro::torvella::row;
-namespace property = vuro::torvella::property;
 
-class MidiControllerRealtime : public EditorFixture
-{
-protected:
-    /** The first slider inside `root` that learns `target`. */
-    static juce::Slider* knobOf (juce::Component& root, int target)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (auto* slider = dynamic_cast<juce::Slider*> (child))
-                if (slider->getProperties().contains (property::midiTarget) && (int) slider->getProperties()[property::midiTarget] == target)
-                    return slider;
-            if (auto* found = knobOf (*child, target))
-                return found;
-        }
-        return nullptr;
-    }
-};
+class MidiControllerRealtime : public EditorFixture {};
 
 TEST_F (MidiControllerRealtime, ControllersMovingUnderTheOpenEditorTakeNoLockAndTheKnobFollows)
 {
@@ -64,8 +46,7 @@ TEST_F (MidiControllerRealtime, ControllersMovingUnderTheOpenEditorTakeNoLockAnd
     // empty as in a running application: a post to it would then write to wake the loop.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-    auto* cutoff = knobOf (*editor, row::cutoff);
-    ASSERT_NE (cutoff, nullptr);
+    auto* cutoff = &editor->cutoff;
 
     constexpr int numBlocks = 20;
     BlockingCounts calls;

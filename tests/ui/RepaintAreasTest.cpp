@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -76,15 +77,21 @@ juce::Image repaintedOver (const juce::Image& shown, const juce::RectangleList<i
     return image;
 }
 
-/** The pixels in which `a` and `b` differ; the first of them described. */
-::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b)
+/** The pixels of `a` and `b` that differ by more than `tolerance` in a channel (by anything, at
+    the default 0); the first of them described. */
+::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
 {
     int differing = 0;
     juce::String first;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && differing++ == 0)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int most = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            if (most > tolerance && differing++ == 0)
                 first << "(" << x << ", " << y << ")";
+        }
     if (differing == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differing << " pixels differ, the first " << first;
@@ -310,27 +317,6 @@ TEST_F (MeterRepaints, AMovingMeterChangesOnlyItsWell)
 // DI RAZUR: a rack at rest repaints nothing; what moves repaints only where it moved.
 namespace
 {
-/** The pixels of `a` and `b` that differ by more than `tolerance` in a channel; the first of them
-    described. Under a scale the renderer lays a shape over a pixel at the clip's edge at 254 of
-    255 where it lays it at 255 unclipped, which no eye sees. */
-::testing::AssertionResult nearPixels (const juce::Image& a, const juce::Image& b, int tolerance)
-{
-    int differing = 0;
-    juce::String first;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            const int most = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            if (most > tolerance && differing++ == 0)
-                first << "(" << x << ", " << y << ")";
-        }
-    if (differing == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " pixels differ, the first " << first;
-}
-
 class RackRepaints : public vt::test::rack::RackFixture
 {
 protected:
@@ -418,8 +404,9 @@ TEST_F (RackRepaints, WhatMovesOnTheFloorLiesInTheAreasAsked)
             EXPECT_LE (area, c.mostShare * floor.getWidth() * floor.getHeight() + 1.0);
 
             // Painting only the areas over the old picture gives the new one: nothing that lies in
-            // them is skipped.
-            EXPECT_TRUE (nearPixels (after, repaintedOver (before, moved, scale, [this] (juce::Graphics& g) { view->paint (g); }), 3));
+            // them is skipped. Under a scale the renderer lays a shape over a pixel at the clip's
+            // edge at 254 of 255 where it lays it at 255 unclipped, which no eye sees: hence 3.
+            EXPECT_TRUE (samePixels (after, repaintedOver (before, moved, scale, [this] (juce::Graphics& g) { view->paint (g); }), 3));
             EXPECT_TRUE (view->tick().isEmpty()) << "and the next tick rests";
         }
 }
