@@ -27,7 +27,9 @@ namespace
 {
 /** A click on a button of the window around the editor (Options) leaves the keys where they
     were, with the editor: when the menu or dialog it opens closes, the window hands the keys
-    back to what had them, and the editor's keys work at once. */
+    back to what had them, and the editor's keys work at once. The editor's KeyboardReturn
+    would move them from the button too, but only at its next tick: a key pressed in between,
+    as the window's late focus-in arrives, would be lost. */
 void keepKeysOffWindowButtons (juce::Component& c, const juce::Component* editor)
 {
     if (&c == editor)

@@ -354,7 +354,10 @@ struct Engine::ChainSlice
     {
         tapsWrite = (int) (((std::int64_t) tapsWrite + n) % lineLength);
         for (int t = 0; t < 3; ++t)
+        {
             glide (tapLevels[t], levelTargets[t], levelGlideShare, n);
+            tapLevels[t] = flushTiny (tapLevels[t]);   // as the working road leaves them
+        }
         return;
     }
 

@@ -7,6 +7,7 @@
 #include "rackmodel/RackModel.h"
 
 #include <algorithm>
+#include <string_view>
 
 // The layer table: 48 front-panel rows for each wind, then the 35 rows the winds share. The
 // ids are the names the values are saved under, so neither they nor the order may change.
@@ -126,10 +127,10 @@ struct SharedRow
     RowData data;
 };
 
-// Rows 202..226: the controls the winds share with THE TORVELLA's effects and the ferry. The
+// Rows rowHold.. (202..226): the controls the winds share with THE TORVELLA's effects and the ferry. The
 // main table has rows of its own for them, with the same ids; these are the layer engine's
 // defaults (SPACE on here, off there).
-constexpr std::array<SharedRow, kNumParams - 202> kSharedRows { {
+constexpr std::array<SharedRow, kNumParams - rowHold> kSharedRows { {
     { "hold", "HOLD", toggleRow (false) },
     { "tempo", "TEMPO", realRow (40.0f, 240.0f, 110.0f, 110.0f, "BPM") },
     { "echoOn", "ECHO", toggleRow (false) },
@@ -158,10 +159,9 @@ constexpr std::array<SharedRow, kNumParams - 202> kSharedRows { {
     { "balundaPadY", "PAD Y", realRow (0.0f, 1.0f, 0.0f) },
 } };
 
-constexpr bool sameText (const char* a, const char* b)
+constexpr bool sameText (std::string_view a, std::string_view b)
 {
-    for (; *a != 0 && *a == *b; ++a, ++b) {}
-    return *a == *b;
+    return a == b;
 }
 
 // The names the code uses for rows stand where the tables put them, or the build stops.

@@ -21,13 +21,11 @@ void KeyboardReturn::watch (juce::Component& target)
         attemptsLeft = keysWereOurs ? attempts : 0;
     }
 
-    // Not only once: the window's own focus-in, which comes a moment after it has the keyboard
-    // again, hands the keys to whatever inside the window had them before, which may be outside
-    // `target`.
     if (attemptsLeft > 0)
     {
-        --attemptsLeft;
-        giveBack (target);
+        // Once the window has the keyboard again, keepInside sees to where the keys go inside
+        // it; asking on would take the keyboard back from a program the user has just clicked.
+        attemptsLeft = giveBack (target) ? 0 : attemptsLeft - 1;
         return;
     }
     keepInside (target);

@@ -21,10 +21,9 @@ namespace vuro::compat
     `watch` is called regularly (the editor's timer): after the last open menu or dialog closed,
     when the program was the one the user worked in while it was open, it asks the window
     system for the keyboard for `target`'s window and gives `target` the keyboard when nothing
-    inside it has it, on each of the next few calls, since the window's focus-in may still hand
-    the keys to what had them before. Nothing is done when another program had the keyboard
-    at the last look while it was open (it is the user's to give back, by a click) or while
-    `target` is not showing.
+    inside it has it, on each of the next few calls until the window has the keyboard. Nothing
+    is done when another program had the keyboard at the last look while it was open (it is
+    the user's to give back, by a click) or while `target` is not showing.
 
     And on every other call, while the window has the keyboard but the keys sit on something of
     that window outside `target` (the window itself, as at the start, or a button of the window
@@ -40,7 +39,7 @@ public:
         has it. */
     static bool giveBack (juce::Component& target);
 
-    /** How many calls of `watch` after a close see that the keys are back. */
+    /** How many calls of `watch` after a close ask for the keyboard until the window has it. */
     static constexpr int attempts = 10;
 
 private:
