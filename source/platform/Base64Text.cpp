@@ -1,5 +1,7 @@
 #include "platform/Base64Text.h"
 
+#include "platform/ByteText.h"
+
 #include <array>
 
 namespace vuro::text
@@ -86,6 +88,6 @@ bool readBase64 (std::string_view text, juce::MemoryBlock& out, size_t maxBytes)
 
 bool readBase64 (const juce::String& text, juce::MemoryBlock& out, size_t maxBytes)
 {
-    return readBase64 (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), out, maxBytes);
+    return readBase64 (bytesOf (text), out, maxBytes);
 }
 } // namespace vuro::text

@@ -81,6 +81,11 @@ juce::String fromBytes (const char* begin, const char* end)
     return juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end));
 }
 
+std::string_view bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
 bool juceHoldsSafely (const char* bytes) noexcept
 {
     const auto length = std::strlen (bytes);

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string_view>
+
 /** Texts as bytes. A juce::String holds whatever bytes it was made from: on Linux a file's name
     is any bytes but '/' and 0, so a name from an old disk or a copied archive ("Se\xF1or",
     Latin-1) is held as those bytes, not as UTF-8. JUCE walks such bytes three ways that do not
@@ -14,6 +16,9 @@ namespace vuro::text
 {
 /** A text holding exactly the bytes from `begin` to `end` (no zero among them), UTF-8 or not. */
 juce::String fromBytes (const char* begin, const char* end);
+
+/** The bytes `text` holds, as they are: a view into it, good while it lives unchanged. */
+std::string_view bytesOf (const juce::String& text);
 
 /** True when JUCE walks `bytes` (up to their zero) within them and copies them whole:
     - each character its decoder reads takes as many bytes as JUCE writes for that character,

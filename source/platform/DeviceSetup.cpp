@@ -1,5 +1,6 @@
 #include "platform/DeviceSetup.h"
 
+#include "platform/ByteText.h"
 #include "platform/NumberText.h"
 #include "platform/SafeXml.h"
 #include "platform/XmlWriter.h"
@@ -10,11 +11,6 @@ namespace vuro::devices
 {
 namespace
 {
-std::string_view bytesOf (const juce::String& text)
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-}
-
 bool onlyOf (std::string_view text, std::string_view allowed) noexcept
 {
     return text.find_first_not_of (allowed) == std::string_view::npos;
@@ -41,7 +37,7 @@ bool isBufferSize (std::string_view text) noexcept
 
 bool valueIsSane (const juce::String& name, const juce::String& value)
 {
-    const auto bytes = bytesOf (value);
+    const auto bytes = text::bytesOf (value);
     if (name == "audioDeviceInChans" || name == "audioDeviceOutChans")
         return isChannelMask (bytes);
     if (name == "audioDeviceRate")
@@ -64,7 +60,7 @@ bool innerIsSane (const juce::XmlElement& inner)
     if (inner.getFirstChildElement() != nullptr)
         return false;
     for (int i = 0; i < inner.getNumAttributes(); ++i)
-        if (bytesOf (inner.getAttributeValue (i)).size() > kMaxTextBytes)
+        if (text::bytesOf (inner.getAttributeValue (i)).size() > kMaxTextBytes)
             return false;
     return true;
 }

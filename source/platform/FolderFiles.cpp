@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <fnmatch.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -19,12 +18,6 @@ struct FolderCloser
 {
     void operator() (DIR* dir) const noexcept { ::closedir (dir); }
 };
-
-bool isRegularAt (const std::string& path)
-{
-    struct stat info {};
-    return ::stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
-}
 } // namespace
 
 FolderFile::FolderFile (const juce::File& file)
@@ -77,7 +70,7 @@ std::vector<FolderFile> regularFilesIn (const juce::File& folder, const juce::St
             || ::fnmatch (pattern.c_str(), name, FNM_CASEFOLD) != 0)
             continue;
 
-        if (isRegularAt (base + "/" + name))
+        if (isRegularFile (base + "/" + name))
             found.emplace_back (folder, name);
     }
     return found;

@@ -1,5 +1,7 @@
 #include "platform/NumberText.h"
 
+#include "platform/ByteText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -145,7 +147,7 @@ double leadingNumber (std::string_view text) noexcept
 
 double leadingNumber (const juce::String& text) noexcept
 {
-    return leadingNumber (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    return leadingNumber (bytesOf (text));
 }
 
 bool isPlainNumber (std::string_view text) noexcept
@@ -182,7 +184,7 @@ bool isPlainNumber (std::string_view text) noexcept
 
 bool isPlainNumber (const juce::String& text) noexcept
 {
-    return isPlainNumber (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    return isPlainNumber (bytesOf (text));
 }
 
 juce::int64 leadingWhole (std::string_view text) noexcept
@@ -200,6 +202,6 @@ juce::int64 leadingWhole (std::string_view text) noexcept
 
 juce::int64 leadingWhole (const juce::String& text) noexcept
 {
-    return leadingWhole (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    return leadingWhole (bytesOf (text));
 }
 } // namespace vuro::text

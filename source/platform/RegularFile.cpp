@@ -8,14 +8,11 @@
 
 namespace vuro::files
 {
-namespace
-{
-bool isRegularAt (const char* path)
+bool isRegularFile (const std::string& path)
 {
     struct stat info {};
-    return ::stat (path, &info) == 0 && S_ISREG (info.st_mode);
+    return ::stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
 }
-} // namespace
 
 RegularFile::RegularFile (const juce::File& file) : RegularFile (file.getFullPathName().toStdString())
 {
@@ -25,7 +22,7 @@ RegularFile::RegularFile (const std::string& path)
 {
     // Looked at first, so that a device is not even opened (opening some has side effects),
     // and again on the descriptor, for whatever took the path's place in between.
-    if (! isRegularAt (path.c_str()))
+    if (! isRegularFile (path))
         return;
 
     const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -90,6 +87,6 @@ bool RegularFile::readWhole (size_t maxBytes, juce::MemoryBlock& out) const
 
 bool isRegularFile (const juce::File& file)
 {
-    return isRegularAt (file.getFullPathName().toRawUTF8());
+    return isRegularFile (file.getFullPathName().toStdString());
 }
 } // namespace vuro::files

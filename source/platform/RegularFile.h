@@ -44,6 +44,10 @@ private:
     juce::int64 bytes = 0;
 };
 
-/** True when `file` names an existing regular file (not a folder, FIFO or device). */
+/** True when `path` (the system's bytes) names an existing regular file (not a folder, FIFO or
+    device); symbolic links are followed. */
+bool isRegularFile (const std::string& path);
+
+/** The same for `file`. */
 bool isRegularFile (const juce::File& file);
 } // namespace vuro::files

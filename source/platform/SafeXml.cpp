@@ -303,20 +303,7 @@ std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t sizeInByt
 
 bool readBytes (const juce::File& file, size_t maxBytes, juce::MemoryBlock& out)
 {
-    const files::RegularFile in (file);
-    if (! in.isOpen() || (juce::uint64) in.size() > (juce::uint64) maxBytes)
-        return false;
-
-    // One byte more than the file held when it was opened: a file that grew meanwhile is
-    // being written by someone else, and is refused rather than read half.
-    juce::MemoryBlock block ((size_t) in.size() + 1);
-    const auto got = in.readAt (0, block.getData(), block.getSize());
-    if (got < 0 || got > in.size())
-        return false;
-
-    block.setSize ((size_t) got);
-    out = std::move (block);
-    return true;
+    return files::RegularFile (file).readWhole (maxBytes, out);
 }
 
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, size_t maxBytes)

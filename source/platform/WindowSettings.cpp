@@ -1,6 +1,7 @@
 #include "platform/WindowSettings.h"
 
 #include "platform/Base64Text.h"
+#include "platform/ByteText.h"
 #include "platform/DeviceSetup.h"
 #include "platform/TextCase.h"
 
@@ -31,11 +32,6 @@ void putQuietly (SettingsFile& settings, const juce::String& key, const juce::St
 {
     const juce::ScopedLock sl (settings.getLock());
     settings.getAllProperties().set (key, value);
-}
-
-std::string_view bytesOf (const juce::String& text)
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
 /** A window coordinate as the wrapper writes it: an optional minus and at most six digits. */
@@ -134,7 +130,7 @@ void WindowSettings::dropValuesTheWrapperCouldNotRead()
     for (const auto& check : checks)
     {
         const auto value = settings->getValue (check.key);
-        if (settings->containsKey (check.key) && ! check.holds (bytesOf (value)))
+        if (settings->containsKey (check.key) && ! check.holds (text::bytesOf (value)))
             takeQuietly (*settings, check.key);
     }
 }

@@ -21,7 +21,8 @@ constexpr int kMostLinks = 40;
     to (relative links read from their own folder, links to links followed), so that the link
     stays and what it names is updated: a user who keeps the file in another folder and links to
     it keeps the link. A link to nowhere leads to the file it names, which the write makes. A
-    default File when the links go round in a loop. */
+    default File when the links go round in a loop, or when a link names bytes JUCE cannot
+    hold safely (platform/ByteText.h): the path made of them might not be the one it names. */
 juce::File replacedBy (const juce::File& file)
 {
     auto at = file;
@@ -31,6 +32,10 @@ juce::File replacedBy (const juce::File& file)
         const auto length = ::readlink (at.getFullPathName().toRawUTF8(), target, sizeof (target));
         if (length <= 0 || (size_t) length >= sizeof (target))
             return at;
+
+        target[length] = 0;
+        if (! text::juceHoldsSafely (target))
+            return {};
 
         const auto named = text::fromBytes (target, target + length);
         at = named.startsWithChar ('/') ? juce::File (named) : at.getParentDirectory().getChildFile (named);

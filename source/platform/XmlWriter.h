@@ -62,7 +62,7 @@ WriteResult writeFile (const juce::File& file, const juce::XmlElement& root, siz
 /** Writes bytes to `file` through a temporary file that replaces it only when complete; creates
     the parent folder when missing. When `file` is a symbolic link, the link stays and the file
     it leads to is replaced (links to links followed). False when anything failed, links that
-    go round in a loop included. */
+    go round in a loop or name bytes JUCE cannot hold safely (platform/ByteText.h) included. */
 bool writeBytesAtomically (const juce::File& file, const void* data, size_t size);
 
 /** Wraps `root` in JUCE's binary form of XML (what hosts store as a processor's state: a magic

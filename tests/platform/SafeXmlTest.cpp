@@ -1,3 +1,4 @@
+#include "platform/ByteText.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeXml.h"
 #include "platform/XmlWriter.h"
@@ -9,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -421,6 +428,74 @@ TEST (SafeXml, WritingThroughASymbolicLinkKeepsTheLinkAndUpdatesItsTarget)
     ASSERT_EQ (symlink ("a.settings", b.getFullPathName().toRawUTF8()), 0);
     EXPECT_FALSE (vuro::xml::writeFile (a, chained));
     EXPECT_TRUE (a.isSymbolicLink() && b.isSymbolicLink());
+}
+
+/** Every entry of `folder`, by the system's bytes (JUCE's listing may cut a name it cannot hold). */
+std::vector<std::string> entriesOf (const juce::File& folder)
+{
+    std::vector<std::string> names;
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir (dir))
+            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                names.emplace_back (entry->d_name);
+        ::closedir (dir);
+    }
+    std::sort (names.begin(), names.end());
+    return names;
+}
+
+TEST (SafeXml, WritingThroughALinkToANameJuceCannotHoldIsRefused)
+{
+    // A link's target is any bytes. One ending in the lead byte 0xFF announces more bytes than
+    // are left, and JUCE's step forward would pass the end of the path made of it: the write
+    // fails and says so, and the link and the file it names stay as they were.
+    TempFolder temp { "vt-link-bytes" };
+    const auto folder = temp.child ("config");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::string folderPath = folder.getFullPathName().toStdString();
+    const std::string targetName = "VURO TORVELLA.settings\xFF";
+    const std::string targetPath = folderPath + "/" + targetName;
+    const std::string linkPath = folderPath + "/VURO TORVELLA.settings";
+    ASSERT_FALSE (vuro::text::juceHoldsSafely (targetName.c_str()));
+
+    // Removed by their bytes, not left to a listing by JUCE.
+    struct Remover
+    {
+        std::string a, b;
+        ~Remover() { ::unlink (a.c_str()), ::unlink (b.c_str()); }
+    } remover { linkPath, targetPath };
+
+    const std::string old = "<PROPERTIES/>";
+    {
+        std::unique_ptr<std::FILE, int (*) (std::FILE*)> out (std::fopen (targetPath.c_str(), "wb"), &std::fclose);
+        ASSERT_NE (out, nullptr);
+        ASSERT_EQ (std::fwrite (old.data(), 1, old.size(), out.get()), old.size());
+    }
+
+    for (const auto& linkText : { targetName, targetPath })
+    {
+        SCOPED_TRACE (linkText);
+        ::unlink (linkPath.c_str());
+        ASSERT_EQ (symlink (linkText.c_str(), linkPath.c_str()), 0);
+
+        const auto link = folder.getChildFile ("VURO TORVELLA.settings");
+        juce::XmlElement root ("PROPERTIES");
+        root.createNewChildElement ("VALUE")->setAttribute ("name", "new");
+        EXPECT_TRUE (vuro::xml::writeFile (link, root) == vuro::xml::Outcome::failed);
+        EXPECT_FALSE (vuro::xml::writeBytesAtomically (link, "x", 1));
+
+        char held[PATH_MAX];
+        const auto length = ::readlink (linkPath.c_str(), held, sizeof (held));
+        ASSERT_GT (length, 0);
+        EXPECT_EQ (std::string (held, (size_t) length), linkText) << "the link stays as it was";
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (vuro::files::RegularFile (targetPath).readWhole (1024, bytes));
+        EXPECT_EQ (bytes.toString().toStdString(), old) << "the file it names stays as it was";
+        EXPECT_EQ (entriesOf (folder), (std::vector<std::string> { "VURO TORVELLA.settings", targetName }))
+            << "nothing else made beside them";
+    }
 }
 } // namespace
 
