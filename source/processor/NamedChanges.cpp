@@ -55,6 +55,15 @@ void VuroTorvellaProcessor::flushParameterChanges()
     vuro::compat::flushParameterState (apvts);
 }
 
+bool VuroTorvellaProcessor::historyStep (bool back)
+{
+    // A controller's move not yet told to the tree belongs to the step open now: told after
+    // the undo, it would be recorded as a new step and drop the redo list.
+    if (midiMap != nullptr)
+        midiMap->announceMoves();
+    return parameterHistory.step (back);
+}
+
 void VuroTorvellaProcessor::beginNamedStep (const juce::String& name)
 {
     // Changes made before this step (a knob turned a moment ago) still belong to the step

@@ -234,9 +234,14 @@ public:
     void addHeldStep (const Held& before);
 
     /** UNDO and REDO: one step back or forward through the history, recording nothing of
-        their own (`vuro::ParameterHistory::step`). Whether there was a step. */
-    bool undoStep() { return parameterHistory.step (true); }
-    bool redoStep() { return parameterHistory.step (false); }
+        their own (`vuro::ParameterHistory::step`), after the pending changes have gone into
+        the step they belong to (flushParameterChanges). Whether there was a step. */
+    bool undoStep() { return historyStep (true); }
+    bool redoStep() { return historyStep (false); }
+
+    /** Writes the parameter changes still pending into the tree and the open transaction,
+        controllers' moves not yet told to the tree among them. Message thread. */
+    void flushParameterChanges();
 
     /** Flips HOLD as one undo step, "HOLD  ON" or "HOLD  OFF". */
     void toggleHold();
@@ -519,13 +524,13 @@ private:
         belong to, then opens a new transaction named `name`. */
     void beginNamedStep (const juce::String& name);
 
+    /** One step of the history back or forward, the pending changes flushed first. */
+    bool historyStep (bool back);
+
     /** Overwrites, in `values`, the rows a preset never takes from the sound being played:
         HOLD, MIX LOCK, TEMPO; SPREAD, WIDTH and OUT while MIX LOCK is on; the ferry's rows
         when `keepFerry`. */
     void keepPlayingRows (Values& values, bool keepFerry) const;
-
-    /** Writes the parameter changes still pending into the tree (and the open transaction). */
-    void flushParameterChanges();
 
     /** The sample paths named by the racks the processor holds: the current rack, the
         variations' and the RANDOM dock's. */

@@ -155,4 +155,26 @@ TEST_F (ControllerInBlock, AStepOpenedAfterAControllerMovedLeavesTheMoveBefore)
     EXPECT_EQ (processor->raw[row::hold]->load(), 0.0f);
     EXPECT_EQ (processor->raw[row::cutoff]->load(), 16000.0f);
 }
+
+TEST_F (ControllerInBlock, AControllerMovedJustBeforeAnUndoKeepsTheRedoList)
+{
+    // UNDO pressed within a tick of a controller's move: the move goes into the step it was
+    // made in and back with it, and nothing is recorded after, so REDO still has its step.
+    link (74, row::cutoff);
+    processor->setParameterPlain (row::resonance, 0.4f);
+    processor->undoManager.clearUndoHistory();
+    processor->undoManager.beginNewTransaction ("BEFORE");
+    processor->setParameterPlain (row::resonance, 0.7f);
+
+    play ({ { 0, cc (74, 127) } });
+    ASSERT_TRUE (processor->undoStep());
+    processor->timerCallback();   // the next tick tells whatever is still waiting
+
+    EXPECT_TRUE (processor->undoManager.canRedo());
+    EXPECT_NEAR (processor->raw[row::resonance]->load(), 0.4f, 1.0e-4f);
+    EXPECT_NEAR (processor->raw[row::cutoff]->load(), 120.0f, 0.01f);   // as the parameter holds it
+    ASSERT_TRUE (processor->redoStep());
+    EXPECT_NEAR (processor->raw[row::resonance]->load(), 0.7f, 1.0e-4f);
+    EXPECT_EQ (processor->raw[row::cutoff]->load(), 16000.0f);
+}
 } // namespace

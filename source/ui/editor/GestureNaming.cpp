@@ -1,7 +1,6 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
 #include "params/MainParams.h"
-#include "platform/JuceAdapter.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/GestureLabel.h"
 
@@ -12,7 +11,7 @@ namespace gesture = vuro::torvella::ui::gesture;
 
 void VuroTorvellaEditor::flushParameters()
 {
-    vuro::compat::flushParameterState (processor.apvts);
+    processor.flushParameterChanges();
 }
 
 void VuroTorvellaEditor::nameGesture()

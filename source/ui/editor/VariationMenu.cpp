@@ -1,6 +1,5 @@
 #include "ui/editor/VuroTorvellaEditor.h"
 
-#include "platform/JuceAdapter.h"
 #include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
 #include "ui/editor/MidiMenu.h"
@@ -54,7 +53,7 @@ void VuroTorvellaEditor::variationMenuChosen (int slot, int id)
     if (label.isNotEmpty())
     {
         const auto before = processor.variations;
-        vuro::compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction (vuro::torvella::HistoryNames::name (label));
 
         if (id == kCopyId)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/JuceAdapter.h"
 #include "ui/look/KeyRanges.h"
 
 #include <functional>
@@ -46,7 +45,7 @@ public:
         dragHigh = keys::takesHigh (e.position.x, rawValue (rows.low), rawValue (rows.high), s);
         dragParam = dragHigh ? rows.high : rows.low;
 
-        compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction (Names::name (keys::stepLabel (r, dragHigh)));
         processor.params[(size_t) dragParam]->beginChangeGesture();
         mouseDrag (e);
@@ -73,7 +72,7 @@ public:
         if (dragRow < 0)
             return;
         processor.params[(size_t) dragParam]->endChangeGesture();
-        compat::flushParameterState (processor.apvts);   // the drag's values belong to its own step
+        processor.flushParameterChanges();   // the drag's values belong to its own step
         dragRow = -1;
     }
 

@@ -121,10 +121,10 @@ public:
         if (act < 0 || act >= steps::numActs)
             return;
 
-        compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction (steps::actStepName (forLane, step, act));
         setInOneGesture (steps::actRow (forLane, step), (float) act);
-        compat::flushParameterState (processor.apvts);   // the change belongs to this step, now
+        processor.flushParameterChanges();   // the change belongs to this step, now
         repaint();
     }
 

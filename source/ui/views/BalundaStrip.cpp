@@ -117,7 +117,7 @@ void BalundaStrip::mouseDown (const juce::MouseEvent& e)
 
     const auto beginStep = [this] (const char* what)
     {
-        vuro::compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction (HistoryNames::name (juce::String ("BALUNDA  ") + what));
     };
 

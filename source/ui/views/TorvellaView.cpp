@@ -186,7 +186,7 @@ TorvellaView::TorvellaView (VuroTorvellaProcessor& processorToShow) : processor 
     touch.zones.push_back (std::move (zone));
 
     touch.onName = [this] (const juce::String& name) {
-        compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction (name);
     };
     touch.onDouble = [this] { processor.toggleHold(); };
@@ -461,7 +461,7 @@ void TorvellaView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
 
     int lane = -1, step = -1;
     const Zone zone = zoneAt (e.position, lane, step);
-    compat::flushParameterState (processor.apvts);
+    processor.flushParameterChanges();
     processor.undoManager.beginNewTransaction();
 
     const float turn = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
@@ -502,7 +502,7 @@ void TorvellaView::chooseAct (int lane, int step, int result)
     if (result < 1 || act < 0 || act >= steps::numActs)
         return;
 
-    compat::flushParameterState (processor.apvts);
+    processor.flushParameterChanges();
     processor.undoManager.beginNewTransaction (every ? "VETA " + juce::String (lane + 1) + "  EVERY STEP " + steps::actName (act)
                                                      : steps::actStepName (lane, step, act));
     if (every)
@@ -511,7 +511,7 @@ void TorvellaView::chooseAct (int lane, int step, int result)
     else
         set (row::stepAct (lane, step), (float) act);
     endGestures();
-    compat::flushParameterState (processor.apvts);   // the change belongs to this step, now
+    processor.flushParameterChanges();   // the change belongs to this step, now
     repaint();
 }
 

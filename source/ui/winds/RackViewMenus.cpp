@@ -2,7 +2,6 @@
 
 #include "params/LayerParams.h"
 #include "params/MainParams.h"
-#include "platform/JuceAdapter.h"
 #include "processor/HistoryNames.h"
 #include "processor/VuroTorvellaProcessor.h"
 
@@ -450,7 +449,7 @@ void RackView::setKnob (const Module& m, int knob, float value, const juce::Stri
     if (row >= 0)
     {
         // Whatever the parameter tree still holds back belongs to the step before this one.
-        vuro::compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction (HistoryNames::name (label));
         processor.setParameterPlain (row, value);
         return;

@@ -217,7 +217,7 @@ void RackView::pressKnob (const Module& m, int knob)
     // A front knob is turned through its parameter, inside a transaction named at the release.
     if (const int row = boundRow (m, knob); row >= 0)
     {
-        vuro::compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction();
         processor.params[(size_t) row]->beginChangeGesture();
         gestureRow = row;
@@ -386,7 +386,7 @@ void RackView::releaseKnob()
     if (row >= 0)
     {
         processor.params[(size_t) row]->endChangeGesture();
-        vuro::compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
     }
 
     const auto* m = findModule (patch(), dragModule);

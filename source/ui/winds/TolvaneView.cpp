@@ -35,7 +35,7 @@ TolvaneView::TolvaneView (VuroTorvellaProcessor& processorToShow) : processor (p
     makeZones();
 
     touch.onName = [this] (const juce::String& label) {
-        compat::flushParameterState (processor.apvts);
+        processor.flushParameterChanges();
         processor.undoManager.beginNewTransaction (HistoryNames::name (label));
     };
     touch.onDouble = [this] {
